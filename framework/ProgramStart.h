@@ -1,0 +1,24 @@
+#pragma once
+// The shared start of the three programs: application object, title, forms, message loop.
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace framework {
+
+class TApplication;
+
+// Creates the program's forms, main form first; returns the main form, which the caller's
+// application object owns for the rest of the run.
+using FormFactory = std::function<std::unique_ptr<QWidget>(TApplication& app)>;
+
+// Initialises the application object with `title`, creates the forms through `createForms`,
+// shows the main form and runs the message loop until it closes. Returns the exit code.
+// A bare main window named frmMain, for a program whose own main form is not built yet.
+std::unique_ptr<QWidget> CreatePlainMainForm(const QString& title);
+
+int StartProgram(int argc, char** argv, const QString& title, const FormFactory& createForms);
+
+}  // namespace framework

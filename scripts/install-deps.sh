@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the benchmarks need.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends \
+  build-essential cmake ninja-build ccache pkg-config clang \
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6-dev \
+  libqscintilla2-qt6-dev \
+  libsqlite3-dev sqlite3 zlib1g-dev \
+  libgtest-dev libgmock-dev googletest libbenchmark-dev \
+  qtkeychain-qt6-dev gnome-keyring dbus dbus-x11 libsecret-tools \
+  libxlsxwriter-dev \
+  fonts-dejavu-core xvfb xauth x11-apps imagemagick \
+  libgl-dev libxkbcommon-dev
