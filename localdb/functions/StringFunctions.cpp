@@ -174,7 +174,8 @@ void Pad(SqlCall& c, bool left)
     const size_t have = starts.size() - 1;
     if (have >= width)
         return c.ResultText(s.substr(0, starts[width]));
-    const std::vector<std::string_view> pad = SplitCharacters(c.Has(2) ? c.Text(2) : std::string(" "));
+    const std::string padText = c.Has(2) ? c.Text(2) : std::string(" ");
+    const std::vector<std::string_view> pad = SplitCharacters(padText);
     std::string fill;
     for (size_t i = 0; i < width - have; ++i)
         fill += pad[i % pad.size()];
@@ -204,8 +205,9 @@ void Translate(SqlCall& c)
 {
     if (c.AnyNull())
         return c.ResultNull();
-    const std::vector<std::string_view> from = SplitCharacters(c.Text(1));
+    const std::string fromText = c.Text(1);
     const std::string toText = c.Text(2);
+    const std::vector<std::string_view> from = SplitCharacters(fromText);
     const std::vector<std::string_view> to = SplitCharacters(toText);
     const std::string s = c.Text(0);
     std::string out;

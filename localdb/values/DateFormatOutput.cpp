@@ -33,7 +33,7 @@ std::string SpellYear(int year)
     const int low = year % 100;
     if (low == 0)
         return SpellNumber(high) + " HUNDRED";
-    if (high % 10 == 0 || low < 10)
+    if (low < 10)
         return SpellNumber(year);
     return SpellNumber(high) + " " + SpellNumber(low);
 }

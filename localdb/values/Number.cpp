@@ -126,13 +126,12 @@ Number FromDecimal(const Decimal& d)
     if (d.IsZero())
         return Number::Of(int64_t{0});
     const int digits = static_cast<int>(d.digits.size());
-    if (d.exponent >= digits && d.exponent <= 18) {
+    if (d.exponent >= digits && d.exponent <= 19) {
+        std::string text = (d.negative ? "-" : "") + d.digits + std::string(d.exponent - digits, '0');
         int64_t v = 0;
-        for (char c : d.digits)
-            v = v * 10 + (c - '0');
-        for (int i = digits; i < d.exponent; ++i)
-            v *= 10;
-        return Number::Of(d.negative ? -v : v);
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (r.ec == std::errc() && r.ptr == text.data() + text.size())
+            return Number::Of(v);
     }
     std::string text = (d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.exponent);
     return Number::Of(std::strtod(text.c_str(), nullptr));
