@@ -3,10 +3,13 @@
 #include "framework/RegUtils.h"
 #include "platform/Registry.h"
 #include "tests/platform/RegistryTestStore.h"
+#include "tests/support/DialogScript.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 using namespace framework;
@@ -212,6 +215,23 @@ TEST(RegUtils, RestoringAToggleStateDefaultsToTheCurrentState) {
     RestoreBarButtonState(&unsaved);
     EXPECT_EQ(unsaved.isChecked(), state);
   }
+}
+
+// Without a reporter of its own, the program tells the user through the application-wide
+// handler once the call that met the damaged file has returned its default.
+TEST(RegUtils, DamagedStoreIsShownToTheUserOnce) {
+  registrytest::TTestStore store;
+  platform::TRegistryProblems::Override standard(nullptr);
+  store.WriteFile("REGEDIT4\n\"orphan\"=\"value\"\n");
+  testsupport::DialogScript dialogs;
+  dialogs.Expect(store.FilePath(), QMessageBox::Ok);
+  EXPECT_EQ(ReadRegInteger(QStringLiteral("frmMain"), QString(), QStringLiteral("Width"), 3), 3);
+  EXPECT_EQ(ReadRegInteger(QStringLiteral("frmMain"), QString(), QStringLiteral("Width"), 4), 4);
+  EXPECT_EQ(dialogs.Pending(), 1) << "shown from the event loop, not inside the read";
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(dialogs.Pending(), 0);
+  ASSERT_EQ(dialogs.Seen().size(), 1);
+  EXPECT_TRUE(dialogs.Seen()[0].contains(QStringLiteral("moved aside"))) << dialogs.Seen()[0].toStdString();
 }
 
 }  // namespace
