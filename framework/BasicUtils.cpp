@@ -114,7 +114,7 @@ QString CommandLineConnectStringOf(const QStringList& parameters) {
   const QString last = parameters.last();
   if (last.contains('\\') || QFileInfo::exists(TrimQuotes(last))) return {};
   // A file name with blanks given without quotes is still a file, not a connect string.
-  if (parameters.size() > 1 && QFileInfo::exists(FileReading(parameters))) return {};
+  if (parameters.size() > 1 && QFileInfo::exists(GetActualFileName(FileReading(parameters)))) return {};
   return last;
 }
 
