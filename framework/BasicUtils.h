@@ -68,6 +68,26 @@ QString GetSpecialFolder(TSpecialFolder folder);
 // Opens `file` with the desktop's default program for its type.
 void ShowOpenWithDialog(const QString& file);
 
+// File types live in the user's XDG MIME and desktop-entry files; nothing here replaces
+// another program's default or runs a shell.
+// The program that opens files with `extension` (no dot) by default; the user's own choices
+// only when `currentUserOnly`; empty when none.
+QString GetAssociatedProgram(const QString& extension, bool currentUserOnly);
+// Registers the extension for `programPath`: a MIME type (`contentType`, or the one the system
+// knows for the extension) with `description` unless it has one, the program's desktop entry,
+// and the program as the type's default when no program is yet. `createShellNew` and `verb`
+// have no counterpart here (the only verb is open).
+void RegisterFileType(const QString& extension, const QString& description, const QString& programPath,
+                      const QString& contentType, bool createShellNew, const QString& verb);
+// The program's desktop entry, named `friendlyName`.
+void RegisterApplication(const QString& programPath, const QString& friendlyName);
+// Offers the program for the extension's type; with `plainText`, the type is marked as text.
+void AddOpenWithEntry(const QString& extension, const QString& programPath, bool plainText);
+// A symbolic link `shortcutFile` to `targetFile`; false when it cannot be made.
+bool CreateShortcut(const QString& shortcutFile, const QString& targetFile, const QString& workingFolder);
+// The desktop-entry file name of a program ("brenmoor-scrivo.desktop").
+QString DesktopEntryId(const QString& programPath);
+
 // ---- Files, paths and the command line --------------------------------------------------------
 
 // The connect string among `parameters` (the program's arguments without the program): the last

@@ -148,3 +148,50 @@ TEST(SystemFacts, MemoryIsCountedIn64Bits) {
 }
 
 }  // namespace
+
+namespace {
+
+QString ReadText(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST(FileTypes, RegisteringNeverReplacesAnotherProgramsDefaultOrDescription) {
+  const QString scrivo = QStringLiteral("/opt/brenmoor apps/Scrivo");
+  const QString other = QStringLiteral("/usr/bin/othereditor");
+  EXPECT_EQ(GetAssociatedProgram(QStringLiteral("bmq"), true), QString());
+
+  RegisterFileType(QStringLiteral("bmq"), QStringLiteral("Query \"file\" & more"), scrivo, QString(), true,
+                   QStringLiteral("open"));
+  EXPECT_EQ(GetAssociatedProgram(QStringLiteral("bmq"), true), scrivo) << "quoted path with a blank";
+
+  RegisterFileType(QStringLiteral("bmq"), QStringLiteral("Other description"), other, QString(), false,
+                   QStringLiteral("open"));
+  EXPECT_EQ(GetAssociatedProgram(QStringLiteral("bmq"), true), scrivo) << "the first program stays the default";
+
+  const QString data = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+  const QString package = ReadText(data + "/mime/packages/brenmoor-bmq.xml");
+  EXPECT_TRUE(package.contains(QStringLiteral("Query &quot;file&quot; &amp; more"))) << package.toStdString();
+  EXPECT_FALSE(package.contains(QStringLiteral("Other description")));
+
+  const QString entry = ReadText(data + "/applications/" + DesktopEntryId(scrivo));
+  EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"/opt/brenmoor apps/Scrivo\" %f"))) << entry.toStdString();
+}
+
+TEST(FileTypes, OpenWithEntriesAndApplicationNamesGoToTheDesktopEntry) {
+  const QString program = QStringLiteral("/opt/x/Debugger");
+  RegisterApplication(program, QStringLiteral("PL/SQL Debugger"));
+  AddOpenWithEntry(QStringLiteral("bmp1"), program, false);
+  AddOpenWithEntry(QStringLiteral("bmp2"), program, true);
+  AddOpenWithEntry(QStringLiteral("bmp1"), program, false);  // twice: listed once
+  const QString data = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+  const QString entry = ReadText(data + "/applications/" + DesktopEntryId(program));
+  EXPECT_TRUE(entry.contains(QStringLiteral("Name=PL/SQL Debugger")));
+  EXPECT_TRUE(entry.contains(QStringLiteral("MimeType=application/x-bmp1;application/x-bmp2;\n"))) << entry.toStdString();
+  EXPECT_TRUE(ReadText(data + "/mime/packages/brenmoor-bmp2-text.xml").contains(QStringLiteral("text/plain")));
+  EXPECT_FALSE(QFileInfo::exists(data + "/mime/packages/brenmoor-bmp1-text.xml"));
+  const QString apps = ReadText(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/mimeapps.list");
+  EXPECT_EQ(apps.count(QStringLiteral("application/x-bmp1=") + DesktopEntryId(program) + ';'), 1) << apps.toStdString();
+}
+
+}  // namespace
