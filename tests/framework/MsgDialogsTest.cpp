@@ -29,7 +29,7 @@ private:
   UrlOpener::Override m_override;
 };
 
-QString InformativeText(QDialog& dialog) { return qobject_cast<QMessageBox&>(dialog).informativeText(); }
+QString InformativeText(QDialog& dialog) { return static_cast<QMessageBox&>(dialog).informativeText(); }
 
 TEST(ConfirmOrAbort, OkReturnsAndCancelIsTheSilentAbort) {
   DialogScript dialogs;
@@ -49,7 +49,7 @@ TEST(ConfirmOrAbort, OkReturnsAndCancelIsTheSilentAbort) {
 
 // Ticks the box "Do not ask me next time" and answers OK.
 int TickAndOk(QDialog& dialog) {
-  QCheckBox* box = qobject_cast<QMessageBox&>(dialog).checkBox();
+  QCheckBox* box = static_cast<QMessageBox&>(dialog).checkBox();
   EXPECT_EQ(box->text(), QStringLiteral("Do not ask me next time"));
   box->setChecked(true);
   return QMessageBox::Ok;
