@@ -67,6 +67,9 @@ void OciClient::initialise() {
     releaseLocked();
   }
   if (m_libraryPath.isEmpty()) throw DataAccessError(QStringLiteral("No Oracle client library found"));
+  // The library resolves aliases from the same folder the connection dialog lists.
+  const QString tnsAdmin = tnsAdminDir();
+  if (!tnsAdmin.isEmpty()) qputenv("TNS_ADMIN", QFile::encodeName(tnsAdmin));
   m_loaded = std::make_shared<const LoadedClient>(OciLibrary::open(m_libraryPath));
 }
 

@@ -76,6 +76,22 @@ public:
   QString clientVersionText() const;
   int clientVersionNumber() const;
 
+  // ---- homes and name resolution (from the machine hive of the registry store) ----
+  // The folders of the known Oracle homes.
+  QStringList homes() const;
+  // The home of the library in use: the registered home whose library it is, else the folder
+  // above the library's folder.
+  QString defaultHome() const;
+  // Raises DataAccessError "No Oracle client library found" when neither the library path nor
+  // any home names an existing library.
+  void detect() const;
+  // The client library of every home.
+  QStringList candidateLibraries() const;
+  // The name-resolution folder of the default home (see GetTnsAdminDir).
+  QString tnsAdminDir() const;
+  // The NLS_LANG environment variable, empty when unset.
+  QString nlsLang() const;
+
   void registerUser(ClientUser* user);
   void unregisterUser(ClientUser* user);
 
