@@ -1,0 +1,106 @@
+#include "localdb/bridge/BridgeCompiler.h"
+
+#include "localdb/bridge/Commands.h"
+#include "localdb/engine/DbError.h"
+#include "localdb/engine/SqlTokens.h"
+#include "localdb/session/Session.h"
+
+namespace localdb {
+
+namespace {
+
+using bridge::Action;
+using bridge::TokenCursor;
+
+// A statement whose execution is one action on the session.
+class CommandStatement : public PreparedStatement {
+ public:
+  CommandStatement(StatementKind kind, TransactionRole role, Action action)
+      : kind_(kind), role_(role), action_(std::move(action)) {}
+  StatementKind Kind() const override { return kind_; }
+  TransactionRole Role() const override { return role_; }
+  const std::vector<std::string>& BindNames() const override { return none_; }
+  const std::vector<ColumnDescription>& Columns() const override { return columns_; }
+  ExecuteResult Execute(Session& session, const BindValues&) override {
+    action_(session);
+    return {};
+  }
+
+ private:
+  StatementKind kind_;
+  TransactionRole role_;
+  Action action_;
+  std::vector<std::string> none_;
+  std::vector<ColumnDescription> columns_;
+};
+
+std::unique_ptr<PreparedStatement> Command(StatementKind kind, TransactionRole role, Action action) {
+  return std::make_unique<CommandStatement>(kind, role, std::move(action));
+}
+
+std::unique_ptr<PreparedStatement> ReadRollback(TokenCursor& tokens) {
+  tokens.AcceptWord("WORK");
+  if (!tokens.AcceptWord("TO")) {
+    tokens.ExpectEnd();
+    return Command(StatementKind::Other, TransactionRole::Control, [](Session& s) { s.Rollback(); });
+  }
+  tokens.AcceptWord("SAVEPOINT");
+  std::string name = tokens.Identifier();
+  tokens.ExpectEnd();
+  return Command(StatementKind::Other, TransactionRole::Control,
+                 [name](Session& s) { s.RollbackToSavepoint(name); });
+}
+
+std::unique_ptr<PreparedStatement> ReadCommit(TokenCursor& tokens) {
+  tokens.AcceptWord("WORK");
+  if (tokens.AcceptWord("COMMENT") && tokens.Take().kind != SqlToken::Kind::String) throw DbError(922);
+  tokens.ExpectEnd();
+  return Command(StatementKind::Other, TransactionRole::Control, [](Session& s) { s.Commit(); });
+}
+
+// The statement, or nothing when the bridge does not handle this form.
+std::unique_ptr<PreparedStatement> ReadBridged(TokenCursor& tokens) {
+  if (tokens.AcceptWord("COMMIT")) return ReadCommit(tokens);
+  if (tokens.AcceptWord("ROLLBACK")) return ReadRollback(tokens);
+  if (tokens.AcceptWord("SAVEPOINT")) {
+    std::string name = tokens.Identifier();
+    tokens.ExpectEnd();
+    return Command(StatementKind::Other, TransactionRole::Control, [name](Session& s) { s.Savepoint(name); });
+  }
+  if (tokens.AcceptWord("GRANT")) return Command(StatementKind::Other, TransactionRole::Ddl, bridge::ReadGrant(tokens));
+  if (tokens.AcceptWord("ALTER")) {
+    if (tokens.AcceptWord("SESSION"))
+      return Command(StatementKind::Alter, TransactionRole::None, bridge::ReadAlterSession(tokens));
+    if (tokens.AcceptWord("USER"))
+      return Command(StatementKind::Alter, TransactionRole::Ddl, bridge::ReadAlterUser(tokens));
+    return nullptr;
+  }
+  if (tokens.AcceptWord("CREATE") && tokens.AcceptWord("USER"))
+    return Command(StatementKind::Create, TransactionRole::Ddl, bridge::ReadCreateUser(tokens));
+  return nullptr;
+}
+
+}  // namespace
+
+BridgeCompiler::BridgeCompiler(std::unique_ptr<StatementCompiler> next) : next_(std::move(next)) {}
+
+std::unique_ptr<PreparedStatement> BridgeCompiler::Compile(Session& session, std::string_view text) {
+  const std::vector<SqlToken> tokens = TokenizeSql(text);
+  TokenCursor probe(tokens, static_cast<int>(text.size()));
+  // Only the leading keywords decide whether the form is the bridge's.
+  const bool bridged = probe.PeekWord("COMMIT") || probe.PeekWord("ROLLBACK") || probe.PeekWord("SAVEPOINT") ||
+                       probe.PeekWord("GRANT") ||
+                       (tokens.size() > 1 && tokens[1].kind == SqlToken::Kind::Word &&
+                        ((probe.PeekWord("ALTER") && (tokens[1].text == "SESSION" || tokens[1].text == "USER")) ||
+                         (probe.PeekWord("CREATE") && tokens[1].text == "USER")));
+  if (bridged) {
+    if (tokens.back().kind == SqlToken::Kind::Symbol && tokens.back().text == ";")
+      throw DbError(911, tokens.back().offset);
+    TokenCursor cursor(tokens, static_cast<int>(text.size()));
+    if (std::unique_ptr<PreparedStatement> statement = ReadBridged(cursor)) return statement;
+  }
+  if (next_) return next_->Compile(session, text);
+  throw DbError(900, tokens.empty() ? 0 : tokens.front().offset);
+}
+
+}  // namespace localdb

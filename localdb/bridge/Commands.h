@@ -1,0 +1,26 @@
+#pragma once
+// TEMPORARY BRIDGE (see BridgeCompiler.h): the statement forms the bridge reads. Each reader
+// consumes the tokens after the leading keywords and returns what executing the statement does;
+// syntax errors are raised at once, with the offset of the failing token.
+#include <functional>
+
+#include "localdb/bridge/TokenCursor.h"
+
+namespace localdb {
+class Session;
+}
+
+namespace localdb::bridge {
+
+using Action = std::function<void(Session&)>;
+
+// After "ALTER SESSION".
+Action ReadAlterSession(TokenCursor& tokens);
+// After "CREATE USER".
+Action ReadCreateUser(TokenCursor& tokens);
+// After "ALTER USER".
+Action ReadAlterUser(TokenCursor& tokens);
+// After "GRANT".
+Action ReadGrant(TokenCursor& tokens);
+
+}  // namespace localdb::bridge

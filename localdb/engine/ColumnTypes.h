@@ -1,0 +1,16 @@
+#pragma once
+// Oracle type texts ("VARCHAR2(30 CHAR)", "NUMBER(8,2)", "DATE", "LONG RAW") to and from ColumnType.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "localdb/engine/Statement.h"
+
+namespace localdb {
+
+// The type a text names, with Oracle's defaults for omitted lengths; nothing for unknown names.
+std::optional<ColumnType> ParseColumnType(std::string_view text);
+// The text the dictionary shows for a type, e.g. "VARCHAR2(30)", "NUMBER(8,2)", "DATE".
+std::string FormatColumnType(const ColumnType& type);
+
+}  // namespace localdb

@@ -1,0 +1,88 @@
+#include "localdb/engine/DbError.h"
+
+#include <cstdio>
+
+namespace localdb {
+
+namespace {
+
+struct Entry {
+  int code;
+  const char* message;
+};
+
+constexpr Entry kMessages[] = {
+    {1, "unique constraint violated"},
+    {54, "resource busy and acquire with NOWAIT specified or timeout expired"},
+    {600, "internal error code"},
+    {900, "invalid SQL statement"},
+    {911, "invalid character"},
+    {922, "missing or invalid option"},
+    {933, "SQL command not properly ended"},
+    {942, "table or view does not exist"},
+    {988, "missing or invalid password(s)"},
+    {1005, "null password given; logon denied"},
+    {1008, "not all variables bound"},
+    {1012, "not logged on"},
+    {1013, "user requested cancel of current operation"},
+    {1017, "invalid username/password; logon denied"},
+    {1031, "insufficient privileges"},
+    {1034, "ORACLE not available"},
+    {1036, "illegal variable name/number"},
+    {1086, "savepoint never established in this session or is invalid"},
+    {1406, "fetched column value was truncated"},
+    {1435, "user does not exist"},
+    {1722, "invalid number"},
+    {1917, "user or role does not exist"},
+    {1918, "user does not exist"},
+    {1919, "role does not exist"},
+    {1924, "role not granted or does not exist"},
+    {1990, "cannot grant privilege"},
+    {2248, "invalid option for ALTER SESSION"},
+    {3114, "not connected to ORACLE"},
+    {12154, "TNS:could not resolve the connect identifier specified"},
+    {12505, "TNS:listener does not currently know of SID given in connect descriptor"},
+    {12514, "TNS:listener does not currently know of service requested in connect descriptor"},
+    {12541, "TNS:no listener"},
+    {24315, "illegal attribute type"},
+    {28000, "the account is locked"},
+    {28001, "the password has expired"},
+    {28008, "invalid old password"},
+    {28009, "connection as SYS should be as SYSDBA or SYSOPER"},
+};
+
+}  // namespace
+
+const char* DbMessage(int code) {
+  for (const Entry& e : kMessages)
+    if (e.code == code) return e.message;
+  return "";
+}
+
+std::string FormatDbError(int code, std::string_view message) {
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "ORA-%05d: ", code);
+  return std::string(prefix) + std::string(message);
+}
+
+DbError::DbError(int code, int offset) : DbError(code, DbMessage(code), offset) {}
+
+DbError::DbError(int code, const std::string& message, int offset)
+    : std::runtime_error(FormatDbError(code, message)), code_(code), offset_(offset) {}
+
+std::string DbError::Message() const { return std::string(std::string_view(what()).substr(11)); }
+
+DbError ParseDbError(std::string_view text) {
+  if (text.size() >= 11 && text.substr(0, 4) == "ORA-" && text[9] == ':') {
+    int code = 0;
+    bool digits = true;
+    for (char c : text.substr(4, 5)) {
+      digits = digits && c >= '0' && c <= '9';
+      code = code * 10 + (c - '0');
+    }
+    if (digits) return DbError(code, std::string(text.substr(11)));
+  }
+  return DbError(600, "internal error code, arguments: [" + std::string(text) + "]");
+}
+
+}  // namespace localdb

@@ -1,0 +1,134 @@
+#include "localdb/engine/Sqlite.h"
+
+#include <sqlite3.h>
+
+#include "localdb/engine/DbError.h"
+
+namespace localdb {
+
+void CheckSqlite(int rc, sqlite3* db) {
+  if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      throw DbError(54);
+    case SQLITE_INTERRUPT:
+      throw DbError(1013);
+    default:
+      break;
+  }
+  throw ParseDbError(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+}
+
+SqliteConnection::SqliteConnection(const std::string& path, bool create, int lockTimeoutMs) {
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+  const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DbError(1034);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, lockTimeoutMs);
+  // FULL: a COMMIT returns only once the write-ahead log is on disk, so a committed transaction
+  // survives a crash of the machine, not just of the process (Oracle's promise for COMMIT).
+  Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;");
+}
+
+SqliteConnection::~SqliteConnection() { sqlite3_close_v2(db_); }
+
+void SqliteConnection::Exec(std::string_view sql) {
+  const std::string text(sql);
+  CheckSqlite(sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr), db_);
+}
+
+SqliteStmt::SqliteStmt(sqlite3* db, std::string_view sql) : db_(db) {
+  CheckSqlite(sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr), db);
+}
+
+SqliteStmt::~SqliteStmt() { sqlite3_finalize(stmt_); }
+
+SqliteStmt& SqliteStmt::Bind(int index, const Value& value) {
+  int rc = SQLITE_OK;
+  if (value.IsNull()) {
+    rc = sqlite3_bind_null(stmt_, index);
+  } else if (value.IsInteger()) {
+    rc = sqlite3_bind_int64(stmt_, index, value.AsInteger());
+  } else if (value.IsReal()) {
+    rc = sqlite3_bind_double(stmt_, index, value.AsReal());
+  } else if (value.IsText()) {
+    const std::string& text = value.AsText();
+    rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  } else {
+    const Bytes& bytes = value.AsBlob();
+    rc = sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+  }
+  CheckSqlite(rc, db_);
+  return *this;
+}
+
+SqliteStmt& SqliteStmt::Bind(int index, std::string_view text) { return Bind(index, Value::Text(std::string(text))); }
+
+SqliteStmt& SqliteStmt::Bind(int index, int64_t value) { return Bind(index, Value::Integer(value)); }
+
+bool SqliteStmt::Step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  // The statement's own error is reported through the connection once it is reset.
+  sqlite3_reset(stmt_);
+  CheckSqlite(rc, db_);
+  return false;
+}
+
+int64_t SqliteStmt::Run() {
+  while (Step()) {
+  }
+  return sqlite3_changes64(db_);
+}
+
+void SqliteStmt::Reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int SqliteStmt::ColumnCount() const { return sqlite3_column_count(stmt_); }
+
+Value SqliteStmt::Column(int index) const {
+  switch (sqlite3_column_type(stmt_, index)) {
+    case SQLITE_INTEGER:
+      return Value::Integer(sqlite3_column_int64(stmt_, index));
+    case SQLITE_FLOAT:
+      return Value::Real(sqlite3_column_double(stmt_, index));
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+      return Value::Text(std::string(text, sqlite3_column_bytes(stmt_, index)));
+    }
+    case SQLITE_BLOB: {
+      const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(stmt_, index));
+      return Value::Blob(Bytes(data, data + sqlite3_column_bytes(stmt_, index)));
+    }
+    default:
+      return Value::Null();
+  }
+}
+
+std::string SqliteStmt::Text(int index) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+  return text ? std::string(text, sqlite3_column_bytes(stmt_, index)) : std::string();
+}
+
+int64_t SqliteStmt::Integer(int index) const { return sqlite3_column_int64(stmt_, index); }
+
+bool SqliteStmt::IsNull(int index) const { return sqlite3_column_type(stmt_, index) == SQLITE_NULL; }
+
+std::string QuoteSqliteIdentifier(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace localdb

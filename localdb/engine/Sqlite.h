@@ -1,0 +1,69 @@
+#pragma once
+// Thin RAII wrappers over SQLite connections and statements, with SQLite errors turned into
+// Oracle errors: a lock wait that timed out is ORA-00054, an interrupt ORA-01013, and an error a
+// SQL function raised as "ORA-nnnnn: ..." keeps its code.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "localdb/engine/Value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace localdb {
+
+// Throws the DbError for SQLite result code rc on connection db (does nothing for OK/ROW/DONE).
+void CheckSqlite(int rc, sqlite3* db);
+
+class SqliteConnection {
+ public:
+  // Opens (and with create, creates) the database file; WAL, synchronous FULL, foreign keys off
+  // (localdb enforces Oracle constraints itself), the lock wait in milliseconds.
+  SqliteConnection(const std::string& path, bool create, int lockTimeoutMs);
+  ~SqliteConnection();
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+  sqlite3* Handle() const { return db_; }
+  // Runs statements without results (schema scripts, transaction control).
+  void Exec(std::string_view sql);
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+class SqliteStmt {
+ public:
+  SqliteStmt(sqlite3* db, std::string_view sql);
+  ~SqliteStmt();
+  SqliteStmt(const SqliteStmt&) = delete;
+  SqliteStmt& operator=(const SqliteStmt&) = delete;
+
+  sqlite3_stmt* Handle() const { return stmt_; }
+  // 1-based parameter index.
+  SqliteStmt& Bind(int index, const Value& value);
+  SqliteStmt& Bind(int index, std::string_view text);  // '' binds as NULL
+  SqliteStmt& Bind(int index, int64_t value);
+  // Steps once: true while a row is available.
+  bool Step();
+  // Steps to the end; the number of rows changed.
+  int64_t Run();
+  void Reset();
+
+  int ColumnCount() const;
+  Value Column(int index) const;  // 0-based
+  std::string Text(int index) const;  // NULL as ""
+  int64_t Integer(int index) const;
+  bool IsNull(int index) const;
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Double-quotes an identifier for SQLite (quotes inside doubled).
+std::string QuoteSqliteIdentifier(std::string_view name);
+
+}  // namespace localdb

@@ -1,0 +1,38 @@
+#pragma once
+// A PreparedStatement that runs one SQLite statement: what a compiler produces once it has
+// translated an Oracle statement into SQLite SQL. Parameters are written ?1..?n in the SQL, and
+// the i-th parameter takes the value of bind name parameterNames[i-1].
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "localdb/engine/Statement.h"
+
+struct sqlite3;
+
+namespace localdb {
+
+class SqliteStatement : public PreparedStatement {
+ public:
+  // columns: the select list as the compiler resolved it; when empty, a query's columns are
+  // described from SQLite (declared column types read as Oracle type texts).
+  SqliteStatement(sqlite3* db, std::string sql, std::vector<std::string> parameterNames, StatementKind kind,
+                  TransactionRole role, std::vector<ColumnDescription> columns = {});
+
+  StatementKind Kind() const override { return kind_; }
+  TransactionRole Role() const override { return role_; }
+  const std::vector<std::string>& BindNames() const override { return bindNames_; }
+  const std::vector<ColumnDescription>& Columns() const override { return columns_; }
+  ExecuteResult Execute(Session& session, const BindValues& binds) override;
+
+ private:
+  sqlite3* db_;
+  std::string sql_;
+  std::vector<std::string> parameterNames_;
+  std::vector<std::string> bindNames_;
+  StatementKind kind_;
+  TransactionRole role_;
+  std::vector<ColumnDescription> columns_;
+};
+
+}  // namespace localdb

@@ -1,0 +1,90 @@
+#pragma once
+// The statement execution seam. A StatementCompiler (one per session) turns a statement text into
+// a PreparedStatement; the session runs it with bind values under Oracle's transaction rules, and
+// the OCI layer and the administration tool only ever see this interface.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "localdb/engine/Value.h"
+
+namespace localdb {
+
+class Session;
+
+// Statement kinds as OCI reports them (OCI_ATTR_STMT_TYPE), from the first keyword of the text.
+enum class StatementKind { Select, Insert, Update, Delete, Merge, Create, Drop, Alter, Begin, Declare, Call, Other };
+
+// What the session does around an execution.
+enum class TransactionRole {
+  None,     // queries, ALTER SESSION: no transaction starts
+  Dml,      // starts a transaction; the statement alone is rolled back when it fails
+  Ddl,      // commits before and after itself
+  Control,  // COMMIT, ROLLBACK, SAVEPOINT: the statement drives the transaction itself
+};
+
+// The Oracle type of a column or an expression, as the dictionary and OCI describe it.
+struct ColumnType {
+  OraType type = OraType::Varchar2;
+  int size = 0;           // bytes (DATA_LENGTH)
+  int precision = 0;      // NUMBER precision, 0 when unconstrained
+  int scale = -127;       // NUMBER scale; -127 when unconstrained (OCI's convention for NUMBER)
+  int charLength = 0;     // characters for character types
+  bool charUsed = false;  // length given in characters (CHAR semantics)
+
+  friend bool operator==(const ColumnType&, const ColumnType&) = default;
+};
+
+struct ColumnDescription {
+  std::string name;
+  ColumnType type;
+  bool nullable = true;
+  std::string typeName;    // named types only (XMLTYPE ...)
+  std::string schemaName;  // named types only
+};
+
+// Bind values by placeholder name as NormalizeBindName gives it.
+using BindValues = std::map<std::string, Value>;
+
+// The rows of a query, produced one at a time.
+class RowCursor {
+ public:
+  virtual ~RowCursor() = default;
+  // Fills row with the next row's values; false at the end.
+  virtual bool Next(std::vector<Value>& row) = 0;
+};
+
+struct ExecuteResult {
+  int64_t rowsAffected = 0;
+  std::unique_ptr<RowCursor> cursor;  // queries only
+};
+
+class PreparedStatement {
+ public:
+  virtual ~PreparedStatement() = default;
+  virtual StatementKind Kind() const = 0;
+  virtual TransactionRole Role() const = 0;
+  // Distinct placeholder names (normalised) the statement needs, in order of first use.
+  virtual const std::vector<std::string>& BindNames() const = 0;
+  // The select list of a query (empty for other statements), known without executing.
+  virtual const std::vector<ColumnDescription>& Columns() const = 0;
+  // Runs the statement. The session has already applied its transaction rules and checked that
+  // every name of BindNames() has a value.
+  virtual ExecuteResult Execute(Session& session, const BindValues& binds) = 0;
+};
+
+class StatementCompiler {
+ public:
+  virtual ~StatementCompiler() = default;
+  // Parses, resolves and describes text. Throws DbError for errors of the text (with offsets).
+  virtual std::unique_ptr<PreparedStatement> Compile(Session& session, std::string_view text) = 0;
+};
+
+// The name under which a placeholder's value is bound: without the ":", upper-cased unless it is
+// written in double quotes (then the text inside them).
+std::string NormalizeBindName(std::string_view placeholder);
+
+}  // namespace localdb

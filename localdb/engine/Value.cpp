@@ -1,0 +1,60 @@
+#include "localdb/engine/Value.h"
+
+#include <cmath>
+
+namespace localdb {
+
+Value Value::Number(double v) {
+  // 2^63 is exactly representable; every double below it in magnitude converts without overflow.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (std::isfinite(v) && v == std::trunc(v) && v >= -kLimit && v < kLimit) return Integer(static_cast<int64_t>(v));
+  return Real(v);
+}
+
+Value Value::Text(std::string v) {
+  if (v.empty()) return Null();
+  return Value(Storage(std::move(v)));
+}
+
+const char* OraTypeName(OraType type) {
+  switch (type) {
+    case OraType::Varchar2: return "VARCHAR2";
+    case OraType::NVarchar2: return "NVARCHAR2";
+    case OraType::Char: return "CHAR";
+    case OraType::NChar: return "NCHAR";
+    case OraType::Number: return "NUMBER";
+    case OraType::BinaryFloat: return "BINARY_FLOAT";
+    case OraType::BinaryDouble: return "BINARY_DOUBLE";
+    case OraType::Date: return "DATE";
+    case OraType::Timestamp: return "TIMESTAMP";
+    case OraType::Raw: return "RAW";
+    case OraType::Long: return "LONG";
+    case OraType::LongRaw: return "LONG RAW";
+    case OraType::Clob: return "CLOB";
+    case OraType::NClob: return "NCLOB";
+    case OraType::Blob: return "BLOB";
+    case OraType::RowId: return "ROWID";
+    case OraType::IntervalYearToMonth: return "INTERVAL YEAR TO MONTH";
+    case OraType::IntervalDayToSecond: return "INTERVAL DAY TO SECOND";
+  }
+  return "";
+}
+
+bool IsCharacterType(OraType type) {
+  switch (type) {
+    case OraType::Varchar2:
+    case OraType::NVarchar2:
+    case OraType::Char:
+    case OraType::NChar:
+    case OraType::Long:
+    case OraType::Clob:
+    case OraType::NClob:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsLobType(OraType type) { return type == OraType::Clob || type == OraType::NClob || type == OraType::Blob; }
+
+}  // namespace localdb

@@ -1,0 +1,120 @@
+#pragma once
+// The objects behind OCI's opaque handles and descriptors. Every one starts with its handle type,
+// so a call given the wrong kind of handle answers OCI_INVALID_HANDLE instead of misreading it.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dataaccess/OciApi.h"
+#include "localdb/engine/Statement.h"
+#include "localdb/oci/EngineConfig.h"
+#include "localdb/session/ConnectString.h"
+#include "localdb/session/Session.h"
+
+namespace localdb::oci {
+
+struct Handle {
+  explicit Handle(ub4 type) : handleType(type) {}
+  virtual ~Handle() = default;
+  const ub4 handleType;
+};
+
+// The handle as T when it is one of kind type, else nullptr.
+template <typename T>
+T* As(const void* handle, ub4 type) {
+  auto* base = static_cast<Handle*>(const_cast<void*>(handle));
+  return base && base->handleType == type ? static_cast<T*>(base) : nullptr;
+}
+
+}  // namespace localdb::oci
+
+struct OCIEnv : localdb::oci::Handle {
+  explicit OCIEnv(localdb::oci::EngineConfig c) : Handle(OCI_HTYPE_ENV), config(std::move(c)) {}
+  localdb::oci::EngineConfig config;
+};
+
+struct OCIError : localdb::oci::Handle {
+  OCIError() : Handle(OCI_HTYPE_ERROR) {}
+  int code = 0;
+  std::string text;
+  ub2 offset = 0;
+};
+
+struct OCIServer : localdb::oci::Handle {
+  explicit OCIServer(OCIEnv* e) : Handle(OCI_HTYPE_SERVER), env(e) {}
+  OCIEnv* env;
+  std::optional<localdb::ConnectTarget> target;
+  // The session begun through this server, for OCIBreak on the server handle.
+  std::weak_ptr<localdb::Session> session;
+};
+
+struct OCISession : localdb::oci::Handle {
+  explicit OCISession(OCIEnv* e) : Handle(OCI_HTYPE_SESSION), env(e) {}
+  OCIEnv* env;
+  std::string user;
+  std::string password;
+  std::shared_ptr<localdb::Session> session;
+};
+
+struct OCISvcCtx : localdb::oci::Handle {
+  explicit OCISvcCtx(OCIEnv* e) : Handle(OCI_HTYPE_SVCCTX), env(e) {}
+  OCIEnv* env;
+  OCIServer* server = nullptr;
+  OCISession* userSession = nullptr;
+  ub4 statementCacheSize = 0;
+};
+
+struct OCIBind : localdb::oci::Handle {
+  OCIBind() : Handle(OCI_HTYPE_BIND) {}
+  std::string name;
+  void* value = nullptr;
+  sb4 valueSize = 0;
+  ub2 type = 0;
+  void* indicators = nullptr;
+  ub2* lengths = nullptr;
+};
+
+struct OCIDefine : localdb::oci::Handle {
+  OCIDefine() : Handle(OCI_HTYPE_DEFINE) {}
+  ub4 position = 0;
+  void* value = nullptr;
+  sb4 valueSize = 0;
+  ub2 type = 0;
+  void* indicators = nullptr;
+  ub2* lengths = nullptr;
+  ub2* codes = nullptr;
+  bool dynamic = false;
+  void* callbackContext = nullptr;
+  OCICallbackDefine callback = nullptr;
+};
+
+struct OCIParam : localdb::oci::Handle {
+  explicit OCIParam(localdb::ColumnDescription c) : Handle(OCI_DTYPE_PARAM), column(std::move(c)) {}
+  localdb::ColumnDescription column;
+};
+
+struct OCILobLocator : localdb::oci::Handle {
+  OCILobLocator() : Handle(OCI_DTYPE_LOB) {}
+  bool character = true;   // CLOB (characters) or BLOB (bytes)
+  bool temporary = false;
+  std::string data;        // UTF-8 text or bytes
+  oraub8 pieceOffset = 0;  // byte position of a piecewise read or write in progress
+};
+
+struct OCIStmt : localdb::oci::Handle {
+  OCIStmt() : Handle(OCI_HTYPE_STMT) {}
+  std::shared_ptr<localdb::Session> session;
+  std::string text;
+  localdb::StatementKind kind = localdb::StatementKind::Other;
+  std::unique_ptr<localdb::PreparedStatement> prepared;
+  bool described = false;
+  std::vector<std::unique_ptr<OCIBind>> binds;
+  std::vector<std::unique_ptr<OCIDefine>> defines;
+  std::vector<std::unique_ptr<OCIParam>> params;  // handed out by OCIParamGet, freed with the statement
+  std::unique_ptr<localdb::RowCursor> cursor;
+  ub4 rowCount = 0;
+  ub4 rowsFetched = 0;
+  ub4 prefetchRows = 0;
+};

@@ -1,0 +1,122 @@
+// Environment, handles, descriptors, errors and the client version.
+#include <cstring>
+
+#include "localdb/bridge/BridgeCompiler.h"
+#include "localdb/oci/Guard.h"
+
+using namespace localdb;
+using namespace localdb::oci;
+
+namespace localdb::oci {
+
+void SetError(OCIError* err, const DbError& error) {
+  if (!err) return;
+  err->code = error.Code();
+  err->text = error.what();
+  err->offset = static_cast<ub2>(error.Offset());
+}
+
+std::shared_ptr<Session> SharedSessionOf(OCISvcCtx* svc) {
+  if (!svc || !svc->userSession || !svc->userSession->session) throw DbError(1012);
+  return svc->userSession->session;
+}
+
+Session& SessionOf(OCISvcCtx* svc) { return *SharedSessionOf(svc); }
+
+EngineConfig DefaultEngineConfig() {
+  EngineConfig config;
+  config.sessionOptions.makeCompiler = [] { return std::make_unique<BridgeCompiler>(); };
+  return config;
+}
+
+OCIEnv* CreateEnvironment(EngineConfig config) { return new OCIEnv(std::move(config)); }
+
+}  // namespace localdb::oci
+
+extern "C" {
+
+sword OCIEnvNlsCreate(OCIEnv** envhpp, ub4, void*, void* (*)(void*, size_t), void* (*)(void*, void*, size_t),
+                      void (*)(void*, void*), size_t, void**, ub2 charset, ub2 ncharset) {
+  if (!envhpp) return OCI_INVALID_HANDLE;
+  *envhpp = nullptr;
+  // UTF-8 is the only client character set localdb speaks (0 means the default, which is UTF-8).
+  auto utf8 = [](ub2 id) { return id == 0 || id == OCI_AL32UTF8_CHARSET_ID; };
+  if (!utf8(charset) || !utf8(ncharset)) return OCI_ERROR;
+  *envhpp = CreateEnvironment(DefaultEngineConfig());
+  return OCI_SUCCESS;
+}
+
+sword OCIHandleAlloc(const void* parenth, void** hndlpp, ub4 type, size_t, void**) {
+  auto* env = As<OCIEnv>(parenth, OCI_HTYPE_ENV);
+  if (!env || !hndlpp) return OCI_INVALID_HANDLE;
+  switch (type) {
+    case OCI_HTYPE_ERROR: *hndlpp = new OCIError(); break;
+    case OCI_HTYPE_SERVER: *hndlpp = new OCIServer(env); break;
+    case OCI_HTYPE_SESSION: *hndlpp = new OCISession(env); break;
+    case OCI_HTYPE_SVCCTX: *hndlpp = new OCISvcCtx(env); break;
+    case OCI_HTYPE_STMT: *hndlpp = new OCIStmt(); break;
+    default: return OCI_INVALID_HANDLE;
+  }
+  return OCI_SUCCESS;
+}
+
+sword OCIHandleFree(void* hndlp, ub4 type) {
+  auto* handle = As<Handle>(hndlp, type);
+  if (!handle || type == OCI_HTYPE_BIND || type == OCI_HTYPE_DEFINE) return OCI_INVALID_HANDLE;
+  if (auto* user = As<OCISession>(hndlp, OCI_HTYPE_SESSION)) {
+    std::fill(user->password.begin(), user->password.end(), '\0');
+  }
+  delete handle;
+  return OCI_SUCCESS;
+}
+
+sword OCIDescriptorAlloc(const void* parenth, void** descpp, ub4 type, size_t, void**) {
+  if (!As<OCIEnv>(parenth, OCI_HTYPE_ENV) || !descpp) return OCI_INVALID_HANDLE;
+  if (type != OCI_DTYPE_LOB) return OCI_INVALID_HANDLE;
+  *descpp = new OCILobLocator();
+  return OCI_SUCCESS;
+}
+
+sword OCIDescriptorFree(void* descp, ub4 type) {
+  if (auto* lob = As<OCILobLocator>(descp, OCI_DTYPE_LOB); lob && type == OCI_DTYPE_LOB) {
+    delete lob;
+    return OCI_SUCCESS;
+  }
+  // Parameter descriptors belong to their statement and go with it.
+  if (As<OCIParam>(descp, OCI_DTYPE_PARAM) && type == OCI_DTYPE_PARAM) return OCI_SUCCESS;
+  return OCI_INVALID_HANDLE;
+}
+
+sword OCIErrorGet(void* hndlp, ub4 recordno, OraText*, sb4* errcodep, OraText* bufp, ub4 bufsiz, ub4 type) {
+  auto* err = As<OCIError>(hndlp, OCI_HTYPE_ERROR);
+  if (!err || type != OCI_HTYPE_ERROR) return OCI_INVALID_HANDLE;
+  if (recordno != 1 || err->code == 0) return OCI_NO_DATA;
+  if (errcodep) *errcodep = err->code;
+  if (bufp && bufsiz > 0) {
+    const size_t n = std::min<size_t>(err->text.size(), bufsiz - 1);
+    std::memcpy(bufp, err->text.data(), n);
+    bufp[n] = '\0';
+  }
+  return OCI_SUCCESS;
+}
+
+void OCIClientVersion(sword* major, sword* minor, sword* update, sword* patch, sword* port) {
+  if (major) *major = 11;
+  if (minor) *minor = 1;
+  if (update) *update = 0;
+  if (patch) *patch = 6;
+  if (port) *port = 0;
+}
+
+sword OCIParamGet(const void* hndlp, ub4 htype, OCIError* errhp, void** parmdpp, ub4 pos) {
+  auto* stmt = As<OCIStmt>(hndlp, OCI_HTYPE_STMT);
+  if (!stmt || htype != OCI_HTYPE_STMT || !parmdpp) return OCI_INVALID_HANDLE;
+  return Guarded(errhp, [&]() -> sword {
+    if (!stmt->described || pos < 1 || pos > stmt->prepared->Columns().size()) throw DbError(24334, "no descriptor for this position");
+    stmt->params.push_back(std::make_unique<OCIParam>(stmt->prepared->Columns()[pos - 1]));
+    *parmdpp = stmt->params.back().get();
+    return OCI_SUCCESS;
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,232 @@
+#include "localdb/oci/Transfer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "localdb/engine/DbError.h"
+#include "localdb/oci/Convert.h"
+
+namespace localdb::oci {
+
+namespace {
+
+template <typename T>
+T ReadAt(const void* base, size_t stride, ub4 index) {
+  T value;
+  std::memcpy(&value, static_cast<const char*>(base) + stride * index, sizeof value);
+  return value;
+}
+
+Value ReadInteger(const unsigned char* p, sb4 size) {
+  switch (size) {
+    case 1: return Value::Integer(static_cast<int8_t>(p[0]));
+    case 2: { int16_t v; std::memcpy(&v, p, 2); return Value::Integer(v); }
+    case 4: { int32_t v; std::memcpy(&v, p, 4); return Value::Integer(v); }
+    case 8: { int64_t v; std::memcpy(&v, p, 8); return Value::Integer(v); }
+    default: throw DbError(932, "inconsistent datatypes");
+  }
+}
+
+Value ReadFloat(const unsigned char* p, sb4 size) {
+  if (size == 4) { float v; std::memcpy(&v, p, 4); return Value::Number(v); }
+  if (size == 8) { double v; std::memcpy(&v, p, 8); return Value::Number(v); }
+  throw DbError(932, "inconsistent datatypes");
+}
+
+Value ReadBind(const OCIBind& bind, ub4 i) {
+  if (bind.indicators && ReadAt<sb2>(bind.indicators, sizeof(sb2), i) == -1) return Value::Null();
+  const auto* p = static_cast<const unsigned char*>(bind.value) + static_cast<size_t>(bind.valueSize) * i;
+  const size_t length = bind.lengths ? bind.lengths[i] : static_cast<size_t>(std::max<sb4>(bind.valueSize, 0));
+  const auto text = [&](size_t n) { return Value::Text(std::string(reinterpret_cast<const char*>(p), n)); };
+  switch (bind.type) {
+    case SQLT_CHR:
+    case SQLT_AFC:
+    case SQLT_LNG:
+      return text(length);
+    case SQLT_STR:
+      return text(strnlen(reinterpret_cast<const char*>(p), static_cast<size_t>(bind.valueSize)));
+    case SQLT_INT: return ReadInteger(p, bind.valueSize);
+    case SQLT_FLT: return ReadFloat(p, bind.valueSize);
+    case SQLT_VNU: return DecodeOraNumber(p + 1, p[0]);
+    case SQLT_NUM: return DecodeOraNumber(p, length);
+    case SQLT_DAT: return Value::Text(DecodeDate7(p));
+    case SQLT_BIN:
+    case SQLT_LBI:
+      return length == 0 ? Value::Null() : Value::Blob(Bytes(p, p + length));
+    case SQLT_CLOB:
+    case SQLT_BLOB: {
+      const auto* lob = ReadAt<OCILobLocator*>(bind.value, sizeof(OCILobLocator*), i);
+      if (!lob) return Value::Null();
+      if (bind.type == SQLT_CLOB) return Value::Text(lob->data);
+      return Value::Blob(Bytes(lob->data.begin(), lob->data.end()));
+    }
+    default:
+      throw DbError(932, "inconsistent datatypes");
+  }
+}
+
+struct Slot {
+  OCIDefine& define;
+  ub4 row;
+  char* Buffer() const { return static_cast<char*>(define.value) + static_cast<size_t>(define.valueSize) * row; }
+  void Indicator(sb2 v) const {
+    if (define.indicators) std::memcpy(static_cast<char*>(define.indicators) + sizeof(sb2) * row, &v, sizeof v);
+  }
+  void Length(size_t n) const {
+    if (define.lengths) define.lengths[row] = static_cast<ub2>(std::min<size_t>(n, 65535));
+  }
+  void Code(ub2 c) const {
+    if (define.codes) define.codes[row] = c;
+  }
+};
+
+// Copies bytes into a fixed buffer; true when they did not fit.
+bool PutBytes(const Slot& slot, const std::string& bytes, size_t capacity, bool terminate, bool blankPad) {
+  const size_t n = std::min(bytes.size(), capacity);
+  std::memcpy(slot.Buffer(), bytes.data(), n);
+  size_t written = n;
+  if (blankPad && n < capacity) {
+    std::memset(slot.Buffer() + n, ' ', capacity - n);
+    written = capacity;
+  }
+  if (terminate) slot.Buffer()[written] = '\0';
+  slot.Length(written);
+  const bool cut = bytes.size() > capacity;
+  slot.Indicator(cut ? static_cast<sb2>(std::min<size_t>(bytes.size(), 32767)) : 0);
+  slot.Code(cut ? 1406 : 0);
+  return cut;
+}
+
+template <typename T>
+void PutScalar(const Slot& slot, T value) {
+  std::memcpy(slot.Buffer(), &value, sizeof value);
+  slot.Length(sizeof value);
+  slot.Indicator(0);
+  slot.Code(0);
+}
+
+Value AsNumber(const Value& value) { return value.IsText() ? ParseNumberText(value.AsText()) : value; }
+
+std::string BytesOf(const Value& value, const ColumnType& type, const NlsSettings& nls) {
+  if (value.IsBlob()) return std::string(value.AsBlob().begin(), value.AsBlob().end());
+  return DisplayText(value, type, nls);
+}
+
+// Delivers a value piece by piece to a dynamic define's callback.
+void PutDynamic(const Slot& slot, const std::string& bytes, bool isNull) {
+  OCIDefine& d = slot.define;
+  if (!d.callback) throw DbError(24374, "define not done before fetch or execute and fetch");
+  size_t done = 0;
+  ub1 piece = OCI_FIRST_PIECE;
+  do {
+    void* buffer = nullptr;
+    ub4* length = nullptr;
+    void* indicator = nullptr;
+    ub2* code = nullptr;
+    if (d.callback(d.callbackContext, &d, slot.row, &buffer, &length, &piece, &indicator, &code) != OCI_CONTINUE)
+      throw DbError(1013);
+    const size_t n = isNull || !buffer || !length ? 0 : std::min<size_t>(*length, bytes.size() - done);
+    if (n) std::memcpy(buffer, bytes.data() + done, n);
+    if (length) *length = static_cast<ub4>(n);
+    if (indicator) *static_cast<sb2*>(indicator) = isNull ? -1 : 0;
+    if (code) *code = 0;
+    done += n;
+    piece = OCI_NEXT_PIECE;
+    if (n == 0) break;
+  } while (done < bytes.size());
+}
+
+bool WriteValue(const Slot& slot, const Value& value, const ColumnType& type, const NlsSettings& nls) {
+  OCIDefine& d = slot.define;
+  if (d.dynamic) {
+    PutDynamic(slot, value.IsNull() ? std::string() : BytesOf(value, type, nls), value.IsNull());
+    return false;
+  }
+  if (d.type == SQLT_CLOB || d.type == SQLT_BLOB) {
+    auto* lob = *reinterpret_cast<OCILobLocator**>(slot.Buffer());
+    if (!lob) throw DbError(24374, "define not done before fetch or execute and fetch");
+    lob->character = d.type == SQLT_CLOB;
+    lob->temporary = false;
+    lob->data = value.IsNull() ? std::string() : BytesOf(value, type, nls);
+    slot.Indicator(value.IsNull() ? -1 : 0);
+    slot.Code(0);
+    return false;
+  }
+  if (value.IsNull()) {
+    if (!d.indicators) throw DbError(1405, "fetched column value is NULL");
+    slot.Indicator(-1);
+    slot.Length(0);
+    slot.Code(1405);
+    return false;
+  }
+  const size_t size = static_cast<size_t>(std::max<sb4>(d.valueSize, 0));
+  switch (d.type) {
+    case SQLT_CHR:
+    case SQLT_LNG:
+    case SQLT_BIN:
+    case SQLT_LBI:
+      return PutBytes(slot, BytesOf(value, type, nls), size, false, false);
+    case SQLT_AFC:
+      return PutBytes(slot, BytesOf(value, type, nls), size, false, true);
+    case SQLT_STR:
+      if (size == 0) throw DbError(1406);
+      return PutBytes(slot, BytesOf(value, type, nls), size - 1, true, false);
+    case SQLT_INT: {
+      const double number = AsNumber(value).AsDouble();
+      const int64_t v = AsNumber(value).IsInteger() ? AsNumber(value).AsInteger() : std::llround(number);
+      if (size == 8) PutScalar<int64_t>(slot, v);
+      else if (size == 4) PutScalar<int32_t>(slot, static_cast<int32_t>(v));
+      else if (size == 2) PutScalar<int16_t>(slot, static_cast<int16_t>(v));
+      else PutScalar<int8_t>(slot, static_cast<int8_t>(v));
+      return false;
+    }
+    case SQLT_FLT:
+      if (size == 4) PutScalar<float>(slot, static_cast<float>(AsNumber(value).AsDouble()));
+      else PutScalar<double>(slot, AsNumber(value).AsDouble());
+      return false;
+    case SQLT_VNU:
+    case SQLT_NUM: {
+      const std::string bytes = EncodeOraNumber(AsNumber(value));
+      const bool varnum = d.type == SQLT_VNU;
+      if (bytes.size() + (varnum ? 1 : 0) > size) throw DbError(1406);
+      char* out = slot.Buffer();
+      if (varnum) *out++ = static_cast<char>(bytes.size());
+      std::memcpy(out, bytes.data(), bytes.size());
+      slot.Length(bytes.size() + (varnum ? 1 : 0));
+      slot.Indicator(0);
+      slot.Code(0);
+      return false;
+    }
+    case SQLT_DAT: {
+      if (size < 7) throw DbError(1406);
+      const auto date = EncodeDate7(value.AsText());
+      std::memcpy(slot.Buffer(), date.data(), 7);
+      slot.Length(7);
+      slot.Indicator(0);
+      slot.Code(0);
+      return false;
+    }
+    default:
+      throw DbError(932, "inconsistent datatypes");
+  }
+}
+
+}  // namespace
+
+BindValues CollectBinds(const OCIStmt& stmt, ub4 iteration) {
+  BindValues values;
+  for (const auto& bind : stmt.binds) values[bind->name] = ReadBind(*bind, iteration);
+  return values;
+}
+
+bool WriteRow(OCIStmt& stmt, ub4 row, const std::vector<Value>& values, const NlsSettings& nls) {
+  bool truncated = false;
+  const auto& columns = stmt.prepared->Columns();
+  for (size_t i = 0; i < stmt.defines.size() && i < values.size(); ++i) {
+    if (!stmt.defines[i]) continue;  // columns a client leaves undefined are skipped
+    truncated = WriteValue(Slot{*stmt.defines[i], row}, values[i], columns[i].type, nls) || truncated;
+  }
+  return truncated;
+}
+
+}  // namespace localdb::oci

@@ -1,0 +1,17 @@
+#pragma once
+// Moving values between the client's bind and define buffers and the engine's values.
+#include <vector>
+
+#include "localdb/engine/Statement.h"
+#include "localdb/oci/Handles.h"
+
+namespace localdb::oci {
+
+// The values of every bind of stmt for one iteration (row of the bind arrays).
+BindValues CollectBinds(const OCIStmt& stmt, ub4 iteration);
+
+// Writes a fetched row into element `row` of every define; true when a value was cut short
+// (ORA-01406). ORA-01405 when a NULL meets a define without an indicator.
+bool WriteRow(OCIStmt& stmt, ub4 row, const std::vector<Value>& values, const NlsSettings& nls);
+
+}  // namespace localdb::oci

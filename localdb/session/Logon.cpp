@@ -1,0 +1,42 @@
+#include "localdb/session/Logon.h"
+
+#include <cctype>
+
+#include "localdb/engine/DbError.h"
+#include "localdb/engine/Sqlite.h"
+#include "localdb/storage/Catalog.h"
+
+namespace localdb {
+
+std::string NormalizeUserName(std::string_view user) {
+  std::string name;
+  if (user.size() >= 2 && user.front() == '"' && user.back() == '"') {
+    name = std::string(user.substr(1, user.size() - 2));
+  } else {
+    for (char c : user) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  if (name.size() > 30) throw DbError(972, "identifier is too long");
+  return name;
+}
+
+std::unique_ptr<Session> Logon(const ConnectTarget& target, std::string_view user, std::string_view password,
+                               ConnectMode mode, const SessionOptions& options) {
+  std::unique_ptr<SqliteConnection> connection = OpenDatabase(target.file, options.lockTimeoutMs);
+  LogonResult logon = Authenticate(connection->Handle(), NormalizeUserName(user), password, mode);
+  return std::make_unique<Session>(std::move(connection), std::move(logon), target.service, options);
+}
+
+void ChangePasswordAt(const ConnectTarget& target, std::string_view user, std::string_view oldPassword,
+                      std::string_view newPassword, const SessionOptions& options) {
+  std::unique_ptr<SqliteConnection> connection = OpenDatabase(target.file, options.lockTimeoutMs);
+  connection->Exec("BEGIN IMMEDIATE");
+  try {
+    ChangePassword(connection->Handle(), NormalizeUserName(user), oldPassword, newPassword);
+    connection->Exec("COMMIT");
+  } catch (...) {
+    connection->Exec("ROLLBACK");
+    throw;
+  }
+}
+
+}  // namespace localdb

@@ -1,0 +1,147 @@
+#include "localdb/session/Session.h"
+
+#include <sqlite3.h>
+
+#include "localdb/engine/DbError.h"
+#include "localdb/engine/Sqlite.h"
+
+namespace localdb {
+
+namespace {
+
+constexpr std::string_view kStatementSavepoint = "ldb_statement";
+
+std::string SqliteSavepointName(const std::string& name) { return QuoteSqliteIdentifier("user_" + name); }
+
+}  // namespace
+
+Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon, std::string service,
+                 const SessionOptions& options)
+    : connection_(std::move(connection)),
+      logon_(std::move(logon)),
+      service_(std::move(service)),
+      compiler_(options.makeCompiler ? options.makeCompiler() : nullptr),
+      currentSchema_(logon_.sessionUser) {}
+
+Session::~Session() {
+  if (InTransaction()) {
+    try {
+      connection_->Exec("ROLLBACK");
+    } catch (const DbError&) {
+      // The connection closes next, which discards the transaction anyway.
+    }
+  }
+}
+
+Session::Call::Call(Session& session) : session_(session), lock_(session.callMutex_) {
+  session_.callRunning_ = true;
+}
+
+Session::Call::~Call() { session_.callRunning_ = false; }
+
+sqlite3* Session::Connection() const { return connection_->Handle(); }
+
+std::unique_ptr<PreparedStatement> Session::Prepare(std::string_view text) {
+  if (!compiler_) throw DbError(900);
+  return compiler_->Compile(*this, text);
+}
+
+template <typename F>
+auto Session::InStatementSavepoint(F&& body) {
+  connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
+  try {
+    auto result = body();
+    connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
+    return result;
+  } catch (...) {
+    // SQLite may already have ended the whole transaction (it does so for some I/O errors).
+    if (InTransaction()) {
+      connection_->Exec("ROLLBACK TO " + std::string(kStatementSavepoint));
+      connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
+    }
+    throw;
+  }
+}
+
+ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds) {
+  for (const std::string& name : statement.BindNames())
+    if (binds.find(name) == binds.end()) throw DbError(1008);
+  switch (statement.Role()) {
+    case TransactionRole::None:
+    case TransactionRole::Control:
+      return statement.Execute(*this, binds);
+    case TransactionRole::Dml:
+      BeginTransaction();
+      return InStatementSavepoint([&] { return statement.Execute(*this, binds); });
+    case TransactionRole::Ddl: {
+      Commit();
+      BeginTransaction();
+      try {
+        ExecuteResult result = statement.Execute(*this, binds);
+        Commit();
+        return result;
+      } catch (...) {
+        Rollback();
+        throw;
+      }
+    }
+  }
+  return {};
+}
+
+ExecuteResult Session::Execute(std::string_view text, const BindValues& binds) {
+  std::unique_ptr<PreparedStatement> statement = Prepare(text);
+  return Run(*statement, binds);
+}
+
+void Session::BeginTransaction() {
+  if (!InTransaction()) connection_->Exec("BEGIN IMMEDIATE");
+}
+
+bool Session::InTransaction() const { return sqlite3_get_autocommit(connection_->Handle()) == 0; }
+
+void Session::Commit() {
+  savepoints_.clear();
+  if (InTransaction()) connection_->Exec("COMMIT");
+}
+
+void Session::Rollback() {
+  savepoints_.clear();
+  if (InTransaction()) connection_->Exec("ROLLBACK");
+}
+
+void Session::Savepoint(const std::string& name) {
+  BeginTransaction();
+  connection_->Exec("SAVEPOINT " + SqliteSavepointName(name));
+  savepoints_.insert(name);
+}
+
+void Session::RollbackToSavepoint(const std::string& name) {
+  if (!InTransaction() || savepoints_.count(name) == 0)
+    throw DbError(1086, "savepoint '" + name + "' never established in this session or is invalid");
+  try {
+    connection_->Exec("ROLLBACK TO " + SqliteSavepointName(name));
+  } catch (const DbError&) {
+    // A savepoint that an earlier ROLLBACK TO removed.
+    savepoints_.erase(name);
+    throw DbError(1086, "savepoint '" + name + "' never established in this session or is invalid");
+  }
+}
+
+void Session::End() { Commit(); }
+
+void Session::Break() {
+  if (callRunning_) sqlite3_interrupt(connection_->Handle());
+}
+
+void Session::SetCurrentSchema(const std::string& schema) {
+  if (!FindUser(Connection(), schema)) throw DbError(1435);
+  currentSchema_ = schema;
+}
+
+bool Session::HasPrivilege(std::string_view privilege) const {
+  if (logon_.mode == ConnectMode::SysDba) return true;
+  return HasSystemPrivilege(Connection(), logon_.sessionUser, privilege);
+}
+
+}  // namespace localdb

@@ -1,0 +1,104 @@
+#pragma once
+// A database session inside the process that loaded localdb: its own SQLite connection and
+// transaction, the logged-on user, the current schema, NLS settings, package state and server
+// output. One call at a time: callers hold a Session::Call while they use it; Break() alone may
+// come from another thread.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "localdb/engine/Statement.h"
+#include "localdb/session/SessionState.h"
+#include "localdb/storage/Accounts.h"
+
+struct sqlite3;
+
+namespace localdb {
+
+class SqliteConnection;
+
+struct SessionOptions {
+  // How long a write waits for another session's transaction before ORA-00054.
+  int lockTimeoutMs = 5000;
+  // Makes the statement compiler of each new session.
+  std::function<std::unique_ptr<StatementCompiler>()> makeCompiler;
+};
+
+class Session {
+ public:
+  Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon, std::string service,
+          const SessionOptions& options);
+  // An end without End() (a lost client) rolls open work back.
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Holds the session for one call: waits while another thread's call runs.
+  class Call {
+   public:
+    explicit Call(Session& session);
+    ~Call();
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+   private:
+    Session& session_;
+    std::unique_lock<std::mutex> lock_;
+  };
+
+  std::unique_ptr<PreparedStatement> Prepare(std::string_view text);
+  // Runs statement under Oracle's transaction rules (ORA-01008 when a placeholder has no value).
+  ExecuteResult Run(PreparedStatement& statement, const BindValues& binds);
+  ExecuteResult Execute(std::string_view text, const BindValues& binds = {});
+
+  void Commit();
+  void Rollback();
+  void Savepoint(const std::string& name);
+  // ORA-01086 for a name not established in this transaction.
+  void RollbackToSavepoint(const std::string& name);
+  bool InTransaction() const;
+  // A clean end: open work is committed, as on a normal logoff.
+  void End();
+
+  // From any thread: a running call fails with ORA-01013; nothing happens when no call runs.
+  void Break();
+
+  sqlite3* Connection() const;
+  const std::string& Service() const { return service_; }
+  const std::string& User() const { return logon_.sessionUser; }
+  const std::string& LoginUser() const { return logon_.loginUser; }
+  ConnectMode Mode() const { return logon_.mode; }
+  const std::string& CurrentSchema() const { return currentSchema_; }
+  // ORA-01435 when no such user exists.
+  void SetCurrentSchema(const std::string& schema);
+  // System privilege of the session (everything under SYSDBA).
+  bool HasPrivilege(std::string_view privilege) const;
+  NlsSettings& Nls() { return nls_; }
+  SessionParameters& Parameters() { return parameters_; }
+  PackageState& Packages() { return packages_; }
+  ServerOutput& Output() { return output_; }
+
+ private:
+  void BeginTransaction();
+  template <typename F>
+  auto InStatementSavepoint(F&& body);
+
+  std::unique_ptr<SqliteConnection> connection_;
+  LogonResult logon_;
+  std::string service_;
+  std::unique_ptr<StatementCompiler> compiler_;
+  std::string currentSchema_;
+  NlsSettings nls_;
+  SessionParameters parameters_{{"optimizer_mode", "ALL_ROWS"}, {"optimizer_use_invisible_indexes", "FALSE"}};
+  PackageState packages_;
+  ServerOutput output_;
+  std::set<std::string> savepoints_;
+  std::mutex callMutex_;
+  std::atomic<bool> callRunning_{false};
+};
+
+}  // namespace localdb

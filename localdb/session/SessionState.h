@@ -1,0 +1,70 @@
+#pragma once
+// Per-session settings and buffers that live as long as the session: NLS parameters, package
+// state and the server-output buffer that DBMS_OUTPUT fills.
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "localdb/engine/Value.h"
+
+namespace localdb {
+
+struct NlsSettings {
+  std::string language = "AMERICAN";
+  std::string territory = "AMERICA";
+  std::string dateFormat = "DD-MON-RR";
+  std::string timestampFormat = "DD-MON-RR HH.MI.SSXFF AM";
+  std::string lengthSemantics = "BYTE";
+  std::string numericCharacters = ".,";
+  std::string sort = "BINARY";
+  std::string comp = "BINARY";
+};
+
+// Session parameters set by ALTER SESSION other than NLS ones, by lower-case name
+// ("optimizer_mode" -> "ALL_ROWS"), as V$PARAMETER shows them.
+using SessionParameters = std::map<std::string, std::string>;
+
+// Package variables of the session, by "OWNER.PACKAGE.NAME". Filled by the PL/SQL interpreter.
+struct PackageState {
+  std::map<std::string, Value> variables;
+};
+
+// The DBMS_OUTPUT buffer: lines are kept only while output is enabled; a limit of 0 is unlimited.
+class ServerOutput {
+ public:
+  void Enable(size_t limitBytes) {
+    enabled_ = true;
+    limit_ = limitBytes;
+  }
+  void Disable() {
+    enabled_ = false;
+    lines_.clear();
+    used_ = 0;
+  }
+  bool Enabled() const { return enabled_; }
+  // False when the buffer limit would be exceeded (the caller raises ORU-10027).
+  bool PutLine(std::string line) {
+    if (!enabled_) return true;
+    if (limit_ != 0 && used_ + line.size() > limit_) return false;
+    used_ += line.size();
+    lines_.push_back(std::move(line));
+    return true;
+  }
+  // Removes and returns the oldest line; false when none is left.
+  bool GetLine(std::string& line) {
+    if (lines_.empty()) return false;
+    line = std::move(lines_.front());
+    lines_.pop_front();
+    used_ -= line.size();
+    return true;
+  }
+
+ private:
+  bool enabled_ = false;
+  size_t limit_ = 0;
+  size_t used_ = 0;
+  std::deque<std::string> lines_;
+};
+
+}  // namespace localdb

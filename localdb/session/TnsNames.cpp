@@ -1,0 +1,96 @@
+#include "localdb/session/TnsNames.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace localdb {
+
+namespace {
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Trim(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+std::string StripComments(const std::string& text) {
+  std::string out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t hash = line.find('#');
+    out += (hash == std::string::npos ? line : line.substr(0, hash)) + "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+std::map<std::string, std::string> ReadTnsNames(const std::filesystem::path& file) {
+  std::map<std::string, std::string> aliases;
+  std::ifstream in(file);
+  if (!in) return aliases;
+  std::stringstream content;
+  content << in.rdbuf();
+  const std::string text = StripComments(content.str());
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t equals = text.find('=', pos);
+    const size_t open = equals == std::string::npos ? equals : text.find('(', equals);
+    if (open == std::string::npos) break;
+    int depth = 0;
+    size_t end = open;
+    for (; end < text.size(); ++end) {
+      if (text[end] == '(') ++depth;
+      if (text[end] == ')' && --depth == 0) break;
+    }
+    const std::string names = text.substr(pos, equals - pos);
+    const std::string descriptor = text.substr(open, end + 1 - open);
+    std::istringstream list(names);
+    for (std::string name; std::getline(list, name, ',');)
+      if (!Trim(name).empty()) aliases[Upper(Trim(name))] = descriptor;
+    pos = end + 1;
+  }
+  return aliases;
+}
+
+std::optional<std::string> DescriptorValue(std::string_view descriptor, std::string_view key) {
+  std::string compact;
+  for (char c : descriptor)
+    if (!std::isspace(static_cast<unsigned char>(c))) compact += c;
+  const std::string wanted = "(" + Upper(key) + "=";
+  const size_t at = Upper(compact).find(wanted);
+  if (at == std::string::npos) return std::nullopt;
+  const size_t start = at + wanted.size();
+  const size_t end = compact.find(')', start);
+  if (end == std::string::npos) return std::nullopt;
+  return compact.substr(start, end - start);
+}
+
+std::string ServiceDescriptor(std::string_view service) {
+  return "(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=localhost)(PORT=1521))(CONNECT_DATA=(SERVICE_NAME=" +
+         std::string(service) + ")))";
+}
+
+void WriteTnsNames(const std::filesystem::path& folder, const std::vector<std::string>& services) {
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path target = folder / "Tnsnames.ora";
+  const std::filesystem::path temporary = folder / "Tnsnames.ora.tmp";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << "# Written by localdb: one entry per local database service.\n";
+    for (const std::string& service : services) out << service << " = " << ServiceDescriptor(service) << "\n";
+    if (!out.flush()) throw std::runtime_error("cannot write " + temporary.string());
+  }
+  std::filesystem::rename(temporary, target);
+}
+
+}  // namespace localdb
