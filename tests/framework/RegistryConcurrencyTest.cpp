@@ -4,6 +4,7 @@
 #include "tests/platform/RegistryTestStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -17,32 +18,14 @@ constexpr int kValuesPerWriter = 200;
 const QString kScope = QStringLiteral("frmMain");
 const QString kSection = QStringLiteral("Concurrency");
 
-// Run only as a child of the test below, which names the writer and the store folder.
-TEST(RegistryWriterProcess, DISABLED_WritesItsValues) {
-  const QString prefix = qEnvironmentVariable("BM_REGISTRY_WRITER");
-  const QByteArray configHome = qgetenv("BM_REGISTRY_CONFIG_HOME");
-  ASSERT_FALSE(prefix.isEmpty() || configHome.isEmpty()) << "run by RegistryConcurrency only";
-  qputenv("XDG_CONFIG_HOME", configHome);
-  for (int i = 0; i < kValuesPerWriter; ++i) {
-    const QString name = QStringLiteral("%1-%2").arg(prefix).arg(i);
-    if (i % 2 == 0) {
-      WriteRegInteger(kScope, kSection, name, i);
-    } else {
-      WriteRegString(kScope, kSection, name, QStringLiteral("%1 \"%2\"\r\n").arg(prefix).arg(i));
-    }
-  }
-}
-
 std::unique_ptr<QProcess> StartWriter(const QString& prefix, const QString& configHome) {
   auto process = std::make_unique<QProcess>();
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("BM_REGISTRY_WRITER"), prefix);
-  environment.insert(QStringLiteral("BM_REGISTRY_CONFIG_HOME"), configHome);
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
   process->setProcessEnvironment(environment);
   process->setProcessChannelMode(QProcess::MergedChannels);
-  process->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=RegistryWriterProcess.DISABLED_WritesItsValues"),
-                  QStringLiteral("--gtest_also_run_disabled_tests")});
+  const QString writer = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("registry_writer"));
+  process->start(writer, {prefix, QString::number(kValuesPerWriter)});
   return process;
 }
 
