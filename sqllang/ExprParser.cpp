@@ -142,7 +142,8 @@ ExprPtr ExprParser::ParseCondition(ExprPtr left, std::uint32_t begin) {
     node->span = cur_.SpanFrom(begin);
     return node;
   }
-  if (negated) {
+  // "NOT NULL" after a DEFAULT expression belongs to the column definition.
+  if (negated && !cur_.IsWord("NULL", 1) && !cur_.IsWord("DEFERRABLE", 1)) {
     cur_.Take();
     cur_.Fail(ora::kInvalidRelationalOperator);
   }
