@@ -86,9 +86,7 @@ Token Lexer::Scan() {
       TokenKind kind = ScanQuoted('\'', TokenKind::String, TokenKind::UnterminatedString);
       token = Make(kind, begin);
     } else if (c == '"') {
-      TokenKind kind = ScanQuoted('"', TokenKind::QuotedIdentifier, TokenKind::UnterminatedIdentifier);
-      if (kind == TokenKind::QuotedIdentifier && pos_ - begin == 2) kind = TokenKind::ZeroLengthIdentifier;
-      token = Make(kind, begin);
+      token = Make(ScanQuotedIdentifier(begin), begin);
     } else if (IsDigit(c) || (c == '.' && IsDigit(next))) {
       TokenKind kind = ScanNumber();
       token = Make(kind, begin);
@@ -150,6 +148,22 @@ TokenKind Lexer::ScanQuoted(char quote, TokenKind good, TokenKind unterminated) 
     AdvanceTo(close + 1);
     return good;
   }
+}
+
+TokenKind Lexer::ScanQuotedIdentifier(std::size_t begin) {
+  TokenKind kind = ScanQuoted('"', TokenKind::QuotedIdentifier, TokenKind::UnterminatedIdentifier);
+  if (kind != TokenKind::QuotedIdentifier) return kind;
+  if (pos_ - begin == 2) return TokenKind::ZeroLengthIdentifier;
+  bool invalid = text_.substr(begin, pos_ - begin).find('\0') != std::string_view::npos;
+  // A doubled quote does not escape a quote in a name: the whole run is one bad name.
+  while (pos_ < text_.size() && text_[pos_] == '"') {
+    invalid = true;
+    if (ScanQuoted('"', TokenKind::QuotedIdentifier, TokenKind::UnterminatedIdentifier) !=
+        TokenKind::QuotedIdentifier) {
+      return TokenKind::UnterminatedIdentifier;
+    }
+  }
+  return invalid ? TokenKind::InvalidIdentifier : TokenKind::QuotedIdentifier;
 }
 
 // q'Xtext X'; pos_ is at the quote after q.

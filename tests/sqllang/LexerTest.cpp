@@ -29,6 +29,7 @@ std::string KindName(TokenKind kind) {
     case TokenKind::UnterminatedString: return "ERR-str";
     case TokenKind::UnterminatedIdentifier: return "ERR-qid";
     case TokenKind::ZeroLengthIdentifier: return "ERR-empty";
+    case TokenKind::InvalidIdentifier: return "ERR-name";
     case TokenKind::UnterminatedComment: return "ERR-comment";
   }
   return "?";
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                        "op:=> op:.. op:** op:<< word:l op:>>"},
         LexCase{"c.OWNER (+) = o.x(+)", "word:c op:. word:OWNER op:(+) op:= word:o op:. word:x op:(+)"},
         LexCase{"select/*+ RULE */a--+ hint\n from t", "word:select hint:/*+ RULE */ word:a hint:--+ hint word:from word:t"},
-        LexCase{"\"Mixed Case\" \"a\"\"b\"", "qid:\"Mixed Case\" qid:\"a\" qid:\"b\""},
+        LexCase{"\"Mixed Case\" \"a\"\"b\" x", "qid:\"Mixed Case\" ERR-name:\"a\"\"b\" word:x"},
+        LexCase{"\"a\"\"b", "ERR-qid:\"a\"\"b"},
         LexCase{"emp$ x#1 \xC3\xA9t\xC3\xA9", "word:emp$ word:x#1 word:\xC3\xA9t\xC3\xA9"},
         LexCase{"a ; @ % & ?", "word:a op:; op:@ op:% op:& ERR-char:?"},
         LexCase{"x 'abc", "word:x ERR-str:'abc"},

@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"select q'[abc] from dual", 1756, 7},
         Rejected{"select \"abc from dual", 1740, 7},
         Rejected{"select \"\" from dual", 1741, 7},
+        Rejected{"select 1 \"a\"\"b\" from dual", 904, 9},
         Rejected{"select 1 from dual /* x", 1742, 19},
         Rejected{"PROMPT hello", 900, 0},
         Rejected{"  exec p", 900, 2},
@@ -101,6 +102,7 @@ TEST(ParseErrors, CarryOracleMessages) {
   EXPECT_EQ(message("select * from dual;"), "ORA-00911: invalid character");
   EXPECT_EQ(message("create table t (level number)"), "ORA-00904: : invalid identifier");
   EXPECT_EQ(message("select 'x"), "ORA-01756: quoted string not properly terminated");
+  EXPECT_EQ(message("select \"a\"\"b\" from dual"), "ORA-00904: \"a\"\"b\": invalid identifier");
   EXPECT_EQ(OracleMessage(904, "\"NAME\""), "ORA-00904: \"NAME\": invalid identifier");
 }
 
