@@ -67,11 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"1 1.5 .5 1e10 2.5E-3 2f 3.0d 1..2 7.", "num:1 num:1.5 num:.5 num:1e10 num:2.5E-3 num:2f num:3.0d "
                                                       "num:1 op:.. num:2 num:7."},
         LexCase{"1e x 12abc", "num:1 word:e word:x num:12 word:abc"},
-        LexCase{":name :1 :\"Quoted\" :line# := : x", "bind::name bind::1 bind::\"Quoted\" bind::line# op::= op:: word:x"},
+        LexCase{":name :1 :\"Quoted\" :line# := : x",
+                "bind::name bind::1 bind::\"Quoted\" bind::line# op::= op:: word:x"},
         LexCase{"a||b <> != ^= ~= <= >= => .. ** <<l>>", "word:a op:|| word:b op:<> op:!= op:^= op:~= op:<= op:>= "
                                                        "op:=> op:.. op:** op:<< word:l op:>>"},
         LexCase{"c.OWNER (+) = o.x(+)", "word:c op:. word:OWNER op:(+) op:= word:o op:. word:x op:(+)"},
-        LexCase{"select/*+ RULE */a--+ hint\n from t", "word:select hint:/*+ RULE */ word:a hint:--+ hint word:from word:t"},
+        LexCase{"select/*+ RULE */a--+ hint\n from t",
+                "word:select hint:/*+ RULE */ word:a hint:--+ hint word:from word:t"},
         LexCase{"\"Mixed Case\" \"a\"\"b\" x", "qid:\"Mixed Case\" ERR-name:\"a\"\"b\" word:x"},
         LexCase{"\"a\"\"b", "ERR-qid:\"a\"\"b"},
         LexCase{"emp$ x#1 \xC3\xA9t\xC3\xA9", "word:emp$ word:x#1 word:\xC3\xA9t\xC3\xA9"},

@@ -9,7 +9,9 @@ namespace {
 std::string Render(std::string_view script) {
   std::string out;
   for (const ScriptItem& item : SplitScript(script)) {
-    const char* kind = item.kind == ScriptItem::Kind::Sql ? "sql" : item.kind == ScriptItem::Kind::Plsql ? "plsql" : "cmd";
+    const char* kind = item.kind == ScriptItem::Kind::Sql     ? "sql"
+                       : item.kind == ScriptItem::Kind::Plsql ? "plsql"
+                                                              : "cmd";
     out += std::string(kind) + "@" + std::to_string(item.line) + "[" + std::string(item.text) + "]\n";
     EXPECT_EQ(script.substr(item.begin, item.text.size()), item.text);
   }

@@ -96,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"ALTER TABLE t PCTFREE 20 NOLOGGING", T::AlterTable},
         Accepted{"ALTER TABLE t ADD ( CONSTRAINT u1 UNIQUE (a) DEFERRABLE INITIALLY DEFERRED USING INDEX "
                  "TABLESPACE users REVERSE DISABLE ) EXCEPTIONS INTO ex", T::AlterTable},
+        Accepted{"ALTER TABLE t ADD CONSTRAINT pk PRIMARY KEY (a) USING INDEX ENABLE", T::AlterTable},
+        Accepted{"ALTER TABLE t ADD PRIMARY KEY (a) USING INDEX hr.t_pk_ix NOVALIDATE", T::AlterTable},
         Accepted{"CREATE BITMAP INDEX i ON t (a) TABLESPACE x NOSORT REVERSE LOCAL", T::CreateIndex},
         Accepted{"CREATE INDEX hr.i ON hr.t (UPPER(last_name) DESC, b ASC) COMPRESS 1 PARALLEL 4", T::CreateIndex},
         Accepted{"CREATE FORCE VIEW v AS SELECT * FROM missing WITH CHECK OPTION CONSTRAINT v_ck", T::CreateView},
