@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"create user u identified by select", 988, 28},
         Rejected{"drop tables t", 950, 5},
         Rejected{"alter foo", 940, 6},
+        Rejected{"alter synonym s compile", 940, 14},
+        Rejected{"alter trigger t", 922, kAtEnd},
         Rejected{"alter table t foo", 1735, 14},
         Rejected{"comment on table t is 5", 1780, 22},
         Rejected{"grant to u", 990, 6},
