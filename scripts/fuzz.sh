@@ -27,7 +27,9 @@ for target in "${TARGETS[@]}"; do
   corpus="$BUILD_DIR/fuzz-corpus/$target"
   mkdir -p "$corpus" "$BUILD_DIR/fuzz-artifacts"
   echo "== $target for ${SECONDS_PER_TARGET}s"
-  if ! "$BUILD_DIR/fuzz/$target" "$corpus" "$SEEDS" -max_total_time="$SECONDS_PER_TARGET" -max_len=4096 \
+  dict=()
+  [ -f "tests/sqllang/$target.dict" ] && dict=(-dict="tests/sqllang/$target.dict")
+  if ! "$BUILD_DIR/fuzz/$target" "$corpus" "$SEEDS" -max_total_time="$SECONDS_PER_TARGET" -max_len=4096 "${dict[@]}" \
       -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$BUILD_DIR/fuzz-artifacts/$target-" -print_final_stats=1; then
     echo "== $target failed; see $BUILD_DIR/fuzz-artifacts" >&2
     status=1

@@ -1,15 +1,31 @@
 #include "sqllang/AstPrinter.h"
 
+#include <algorithm>
+
 #include "sqllang/Keywords.h"
 
 namespace sqllang {
 namespace {
 
+// Words that are not reserved but mean something where a name could stand (an alias before JOIN,
+// a column called CASE): written in quotes so the text reads back the same.
+bool IsContextKeyword(std::string_view name) {
+  static constexpr std::string_view kWords[] = {
+      "CASE",   "CAST",   "CONNECT_BY_ROOT", "CROSS", "END",   "EXTRACT", "FETCH",   "FULL",  "INNER",
+      "JOIN",   "LEFT",   "LOG",             "MODEL", "NATURAL", "NOCYCLE", "OFFSET", "OUTER", "OVER",
+      "PARTITION", "PIVOT", "RANGE",         "RETURN", "RETURNING", "RIGHT", "SAMPLE", "SKIP", "SOME",
+      "SYSTIMESTAMP", "TRIM", "UNPIVOT",     "USING", "WAIT",  "WHEN",    "WINDOW",  "WITHIN"};
+  return std::find(std::begin(kWords), std::end(kWords), name) != std::end(kWords);
+}
+
 class Printer {
  public:
   std::string out;
 
-  void Name(const Identifier& id) { out += id.quoted ? "\"" + id.name + "\"" : QuoteIdentifierIfNeeded(id.name); }
+  void Name(const Identifier& id) {
+    if (IsPlainIdentifier(id.name) && !IsContextKeyword(id.name)) out += id.name;
+    else out += "\"" + id.name + "\"";
+  }
   void Path(const std::vector<Identifier>& parts) {
     for (std::size_t i = 0; i < parts.size(); ++i) {
       if (i) out += '.';
@@ -333,7 +349,12 @@ void Printer::Body(const QueryExpr& q) {
 
 void Printer::Block(const QueryBlock& b) {
   out += "SELECT ";
-  if (b.hint) out += b.hint->text + " ";
+  if (b.hint) {
+    // A "--+" hint would swallow the rest of a one-line text: write it as a block comment.
+    const std::string& hint = b.hint->text;
+    if (hint.starts_with("/*")) out += hint + " ";
+    else if (hint.find("*/") == std::string::npos) out += "/*" + hint.substr(2) + " */ ";
+  }
   if (b.quantifier == SetQuantifier::Distinct) out += "DISTINCT ";
   if (b.quantifier == SetQuantifier::All) out += "ALL ";
   Join(b.items, [&](const SelectItem& item) {

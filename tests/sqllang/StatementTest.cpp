@@ -278,7 +278,8 @@ TEST(Statements, QueriesPrintBackToEquivalentText) {
       "SELECT 1 FROM DUAL UNION ALL SELECT 2 FROM DUAL MINUS (SELECT 3 FROM DUAL) ORDER BY 1",
       "WITH Q AS (SELECT 1 A FROM DUAL) SELECT * FROM Q, (SELECT B FROM U) V START WITH A = 1 CONNECT BY "
       "PRIOR A = B FOR UPDATE OF Q.A WAIT 3",
-      "SELECT /*+ ORDERED */ \"Mixed\" \"Alias\", T.* FROM S.T ORDER SIBLINGS BY 1"};
+      "SELECT /*+ ORDERED */ \"Mixed\" \"Alias\", T.* FROM S.T ORDER SIBLINGS BY 1",
+      "SELECT \"CASE\", \"TRIM\"(X) FROM T \"JOIN\" JOIN U \"LEFT\" USING (\"OVER\")"};
   for (const char* text : queries) {
     auto first = ParseAs<SelectStatement>(text);
     const std::string printed = ToSql(*first->query);
@@ -286,6 +287,11 @@ TEST(Statements, QueriesPrintBackToEquivalentText) {
     auto second = ParseAs<SelectStatement>(printed);
     EXPECT_EQ(ToSql(*second->query), printed);
   }
+}
+
+TEST(Statements, LineHintsPrintAsBlockHints) {
+  auto stmt = ParseAs<SelectStatement>("SELECT --+ FIRST_ROWS\n a FROM t");
+  EXPECT_EQ(ToSql(*stmt->query), "SELECT /*+ FIRST_ROWS */ A FROM T");
 }
 
 TEST(Statements, SetOperatorsApplyLeftToRight) {
