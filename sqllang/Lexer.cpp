@@ -73,7 +73,10 @@ Token Lexer::Scan() {
   } else {
     const char c = text_[pos_];
     const char next = pos_ + 1 < text_.size() ? text_[pos_ + 1] : '\0';
-    if (IsSpace(c)) {
+    if (begin == 0 && text_.starts_with("\xEF\xBB\xBF")) {  // a byte-order mark opening a file
+      pos_ = 3;
+      token = Make(TokenKind::Whitespace, begin);
+    } else if (IsSpace(c)) {
       ScanWhitespace();
       token = Make(TokenKind::Whitespace, begin);
     } else if (c == '-' && next == '-') {

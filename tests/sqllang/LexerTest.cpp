@@ -84,6 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"a /* open", "word:a ERR-comment:/* open"},
         LexCase{"_x $y |", "ERR-char:_ word:x ERR-char:$ word:y ERR-char:|"}));
 
+TEST(Lexer, SkipsAByteOrderMarkAtTheStartOnly) {
+  EXPECT_EQ(Render("\xEF\xBB\xBFselect x\xEF\xBB\xBF"), "word:select word:x\xEF\xBB\xBF");
+}
+
 TEST(Lexer, KeepsTriviaWhenAsked) {
   EXPECT_EQ(Render("a -- c\r\n/* b */ b", true), "word:a ws:  lc:-- c ws:\r\n bc:/* b */ ws:  word:b");
 }
@@ -118,8 +122,12 @@ TEST(Keywords, ReservedListIsOraclesAndSorted) {
   auto words = ReservedWords();
   EXPECT_EQ(words.size(), 109u);
   EXPECT_TRUE(std::is_sorted(words.begin(), words.end()));
-  for (std::string_view w : {"ACCESS", "VARCHAR2", "WITH", "ROWNUM", "MLSLABEL", "successful"}) {
+  for (std::string_view w : words) {
+    std::string lower(w);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_TRUE(IsReservedWord(w)) << w;
+    EXPECT_TRUE(IsReservedWord(lower)) << lower;
+    EXPECT_FALSE(IsReservedWord(std::string(w) + "X")) << w;
   }
   for (std::string_view w : {"TYPE", "NAME", "STATUS", "POSITION", "TIMESTAMP", "CASE", "JOIN", ""}) {
     EXPECT_FALSE(IsReservedWord(w)) << w;
