@@ -88,7 +88,15 @@ bool ParseUserClause(TokenCursor& cur, UserStatement& stmt, bool alter) {
   } else if (cur.AcceptWord("QUOTA")) {
     stmt.quotas.push_back(ParseQuota(cur));
   } else if (cur.AcceptWord("PROFILE")) {
-    stmt.profile = cur.ExpectIdentifier(ora::kMissingOrInvalidOption);
+    if (cur.IsWord("DEFAULT")) {  // the built-in profile's name is a reserved word
+      Identifier profile;
+      const Token& token = cur.Take();
+      profile.name = "DEFAULT";
+      profile.span = {token.begin, token.End()};
+      stmt.profile = std::move(profile);
+    } else {
+      stmt.profile = cur.ExpectIdentifier(ora::kMissingOrInvalidOption);
+    }
   } else if (cur.AcceptWord("PASSWORD")) {
     cur.ExpectWord("EXPIRE", ora::kMissingOrInvalidOption);
     stmt.passwordExpire = true;

@@ -35,7 +35,7 @@ struct ObjectName : Node {
 enum class StatementType : std::uint8_t {
   Select, Insert, Update, Delete, Merge,
   CreateTable, AlterTable, CreateIndex, CreateView, CreateSequence, AlterSequence, CreateSynonym,
-  Drop, Truncate, Rename, Comment,
+  Drop, Truncate, Rename, Comment, AlterObject,
   CreateUser, AlterUser, CreateRole, Grant, Revoke,
   AlterSession, Commit, Rollback, Savepoint, SetTransaction, ExplainPlan, LockTable,
   PlsqlUnit,

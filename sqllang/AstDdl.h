@@ -192,6 +192,17 @@ struct DropStatement : Statement {
   bool force = false;
 };
 
+// ALTER TRIGGER|PROCEDURE|FUNCTION|PACKAGE [BODY]|TYPE [BODY]|VIEW|INDEX name action:
+// COMPILE [BODY] [DEBUG] ..., ENABLE, DISABLE, REBUILD, ... kept as written.
+struct AlterObjectStatement : Statement {
+  static constexpr StatementType kType = StatementType::AlterObject;
+  AlterObjectStatement() : Statement(kType) {}
+  ObjectType objectType = ObjectType::Trigger;
+  ObjectName name;
+  std::string action;  // first word upper case ("COMPILE", "ENABLE", ...)
+  std::string actionText;  // the whole clause after the name as written
+};
+
 struct TruncateStatement : Statement {
   static constexpr StatementType kType = StatementType::Truncate;
   TruncateStatement() : Statement(kType) {}

@@ -204,6 +204,7 @@ enum class TypeId : std::uint8_t {
   Varchar2, NVarchar2, Char, NChar, Number, Float, BinaryFloat, BinaryDouble, Date, Timestamp,
   TimestampTz, TimestampLtz, IntervalYearMonth, IntervalDaySecond, Raw, Long, LongRaw, Clob, NClob,
   Blob, BFile, Rowid, URowid, XmlType,
+  UserDefined,  // an object or collection type named by DataType::userType
 };
 // Oracle's name of the type ("VARCHAR2", "TIMESTAMP WITH TIME ZONE", "INTERVAL DAY TO SECOND").
 const char* TypeName(TypeId id);
@@ -218,6 +219,7 @@ struct DataType : Node {
   std::optional<int> secondsPrecision;   // INTERVAL DAY TO SECOND(n)
   bool starPrecision = false;            // NUMBER(*, s)
   Semantics semantics = Semantics::Default;
+  std::optional<ObjectName> userType;    // TypeId::UserDefined
 };
 
 struct CastExpr : Expr {

@@ -3,6 +3,19 @@
 
 #include "sqllang/ExprParser.h"
 
+namespace sqllang {
+
+const char* TypeName(TypeId id) {
+  static constexpr const char* kNames[] = {
+      "VARCHAR2", "NVARCHAR2", "CHAR", "NCHAR", "NUMBER", "FLOAT", "BINARY_FLOAT", "BINARY_DOUBLE", "DATE",
+      "TIMESTAMP", "TIMESTAMP WITH TIME ZONE", "TIMESTAMP WITH LOCAL TIME ZONE", "INTERVAL YEAR TO MONTH",
+      "INTERVAL DAY TO SECOND", "RAW", "LONG", "LONG RAW", "CLOB", "NCLOB", "BLOB", "BFILE", "ROWID",
+      "UROWID", "XMLTYPE", ""};
+  return kNames[static_cast<int>(id)];
+}
+
+}  // namespace sqllang
+
 namespace sqllang::detail {
 namespace {
 
@@ -24,15 +37,6 @@ constexpr TypeWord kCharTypes[] = {
 };
 
 }  // namespace
-
-const char* TypeName(TypeId id) {
-  static constexpr const char* kNames[] = {
-      "VARCHAR2", "NVARCHAR2", "CHAR", "NCHAR", "NUMBER", "FLOAT", "BINARY_FLOAT", "BINARY_DOUBLE", "DATE",
-      "TIMESTAMP", "TIMESTAMP WITH TIME ZONE", "TIMESTAMP WITH LOCAL TIME ZONE", "INTERVAL YEAR TO MONTH",
-      "INTERVAL DAY TO SECOND", "RAW", "LONG", "LONG RAW", "CLOB", "NCLOB", "BLOB", "BFILE", "ROWID",
-      "UROWID", "XMLTYPE"};
-  return kNames[static_cast<int>(id)];
-}
 
 int ExprParser::ParseTypeNumber(bool allowSign) {
   const bool negative = allowSign && cur_.AcceptOp(Op::Minus);
@@ -114,6 +118,11 @@ DataType ExprParser::ParseDataType() {
     type.span = cur_.SpanFrom(type.span.begin);
     return type;
   };
+  if (token.kind == TokenKind::QuotedIdentifier) {
+    type.id = TypeId::UserDefined;
+    type.userType = cur_.ExpectObjectName(ora::kInvalidDatatype);
+    return finish();
+  }
   if (token.kind != TokenKind::Word) cur_.Fail(ora::kInvalidDatatype);
   for (const TypeWord& t : kCharTypes) {
     if (!token.IsWord(t.word)) continue;
@@ -162,6 +171,18 @@ DataType ExprParser::ParseDataType() {
     ParseTimestampTail(type);
   } else if (token.IsWord("INTERVAL")) {
     ParseIntervalType(type);
+  } else if (!token.reserved) {
+    // An object or collection type: whether it exists is for the engine to say.
+    type.id = TypeId::UserDefined;
+    ObjectName name;
+    name.span.begin = token.begin;
+    name.name = cur_.MakeIdentifier(token);
+    if (cur_.AcceptOp(Op::Dot)) {
+      name.schema = std::move(name.name);
+      name.name = cur_.ExpectIdentifier(ora::kInvalidDatatype);
+    }
+    name.span = cur_.SpanFrom(name.span.begin);
+    type.userType = std::move(name);
   } else {
     cur_.FailAt(ora::kInvalidDatatype, token.begin);
   }

@@ -78,7 +78,8 @@ StatementPtr ParseInsert(ExprParser& p) {
   }
   if (cur.AcceptWord("VALUES")) {
     stmt->values = ParseValuesList(p);
-  } else if (p.AtQueryStart() || cur.IsOp(Op::LParen)) {
+  } else if (p.AtQueryStart() || (cur.IsOp(Op::LParen) && (cur.IsWord("SELECT", 1) || cur.IsWord("WITH", 1) ||
+                                                              cur.IsOp(Op::LParen, 1)))) {
     stmt->query = p.ParseQuery();
   } else {
     cur.Fail(ora::kMissingValues);

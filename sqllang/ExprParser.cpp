@@ -142,7 +142,8 @@ ExprPtr ExprParser::ParseCondition(ExprPtr left, std::uint32_t begin) {
     node->span = cur_.SpanFrom(begin);
     return node;
   }
-  if (negated) {
+  // "NOT NULL" after a DEFAULT expression belongs to the column definition.
+  if (negated && !cur_.IsWord("NULL", 1) && !cur_.IsWord("DEFERRABLE", 1)) {
     cur_.Take();
     cur_.Fail(ora::kInvalidRelationalOperator);
   }
@@ -418,14 +419,14 @@ std::unique_ptr<OverClause> ExprParser::ParseOver() {
     over->orderBy = ParseOrderByItems();
   }
   if (cur_.IsWord("ROWS") || cur_.IsWord("RANGE")) {
-    const std::uint32_t frameBegin = cur_.Peek().begin;
+    // The window frame is kept as its tokens joined by blanks (comments dropped).
     int depth = 0;
     while (!cur_.AtEnd() && !(depth == 0 && cur_.IsOp(Op::RParen))) {
       if (cur_.IsOp(Op::LParen)) ++depth;
       if (cur_.IsOp(Op::RParen)) --depth;
-      cur_.Take();
+      if (!over->frame.empty()) over->frame += ' ';
+      over->frame += cur_.Take().text;
     }
-    over->frame = std::string(cur_.text().substr(frameBegin, cur_.PreviousEnd() - frameBegin));
   }
   cur_.ExpectOp(Op::RParen, ora::kMissingRightParen);
   over->span = cur_.SpanFrom(over->span.begin);

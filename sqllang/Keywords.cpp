@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace sqllang {
 namespace {
@@ -45,6 +46,26 @@ constexpr std::array<std::string_view, 155> kNonReserved = {
     "TRAILING", "TRANSACTION", "TRIM", "TRUNCATE", "TYPE", "UNBOUNDED", "UNLIMITED", "UNLOCK",
     "UROWID", "USING", "VIRTUAL", "WAIT", "WHEN", "WORK", "WRITE", "XMLTYPE", "YEAR", "ZONE"};
 
+// For each first letter, the range of reserved words starting with it: the lexer asks for every
+// word it meets, so the lookup compares lengths before any text.
+struct LetterRange {
+  std::uint8_t begin = 0;
+  std::uint8_t end = 0;
+};
+
+constexpr std::array<LetterRange, 26> BuildLetterIndex() {
+  std::array<LetterRange, 26> index{};
+  for (std::size_t i = 0; i < kReserved.size(); ++i) {
+    LetterRange& range = index[static_cast<std::size_t>(kReserved[i][0] - 'A')];
+    if (range.end == 0) range.begin = static_cast<std::uint8_t>(i);
+    range.end = static_cast<std::uint8_t>(i + 1);
+  }
+  return index;
+}
+
+constexpr std::array<LetterRange, 26> kReservedByLetter = BuildLetterIndex();
+constexpr std::size_t kLongestReserved = 10;
+
 bool IsWordChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#';
 }
@@ -66,7 +87,15 @@ std::span<const std::string_view> ReservedWords() {
 }
 
 bool IsReservedWord(std::string_view word) {
-  return FindUpper(ReservedWords(), word);
+  if (word.size() < 2 || word.size() > kLongestReserved) return false;
+  char first = word[0];
+  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 32);
+  if (first < 'A' || first > 'Z') return false;
+  const LetterRange range = kReservedByLetter[static_cast<std::size_t>(first - 'A')];
+  for (std::size_t i = range.begin; i < range.end; ++i) {
+    if (kReserved[i].size() == word.size() && EqualsIgnoreCase(kReserved[i], word)) return true;
+  }
+  return false;
 }
 
 std::span<const std::string_view> NonReservedKeywords() {

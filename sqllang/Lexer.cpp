@@ -73,7 +73,10 @@ Token Lexer::Scan() {
   } else {
     const char c = text_[pos_];
     const char next = pos_ + 1 < text_.size() ? text_[pos_ + 1] : '\0';
-    if (IsSpace(c)) {
+    if (begin == 0 && text_.starts_with("\xEF\xBB\xBF")) {  // a byte-order mark opening a file
+      pos_ = 3;
+      token = Make(TokenKind::Whitespace, begin);
+    } else if (IsSpace(c)) {
       ScanWhitespace();
       token = Make(TokenKind::Whitespace, begin);
     } else if (c == '-' && next == '-') {
@@ -86,9 +89,7 @@ Token Lexer::Scan() {
       TokenKind kind = ScanQuoted('\'', TokenKind::String, TokenKind::UnterminatedString);
       token = Make(kind, begin);
     } else if (c == '"') {
-      TokenKind kind = ScanQuoted('"', TokenKind::QuotedIdentifier, TokenKind::UnterminatedIdentifier);
-      if (kind == TokenKind::QuotedIdentifier && pos_ - begin == 2) kind = TokenKind::ZeroLengthIdentifier;
-      token = Make(kind, begin);
+      token = Make(ScanQuotedIdentifier(begin), begin);
     } else if (IsDigit(c) || (c == '.' && IsDigit(next))) {
       TokenKind kind = ScanNumber();
       token = Make(kind, begin);
@@ -150,6 +151,22 @@ TokenKind Lexer::ScanQuoted(char quote, TokenKind good, TokenKind unterminated) 
     AdvanceTo(close + 1);
     return good;
   }
+}
+
+TokenKind Lexer::ScanQuotedIdentifier(std::size_t begin) {
+  TokenKind kind = ScanQuoted('"', TokenKind::QuotedIdentifier, TokenKind::UnterminatedIdentifier);
+  if (kind != TokenKind::QuotedIdentifier) return kind;
+  if (pos_ - begin == 2) return TokenKind::ZeroLengthIdentifier;
+  bool invalid = text_.substr(begin, pos_ - begin).find('\0') != std::string_view::npos;
+  // A doubled quote does not escape a quote in a name: the whole run is one bad name.
+  while (pos_ < text_.size() && text_[pos_] == '"') {
+    invalid = true;
+    if (ScanQuoted('"', TokenKind::QuotedIdentifier, TokenKind::UnterminatedIdentifier) !=
+        TokenKind::QuotedIdentifier) {
+      return TokenKind::UnterminatedIdentifier;
+    }
+  }
+  return invalid ? TokenKind::InvalidIdentifier : TokenKind::QuotedIdentifier;
 }
 
 // q'Xtext X'; pos_ is at the quote after q.

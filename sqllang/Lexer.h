@@ -28,6 +28,7 @@ class Lexer {
   TokenKind ScanLineComment(std::size_t begin);
   TokenKind ScanBlockComment(std::size_t begin);
   TokenKind ScanQuoted(char quote, TokenKind good, TokenKind unterminated);
+  TokenKind ScanQuotedIdentifier(std::size_t begin);
   TokenKind ScanQString();
   TokenKind ScanNumber();
   Token ScanWord(std::size_t begin);

@@ -1,6 +1,8 @@
 // CREATE (dispatch, INDEX, VIEW, SEQUENCE, SYNONYM), ALTER SEQUENCE, DROP, TRUNCATE, RENAME, COMMENT.
 #include "sqllang/StatementParsers.h"
 
+#include "sqllang/Keywords.h"
+
 namespace sqllang::detail {
 namespace {
 
@@ -163,31 +165,55 @@ StatementPtr ParseAlterSequence(ExprParser& p) {
   return stmt;
 }
 
-StatementPtr ParseDrop(ExprParser& p) {
-  TokenCursor& cur = p.cursor();
-  cur.Take();
-  auto stmt = std::make_unique<DropStatement>();
-  stmt->isPublic = cur.AcceptWord("PUBLIC");
+namespace {
+
+// The object word of DROP and ALTER, with BODY after PACKAGE and TYPE.
+std::optional<ObjectType> ParseObjectType(TokenCursor& cur) {
   static constexpr std::pair<std::string_view, ObjectType> kTypes[] = {
       {"TABLE", ObjectType::Table},       {"VIEW", ObjectType::View},           {"INDEX", ObjectType::Index},
       {"SEQUENCE", ObjectType::Sequence}, {"SYNONYM", ObjectType::Synonym},     {"USER", ObjectType::User},
       {"ROLE", ObjectType::Role},         {"PROCEDURE", ObjectType::Procedure}, {"FUNCTION", ObjectType::Function},
       {"PACKAGE", ObjectType::Package},   {"TRIGGER", ObjectType::Trigger},     {"TYPE", ObjectType::Type},
   };
-  bool found = false;
   for (const auto& [word, type] : kTypes) {
-    if (!cur.IsWord(word)) continue;
-    cur.Take();
-    stmt->objectType = type;
-    found = true;
-    break;
+    if (!cur.AcceptWord(word)) continue;
+    if (type == ObjectType::Package && cur.AcceptWord("BODY")) return ObjectType::PackageBody;
+    if (type == ObjectType::Type && cur.AcceptWord("BODY")) return ObjectType::TypeBody;
+    return type;
   }
-  if (!found || (stmt->isPublic && stmt->objectType != ObjectType::Synonym)) cur.Fail(ora::kInvalidDrop);
-  if (cur.AcceptWord("BODY")) {
-    if (stmt->objectType == ObjectType::Package) stmt->objectType = ObjectType::PackageBody;
-    else if (stmt->objectType == ObjectType::Type) stmt->objectType = ObjectType::TypeBody;
-    else cur.Fail(ora::kNotProperlyEnded);
+  return std::nullopt;
+}
+
+}  // namespace
+
+StatementPtr ParseAlterObject(ExprParser& p) {
+  TokenCursor& cur = p.cursor();
+  const std::size_t start = cur.Position();
+  auto type = ParseObjectType(cur);
+  if (!type || *type == ObjectType::Table || *type == ObjectType::Sequence || *type == ObjectType::User ||
+      *type == ObjectType::Synonym || *type == ObjectType::Role) {
+    if (start != cur.Position()) cur.Fail(ora::kInvalidAlter);
+    return nullptr;
   }
+  auto stmt = std::make_unique<AlterObjectStatement>();
+  stmt->objectType = *type;
+  stmt->name = cur.ExpectObjectName(ora::kMissingIdentifier);
+  if (cur.Peek().kind != TokenKind::Word) cur.Fail(ora::kMissingOrInvalidOption);
+  const std::uint32_t begin = cur.Peek().begin;
+  stmt->action = ToUpperAscii(cur.Take().text);
+  while (!cur.AtEnd()) cur.Take();
+  stmt->actionText = std::string(cur.text().substr(begin, cur.PreviousEnd() - begin));
+  return stmt;
+}
+
+StatementPtr ParseDrop(ExprParser& p) {
+  TokenCursor& cur = p.cursor();
+  cur.Take();
+  auto stmt = std::make_unique<DropStatement>();
+  stmt->isPublic = cur.AcceptWord("PUBLIC");
+  auto type = ParseObjectType(cur);
+  if (!type || (stmt->isPublic && *type != ObjectType::Synonym)) cur.Fail(ora::kInvalidDrop);
+  stmt->objectType = *type;
   const bool account = stmt->objectType == ObjectType::User || stmt->objectType == ObjectType::Role;
   if (account) stmt->name.name = cur.ExpectIdentifier(ora::kMissingUserOrRole);
   else stmt->name = cur.ExpectObjectName(ora::kInvalidTableName);

@@ -31,6 +31,8 @@ StatementPtr ParseTruncate(ExprParser& p);
 StatementPtr ParseRename(ExprParser& p);
 StatementPtr ParseComment(ExprParser& p);
 StatementPtr ParseAlterSequence(ExprParser& p);  // after ALTER SEQUENCE
+// At the object word after ALTER (TRIGGER, PROCEDURE, ...); null when it is none of those.
+StatementPtr ParseAlterObject(ExprParser& p);
 
 // AdminParser.cpp
 StatementPtr ParseUser(ExprParser& p, bool alter);  // after CREATE USER / ALTER USER

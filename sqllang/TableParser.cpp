@@ -6,6 +6,15 @@
 namespace sqllang::detail {
 namespace {
 
+bool AtStateKeyword(const TokenCursor& cur) {
+  static constexpr std::string_view kWords[] = {"ENABLE", "DISABLE", "VALIDATE",  "NOVALIDATE", "DEFERRABLE",
+                                                "NOT",    "INITIALLY", "RELY",    "NORELY",     "EXCEPTIONS"};
+  for (std::string_view word : kWords) {
+    if (cur.IsWord(word)) return true;
+  }
+  return false;
+}
+
 bool AtOutOfLineConstraint(const TokenCursor& cur) {
   return cur.IsWord("CONSTRAINT") || cur.IsWord("PRIMARY") || cur.IsWord("UNIQUE") || cur.IsWord("CHECK") ||
          cur.IsWord("FOREIGN");
@@ -189,13 +198,12 @@ ConstraintState ParseConstraintState(ExprParser& p) {
         option.span = cur.SpanFrom(begin);
         option.value = std::string(cur.text().substr(begin, option.span.end - begin));
         state.usingIndexOptions.push_back(std::move(option));
-      } else if (cur.AtIdentifier() && !cur.IsWord("TABLESPACE") && !cur.IsWord("REVERSE") && !cur.IsWord("LOCAL") &&
-                 !cur.IsWord("GLOBAL") && !cur.IsWord("NOSORT") && !cur.IsWord("LOGGING") &&
-                 !cur.IsWord("NOLOGGING") && !cur.IsWord("INITRANS") && !cur.IsWord("MAXTRANS") &&
-                 !cur.IsWord("STORAGE") && !cur.IsWord("PCTUSED") && !cur.IsWord("COMPUTE")) {
-        state.usingIndex = cur.ExpectObjectName(ora::kInvalidIdentifier);
       } else {
         state.usingIndexOptions = ParsePhysicalOptions(p);
+        // Not an index attribute: the name of an existing index, or nothing ("USING INDEX ENABLE").
+        if (state.usingIndexOptions.empty() && cur.AtIdentifier() && !AtStateKeyword(cur)) {
+          state.usingIndex = cur.ExpectObjectName(ora::kInvalidIdentifier);
+        }
       }
     } else if (cur.AcceptWord("EXCEPTIONS")) {
       cur.ExpectWord("INTO", ora::kMissingInto);

@@ -24,6 +24,7 @@ enum class TokenKind : std::uint8_t {
   UnterminatedString,       // runs to the end of the text
   UnterminatedIdentifier,   // "abc without closing quote
   ZeroLengthIdentifier,     // ""
+  InvalidIdentifier,        // "a""b" or a quoted name holding NUL: names cannot contain either
   UnterminatedComment,      // /* without */
 };
 

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for FUZZ_SECONDS
+# (default 60) with a seed corpus from tests/fixtures. Exits non-zero when a target crashes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
+SECONDS_PER_TARGET=${FUZZ_SECONDS:-60}
+TARGETS=(fuzz_parser)
+
+CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBM_FUZZ=ON -DBM_BUILD_BENCH=OFF
+cmake --build "$BUILD_DIR" --parallel "${JOBS:-$(nproc)}" --target "${TARGETS[@]}"
+
+# Seed corpus: the SQL fixtures split into one file per statement, plus the whole files.
+SEEDS="$BUILD_DIR/fuzz-seeds"
+rm -rf "$SEEDS"
+mkdir -p "$SEEDS"
+n=0
+while IFS= read -r -d '' file; do
+  cp "$file" "$SEEDS/file-$n"
+  awk -v dir="$SEEDS" -v base="$n" 'BEGIN { RS = ";" } { f = dir "/stmt-" base "-" NR; printf "%s", $0 > f; close(f) }' "$file"
+  n=$((n + 1))
+done < <(find tests/fixtures -name '*.sql' -print0)
+
+status=0
+for target in "${TARGETS[@]}"; do
+  corpus="$BUILD_DIR/fuzz-corpus/$target"
+  mkdir -p "$corpus" "$BUILD_DIR/fuzz-artifacts"
+  echo "== $target for ${SECONDS_PER_TARGET}s"
+  dict=()
+  [ -f "tests/sqllang/$target.dict" ] && dict=(-dict="tests/sqllang/$target.dict")
+  if ! "$BUILD_DIR/fuzz/$target" "$corpus" "$SEEDS" -max_total_time="$SECONDS_PER_TARGET" -max_len=4096 "${dict[@]}" \
+      -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$BUILD_DIR/fuzz-artifacts/$target-" -print_final_stats=1; then
+    echo "== $target failed; see $BUILD_DIR/fuzz-artifacts" >&2
+    status=1
+  fi
+done
+exit $status

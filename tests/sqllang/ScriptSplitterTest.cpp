@@ -1,0 +1,96 @@
+// Splitting SQL*Plus scripts into statements.
+#include <gtest/gtest.h>
+
+#include "sqllang/ScriptSplitter.h"
+
+namespace sqllang {
+namespace {
+
+std::string Render(std::string_view script) {
+  std::string out;
+  for (const ScriptItem& item : SplitScript(script)) {
+    const char* kind = item.kind == ScriptItem::Kind::Sql     ? "sql"
+                       : item.kind == ScriptItem::Kind::Plsql ? "plsql"
+                                                              : "cmd";
+    out += std::string(kind) + "@" + std::to_string(item.line) + "[" + std::string(item.text) + "]\n";
+    EXPECT_EQ(script.substr(item.begin, item.text.size()), item.text);
+  }
+  return out;
+}
+
+TEST(ScriptSplitter, SeparatesSqlPlsqlAndClientCommands) {
+  const char* script =
+      "rem it's a remark with 'quotes\n"
+      "SET ECHO OFF\n"
+      "Prompt ******  Creating REGIONS table ....\n"
+      "\n"
+      "CREATE TABLE t\n"
+      "  ( a NUMBER -- a; b\n"
+      "  , b VARCHAR2(10) DEFAULT ';' );\n"
+      "COMMENT ON TABLE t IS 'x;\n"
+      "/\n"
+      "y';\n"
+      "BEGIN\n"
+      "  INSERT INTO t VALUES (1, 'a');\n"
+      "END;\n"
+      "/\n"
+      "SET TRANSACTION READ ONLY;\n"
+      "COMMIT;\n"
+      "/\n"
+      "@other.sql\n"
+      "spool off\n"
+      "column name format a20 -\n"
+      "  heading 'Name'\n"
+      "select 1 from dual\n"
+      "/\n"
+      "select 2 from dual";
+  EXPECT_EQ(Render(script),
+            "cmd@1[rem it's a remark with 'quotes]\n"
+            "cmd@2[SET ECHO OFF]\n"
+            "cmd@3[Prompt ******  Creating REGIONS table ....]\n"
+            "sql@5[CREATE TABLE t\n  ( a NUMBER -- a; b\n  , b VARCHAR2(10) DEFAULT ';' )]\n"
+            "sql@8[COMMENT ON TABLE t IS 'x;\n/\ny']\n"
+            "plsql@11[BEGIN\n  INSERT INTO t VALUES (1, 'a');\nEND;]\n"
+            "sql@15[SET TRANSACTION READ ONLY]\n"
+            "sql@16[COMMIT]\n"
+            "cmd@18[@other.sql]\n"
+            "cmd@19[spool off]\n"
+            "cmd@20[column name format a20 -\n  heading 'Name']\n"
+            "sql@22[select 1 from dual]\n"
+            "sql@24[select 2 from dual]\n");
+}
+
+TEST(ScriptSplitter, StoredUnitsEndAtTheSlashLine) {
+  const char* script =
+      "create or replace procedure p is\n"
+      "begin\n"
+      "  x := a / b;\n"
+      "  null;\n"
+      "end;\n"
+      "  /  \n"
+      "CREATE OR REPLACE TYPE t AS OBJECT (a NUMBER);\n"
+      "/\n"
+      "create view v as select 1 a from dual;\n"
+      "declare\n"
+      "  s varchar2(10) := '\n/\n';\n"
+      "begin null; end;\n"
+      ".\n"
+      "select 3 from dual;";
+  EXPECT_EQ(Render(script),
+            "plsql@1[create or replace procedure p is\nbegin\n  x := a / b;\n  null;\nend;]\n"
+            "plsql@7[CREATE OR REPLACE TYPE t AS OBJECT (a NUMBER);]\n"
+            "sql@9[create view v as select 1 a from dual]\n"
+            "sql@16[select 3 from dual]\n");
+}
+
+TEST(ScriptSplitter, EmptyAndCommentOnlyScriptsGiveNothing) {
+  EXPECT_EQ(Render(""), "");
+  EXPECT_EQ(Render("  \n-- just a comment\n/* and this */\n;\n"), "");
+}
+
+TEST(ScriptSplitter, UnterminatedLiteralRunsToTheEnd) {
+  EXPECT_EQ(Render("select 'abc;\nselect 2 from dual;"), "sql@1[select 'abc;\nselect 2 from dual;]\n");
+}
+
+}  // namespace
+}  // namespace sqllang
