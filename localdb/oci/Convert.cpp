@@ -122,10 +122,12 @@ Value DecodeOraNumber(const unsigned char* data, size_t length) {
   const int pointAt = 2 * (exponent100 + 1);
   std::string text = (negative ? "-0." : "0.") + digits + "e" + std::to_string(pointAt);
   size_t significant = digits.find_last_not_of('0') + 1;
-  if (pointAt >= static_cast<int>(significant) && pointAt <= 18) {
-    std::string integer = digits.substr(0, std::min<size_t>(digits.size(), pointAt));
-    integer.append(pointAt - integer.size(), '0');
-    return Value::Integer((negative ? -1 : 1) * std::stoll(integer));
+  if (pointAt >= static_cast<int>(significant) && pointAt <= 20) {
+    std::string integer = (negative ? "-" : "") + digits.substr(0, std::min<size_t>(digits.size(), pointAt));
+    integer.append(pointAt + (negative ? 1 : 0) - integer.size(), '0');
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(integer.data(), integer.data() + integer.size(), value);
+    if (ec == std::errc() && end == integer.data() + integer.size()) return Value::Integer(value);
   }
   return Value::Number(std::strtod(text.c_str(), nullptr));
 }

@@ -13,7 +13,6 @@ void SetError(OCIError* err, const DbError& error);
 
 template <typename F>
 sword Guarded(OCIError* err, F&& body) {
-  if (err) err->code = 0;
   try {
     return body();
   } catch (const DbError& e) {
