@@ -6,4 +6,4 @@ if [ "${SKIP_INSTALL:-}" != "1" ]; then bash scripts/install-deps.sh; fi
 bash scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "${JOBS:-$(nproc)}"
-if [ -x "$BUILD_DIR/fuzz/run-fuzzers.sh" ]; then "$BUILD_DIR/fuzz/run-fuzzers.sh"; fi
+

@@ -232,7 +232,7 @@ std::unique_ptr<SqliteConnection> OpenDatabase(const std::filesystem::path& file
   try {
     SqliteStmt format(db->Handle(), "SELECT value FROM ldb_database WHERE name = 'FORMAT'");
     if (!format.Step() || format.Integer(0) != kFormatVersion) throw DbError(1034);
-  } catch (const DbError& e) {
+  } catch (const OraError& e) {
     if (e.Code() == 54) throw;
     throw DbError(1034);
   }

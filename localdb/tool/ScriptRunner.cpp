@@ -84,7 +84,7 @@ int RunStatements(Session& session, const std::vector<ScriptStatement>& statemen
       std::unique_ptr<PreparedStatement> prepared = session.Prepare(statement.text);
       ExecuteResult result = session.Run(*prepared, {});
       PrintResult(statement.text, *prepared, result, session.Nls(), out);
-    } catch (const DbError& e) {
+    } catch (const OraError& e) {
       ++failed;
       err << "ERROR at line " << statement.line << ":\n" << e.what() << "\n";
     }

@@ -17,7 +17,7 @@ namespace {
 int ErrorCode(const std::function<void()>& action) {
   try {
     action();
-  } catch (const DbError& e) {
+  } catch (const OraError& e) {
     return e.Code();
   }
   return 0;
@@ -235,7 +235,7 @@ TEST(ConnectString, ResolvesEveryFormToALocalService) {
     try {
       const ConnectTarget resolved = ResolveConnectString(c.connect, folder, tns);
       EXPECT_EQ(resolved.file, target.file) << c.connect;
-    } catch (const DbError& e) {
+    } catch (const OraError& e) {
       code = e.Code();
     }
     EXPECT_EQ(code, c.code) << c.connect;

@@ -1,150 +1,208 @@
-// Pure conversions and parsing: Oracle NUMBER and DATE bytes, number texts, password hashes,
-// statement kinds and placeholders, type texts.
+// The value model without SQLite: calendar arithmetic, stored forms, number text and the OCI
+// binary encodings.
+
 #include <gtest/gtest.h>
 
-#include "localdb/engine/ColumnTypes.h"
-#include "localdb/engine/DbError.h"
-#include "localdb/engine/SqlTokens.h"
-#include "localdb/oci/Convert.h"
-#include "localdb/storage/PasswordHash.h"
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
-using namespace localdb;
-using namespace localdb::oci;
+#include "localdb/values/DateTime.h"
+#include "localdb/values/Number.h"
+#include "localdb/values/OciEncoding.h"
+#include "localdb/values/OraError.h"
+#include "localdb/values/Representation.h"
 
+namespace localdb {
 namespace {
 
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char b : bytes) {
-    if (!out.empty()) out += ' ';
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
-  }
-  return out;
+int ErrorCode(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const OraError& e) {
+        return e.Code();
+    }
+    return 0;
 }
 
-struct NumberCase {
-  Value value;
-  const char* bytes;
-  const char* text;
-};
-
-TEST(OraNumber, EncodesLikeTheServerAndRoundTrips) {
-  const NumberCase cases[] = {
-      {Value::Integer(0), "80", "0"},
-      {Value::Integer(1), "C1 02", "1"},
-      {Value::Integer(100), "C2 02", "100"},
-      {Value::Integer(-1), "3E 64 66", "-1"},
-      {Value::Real(0.5), "C0 33", ".5"},
-      {Value::Real(123.45), "C2 02 18 2E", "123.45"},
-      {Value::Real(-123.45), "3D 64 4E 38 66", "-123.45"},
-      {Value::Real(0.05), "C0 06", ".05"},
-      {Value::Integer(1110), "C2 0C 0B", "1110"},
-      {Value::Integer(9223372036854775807), "CA 0A 17 22 49 04 45 37 4E 3B 08", "9223372036854775807"},
-  };
-  for (const NumberCase& c : cases) {
-    const std::string bytes = EncodeOraNumber(c.value);
-    EXPECT_EQ(Hex(bytes), c.bytes) << c.text;
-    EXPECT_EQ(NumberText(c.value), c.text);
-    const Value back = DecodeOraNumber(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    EXPECT_EQ(back, c.value.IsReal() ? Value::Number(c.value.AsReal()) : c.value) << c.text;
-  }
+TEST(CivilDate, DaysRoundTripOverTheWholeRange)
+{
+    EXPECT_EQ(DaysFromCivil(1970, 1, 1), 0);
+    EXPECT_EQ(JulianDay(DateTime{2000, 1, 1}), 2451545);
+    int64_t previous = DaysFromCivil(1, 1, 1) - 1;
+    for (int year = 1; year <= 9999; year += 7) {
+        for (int month = 1; month <= 12; month += 5) {
+            const int day = DaysInMonth(year, month);
+            const int64_t days = DaysFromCivil(year, month, day);
+            EXPECT_GT(days, previous);
+            previous = days;
+            const DateTime back = CivilFromDays(days);
+            ASSERT_EQ(back, (DateTime{year, month, day})) << year << "-" << month;
+        }
+    }
 }
 
-TEST(OraNumber, TextFormsOfLargeAndSmallValues) {
-  EXPECT_EQ(NumberText(Value::Real(1e20)), "100000000000000000000");
-  EXPECT_EQ(NumberText(Value::Real(-0.25)), "-.25");
-  EXPECT_EQ(NumberText(Value::Real(1.5e-7)), ".00000015");
-  EXPECT_EQ(ParseNumberText(" 42 "), Value::Integer(42));
-  EXPECT_EQ(ParseNumberText("2.5"), Value::Real(2.5));
-  EXPECT_THROW(ParseNumberText("12a"), DbError);
-  EXPECT_THROW(ParseNumberText("nan"), DbError);
+TEST(CivilDate, IsoWeeksAtYearBoundaries)
+{
+    EXPECT_EQ(IsoWeek(DateTime{2021, 1, 1}), 53);
+    EXPECT_EQ(IsoYear(DateTime{2021, 1, 1}), 2020);
+    EXPECT_EQ(IsoWeek(DateTime{2024, 12, 30}), 1);
+    EXPECT_EQ(IsoYear(DateTime{2024, 12, 30}), 2025);
+    EXPECT_EQ(DayOfWeek(DateTime{2024, 3, 15}), 5);  // Friday
 }
 
-TEST(OraDate, SevenBytesBothWays) {
-  const auto bytes = EncodeDate7("2024-02-29 13:05:09");
-  const std::array<unsigned char, 7> expected = {120, 124, 2, 29, 14, 6, 10};
-  EXPECT_EQ(bytes, expected);
-  EXPECT_EQ(DecodeDate7(bytes.data()), "2024-02-29 13:05:09");
-  EXPECT_EQ(DecodeDate7(EncodeDate7("0099-12-31 00:00:00.123456").data()), "0099-12-31 00:00:00");
-  const unsigned char invalid[7] = {120, 124, 13, 1, 1, 1, 1};
-  EXPECT_THROW(DecodeDate7(invalid), DbError);
+TEST(StoredForm, DetectsOnlyExactValidShapes)
+{
+    const struct {
+        const char* text;
+        StoredKind kind;
+    } cases[] = {
+        {"2024-03-15 10:30:45", StoredKind::Date},
+        {"2024-03-15 10:30:45.123456", StoredKind::Timestamp},
+        {"2024-02-29 00:00:00", StoredKind::Date},
+        {"2023-02-29 00:00:00", StoredKind::Other},
+        {"2024-3-15 10:30:45", StoredKind::Other},
+        {"2024-03-15 24:00:00", StoredKind::Other},
+        {"2024-03-15 10:30:45.12", StoredKind::Other},
+        {"0000-01-01 00:00:00", StoredKind::Other},
+        {"15-MAR-24", StoredKind::Other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DetectStoredKind(c.text), c.kind) << c.text;
+    const DateTime v{7, 1, 2, 3, 4, 5, 60};
+    EXPECT_EQ(FormatStoredDate(v), "0007-01-02 03:04:05");
+    EXPECT_EQ(FormatStoredTimestamp(v), "0007-01-02 03:04:05.000060");
+    EXPECT_EQ(ParseStoredDateTime(FormatStoredTimestamp(v)), v);
 }
 
-TEST(OraDate, FormatsByNlsMasks) {
-  EXPECT_EQ(FormatDateText("2013-06-17 08:30:05", "DD-MON-RR"), "17-JUN-13");
-  EXPECT_EQ(FormatDateText("2013-06-17 20:30:05", "YYYY_Mon_DD_HH24:MI:SS"), "2013_Jun_17_20:30:05");
-  EXPECT_EQ(FormatDateText("2013-06-15 20:30:05", "DY HH12 AM"), "SAT 08 PM");
+TEST(NumberText, DefaultFormatIsOraclesTextMinimum)
+{
+    const struct {
+        Number value;
+        const char* text;
+    } cases[] = {
+        {Number::Of(int64_t{0}), "0"},
+        {Number::Of(int64_t{1110}), "1110"},
+        {Number::Of(int64_t{-5}), "-5"},
+        {Number::Of(0.5), ".5"},
+        {Number::Of(-0.5), "-.5"},
+        {Number::Of(123.456), "123.456"},
+        {Number::Of(1e20), "100000000000000000000"},
+        {Number::Of(1e-5), ".00001"},
+        {Number::Of(1.0 / 3), ".3333333333333333"},
+        {Number::Of(1e40), "1.0000000000000000000000000000000000E+40"},
+        {Number::Of(-1.5e-60), "-1.500000000000000000000000000000000E-60"},
+        {Number::Of(2.0), "2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatNumber(c.value), c.text);
 }
 
-TEST(PasswordHash, MatchesPublishedPbkdf2Sha256Vectors) {
-  // P = "password", S = "salt" (hex 73616c74), 32-byte keys.
-  EXPECT_TRUE(VerifyPassword("password",
-                             "pbkdf2-sha256$1$73616c74$120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"));
-  EXPECT_TRUE(VerifyPassword("password",
-                             "pbkdf2-sha256$2$73616c74$ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"));
-  EXPECT_TRUE(VerifyPassword(
-      "password", "pbkdf2-sha256$4096$73616c74$c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"));
-  EXPECT_FALSE(VerifyPassword(
-      "Password", "pbkdf2-sha256$4096$73616c74$c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"));
-  EXPECT_FALSE(VerifyPassword("password", "pbkdf2-sha256$x$73616c74$c5e4"));
+TEST(NumberText, ParsesOracleNumericText)
+{
+    EXPECT_EQ(ParseNumber(" +12 ").integer, 12);
+    EXPECT_TRUE(ParseNumber("12").isInteger);
+    EXPECT_DOUBLE_EQ(ParseNumber(".5").real, 0.5);
+    EXPECT_EQ(ParseNumber("1e3").integer, 1000);
+    EXPECT_DOUBLE_EQ(ParseNumber("-2.5E-3").AsDouble(), -0.0025);
+    EXPECT_EQ(ParseNumber("5.").integer, 5);
+    EXPECT_EQ(ParseNumber("1,5", ',').AsDouble(), 1.5);
+    for (const char* bad : {"", " ", "abc", "1.2.3", "1e", "--1", "+", ".", "1 2", "0x10", "1,5"})
+        EXPECT_EQ(ErrorCode([&] { ParseNumber(bad); }), 1722) << bad;
+    EXPECT_EQ(ErrorCode([] { ParseNumber("1e200"); }), 1426);
 }
 
-TEST(PasswordHash, SaltsEveryHashAndNeverStoresThePassword) {
-  const std::string a = HashPassword("tiger", 1000);
-  const std::string b = HashPassword("tiger", 1000);
-  EXPECT_NE(a, b);
-  EXPECT_EQ(a.find("tiger"), std::string::npos);
-  EXPECT_TRUE(VerifyPassword("tiger", a));
-  EXPECT_FALSE(VerifyPassword("TIGER", a));
+std::vector<uint8_t> Bytes(std::initializer_list<int> values) { return {values.begin(), values.end()}; }
+
+TEST(OracleNumberFormat, EncodesKnownValuesExactly)
+{
+    const struct {
+        Number value;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {Number::Of(int64_t{0}), Bytes({0x80})},
+        {Number::Of(int64_t{1}), Bytes({0xC1, 0x02})},
+        {Number::Of(int64_t{-1}), Bytes({0x3E, 0x64, 0x66})},
+        {Number::Of(int64_t{100}), Bytes({0xC2, 0x02})},
+        {Number::Of(0.1), Bytes({0xC0, 0x0B})},
+        {Number::Of(123.456), Bytes({0xC2, 0x02, 0x18, 0x2E, 0x3D})},
+        {Number::Of(-123.456), Bytes({0x3D, 0x64, 0x4E, 0x38, 0x29, 0x66})},
+        {Number::Of(1e-130), Bytes({0x80, 0x02})},
+        {Number::Of(-1e-130), Bytes({0x7F, 0x64, 0x66})},
+        {Number::Of(std::numeric_limits<int64_t>::max()),
+         Bytes({0xCA, 0x0A, 0x17, 0x22, 0x49, 0x04, 0x45, 0x37, 0x4E, 0x3B, 0x08})},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EncodeOracleNumber(c.value), c.bytes) << FormatNumber(c.value);
+        const std::vector<uint8_t> varnum = EncodeVarnum(c.value);
+        ASSERT_EQ(varnum[0], c.bytes.size());
+        EXPECT_EQ(std::vector<uint8_t>(varnum.begin() + 1, varnum.end()), c.bytes);
+    }
 }
 
-TEST(SqlTokens, StatementKindFromFirstKeyword) {
-  const std::pair<const char*, StatementKind> cases[] = {
-      {"  -- note\n/* c */ select 1 from dual", StatementKind::Select},
-      {"WITH x AS (SELECT 1 FROM dual) SELECT * FROM x", StatementKind::Select},
-      {"(select 1 from dual)", StatementKind::Select},
-      {"insert into t values (1)", StatementKind::Insert},
-      {"Update t set a = 1", StatementKind::Update},
-      {"DELETE t", StatementKind::Delete},
-      {"merge into t using s on (1=1)", StatementKind::Merge},
-      {"create table t (a number)", StatementKind::Create},
-      {"drop table t", StatementKind::Drop},
-      {"alter session set nls_date_format = 'YYYY'", StatementKind::Alter},
-      {"begin null; end;", StatementKind::Begin},
-      {"declare x number; begin null; end;", StatementKind::Declare},
-      {"call p()", StatementKind::Call},
-      {"commit", StatementKind::Other},
-      {"", StatementKind::Other},
-  };
-  for (const auto& [text, kind] : cases) EXPECT_EQ(StatementKindOf(text), kind) << text;
+TEST(OracleNumberFormat, RoundTripsExactly)
+{
+    const Number values[] = {
+        Number::Of(int64_t{0}),       Number::Of(int64_t{1}),       Number::Of(int64_t{-1}),
+        Number::Of(0.1),              Number::Of(123.456),          Number::Of(-123.456),
+        Number::Of(1e-130),           Number::Of(-1e-130),          Number::Of(9.99e125),
+        Number::Of(1.0 / 3),          Number::Of(-2.0 / 3),         Number::Of(int64_t{12345678901234567}),
+        Number::Of(std::numeric_limits<int64_t>::max()),            Number::Of(-std::numeric_limits<int64_t>::max()),
+        Number::Of(1e20),             Number::Of(0.000123),         Number::Of(2.5e-7),
+        Number::Of(int64_t{1000000}), Number::Of(int64_t{-99}),     Number::Of(3.141592653589793),
+    };
+    for (const Number& v : values) {
+        const std::vector<uint8_t> varnum = EncodeVarnum(v);
+        const Number back = DecodeVarnum(varnum.data(), varnum.size());
+        EXPECT_EQ(back.isInteger, v.isInteger) << FormatNumber(v);
+        if (v.isInteger)
+            EXPECT_EQ(back.integer, v.integer);
+        else
+            EXPECT_EQ(back.real, v.real) << FormatNumber(v);
+    }
 }
 
-TEST(SqlTokens, PlaceholdersOutsideLiteralsAndComments) {
-  const auto tokens = TokenizeSql(
-      "SELECT ':no', q'[:no]' FROM t /* :no */ WHERE a = :Owner AND b = :owner -- :no\n"
-      "AND c = :line# AND d = :1 AND e := 1 AND f = :\"Mixed\"");
-  EXPECT_EQ(PlaceholderNames(tokens), (std::vector<std::string>{"OWNER", "LINE#", "1", "Mixed"}));
-  EXPECT_THROW(TokenizeSql("select 'open from dual"), DbError);
+TEST(OracleNumberFormat, RejectsOutOfRangeAndMalformed)
+{
+    EXPECT_EQ(ErrorCode([] { EncodeOracleNumber(Number::Of(1e126)); }), 1426);
+    EXPECT_EQ(EncodeOracleNumber(Number::Of(1e-131)), Bytes({0x80}));
+    const uint8_t truncated[] = {5, 0xC2, 0x02};
+    EXPECT_EQ(ErrorCode([&] { DecodeVarnum(truncated, sizeof truncated); }), 1722);
+    const uint8_t badDigit[] = {0xC1, 0x00};
+    EXPECT_EQ(ErrorCode([&] { DecodeOracleNumber(badDigit, sizeof badDigit); }), 1722);
 }
 
-TEST(ColumnTypes, ParsesOracleTypeTexts) {
-  const auto v = ParseColumnType("VARCHAR2 (30 CHAR)");
-  ASSERT_TRUE(v);
-  EXPECT_EQ(v->type, OraType::Varchar2);
-  EXPECT_EQ(v->charLength, 30);
-  EXPECT_TRUE(v->charUsed);
-  const auto n = ParseColumnType("number(8,2)");
-  ASSERT_TRUE(n);
-  EXPECT_EQ(n->precision, 8);
-  EXPECT_EQ(n->scale, 2);
-  EXPECT_EQ(FormatColumnType(*n), "NUMBER(8,2)");
-  EXPECT_EQ(FormatColumnType(*ParseColumnType("NUMBER(6)")), "NUMBER(6)");
-  EXPECT_EQ(FormatColumnType(*ParseColumnType("NUMBER")), "NUMBER");
-  EXPECT_EQ(ParseColumnType("LONG RAW")->type, OraType::LongRaw);
-  EXPECT_EQ(ParseColumnType("CHAR(2)")->size, 2);
-  EXPECT_FALSE(ParseColumnType("MLSLABEL"));
+TEST(OciDate, EncodesAndDecodesSevenBytes)
+{
+    const struct {
+        DateTime value;
+        std::array<uint8_t, 7> bytes;
+    } cases[] = {
+        {DateTime{2024, 3, 15, 10, 30, 45}, {120, 124, 3, 15, 11, 31, 46}},
+        {DateTime{1, 1, 1, 0, 0, 0}, {100, 101, 1, 1, 1, 1, 1}},
+        {DateTime{9999, 12, 31, 23, 59, 59}, {199, 199, 12, 31, 24, 60, 60}},
+        {DateTime{1900, 2, 28, 12, 0, 0}, {119, 100, 2, 28, 13, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EncodeOciDate(c.value), c.bytes);
+        EXPECT_EQ(DecodeOciDate(c.bytes.data()), c.value);
+    }
+    const uint8_t badMonth[] = {120, 124, 13, 1, 1, 1, 1};
+    EXPECT_EQ(ErrorCode([&] { DecodeOciDate(badMonth); }), 1843);
+    const uint8_t badDay[] = {120, 123, 2, 29, 1, 1, 1};
+    EXPECT_EQ(ErrorCode([&] { DecodeOciDate(badDay); }), 1847);
+}
+
+TEST(OraErrorText, CarriesCodeAndOracleWording)
+{
+    const OraError e(1722);
+    EXPECT_STREQ(e.what(), "ORA-01722: invalid number");
+    EXPECT_EQ(e.Message(), "invalid number");
+    EXPECT_EQ(ParseOraErrorCode(e.what()), 1722);
+    EXPECT_EQ(ParseOraErrorCode("no error"), std::nullopt);
+    EXPECT_STREQ(ArgumentOutOfRange("-1").what(), "ORA-01428: argument '-1' is out of range");
 }
 
 }  // namespace
+}  // namespace localdb

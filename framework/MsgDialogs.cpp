@@ -1,0 +1,168 @@
+// The standard message dialogs: confirmation, switchable warning and the Oracle error box.
+#include "framework/GenUtils.h"
+
+#include "framework/RegUtils.h"
+#include "framework/UrlOpener.h"
+#include "platform/ModalSeam.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <array>
+#include <utility>
+
+namespace framework {
+
+namespace {
+
+const QString kMsgDialogsSection = QStringLiteral("MsgDialogs");
+
+// Settings of the switchable warnings live under the name of the application's main form.
+QString MainFormName() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QMainWindow*>(widget) && !widget->objectName().isEmpty()) return widget->objectName();
+  }
+  return QStringLiteral("frmMain");
+}
+
+constexpr std::array<std::pair<TMsgDlgBtn, QMessageBox::StandardButton>, 11> kButtons = {{
+    {mbYes, QMessageBox::Yes}, {mbNo, QMessageBox::No}, {mbOK, QMessageBox::Ok}, {mbCancel, QMessageBox::Cancel},
+    {mbAbort, QMessageBox::Abort}, {mbRetry, QMessageBox::Retry}, {mbIgnore, QMessageBox::Ignore},
+    {mbAll, QMessageBox::SaveAll}, {mbNoToAll, QMessageBox::NoToAll}, {mbYesToAll, QMessageBox::YesToAll},
+    {mbHelp, QMessageBox::Help},
+}};
+
+QMessageBox::StandardButtons ToStandardButtons(TMsgDlgButtons buttons) {
+  QMessageBox::StandardButtons result;
+  for (const auto& [flag, standard] : kButtons) {
+    if (buttons & flag) result |= standard;
+  }
+  return result;
+}
+
+int ToModalResult(int standardButton) {
+  switch (standardButton) {
+    case QMessageBox::Ok: return mrOk;
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    case QMessageBox::Abort: return mrAbort;
+    case QMessageBox::Retry: return mrRetry;
+    case QMessageBox::Ignore: return mrIgnore;
+    case QMessageBox::SaveAll: return mrAll;
+    case QMessageBox::NoToAll: return mrNoToAll;
+    case QMessageBox::YesToAll: return mrYesToAll;
+    default: return mrCancel;  // Cancel, Escape, the window closed
+  }
+}
+
+QString CaptionOf(TMsgDlgType type) {
+  switch (type) {
+    case TMsgDlgType::mtWarning: return QStringLiteral("Warning");
+    case TMsgDlgType::mtError: return QStringLiteral("Error");
+    case TMsgDlgType::mtConfirmation: return QStringLiteral("Confirmation");
+    default: return QStringLiteral("Message dialog");
+  }
+}
+
+QMessageBox::Icon IconOf(TMsgDlgType type) {
+  switch (type) {
+    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
+    case TMsgDlgType::mtError: return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation: return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+// Adds the bevel, the documentation button and the hidden error-number label below the box's
+// own buttons.
+void AddLookupButton(QMessageBox& box, const TOraErrorLookupHandler& handler, const QString& errorNumberText) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  auto* bevel = new QFrame(&box);
+  bevel->setFrameShape(QFrame::HLine);
+  bevel->setFrameShadow(QFrame::Sunken);
+  auto* lookup = new QPushButton(QStringLiteral("Lookup Oracle Documentation ..."), &box);
+  lookup->setObjectName(QStringLiteral("btnLookupDocumentation"));
+  lookup->setFixedSize(220, 22);
+  lookup->setAutoDefault(false);
+  lookup->setToolTip(QStringLiteral("Show the documentation of this error from Oracle's technical web site"));
+  if (grid) {
+    const int row = grid->rowCount();
+    grid->addWidget(bevel, row, 0, 1, grid->columnCount());
+    grid->addWidget(lookup, row + 1, 0, 1, grid->columnCount(), Qt::AlignHCenter);
+  }
+  auto* number = new QLabel(errorNumberText, &box);
+  number->setObjectName(QStringLiteral("LabelErrNo"));
+  number->move(5, 5);
+  number->hide();
+  QObject::connect(lookup, &QPushButton::clicked, &box, [&box, handler] {
+    if (handler) handler(box);
+  });
+}
+
+}  // namespace
+
+void ConfirmOrAbort(const QString& message) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), QStringLiteral("Please confirm"),
+                  QMessageBox::Ok | QMessageBox::Cancel);
+  box.setInformativeText(message);
+  box.setEscapeButton(QMessageBox::Cancel);
+  if (platform::ModalSeam::Exec(box) != QMessageBox::Ok) platform::Abort();
+}
+
+int DontShowAgainWarning(const QString& message, bool withCancel, const QString& key) {
+  return DontShowAgainTaskDialog(message, withCancel, key);
+}
+
+int DontShowAgainTaskDialog(const QString& message, bool withCancel, const QString& key) {
+  const QString scope = MainFormName();
+  if (ReadRegBool(scope, kMsgDialogsSection, key, false)) return mrNone;
+
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("Warning"),
+                  withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
+  box.setInformativeText(message);
+  box.setCheckBox(new QCheckBox(QStringLiteral("Do not ask me next time"), &box));
+  const int answer = platform::ModalSeam::Exec(box);
+  if (withCancel && answer != QMessageBox::Ok) platform::Abort();
+  WriteRegBool(scope, kMsgDialogsSection, key, box.checkBox()->isChecked());
+  return mrOk;
+}
+
+int OraErrorDialog(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons,
+                   const TOraErrorLookupHandler& handler, const QString& errorNumberText) {
+  QCoreApplication::processEvents();
+  QMessageBox box(IconOf(type), CaptionOf(type), message, ToStandardButtons(buttons));
+  if (QAbstractButton* all = box.button(QMessageBox::SaveAll)) all->setText(QStringLiteral("All"));
+  AddLookupButton(box, handler, errorNumberText);
+  return ToModalResult(platform::ModalSeam::Exec(box));
+}
+
+QString OraDocumentationUrl(const QString& errorLabel, int serverMajorVersion) {
+  static const QRegularExpression kLabel(QStringLiteral("^ORA-[0-9]{5}$"));
+  if (!kLabel.match(errorLabel).hasMatch())
+    throw EErrorMessage(QStringLiteral("\"%1\" is no Oracle error number.").arg(errorLabel));
+  QUrl url;
+  url.setScheme(QStringLiteral("https"));
+  url.setHost(QStringLiteral("www.oracle.com"));
+  url.setPath(serverMajorVersion >= 10 ? QStringLiteral("/pls/db102/error_search")
+                                       : QStringLiteral("/pls/db92/error_search"));
+  QUrlQuery query;
+  query.addQueryItem(QStringLiteral("search"), QString::fromLatin1(QUrl::toPercentEncoding(errorLabel)));
+  url.setQuery(query);
+  return url.toString(QUrl::FullyEncoded);
+}
+
+void LookupOracleDocumentation(const QString& errorLabel, int serverMajorVersion) {
+  UrlOpener::OpenUrl(QUrl(OraDocumentationUrl(errorLabel, serverMajorVersion), QUrl::StrictMode));
+}
+
+}  // namespace framework

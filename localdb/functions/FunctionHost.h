@@ -1,0 +1,60 @@
+#pragma once
+// What the Oracle built-in functions need from the session that runs them.
+//
+// The session object implements FunctionHost and passes itself to RegisterOracleFunctions; SQLite
+// hands it back to every function call as the function's user data. The host must outlive the
+// connection (or the functions must be re-registered).
+
+#include <cstdint>
+#include <string>
+
+#include "localdb/values/DateTime.h"
+#include "localdb/values/Nls.h"
+
+namespace localdb {
+
+// Per-session facts read by USER, UID, USERENV and SYS_CONTEXT('USERENV', ...).
+struct SessionFacts {
+    std::string sessionUser;
+    int64_t sessionUserId = 0;
+    std::string currentSchema;
+    int64_t currentSchemaId = 0;
+    int64_t sessionId = 0;  // AUDSID, USERENV('SESSIONID')
+    int64_t sid = 0;        // V$SESSION.SID
+    std::string dbName;
+    std::string serviceName;
+    std::string instanceName;
+    std::string host;
+    std::string osUser;
+    std::string terminal;
+    std::string module;
+    std::string action;
+    std::string clientInfo;
+    bool isDba = false;
+};
+
+class FunctionHost {
+public:
+    virtual ~FunctionHost() = default;
+
+    virtual const NlsSettings& Nls() const = 0;
+    virtual const SessionFacts& Session() const = 0;
+    // The statement's "now" (local time): SYSDATE, SYSTIMESTAMP, CURRENT_DATE and LOCALTIMESTAMP
+    // all read it, so it must stay constant while one statement executes. StatementClock below is
+    // the ready-made way to keep it.
+    virtual DateTime StatementTime() const = 0;
+};
+
+// Keeps the statement time: the engine calls Fix() when a statement execution starts.
+class StatementClock {
+public:
+    // Reads the system clock (local time, microseconds).
+    void Fix();
+    void Set(const DateTime& now) { now_ = now; }
+    const DateTime& Now() const { return now_; }
+
+private:
+    DateTime now_;
+};
+
+}  // namespace localdb

@@ -1,0 +1,132 @@
+#include "localdb/functions/SqlCall.h"
+
+#include <stdexcept>
+
+#include "localdb/values/DateFormat.h"
+#include "localdb/values/Representation.h"
+
+namespace localdb {
+
+bool SqlCall::IsNull(int i) const
+{
+    const int type = Type(i);
+    return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(argv_[i]) == 0);
+}
+
+bool SqlCall::AnyNull() const
+{
+    for (int i = 0; i < argc_; ++i)
+        if (IsNull(i))
+            return true;
+    return false;
+}
+
+std::string SqlCall::Text(int i) const
+{
+    switch (Type(i)) {
+    case SQLITE_INTEGER: return FormatNumber(Number::Of(static_cast<int64_t>(sqlite3_value_int64(argv_[i]))));
+    case SQLITE_FLOAT: return FormatNumber(Number::Of(sqlite3_value_double(argv_[i])));
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(argv_[i]));
+        const int size = sqlite3_value_bytes(argv_[i]);
+        std::string hex;
+        for (int k = 0; k < size; ++k) {
+            hex += "0123456789ABCDEF"[bytes[k] >> 4];
+            hex += "0123456789ABCDEF"[bytes[k] & 15];
+        }
+        return hex;
+    }
+    case SQLITE_NULL: return {};
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv_[i]));
+        return std::string(text, static_cast<size_t>(sqlite3_value_bytes(argv_[i])));
+    }
+    }
+}
+
+Number SqlCall::Num(int i) const
+{
+    switch (Type(i)) {
+    case SQLITE_INTEGER: return Number::Of(static_cast<int64_t>(sqlite3_value_int64(argv_[i])));
+    case SQLITE_FLOAT: return CheckRange(sqlite3_value_double(argv_[i]));
+    case SQLITE_BLOB: throw OraError(932, "inconsistent datatypes: expected NUMBER got BINARY");
+    default: return ParseNumber(Text(i));
+    }
+}
+
+int64_t SqlCall::Integer(int i) const
+{
+    const Number n = Num(i);
+    if (n.isInteger)
+        return n.integer;
+    if (n.real >= 9.2e18 || n.real <= -9.2e18)
+        throw OraError(1426);
+    return static_cast<int64_t>(n.real);
+}
+
+DateTime SqlCall::Date(int i) const
+{
+    if (Type(i) == SQLITE_BLOB)
+        throw OraError(932, "inconsistent datatypes: expected DATE got BINARY");
+    if (IsNumeric(i))
+        throw OraError(932, "inconsistent datatypes: expected DATE got NUMBER");
+    const std::string text = Text(i);
+    if (auto stored = ParseStoredDateTime(text))
+        return *stored;
+    const FunctionHost& host = Host();
+    return ParseDateTime(text, host.Nls().dateFormat, host.Nls(), host.StatementTime());
+}
+
+void SqlCall::ResultText(const std::string& text) const
+{
+    if (text.empty())
+        sqlite3_result_null(ctx_);
+    else
+        sqlite3_result_text(ctx_, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+void SqlCall::ResultNumber(const Number& value) const
+{
+    if (value.isInteger)
+        sqlite3_result_int64(ctx_, value.integer);
+    else
+        sqlite3_result_double(ctx_, value.real);
+}
+
+void SqlCall::ResultDate(const DateTime& value) const { ResultText(FormatStoredDate(value)); }
+
+void SqlCall::ResultTimestamp(const DateTime& value) const { ResultText(FormatStoredTimestamp(value)); }
+
+void SqlCall::ResultCopy(int i) const
+{
+    if (IsNull(i))
+        sqlite3_result_null(ctx_);
+    else
+        sqlite3_result_value(ctx_, argv_[i]);
+}
+
+void ReportError(sqlite3_context* context, const std::exception& error)
+{
+    const std::string text = ParseOraErrorCode(error.what())
+                                 ? std::string(error.what())
+                                 : FormatOraError(600, std::string("internal error code, arguments: [") + error.what() + "]");
+    sqlite3_result_error(context, text.c_str(), static_cast<int>(text.size()));
+}
+
+void RegisterScalars(sqlite3* db, FunctionHost& host, const ScalarSpec* specs, size_t count)
+{
+    for (size_t s = 0; s < count; ++s) {
+        const ScalarSpec& spec = specs[s];
+        const int flags = SQLITE_UTF8 | (spec.deterministic ? SQLITE_DETERMINISTIC : 0);
+        const int last = spec.maxArgs < 0 ? spec.minArgs : spec.maxArgs;
+        for (int n = spec.minArgs; n <= last; ++n) {
+            const int nArg = spec.maxArgs < 0 ? -1 : n;
+            const int rc = sqlite3_create_function_v2(db, spec.name, nArg, flags, &host, spec.function, nullptr,
+                                                      nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                throw std::runtime_error(std::string("cannot register ") + spec.name + ": " + sqlite3_errmsg(db));
+        }
+    }
+}
+
+}  // namespace localdb

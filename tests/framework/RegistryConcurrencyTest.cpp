@@ -1,0 +1,88 @@
+// Programs running at once share the store: two writer processes, each writing its own values
+// while this process reads, lose nothing and never see a damaged file.
+#include "framework/RegUtils.h"
+#include "tests/platform/RegistryTestStore.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace framework;
+
+namespace {
+
+constexpr int kValuesPerWriter = 200;
+const QString kScope = QStringLiteral("frmMain");
+const QString kSection = QStringLiteral("Concurrency");
+
+// Run only as a child of the test below, which names the writer and the store folder.
+TEST(RegistryWriterProcess, DISABLED_WritesItsValues) {
+  const QString prefix = qEnvironmentVariable("BM_REGISTRY_WRITER");
+  const QByteArray configHome = qgetenv("BM_REGISTRY_CONFIG_HOME");
+  ASSERT_FALSE(prefix.isEmpty() || configHome.isEmpty()) << "run by RegistryConcurrency only";
+  qputenv("XDG_CONFIG_HOME", configHome);
+  for (int i = 0; i < kValuesPerWriter; ++i) {
+    const QString name = QStringLiteral("%1-%2").arg(prefix).arg(i);
+    if (i % 2 == 0) {
+      WriteRegInteger(kScope, kSection, name, i);
+    } else {
+      WriteRegString(kScope, kSection, name, QStringLiteral("%1 \"%2\"\r\n").arg(prefix).arg(i));
+    }
+  }
+}
+
+std::unique_ptr<QProcess> StartWriter(const QString& prefix, const QString& configHome) {
+  auto process = std::make_unique<QProcess>();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("BM_REGISTRY_WRITER"), prefix);
+  environment.insert(QStringLiteral("BM_REGISTRY_CONFIG_HOME"), configHome);
+  process->setProcessEnvironment(environment);
+  process->setProcessChannelMode(QProcess::MergedChannels);
+  process->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=RegistryWriterProcess.DISABLED_WritesItsValues"),
+                  QStringLiteral("--gtest_also_run_disabled_tests")});
+  return process;
+}
+
+TEST(RegistryConcurrency, TwoWriterProcessesLoseNothing) {
+  registrytest::TTestStore store;
+  const std::vector<QString> prefixes = {QStringLiteral("first"), QStringLiteral("second")};
+  std::vector<std::unique_ptr<QProcess>> writers;
+  for (const QString& prefix : prefixes) writers.push_back(StartWriter(prefix, store.ConfigHome()));
+  for (auto& writer : writers) ASSERT_TRUE(writer->waitForStarted()) << writer->errorString().toStdString();
+
+  // Read while they write: the count of values only grows, and no read meets a damaged file.
+  qsizetype seen = 0;
+  QStringList names;
+  auto running = [&] {
+    return std::any_of(writers.begin(), writers.end(), [](const auto& w) { return !w->waitForFinished(0); });
+  };
+  while (running()) {
+    ReadRegValueNames(kScope, kSection, names);
+    ASSERT_GE(names.size(), seen);
+    seen = names.size();
+  }
+  for (auto& writer : writers) {
+    EXPECT_EQ(writer->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(writer->exitCode(), 0) << writer->readAll().toStdString();
+  }
+  EXPECT_TRUE(store.reports.isEmpty()) << store.reports.join(QLatin1Char('\n')).toStdString();
+
+  ReadRegValueNames(kScope, kSection, names);
+  EXPECT_EQ(names.size(), kValuesPerWriter * static_cast<qsizetype>(prefixes.size()));
+  for (const QString& prefix : prefixes) {
+    for (int i = 0; i < kValuesPerWriter; ++i) {
+      const QString name = QStringLiteral("%1-%2").arg(prefix).arg(i);
+      if (i % 2 == 0) {
+        EXPECT_EQ(ReadRegInteger(kScope, kSection, name, -1), i) << name.toStdString();
+      } else {
+        EXPECT_EQ(ReadRegString(kScope, kSection, name, QString()).toStdString(),
+                  QStringLiteral("%1 \"%2\"\r\n").arg(prefix).arg(i).toStdString());
+      }
+    }
+  }
+}
+
+}  // namespace
