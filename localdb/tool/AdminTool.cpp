@@ -10,6 +10,7 @@
 #include "localdb/session/TnsNames.h"
 #include "localdb/storage/Catalog.h"
 #include "localdb/storage/Paths.h"
+#include "localdb/tool/HomeRegistration.h"
 #include "localdb/tool/ScriptRunner.h"
 
 namespace localdb::tool {
@@ -53,6 +54,14 @@ int Create(const std::filesystem::path& folder, const std::string& service, std:
   CreateDatabase(ServiceFile(folder, name), name, sys, system);
   WriteTnsNames(TnsAdminFolder(folder), ListServices(folder));
   out << "Database " << name << " created in " << ServiceFile(folder, name).string() << "\n";
+  // The library sits beside this program; its home is the folder above.
+  const std::filesystem::path home = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+  try {
+    if (RegisterOracleHome(home, TnsAdminFolder(folder)).empty())
+      err << "localdb: all Oracle home keys HOME0..HOME4 are taken; localdb is not registered\n";
+  } catch (const std::exception& e) {
+    err << "localdb: not registered as an Oracle home: " << e.what() << "\n";
+  }
   return 0;
 }
 
