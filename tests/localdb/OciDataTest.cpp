@@ -252,6 +252,25 @@ TEST_F(OciDataTest, TruncationAndPiecewiseLongFetch) {
   EXPECT_EQ(pieces.calls, 16);  // 1000 bytes in 64-byte pieces
 }
 
+TEST_F(OciDataTest, CursorsStayOpenAcrossOtherStatementsAndCommits) {
+  ASSERT_EQ(db_->Exec("INSERT INTO typed(id) SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3", OCI_COMMIT_ON_SUCCESS),
+            OCI_SUCCESS);
+  OciStatement query(*db_, "SELECT id FROM typed ORDER BY id");
+  int32_t id = 0;
+  sb2 ind = 0;
+  Define(query.get(), db_->err(), 1, &id, sizeof id, SQLT_INT, &ind);
+  ASSERT_EQ(OCIStmtExecute(db_->svc(), query.get(), db_->err(), 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(id, 1);
+  // Another query and a committed insert run while the first cursor is open.
+  EXPECT_EQ(db_->Scalar("SELECT max(id) FROM typed"), "3");
+  ASSERT_EQ(db_->Exec("INSERT INTO typed(id) VALUES (4)"), OCI_SUCCESS) << db_->failure().text;
+  ASSERT_EQ(OCITransCommit(db_->svc(), db_->err(), OCI_DEFAULT), OCI_SUCCESS) << db_->failure().text;
+  ASSERT_EQ(OCIStmtFetch2(query.get(), db_->err(), 1, OCI_FETCH_NEXT, 0, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(id, 2);
+  // The session's Oracle functions see its user and schema.
+  EXPECT_EQ(db_->Scalar("SELECT ora_user() || '/' || ora_sys_context('USERENV', 'CURRENT_SCHEMA')"), "SYSTEM/SYSTEM");
+}
+
 TEST_F(OciDataTest, UncommittedRowsStayPrivateUntilCommit) {
   auto other = Connect();
   ASSERT_EQ(db_->Exec("INSERT INTO typed(id) VALUES (7)"), OCI_SUCCESS);
