@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -72,14 +76,23 @@ void TRegistryStore::EnsureFolder() const {
 }
 
 bool TRegistryStore::ReadFile(QByteArray& bytes) const {
-  QFile file(FilePath());
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (!file.exists()) return false;
-    throw ERegistryException(QStringLiteral("Could not read the settings file \"%1\": %2").arg(file.fileName(), file.errorString()));
+  // Opened by the system call, whose error tells a missing file from an unreadable one at the
+  // moment of opening (another program may create the file at any time).
+  const QString path = FilePath();
+  int fd = -1;
+  do {
+    fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return false;
+  QFile file;
+  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    const QString reason = fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
+    if (fd >= 0) ::close(fd);
+    throw ERegistryException(QStringLiteral("Could not read the settings file \"%1\": %2").arg(path, reason));
   }
   bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    throw ERegistryException(QStringLiteral("Could not read the settings file \"%1\": %2").arg(file.fileName(), file.errorString()));
+    throw ERegistryException(QStringLiteral("Could not read the settings file \"%1\": %2").arg(path, file.errorString()));
   }
   return true;
 }

@@ -57,7 +57,10 @@ TEST(RegistryConcurrency, TwoWriterProcessesLoseNothing) {
   qsizetype seen = 0;
   QStringList names;
   auto running = [&] {
-    return std::any_of(writers.begin(), writers.end(), [](const auto& w) { return !w->waitForFinished(0); });
+    return std::any_of(writers.begin(), writers.end(), [](const auto& w) {
+      w->waitForFinished(0);  // takes note of an ended writer without waiting
+      return w->state() != QProcess::NotRunning;
+    });
   };
   while (running()) {
     ReadRegValueNames(kScope, kSection, names);

@@ -1,0 +1,22 @@
+#pragma once
+// The binary forms numbers and dates cross OCI in: VARNUM (a length byte and Oracle NUMBER
+// bytes) and the 7-byte DATE. Both are independent of the session's NLS settings.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace dataaccess {
+
+// Oracle NUMBER in VARNUM form from a decimal text such as "-123.45": digits with an optional
+// sign and "." only (no exponent). Raises DataAccessError for other text.
+// Values beyond 40 significant digits are rounded at the 40th.
+QByteArray varnumFromDecimal(const QString& decimal);
+// The exact decimal text of a VARNUM value ("0", "-1.5", "12345678901234567890123").
+QString decimalFromVarnum(const QByteArray& varnum);
+QByteArray varnumFromInteger(qint64 value);
+
+// The 7-byte DATE form; seconds are whole (milliseconds are dropped).
+QByteArray oraDateFrom(const QDateTime& value);
+QDateTime dateTimeFromOraDate(const QByteArray& bytes);
+
+}  // namespace dataaccess

@@ -1,0 +1,170 @@
+// INSERT, UPDATE, DELETE and MERGE.
+#include "sqllang/StatementParsers.h"
+
+namespace sqllang::detail {
+namespace {
+
+ExprPtr ParseValueOrDefault(ExprParser& p) {
+  TokenCursor& cur = p.cursor();
+  if (!cur.IsWord("DEFAULT")) return p.ParseExpr();
+  auto node = std::make_unique<DefaultExpr>();
+  node->span = {cur.Peek().begin, cur.Peek().End()};
+  cur.Take();
+  return node;
+}
+
+std::vector<ExprPtr> ParseValuesList(ExprParser& p) {
+  TokenCursor& cur = p.cursor();
+  cur.ExpectOp(Op::LParen, ora::kMissingLeftParen);
+  std::vector<ExprPtr> values;
+  do {
+    values.push_back(ParseValueOrDefault(p));
+  } while (cur.AcceptOp(Op::Comma));
+  cur.ExpectOp(Op::RParen, ora::kMissingRightParen);
+  return values;
+}
+
+std::optional<ReturningClause> ParseReturning(ExprParser& p) {
+  TokenCursor& cur = p.cursor();
+  if (!cur.IsWord("RETURNING") && !cur.IsWord("RETURN")) return std::nullopt;
+  ReturningClause clause;
+  clause.span.begin = cur.Take().begin;
+  clause.values = p.ParseExprList();
+  cur.ExpectWord("INTO", ora::kMissingInto);
+  clause.into = p.ParseExprList();
+  clause.span = cur.SpanFrom(clause.span.begin);
+  return clause;
+}
+
+// SET col = expr | (c1, c2) = (subquery), ...
+std::vector<SetClause> ParseSetClauses(ExprParser& p) {
+  TokenCursor& cur = p.cursor();
+  std::vector<SetClause> sets;
+  do {
+    SetClause clause;
+    clause.span.begin = cur.Peek().begin;
+    if (cur.AcceptOp(Op::LParen)) {
+      do {
+        clause.columns.push_back(p.ParseColumnPath());
+      } while (cur.AcceptOp(Op::Comma));
+      cur.ExpectOp(Op::RParen, ora::kMissingRightParen);
+      cur.ExpectOp(Op::Eq, ora::kMissingEqualSign);
+      if (!cur.IsOp(Op::LParen) || !(cur.IsWord("SELECT", 1) || cur.IsWord("WITH", 1))) {
+        cur.Fail(ora::kMissingSelect);
+      }
+      clause.value = p.ParseExpr();
+    } else {
+      clause.columns.push_back(p.ParseColumnPath());
+      cur.ExpectOp(Op::Eq, ora::kMissingEqualSign);
+      clause.value = ParseValueOrDefault(p);
+    }
+    clause.span = cur.SpanFrom(clause.span.begin);
+    sets.push_back(std::move(clause));
+  } while (cur.AcceptOp(Op::Comma));
+  return sets;
+}
+
+}  // namespace
+
+StatementPtr ParseInsert(ExprParser& p) {
+  TokenCursor& cur = p.cursor();
+  auto stmt = std::make_unique<InsertStatement>();
+  stmt->span.begin = cur.Take().begin;
+  stmt->hint = cur.HintAfterPrevious();
+  cur.ExpectWord("INTO", ora::kMissingInto);
+  stmt->target = p.ParseTablePrimary();
+  if (cur.IsOp(Op::LParen) && !(cur.IsWord("SELECT", 1) || cur.IsWord("WITH", 1) || cur.IsOp(Op::LParen, 1))) {
+    stmt->columns = p.ParseIdentifierList(ora::kInvalidIdentifier);
+  }
+  if (cur.AcceptWord("VALUES")) {
+    stmt->values = ParseValuesList(p);
+  } else if (p.AtQueryStart() || cur.IsOp(Op::LParen)) {
+    stmt->query = p.ParseQuery();
+  } else {
+    cur.Fail(ora::kMissingValues);
+  }
+  stmt->returning = ParseReturning(p);
+  stmt->span = cur.SpanFrom(stmt->span.begin);
+  return stmt;
+}
+
+StatementPtr ParseUpdate(ExprParser& p) {
+  TokenCursor& cur = p.cursor();
+  auto stmt = std::make_unique<UpdateStatement>();
+  stmt->span.begin = cur.Take().begin;
+  stmt->hint = cur.HintAfterPrevious();
+  stmt->target = p.ParseTablePrimary();
+  cur.ExpectWord("SET", ora::kMissingSet);
+  stmt->sets = ParseSetClauses(p);
+  if (cur.AcceptWord("WHERE")) stmt->where = p.ParseExpr();
+  stmt->returning = ParseReturning(p);
+  stmt->span = cur.SpanFrom(stmt->span.begin);
+  return stmt;
+}
+
+StatementPtr ParseDelete(ExprParser& p) {
+  TokenCursor& cur = p.cursor();
+  auto stmt = std::make_unique<DeleteStatement>();
+  stmt->span.begin = cur.Take().begin;
+  stmt->hint = cur.HintAfterPrevious();
+  cur.AcceptWord("FROM");
+  stmt->target = p.ParseTablePrimary();
+  if (cur.AcceptWord("WHERE")) stmt->where = p.ParseExpr();
+  stmt->returning = ParseReturning(p);
+  stmt->span = cur.SpanFrom(stmt->span.begin);
+  return stmt;
+}
+
+namespace {
+
+void ParseMergeUpdate(ExprParser& p, MergeStatement& stmt) {
+  TokenCursor& cur = p.cursor();
+  cur.ExpectWord("UPDATE", ora::kMissingKeyword);
+  cur.ExpectWord("SET", ora::kMissingSet);
+  stmt.hasUpdate = true;
+  stmt.updateSets = ParseSetClauses(p);
+  if (cur.AcceptWord("WHERE")) stmt.updateWhere = p.ParseExpr();
+  if (cur.AcceptWord("DELETE")) {
+    cur.ExpectWord("WHERE", ora::kMissingKeyword);
+    stmt.deleteWhere = p.ParseExpr();
+  }
+}
+
+void ParseMergeInsert(ExprParser& p, MergeStatement& stmt) {
+  TokenCursor& cur = p.cursor();
+  cur.ExpectWord("INSERT", ora::kMissingKeyword);
+  stmt.hasInsert = true;
+  if (cur.IsOp(Op::LParen)) stmt.insertColumns = p.ParseIdentifierList(ora::kInvalidIdentifier);
+  cur.ExpectWord("VALUES", ora::kMissingValues);
+  stmt.insertValues = ParseValuesList(p);
+  if (cur.AcceptWord("WHERE")) stmt.insertWhere = p.ParseExpr();
+}
+
+}  // namespace
+
+StatementPtr ParseMerge(ExprParser& p) {
+  TokenCursor& cur = p.cursor();
+  auto stmt = std::make_unique<MergeStatement>();
+  stmt->span.begin = cur.Take().begin;
+  stmt->hint = cur.HintAfterPrevious();
+  cur.ExpectWord("INTO", ora::kMissingInto);
+  stmt->target = p.ParseTablePrimary();
+  cur.ExpectWord("USING", ora::kMissingKeyword);
+  stmt->source = p.ParseTablePrimary();
+  cur.ExpectWord("ON", ora::kMissingOn);
+  if (!cur.IsOp(Op::LParen)) cur.Fail(ora::kMissingLeftParen);
+  stmt->on = p.ParseExpr();
+  while (cur.AcceptWord("WHEN")) {
+    const bool notMatched = cur.AcceptWord("NOT");
+    cur.ExpectWord("MATCHED", ora::kMissingKeyword);
+    cur.ExpectWord("THEN", ora::kMissingKeyword);
+    if ((notMatched && stmt->hasInsert) || (!notMatched && stmt->hasUpdate)) cur.Fail(ora::kMissingKeyword);
+    if (notMatched) ParseMergeInsert(p, *stmt);
+    else ParseMergeUpdate(p, *stmt);
+  }
+  if (!stmt->hasInsert && !stmt->hasUpdate) cur.Fail(ora::kMissingKeyword);
+  stmt->span = cur.SpanFrom(stmt->span.begin);
+  return stmt;
+}
+
+}  // namespace sqllang::detail

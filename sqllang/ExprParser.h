@@ -1,0 +1,75 @@
+#pragma once
+// Recursive-descent parser for expressions, conditions, queries and data types: the parts every
+// statement shares. Statement parsers drive it through the same cursor.
+#include "sqllang/AstQuery.h"
+#include "sqllang/TokenCursor.h"
+
+namespace sqllang::detail {
+
+class ExprParser {
+ public:
+  explicit ExprParser(TokenCursor& cursor) : cur_(cursor) {}
+
+  TokenCursor& cursor() { return cur_; }
+
+  // Expressions and conditions (Oracle precedence: OR < AND < NOT < comparison < + - || < * / < unary).
+  ExprPtr ParseExpr();
+  ExprPtr ParseAdditive();
+  std::vector<ExprPtr> ParseExprList();  // expr {, expr}
+  // A parenthesised list "(a, b)"; the "(" must be next.
+  std::vector<ExprPtr> ParseParenExprList();
+  // "(" name {, name} ")"
+  std::vector<Identifier> ParseIdentifierList(int code);
+  // [schema.]table.column as in UPDATE SET and FOR UPDATE OF.
+  std::vector<Identifier> ParseColumnPath();
+
+  std::unique_ptr<Query> ParseQuery();
+  std::vector<OrderItem> ParseOrderByItems();
+  TableRefPtr ParseTablePrimary(bool allowAlias = true);
+  std::optional<Identifier> ParseTableAlias();
+  DataType ParseDataType();
+  bool AtQueryStart() const;  // SELECT, WITH
+
+ private:
+  ExprPtr ParseOr();
+  ExprPtr ParseAnd();
+  ExprPtr ParseNot();
+  ExprPtr ParseComparison();
+  ExprPtr ParseCondition(ExprPtr left, std::uint32_t begin);
+  ExprPtr ParseMultiplicative();
+  ExprPtr ParseUnary();
+  ExprPtr ParsePrimary();
+  ExprPtr ParseParenthesised();
+  ExprPtr ParseLiteral();
+  ExprPtr ParseName();
+  ExprPtr ParseFunctionCall(std::vector<Identifier> name, std::uint32_t begin);
+  ExprPtr ParseCase();
+  ExprPtr ParseCast();
+  ExprPtr ParseExtract();
+  ExprPtr ParseTrim();
+  ExprPtr ParseDateTimeLiteral();
+  std::unique_ptr<OverClause> ParseOver();
+  void ParseInTarget(std::vector<ExprPtr>& items, std::unique_ptr<Query>& subquery);
+  std::unique_ptr<Query> ParseParenQuery();
+  ExprPtr FinishBinary(BinaryOp op, ExprPtr left, ExprPtr right);
+
+  QueryExprPtr ParseSetExpr();
+  QueryExprPtr ParseQueryTerm();
+  std::unique_ptr<QueryBlock> ParseQueryBlock();
+  void ParseSelectList(QueryBlock& block);
+  void ParseHierarchy(QueryBlock& block);
+  void ParseWith(Query& query);
+  ForUpdate ParseForUpdate();
+  TableRefPtr ParseFromItem();
+  std::optional<JoinType> ParseJoinKeyword(bool& natural);
+
+  int ParseTypeNumber(bool allowSign = false);
+  void ParseCharLength(DataType& type, bool required);
+  void ParseNumberPrecision(DataType& type);
+  void ParseTimestampTail(DataType& type);
+  void ParseIntervalType(DataType& type);
+
+  TokenCursor& cur_;
+};
+
+}  // namespace sqllang::detail

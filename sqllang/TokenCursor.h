@@ -1,0 +1,75 @@
+#pragma once
+// The parser's view of a statement's tokens: comments and whitespace dropped, hints set aside
+// (a hint belongs to the SELECT/INSERT/UPDATE/DELETE/MERGE keyword right before it).
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "sqllang/AstQuery.h"
+#include "sqllang/ParseError.h"
+#include "sqllang/Token.h"
+
+namespace sqllang::detail {
+
+class TokenCursor {
+ public:
+  explicit TokenCursor(std::string_view text);
+
+  std::string_view text() const { return text_; }
+  const Token& Peek(std::size_t ahead = 0) const;
+  const Token& Previous() const { return tokens_[index_ == 0 ? 0 : index_ - 1]; }
+  std::size_t Position() const { return index_; }
+  bool AtEnd() const { return Peek().kind == TokenKind::EndOfInput; }
+  const Token& Take();
+
+  bool IsWord(std::string_view upper, std::size_t ahead = 0) const { return Peek(ahead).IsWord(upper); }
+  bool IsOp(Op op, std::size_t ahead = 0) const { return Peek(ahead).Is(op); }
+  bool AcceptWord(std::string_view upper);
+  bool AcceptOp(Op op);
+  void ExpectWord(std::string_view upper, int code);
+  void ExpectOp(Op op, int code);
+
+  // Raises `code` at the current token; a bad token there (';', an unterminated literal, an
+  // invalid character) raises its own error instead, as Oracle's scanner does.
+  [[noreturn]] void Fail(int code, std::string_view argument = {}) const;
+  [[noreturn]] void FailAt(int code, std::size_t offset, std::string_view argument = {}) const;
+
+  // Names. A reserved word is not a name; `code` is raised when no name is there.
+  bool AtIdentifier(std::size_t ahead = 0) const;
+  Identifier ExpectIdentifier(int code);
+  std::optional<Identifier> AcceptIdentifier();
+  ObjectName ExpectObjectName(int code);
+  Identifier MakeIdentifier(const Token& token) const;
+
+  // Consumes a balanced "( ... )" group.
+  void SkipParenthesised();
+
+  std::optional<Hint> HintAfterPrevious() const;
+  std::uint32_t PreviousEnd() const { return index_ == 0 ? 0 : Previous().End(); }
+  SourceSpan SpanFrom(std::uint32_t begin) const { return {begin, std::max(begin, PreviousEnd())}; }
+
+  // Nesting guard for recursive descent: deep nesting raises an error instead of exhausting the stack.
+  class DepthGuard {
+   public:
+    explicit DepthGuard(TokenCursor& cursor);
+    ~DepthGuard() { --cursor_.depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+   private:
+    TokenCursor& cursor_;
+  };
+  static constexpr int kMaxDepth = 200;
+
+ private:
+  std::string_view text_;
+  std::vector<Token> tokens_;
+  std::vector<std::pair<std::size_t, Token>> hints_;  // (index of the token before, hint)
+  std::size_t index_ = 0;
+  int depth_ = 0;
+};
+
+// The value of a string token ('..', N'..', q'[..]'), quotes removed and '' unescaped.
+std::string StringValue(const Token& token);
+
+}  // namespace sqllang::detail
