@@ -1,0 +1,41 @@
+// A second process for the multi-process tests. Modes (service from the test's data folder):
+//   commit-loop SERVICE  inserts rows 1, 2, 3 ... into LOG, committing each and then printing its id;
+//   hold-lock SERVICE    inserts a row into LOG without committing, prints "locked", and waits for
+//                        standard input to close before rolling back.
+#include <iostream>
+#include <string>
+
+#include "localdb/engine/DbError.h"
+#include "tests/localdb/LocalDbFixture.h"
+
+using namespace localdb;
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  const std::string mode = argv[1];
+  try {
+    const ConnectTarget target{NormalizeServiceName(argv[2]), ServiceFile(DatabaseFolder(), argv[2])};
+    auto session = localdbtest::LogonSystem(target);
+    Session::Call call(*session);
+    if (mode == "commit-loop") {
+      for (int64_t id = 1;; ++id) {
+        session->Execute("INSERT INTO log VALUES (:id)", {{"ID", Value::Integer(id)}});
+        session->Commit();
+        std::cout << id << std::endl;
+      }
+    }
+    if (mode == "hold-lock") {
+      session->Execute("INSERT INTO log VALUES (-1)");
+      std::cout << "locked" << std::endl;
+      std::string ignored;
+      while (std::getline(std::cin, ignored)) {
+      }
+      session->Rollback();
+      return 0;
+    }
+  } catch (const OraError& e) {
+    std::cerr << e.what() << std::endl;
+    return 1;
+  }
+  return 2;
+}

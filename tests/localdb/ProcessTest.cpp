@@ -1,0 +1,82 @@
+// Several processes on one database: committed rows survive a killed process, and a writer
+// blocked by another process's transaction gets ORA-00054.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "localdb/engine/DbError.h"
+#include "tests/localdb/LocalDbFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+using namespace localdb;
+using namespace localdbtest;
+
+namespace {
+
+QString HelperPath() { return QString::fromLocal8Bit(qgetenv("BM_TEST_HELPER")); }
+
+int64_t Count(Session& session, const std::string& query) {
+  Session::Call call(session);
+  ExecuteResult result = session.Execute(query);
+  std::vector<Value> row;
+  EXPECT_TRUE(result.cursor->Next(row));
+  return row.at(0).AsInteger();
+}
+
+// The next complete line of the helper's output; empty when it ended first.
+QString ReadLine(QProcess& process) {
+  while (!process.canReadLine())
+    if (!process.waitForReadyRead(30000)) return {};
+  return QString::fromUtf8(process.readLine()).trimmed();
+}
+
+TEST(Processes, EveryRowReportedCommittedSurvivesAKill) {
+  const ConnectTarget target = EnsureDatabase("DURABLE");
+  RunAsSystem(target, "CREATE TABLE log(id INTEGER)");
+  QProcess writer;
+  writer.start(HelperPath(), {"commit-loop", "DURABLE"});
+  ASSERT_TRUE(writer.waitForStarted());
+  int64_t lastReported = 0;
+  while (lastReported < 150) {
+    const QString line = ReadLine(writer);
+    ASSERT_FALSE(line.isEmpty()) << writer.readAllStandardError().toStdString();
+    lastReported = line.toLongLong();
+  }
+  writer.kill();  // SIGKILL: no clean-up of any kind in the writer
+  ASSERT_TRUE(writer.waitForFinished());
+  // Lines that arrived after the last one read were committed too; read them as well.
+  while (writer.canReadLine()) {
+    const QString line = QString::fromUtf8(writer.readLine()).trimmed();
+    if (!line.isEmpty()) lastReported = line.toLongLong();
+  }
+  auto session = LogonSystem(target);
+  EXPECT_EQ(Count(*session, "SELECT count(*) FROM log WHERE id <= " + std::to_string(lastReported)), lastReported);
+}
+
+TEST(Processes, WriterBlockedByAnotherProcessGetsOra00054) {
+  const ConnectTarget target = EnsureDatabase("LOCKING");
+  RunAsSystem(target, "CREATE TABLE log(id INTEGER)");
+  QProcess holder;
+  holder.start(HelperPath(), {"hold-lock", "LOCKING"});
+  ASSERT_TRUE(holder.waitForStarted());
+  ASSERT_EQ(ReadLine(holder), "locked") << holder.readAllStandardError().toStdString();
+  auto session = LogonSystem(target, 100);
+  {
+    Session::Call call(*session);
+    try {
+      session->Execute("INSERT INTO log VALUES (1)");
+      ADD_FAILURE() << "the insert did not wait for the other process";
+    } catch (const OraError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+    }
+  }
+  holder.closeWriteChannel();
+  ASSERT_TRUE(holder.waitForFinished());
+  EXPECT_EQ(holder.exitCode(), 0);
+  Session::Call call(*session);
+  EXPECT_NO_THROW(session->Execute("INSERT INTO log VALUES (1)"));
+  session->Commit();
+}
+
+}  // namespace
