@@ -8,6 +8,7 @@ namespace framework {
 
 TConjoinDockHost::TConjoinDockHost(QWidget* owner) : QWidget(owner, Qt::Tool), m_manager(this, Qt::Horizontal) {
   setObjectName(QStringLiteral("ConjoinDockHost"));
+  setContentsMargins(2, 2, 2, 2);
 }
 
 TConjoinDockHost::~TConjoinDockHost() {
@@ -66,5 +67,7 @@ void TConjoinDockHost::closeEvent(QCloseEvent* event) {
   }
   event->accept();
 }
+
+void TConjoinDockHost::paintEvent(QPaintEvent*) { PaintHostFrame(this); }
 
 }  // namespace framework

@@ -29,6 +29,7 @@ public:
 protected:
   // With one window left it floats that window and frees the host; otherwise it only hides.
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   TDockManager m_manager;

@@ -3,6 +3,7 @@
 #include "framework/AnyDockable.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QRubberBand>
 #include <QWidget>
 
@@ -115,6 +116,12 @@ TDockSite* SiteAbove(QWidget* hit, TfrmAnyDockable* client) {
 }
 
 }  // namespace
+
+void PaintHostFrame(QWidget* host) {
+  QPainter painter(host);
+  painter.setPen(host->palette().color(QPalette::Dark));
+  painter.drawRect(host->rect().adjusted(0, 0, -1, -1));
+}
 
 TDockSite* FindDockTarget(QPoint globalPos, TfrmAnyDockable* client) {
   const QList<QWidget*> windows = CandidateWindows(client);

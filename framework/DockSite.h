@@ -74,6 +74,9 @@ protected:
   TfrmAnyDockable* ClientAt(QPoint globalPos, TAlign& align, QRect* zoneRect = nullptr) const;
 };
 
+// Paints the thin border of a floating host (a window manager may add its own frame around it).
+void PaintHostFrame(QWidget* host);
+
 // The site a drag of `client` at `globalPos` would drop on, or null: the innermost dock site
 // under the point in the topmost window there (floating tool windows first), else a site whose
 // influence rectangle holds the point. The client itself and its children are never targets.

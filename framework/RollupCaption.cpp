@@ -13,7 +13,7 @@ namespace {
 constexpr int kTextMargin = 6;
 }
 
-TRollupCaption::TRollupCaption(QWidget* window) : QWidget(window) {
+TRollupCaption::TRollupCaption(QWidget* toolWindow) : QWidget(toolWindow) {
   setObjectName(QStringLiteral("CaptionBar"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* layout = new QHBoxLayout(this);
@@ -26,11 +26,11 @@ TRollupCaption::TRollupCaption(QWidget* window) : QWidget(window) {
   btnClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
   btnClose->setToolTip(tr("Close"));
   layout->addWidget(btnClose);
-  connect(btnClose, &QToolButton::clicked, window, &QWidget::close);
+  connect(btnClose, &QToolButton::clicked, toolWindow, &QWidget::close);
 }
 
 QSize TRollupCaption::sizeHint() const {
-  return QSize(fontMetrics().horizontalAdvance(window()->windowTitle()) + 2 * kTextMargin + 24,
+  return QSize(fontMetrics().horizontalAdvance(parentWidget()->windowTitle()) + 2 * kTextMargin + 24,
                qMax(fontMetrics().height() + 6, 20));
 }
 
@@ -38,7 +38,7 @@ QSize TRollupCaption::minimumSizeHint() const { return QSize(40, sizeHint().heig
 
 void TRollupCaption::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const bool active = window()->isActiveWindow();
+  const bool active = parentWidget()->isActiveWindow();
   painter.fillRect(rect(), palette().color(active ? QPalette::Highlight : QPalette::Mid));
   painter.setPen(palette().color(active ? QPalette::HighlightedText : QPalette::Text));
   QFont font = painter.font();
@@ -46,7 +46,7 @@ void TRollupCaption::paintEvent(QPaintEvent*) {
   painter.setFont(font);
   const QRect textRect = rect().adjusted(kTextMargin, 0, -(btnClose->width() + kTextMargin), 0);
   painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                   painter.fontMetrics().elidedText(window()->windowTitle(), Qt::ElideRight, textRect.width()));
+                   painter.fontMetrics().elidedText(parentWidget()->windowTitle(), Qt::ElideRight, textRect.width()));
 }
 
 void TRollupCaption::mousePressEvent(QMouseEvent* event) {

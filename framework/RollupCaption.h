@@ -1,7 +1,7 @@
 #pragma once
 // The caption bar of a tool window. The window manager owns the real title bar, so the tool
-// windows draw one of their own: it shows the window title and a close button, and reports
-// double-clicks and drags to its window.
+// windows draw one of their own: it shows the tool window's title (also while the window is
+// docked inside another) and a close button, and reports double-clicks and drags.
 #include <QPoint>
 #include <QWidget>
 
@@ -12,7 +12,7 @@ namespace framework {
 class TRollupCaption : public QWidget {
   Q_OBJECT
 public:
-  explicit TRollupCaption(QWidget* window);
+  explicit TRollupCaption(QWidget* toolWindow);
 
   QToolButton* btnClose = nullptr;
 

@@ -82,7 +82,7 @@ TTabDockHost::TTabDockHost(QWidget* owner) : QWidget(owner, Qt::Tool) {
   setObjectName(QStringLiteral("TabDockHost"));
   PageControl1 = new TDockPageControl(this);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(PageControl1);
 }
 
@@ -94,5 +94,7 @@ void TTabDockHost::closeEvent(QCloseEvent* event) {
   }
   event->accept();
 }
+
+void TTabDockHost::paintEvent(QPaintEvent*) { PaintHostFrame(this); }
 
 }  // namespace framework

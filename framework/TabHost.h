@@ -43,6 +43,7 @@ public:
 protected:
   // With one window left it floats that window and frees the host; otherwise it only hides.
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace framework
