@@ -118,17 +118,23 @@ void TfrmAnyDockable::DockDrop(TfrmAnyDockable* client, QPoint globalPos) {
   host->show();
 }
 
-void TfrmAnyDockable::CaptionDragBegin(QPoint pressGlobal) { m_drag = std::make_unique<TDockDrag>(this, pressGlobal); }
+void TfrmAnyDockable::BeginDockDrag(QPoint pressGlobal) { m_drag = std::make_unique<TDockDrag>(this, pressGlobal); }
 
-void TfrmAnyDockable::CaptionDragMove(QPoint global) {
+void TfrmAnyDockable::DockDragMove(QPoint global) {
   if (m_drag) m_drag->Move(global);
 }
 
-void TfrmAnyDockable::CaptionDragEnd(QPoint global) {
+void TfrmAnyDockable::EndDockDrag(QPoint global) {
   if (!m_drag) return;
   const std::unique_ptr<TDockDrag> drag = std::move(m_drag);
   drag->Drop(global);
 }
+
+void TfrmAnyDockable::CaptionDragBegin(QPoint pressGlobal) { BeginDockDrag(pressGlobal); }
+
+void TfrmAnyDockable::CaptionDragMove(QPoint global) { DockDragMove(global); }
+
+void TfrmAnyDockable::CaptionDragEnd(QPoint global) { EndDockDrag(global); }
 
 bool TfrmAnyDockable::event(QEvent* event) {
   if (platform::MessageOf(event) == platform::WM_AUTODOCK) {
@@ -163,6 +169,16 @@ TDockPanels* TfrmAnyDockable::MainDockPanels() const {
     if (TDockPanels* panels = panelsOf(window)) return panels;
   }
   return nullptr;
+}
+
+void TfrmAnyDockable::changeEvent(QEvent* event) {
+  TdlgAnyRollup::changeEvent(event);
+  if (event->type() != QEvent::WindowTitleChange) return;
+  if (auto* pages = dynamic_cast<TDockPageControl*>(m_hostSite)) {
+    pages->setTabText(pages->IndexOfClient(this), windowTitle());
+  } else if (auto* host = dynamic_cast<TConjoinDockHost*>(m_hostSite)) {
+    UpdateHostCaption(host, nullptr);
+  }
 }
 
 void TfrmAnyDockable::closeEvent(QCloseEvent* event) {

@@ -43,6 +43,12 @@ public:
   void ManualDock(TDockContainer* site, TfrmAnyDockable* dropOn = nullptr, TAlign align = TAlign::alClient);
   // Undocks the window to float at `screenRect`; a floating window only moves there.
   void ManualFloat(const QRect& screenRect);
+  // A drag of the window by the mouse (its caption bar, or its tab in a tabbed host): shows
+  // where the window would go and, at the end, docks or floats it there.
+  void BeginDockDrag(QPoint pressGlobal);
+  void DockDragMove(QPoint global);
+  void EndDockDrag(QPoint global);
+
   // The dock zone of a point in this window's co-ordinates; `screenRect` gets the zone's dock
   // rectangle in screen co-ordinates (empty with no zone).
   TAlign ComputeDockZone(QPoint clientPoint, QRect& screenRect) const;
@@ -74,6 +80,8 @@ protected:
   void CaptionDragEnd(QPoint global) override;
 
   bool event(QEvent* event) override;
+  // A new title renames the window's tab or its host's caption.
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

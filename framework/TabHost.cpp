@@ -2,7 +2,10 @@
 
 #include "framework/AnyDockable.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace framework {
@@ -10,6 +13,7 @@ namespace framework {
 TDockPageControl::TDockPageControl(QWidget* parent) : QTabWidget(parent) {
   setObjectName(QStringLiteral("PageControl1"));
   setDocumentMode(true);
+  tabBar()->installEventFilter(this);
 }
 
 TDockPageControl::~TDockPageControl() {
@@ -21,6 +25,39 @@ bool TDockPageControl::GetSiteInfo(TfrmAnyDockable* client) { return client != n
 bool TDockPageControl::DockOver(TfrmAnyDockable* client, QPoint, QRect&) { return client != nullptr; }
 
 void TDockPageControl::DockDrop(TfrmAnyDockable* client, QPoint) { client->ManualDock(this, nullptr, TAlign::alClient); }
+
+bool TDockPageControl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != tabBar()) return QTabWidget::eventFilter(watched, event);
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      if (mouse->button() == Qt::LeftButton) {
+        m_pressClient = ClientOfPage(tabBar()->tabAt(mouse->position().toPoint()));
+        m_pressGlobal = mouse->globalPosition().toPoint();
+        m_dragging = false;
+      }
+      return false;
+    case QEvent::MouseMove: {
+      if (m_pressClient == nullptr || !(mouse->buttons() & Qt::LeftButton)) return false;
+      const QPoint global = mouse->globalPosition().toPoint();
+      if (!m_dragging && (global - m_pressGlobal).manhattanLength() < QApplication::startDragDistance()) return false;
+      if (!m_dragging) m_pressClient->BeginDockDrag(m_pressGlobal);
+      m_dragging = true;
+      m_pressClient->DockDragMove(global);
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      TfrmAnyDockable* client = m_pressClient;
+      m_pressClient = nullptr;
+      if (!m_dragging || client == nullptr || mouse->button() != Qt::LeftButton) return false;
+      m_dragging = false;
+      client->EndDockDrag(mouse->globalPosition().toPoint());
+      return true;
+    }
+    default:
+      return false;
+  }
+}
 
 TfrmAnyDockable* TDockPageControl::ClientOfPage(int index) const {
   QWidget* page = widget(index);

@@ -2,8 +2,10 @@
 // The floating host made when a dockable window is dropped on the centre of another: the
 // windows become the tabs of a page control. When one of two tabs leaves, the host closes and
 // the remaining window floats again.
+#include "framework/AnyDockable.h"
 #include "framework/DockSite.h"
 
+#include <QPointer>
 #include <QTabWidget>
 
 namespace framework {
@@ -29,8 +31,16 @@ public:
   // The tab index of a docked window, or -1.
   int IndexOfClient(const TfrmAnyDockable* client) const;
 
+protected:
+  // Dragging a tab drags its window.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   TfrmAnyDockable* ClientOfPage(int index) const;
+
+  QPoint m_pressGlobal;
+  QPointer<TfrmAnyDockable> m_pressClient;
+  bool m_dragging = false;
 };
 
 class TTabDockHost : public QWidget {

@@ -46,15 +46,24 @@ TEST_F(DockHostTest, DroppingOnTheCentreMakesATabbedHostAndDraggingATabOutEndsIt
   EXPECT_EQ(pages->DockClients(), (QList<TfrmAnyDockable*>{a, b}));
   EXPECT_EQ(pages->tabText(0), QStringLiteral("Alpha"));
   EXPECT_EQ(pages->tabText(1), QStringLiteral("Beta"));
+  b->setWindowTitle(QStringLiteral("Beta 2"));
+  EXPECT_EQ(pages->tabText(1), QStringLiteral("Beta 2"));
   QPointer<QWidget> host = pages->window();
   EXPECT_TRUE(host->isVisible());
   EXPECT_EQ(host->geometry(), aBounds) << "the host takes the bounds of the window dropped on";
   EXPECT_FALSE(a->IsDockSite());
 
-  // Beta's tab is current: drag it out by its caption bar.
-  DragCaption(b, QPoint(650, 500));
+  // Drag Beta out by its tab.
+  QTabBar* bar = pages->tabBar();
+  const QPoint start = bar->tabRect(1).center();
+  const QPoint drop(650, 500);
+  QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, start);
+  QTest::mouseMove(bar, start + QPoint(12, 12));
+  QTest::mouseMove(bar, bar->mapFromGlobal(drop));
+  QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, bar->mapFromGlobal(drop));
   EXPECT_TRUE(b->Floating());
   EXPECT_TRUE(b->isVisible());
+  EXPECT_TRUE(b->geometry().contains(drop));
   Settle();
   EXPECT_TRUE(host.isNull()) << "a host left with one window frees itself";
   EXPECT_TRUE(a->Floating());
@@ -80,6 +89,8 @@ TEST_F(DockHostTest, DroppingOnTheLeftFifthMakesASideBySideHostWithTheDraggedWin
   EXPECT_TRUE(host->isVisible()) << "one window is still visible";
   b->show();
   EXPECT_EQ(host->windowTitle(), QStringLiteral("Beta Alpha "));
+  a->setWindowTitle(QStringLiteral("Output"));
+  EXPECT_EQ(host->windowTitle(), QStringLiteral("Beta Output "));
 }
 
 TEST_F(DockHostTest, DroppingOnTheTopFifthPutsTheDraggedWindowAbove) {
