@@ -41,15 +41,15 @@ void Apply(Session& session, const std::string& name, const SqlToken& value) {
     nls.timestampFormat = v;
   } else if (name == "NLS_LENGTH_SEMANTICS") {
     requireOneOf({"BYTE", "CHAR"}, 12705);
-    nls.lengthSemantics = v;
+    session.Parameters()["nls_length_semantics"] = v;
   } else if (name == "NLS_NUMERIC_CHARACTERS") {
     if (v.size() != 2 || v[0] == v[1]) throw DbError(12705, value.offset);
     nls.numericCharacters = v;
   } else if (name == "NLS_SORT") {
-    nls.sort = v;
+    session.Parameters()["nls_sort"] = v;
   } else if (name == "NLS_COMP") {
     requireOneOf({"BINARY", "LINGUISTIC", "ANSI"}, 12705);
-    nls.comp = v;
+    session.Parameters()["nls_comp"] = v;
   } else if (name == "OPTIMIZER_MODE") {
     if (std::find(kOptimizerModes.begin(), kOptimizerModes.end(), v) == kOptimizerModes.end()) {
       std::string allowed;

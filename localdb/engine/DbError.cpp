@@ -1,6 +1,5 @@
 #include "localdb/engine/DbError.h"
 
-#include <cstdio>
 
 namespace localdb {
 
@@ -56,21 +55,17 @@ constexpr Entry kMessages[] = {
 const char* DbMessage(int code) {
   for (const Entry& e : kMessages)
     if (e.code == code) return e.message;
-  return "";
-}
-
-std::string FormatDbError(int code, std::string_view message) {
-  char prefix[16];
-  std::snprintf(prefix, sizeof prefix, "ORA-%05d: ", code);
-  return std::string(prefix) + std::string(message);
+  return OraMessage(code);
 }
 
 DbError::DbError(int code, int offset) : DbError(code, DbMessage(code), offset) {}
 
-DbError::DbError(int code, const std::string& message, int offset)
-    : std::runtime_error(FormatDbError(code, message)), code_(code), offset_(offset) {}
+DbError::DbError(int code, const std::string& message, int offset) : OraError(code, message), offset_(offset) {}
 
-std::string DbError::Message() const { return std::string(std::string_view(what()).substr(11)); }
+int ErrorOffset(const OraError& error) {
+  const auto* withOffset = dynamic_cast<const DbError*>(&error);
+  return withOffset ? withOffset->Offset() : 0;
+}
 
 DbError ParseDbError(std::string_view text) {
   if (text.size() >= 11 && text.substr(0, 4) == "ORA-" && text[9] == ':') {

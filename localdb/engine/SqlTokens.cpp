@@ -148,7 +148,7 @@ StatementKind StatementKindOf(std::string_view text) {
   std::vector<SqlToken> tokens;
   try {
     tokens = TokenizeSql(text);
-  } catch (const DbError&) {
+  } catch (const OraError&) {
     // The kind comes from the first keyword only; a broken literal later on does not change it.
   }
   if (tokens.empty()) return StatementKind::Other;

@@ -1,6 +1,8 @@
 #pragma once
-// Conversions between localdb's stored values and the external forms OCI clients bind and define:
-// Oracle's NUMBER bytes (VARNUM), the 7-byte DATE, and the text forms of fetched values.
+// Conversions between localdb's stored values (Value) and the external forms OCI clients bind and
+// define: Oracle's NUMBER bytes (VARNUM), the 7-byte DATE, and the text forms of fetched values.
+// The encodings and formats themselves are the value model's (localdb/values); these adapt them to
+// Value and to the stored DATE texts.
 #include <array>
 #include <string>
 #include <string_view>
@@ -26,7 +28,7 @@ std::string NumberText(const Value& number);
 Value ParseNumberText(std::string_view text);
 
 // A stored DATE or TIMESTAMP text formatted by a date format ("DD-MON-RR", "YYYY-MM-DD HH24:MI:SS").
-std::string FormatDateText(std::string_view stored, std::string_view format);
+std::string FormatDateText(std::string_view stored, std::string_view format, const NlsSettings& nls);
 
 // The text a client fetches for a value of a column type (numbers in TM9, dates by the session's
 // NLS formats, RAW as upper-case hex).

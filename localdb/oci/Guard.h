@@ -9,14 +9,13 @@
 
 namespace localdb::oci {
 
-void SetError(OCIError* err, const DbError& error);
+void SetError(OCIError* err, const OraError& error);
 
 template <typename F>
 sword Guarded(OCIError* err, F&& body) {
-  if (err) err->code = 0;
   try {
     return body();
-  } catch (const DbError& e) {
+  } catch (const OraError& e) {
     SetError(err, e);
   } catch (const std::exception& e) {
     SetError(err, DbError(600, std::string("internal error code, arguments: [") + e.what() + "]"));

@@ -9,11 +9,11 @@ using namespace localdb::oci;
 
 namespace localdb::oci {
 
-void SetError(OCIError* err, const DbError& error) {
+void SetError(OCIError* err, const OraError& error) {
   if (!err) return;
   err->code = error.Code();
   err->text = error.what();
-  err->offset = static_cast<ub2>(error.Offset());
+  err->offset = static_cast<ub2>(ErrorOffset(error));
 }
 
 std::shared_ptr<Session> SharedSessionOf(OCISvcCtx* svc) {

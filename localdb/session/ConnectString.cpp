@@ -31,7 +31,7 @@ ConnectTarget Existing(const std::filesystem::path& folder, std::string_view ser
   std::string name;
   try {
     name = NormalizeServiceName(service);
-  } catch (const DbError&) {
+  } catch (const OraError&) {
     throw DbError(unknownCode);
   }
   if (!ServiceExists(folder, name)) throw DbError(unknownCode);

@@ -4,6 +4,7 @@
 
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
+#include "localdb/functions/RegisterOracleFunctions.h"
 
 namespace localdb {
 
@@ -21,13 +22,20 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
       logon_(std::move(logon)),
       service_(std::move(service)),
       compiler_(options.makeCompiler ? options.makeCompiler() : nullptr),
-      currentSchema_(logon_.sessionUser) {}
+      currentSchema_(logon_.sessionUser) {
+  SessionFacts& facts = functions_.facts;
+  facts.sessionUser = logon_.sessionUser;
+  facts.currentSchema = currentSchema_;
+  facts.dbName = facts.serviceName = facts.instanceName = service_;
+  facts.isDba = logon_.mode == ConnectMode::SysDba || HasPrivilege("SELECT ANY DICTIONARY");
+  RegisterOracleFunctions(connection_->Handle(), functions_);
+}
 
 Session::~Session() {
   if (InTransaction()) {
     try {
       connection_->Exec("ROLLBACK");
-    } catch (const DbError&) {
+    } catch (const OraError&) {
       // The connection closes next, which discards the transaction anyway.
     }
   }
@@ -64,6 +72,7 @@ auto Session::InStatementSavepoint(F&& body) {
 }
 
 ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds) {
+  functions_.clock.Fix();
   for (const std::string& name : statement.BindNames())
     if (binds.find(name) == binds.end()) throw DbError(1008);
   switch (statement.Role()) {
@@ -121,7 +130,7 @@ void Session::RollbackToSavepoint(const std::string& name) {
     throw DbError(1086, "savepoint '" + name + "' never established in this session or is invalid");
   try {
     connection_->Exec("ROLLBACK TO " + SqliteSavepointName(name));
-  } catch (const DbError&) {
+  } catch (const OraError&) {
     // A savepoint that an earlier ROLLBACK TO removed.
     savepoints_.erase(name);
     throw DbError(1086, "savepoint '" + name + "' never established in this session or is invalid");
@@ -137,6 +146,7 @@ void Session::Break() {
 void Session::SetCurrentSchema(const std::string& schema) {
   if (!FindUser(Connection(), schema)) throw DbError(1435);
   currentSchema_ = schema;
+  functions_.facts.currentSchema = schema;
 }
 
 bool Session::HasPrivilege(std::string_view privilege) const {

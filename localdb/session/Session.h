@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "localdb/engine/Statement.h"
+#include "localdb/functions/FunctionHost.h"
 #include "localdb/session/SessionState.h"
 #include "localdb/storage/Accounts.h"
 
@@ -78,11 +79,26 @@ class Session {
   // System privilege of the session (everything under SYSDBA).
   bool HasPrivilege(std::string_view privilege) const;
   NlsSettings& Nls() { return nls_; }
+  const NlsSettings& Nls() const { return nls_; }
   SessionParameters& Parameters() { return parameters_; }
   PackageState& Packages() { return packages_; }
   ServerOutput& Output() { return output_; }
 
  private:
+  // What the Oracle built-in functions registered on the connection read from this session.
+  class FunctionContext : public FunctionHost {
+   public:
+    explicit FunctionContext(const localdb::Session& session) : session_(session) {}
+    const NlsSettings& Nls() const override { return session_.Nls(); }
+    const SessionFacts& Session() const override { return facts; }
+    DateTime StatementTime() const override { return clock.Now(); }
+    SessionFacts facts;
+    StatementClock clock;
+
+   private:
+    const localdb::Session& session_;
+  };
+
   void BeginTransaction();
   template <typename F>
   auto InStatementSavepoint(F&& body);
@@ -93,10 +109,15 @@ class Session {
   std::unique_ptr<StatementCompiler> compiler_;
   std::string currentSchema_;
   NlsSettings nls_;
-  SessionParameters parameters_{{"optimizer_mode", "ALL_ROWS"}, {"optimizer_use_invisible_indexes", "FALSE"}};
+  SessionParameters parameters_{{"optimizer_mode", "ALL_ROWS"},
+                                {"optimizer_use_invisible_indexes", "FALSE"},
+                                {"nls_length_semantics", "BYTE"},
+                                {"nls_sort", "BINARY"},
+                                {"nls_comp", "BINARY"}};
   PackageState packages_;
   ServerOutput output_;
   std::set<std::string> savepoints_;
+  FunctionContext functions_{*this};
   std::mutex callMutex_;
   std::atomic<bool> callRunning_{false};
 };

@@ -7,22 +7,13 @@
 #include <string>
 
 #include "localdb/engine/Value.h"
+#include "localdb/values/Nls.h"
 
 namespace localdb {
 
-struct NlsSettings {
-  std::string language = "AMERICAN";
-  std::string territory = "AMERICA";
-  std::string dateFormat = "DD-MON-RR";
-  std::string timestampFormat = "DD-MON-RR HH.MI.SSXFF AM";
-  std::string lengthSemantics = "BYTE";
-  std::string numericCharacters = ".,";
-  std::string sort = "BINARY";
-  std::string comp = "BINARY";
-};
-
-// Session parameters set by ALTER SESSION other than NLS ones, by lower-case name
-// ("optimizer_mode" -> "ALL_ROWS"), as V$PARAMETER shows them.
+// Session parameters set by ALTER SESSION beyond the NLS settings the conversions use (NlsSettings
+// of localdb/values/Nls.h), by lower-case name ("optimizer_mode" -> "ALL_ROWS", "nls_sort" ->
+// "BINARY"), as V$PARAMETER and NLS_SESSION_PARAMETERS show them.
 using SessionParameters = std::map<std::string, std::string>;
 
 // Package variables of the session, by "OWNER.PACKAGE.NAME". Filled by the PL/SQL interpreter.

@@ -89,10 +89,10 @@ CREATE TABLE ldb_constraints(
   r_constraint_name TEXT,
   delete_rule TEXT,
   status TEXT NOT NULL DEFAULT 'ENABLED',
-  deferrable TEXT NOT NULL DEFAULT 'NOT DEFERRABLE',
-  deferred TEXT NOT NULL DEFAULT 'IMMEDIATE',
+  "deferrable" TEXT NOT NULL DEFAULT 'NOT DEFERRABLE',
+  "deferred" TEXT NOT NULL DEFAULT 'IMMEDIATE',
   validated TEXT NOT NULL DEFAULT 'VALIDATED',
-  generated TEXT NOT NULL DEFAULT 'USER NAME',
+  "generated" TEXT NOT NULL DEFAULT 'USER NAME',
   index_owner TEXT,
   index_name TEXT,
   last_change TEXT NOT NULL,
@@ -232,7 +232,7 @@ std::unique_ptr<SqliteConnection> OpenDatabase(const std::filesystem::path& file
   try {
     SqliteStmt format(db->Handle(), "SELECT value FROM ldb_database WHERE name = 'FORMAT'");
     if (!format.Step() || format.Integer(0) != kFormatVersion) throw DbError(1034);
-  } catch (const DbError& e) {
+  } catch (const OraError& e) {
     if (e.Code() == 54) throw;
     throw DbError(1034);
   }

@@ -1,0 +1,95 @@
+#include "localdb/tool/ScriptRunner.h"
+
+#include <ostream>
+
+#include "localdb/engine/DbError.h"
+#include "localdb/engine/SqlTokens.h"
+#include "localdb/oci/Convert.h"
+#include "localdb/session/Session.h"
+
+namespace localdb::tool {
+
+namespace {
+
+std::string Capitalised(std::string word) {
+  for (size_t i = 1; i < word.size(); ++i) word[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
+  return word;
+}
+
+// SQL*Plus's feedback for statements that return no rows.
+std::string Outcome(std::string_view text, const PreparedStatement& statement, int64_t rows) {
+  switch (statement.Kind()) {
+    case StatementKind::Insert:
+    case StatementKind::Update:
+    case StatementKind::Delete:
+    case StatementKind::Merge:
+      return std::to_string(rows) + (rows == 1 ? " row processed." : " rows processed.");
+    case StatementKind::Begin:
+    case StatementKind::Declare:
+    case StatementKind::Call:
+      return "PL/SQL procedure successfully completed.";
+    default:
+      break;
+  }
+  std::vector<SqlToken> tokens = TokenizeSql(text);
+  auto word = [&](size_t i) { return i < tokens.size() ? tokens[i].text : std::string(); };
+  const std::string verb = word(0);
+  if (verb == "COMMIT") return "Commit complete.";
+  if (verb == "ROLLBACK") return "Rollback complete.";
+  if (verb == "SAVEPOINT") return "Savepoint created.";
+  if (verb == "GRANT") return "Grant succeeded.";
+  if (verb == "REVOKE") return "Revoke succeeded.";
+  if (verb == "COMMENT") return "Comment created.";
+  size_t objectAt = 1;
+  while (objectAt < tokens.size() && (word(objectAt) == "OR" || word(objectAt) == "REPLACE" ||
+                                      word(objectAt) == "UNIQUE" || word(objectAt) == "BITMAP" ||
+                                      word(objectAt) == "PUBLIC" || word(objectAt) == "GLOBAL" ||
+                                      word(objectAt) == "TEMPORARY"))
+    ++objectAt;
+  const std::string object = Capitalised(word(objectAt));
+  if (verb == "CREATE") return object + " created.";
+  if (verb == "ALTER") return object + " altered.";
+  if (verb == "DROP") return object + " dropped.";
+  return "Statement processed.";
+}
+
+}  // namespace
+
+void PrintResult(std::string_view text, const PreparedStatement& statement, ExecuteResult& result,
+                 const NlsSettings& nls, std::ostream& out) {
+  if (!result.cursor) {
+    out << Outcome(text, statement, result.rowsAffected) << "\n";
+    return;
+  }
+  const auto& columns = statement.Columns();
+  for (size_t i = 0; i < columns.size(); ++i) out << (i ? "\t" : "") << columns[i].name;
+  out << "\n";
+  int64_t count = 0;
+  std::vector<Value> row;
+  while (result.cursor->Next(row)) {
+    for (size_t i = 0; i < row.size(); ++i)
+      out << (i ? "\t" : "") << oci::DisplayText(row[i], columns[i].type, nls);
+    out << "\n";
+    ++count;
+  }
+  out << count << (count == 1 ? " row selected." : " rows selected.") << "\n";
+}
+
+int RunStatements(Session& session, const std::vector<ScriptStatement>& statements, std::ostream& out,
+                  std::ostream& err) {
+  int failed = 0;
+  for (const ScriptStatement& statement : statements) {
+    try {
+      Session::Call call(session);
+      std::unique_ptr<PreparedStatement> prepared = session.Prepare(statement.text);
+      ExecuteResult result = session.Run(*prepared, {});
+      PrintResult(statement.text, *prepared, result, session.Nls(), out);
+    } catch (const OraError& e) {
+      ++failed;
+      err << "ERROR at line " << statement.line << ":\n" << e.what() << "\n";
+    }
+  }
+  return failed;
+}
+
+}  // namespace localdb::tool

@@ -1,0 +1,90 @@
+#include "localdb/tool/ScriptSplit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include "localdb/engine/SqlTokens.h"
+
+namespace localdb::tool {
+
+namespace {
+
+std::string Trim(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+std::string FirstWord(const std::string& line) {
+  std::string word;
+  for (char c : line) {
+    if (std::isspace(static_cast<unsigned char>(c))) break;
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return word;
+}
+
+bool IsSqlPlusCommand(const std::string& line) {
+  static const char* const kCommands[] = {"SET",     "PROMPT",   "REM",    "REMARK", "SPOOL",  "COLUMN", "COL",
+                                          "WHENEVER", "ACCEPT",  "DEFINE", "UNDEFINE", "EXIT", "QUIT", "PAUSE",
+                                          "TTITLE",  "BTITLE",   "BREAK",  "COMPUTE", "CLEAR", "SHOW", "DISCONNECT",
+                                          "CONNECT", "CONN",     "SHO",    "PRO",     "SPO"};
+  const std::string word = FirstWord(line);
+  if (line.rfind("@", 0) == 0 || line.rfind("--", 0) == 0) return true;
+  return std::any_of(std::begin(kCommands), std::end(kCommands), [&](const char* c) { return word == c; });
+}
+
+// True when the statement so far is PL/SQL, which only a "/" line ends.
+bool IsPlSql(const std::string& text) {
+  std::vector<SqlToken> tokens;
+  try {
+    tokens = TokenizeSql(text);
+  } catch (...) {
+    return false;
+  }
+  auto word = [&](size_t i) { return i < tokens.size() ? tokens[i].text : std::string(); };
+  if (word(0) == "BEGIN" || word(0) == "DECLARE") return true;
+  if (word(0) != "CREATE") return false;
+  size_t i = 1;
+  if (word(1) == "OR" && word(2) == "REPLACE") i = 3;
+  const std::string kind = word(i);
+  return kind == "FUNCTION" || kind == "PROCEDURE" || kind == "PACKAGE" || kind == "TRIGGER" || kind == "TYPE";
+}
+
+}  // namespace
+
+std::vector<ScriptStatement> SplitStatements(std::string_view script) {
+  std::vector<ScriptStatement> statements;
+  std::istringstream lines{std::string(script)};
+  std::string current;
+  int start = 0, number = 0;
+  auto finish = [&] {
+    if (!Trim(current).empty()) statements.push_back({Trim(current), start});
+    current.clear();
+  };
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string trimmed = Trim(line);
+    if (current.empty()) {
+      if (trimmed.empty() || IsSqlPlusCommand(trimmed)) continue;
+      start = number;
+    }
+    if (trimmed == "/") {
+      finish();
+      continue;
+    }
+    current += line + "\n";
+    if (!IsPlSql(current) && !trimmed.empty() && trimmed.back() == ';') {
+      current = Trim(current);
+      current.pop_back();
+      finish();
+    }
+  }
+  finish();
+  return statements;
+}
+
+}  // namespace localdb::tool

@@ -1,0 +1,120 @@
+// The administration tool: creating a database, running scripts, the output of statements, and
+// the minimal script splitting it uses until sqllang's splitter takes over.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <sstream>
+
+#include "localdb/tool/ScriptRunner.h"
+#include "localdb/tool/ScriptSplit.h"
+#include "platform/Registry.h"
+#include "tests/localdb/LocalDbFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+using namespace localdb;
+using namespace localdbtest;
+
+namespace {
+
+struct ToolRun {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+ToolRun RunTool(const QStringList& arguments, const QByteArray& input) {
+  QProcess process;
+  process.start(testsupport::ProgramPath(QStringLiteral("localdb")), arguments);
+  EXPECT_TRUE(process.waitForStarted());
+  process.write(input);
+  process.closeWriteChannel();
+  EXPECT_TRUE(process.waitForFinished(60000));
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString Folder() { return testsupport::TestRoot() + QStringLiteral("/tooldb"); }
+
+TEST(AdminTool, CreateRefusesEmptyPasswordsThenCreatesAndRegisters) {
+  ToolRun refused = RunTool({"--dir", Folder(), "create", "shop"}, "secret\n\n");
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_TRUE(refused.err.contains("must not be empty"));
+  EXPECT_FALSE(QFile::exists(Folder() + "/SHOP.ldb"));
+
+  ToolRun created = RunTool({"--dir", Folder(), "create", "shop"}, "Sys-pw1\nSystem-pw1\n");
+  ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+  EXPECT_TRUE(QFile::exists(Folder() + "/SHOP.ldb"));
+  QFile tnsnames(Folder() + "/network/admin/Tnsnames.ora");
+  ASSERT_TRUE(tnsnames.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(tnsnames.readAll()).contains("SHOP = (DESCRIPTION="));
+
+  platform::TRegistry registry(platform::KEY_READ);
+  registry.SetRootKey(platform::TRootKey::LocalMachine);
+  ASSERT_TRUE(registry.OpenKeyReadOnly(QStringLiteral("\\SOFTWARE\\ORACLE\\HOME0")));
+  EXPECT_EQ(registry.ReadString("ORACLE_HOME_NAME"), "localdb");
+  EXPECT_EQ(QDir(registry.ReadString("TNS_ADMIN")), QDir(Folder() + "/network/admin"));
+  EXPECT_TRUE(QFile::exists(registry.ReadString("ORACLE_HOME") + "/bin/liblocaldboci.so"));
+
+  ToolRun again = RunTool({"--dir", Folder(), "create", "shop"}, "Sys-pw1\nSystem-pw1\n");
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_TRUE(again.err.startsWith("ORA-01034"));
+}
+
+TEST(AdminTool, RunsScriptsReportsOutcomesAndFailures) {
+  RunTool({"--dir", Folder(), "create", "run1"}, "Sys-pw1\nSystem-pw1\n");
+  const QString script = testsupport::TestRoot() + "/script.sql";
+  QFile file(script);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("REM set-up\nSET ECHO OFF\nPROMPT creating\nCREATE USER clerk\n  IDENTIFIED BY \"Clerk-pw1\";\n"
+             "GRANT CONNECT TO clerk;\n\nALTER SESSION SET NLS_LANGUAGE=American\n/\nCOMMIT;\n");
+  file.close();
+  ToolRun ok = RunTool({"--dir", Folder(), "run", "run1", "system", script}, "System-pw1\n");
+  EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
+  EXPECT_EQ(ok.out, "User created.\nGrant succeeded.\nSession altered.\nCommit complete.\n");
+
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write("GRANT CONNECT TO system;\nCOMMIT;\n");
+  file.close();
+  ToolRun failed = RunTool({"--dir", Folder(), "run", "run1", "clerk", script}, "Clerk-pw1\n");
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_TRUE(failed.err.contains("ORA-01031: insufficient privileges")) << failed.err.toStdString();
+  EXPECT_EQ(failed.out, "Commit complete.\n");
+
+  ToolRun denied = RunTool({"--dir", Folder(), "run", "run1", "clerk", script}, "wrong\n");
+  EXPECT_EQ(denied.exitCode, 1);
+  EXPECT_TRUE(denied.err.startsWith("ORA-01017")) << denied.err.toStdString();
+}
+
+TEST(AdminTool, PrintsQueriesTabSeparated) {
+  const ConnectTarget target = EnsureDatabase("PRINTING");
+  auto session = LogonSystem(target);
+  Session::Call call(*session);
+  auto print = [&](const std::string& text) {
+    std::ostringstream out;
+    auto statement = session->Prepare(text);
+    ExecuteResult result = session->Run(*statement, {});
+    tool::PrintResult(text, *statement, result, session->Nls(), out);
+    return out.str();
+  };
+  EXPECT_EQ(print("SELECT 1 AS A, 'x' AS B UNION ALL SELECT 2.5, NULL"), "A\tB\n1\tx\n2.5\t\n2 rows selected.\n");
+  EXPECT_EQ(print("CREATE TABLE t (a NUMBER)"), "Table created.\n");
+  EXPECT_EQ(print("INSERT INTO t SELECT 1 UNION ALL SELECT 2"), "2 rows processed.\n");
+  EXPECT_EQ(print("SELECT a FROM t WHERE a > 5"), "a\n0 rows selected.\n");
+}
+
+TEST(ScriptSplit, StatementsBlocksAndSqlPlusCommands) {
+  const auto statements = tool::SplitStatements(
+      "SET ECHO OFF\nREM x\nPrompt hi\n\nselect 1\n  from dual ;\nBEGIN\n  INSERT INTO t VALUES (1);\nEND;\n/\n"
+      "create or replace procedure p is\nbegin null; end;\n/\nCOMMIT;\nUPDATE t SET a = 1\n/\n");
+  ASSERT_EQ(statements.size(), 5u);
+  EXPECT_EQ(statements[0].text, "select 1\n  from dual");
+  EXPECT_EQ(statements[0].line, 5);
+  EXPECT_EQ(statements[1].text, "BEGIN\n  INSERT INTO t VALUES (1);\nEND;");
+  EXPECT_EQ(statements[2].text, "create or replace procedure p is\nbegin null; end;");
+  EXPECT_EQ(statements[3].text, "COMMIT");
+  EXPECT_EQ(statements[4].text, "UPDATE t SET a = 1");
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#include "tests/localdb/PassthroughCompiler.h"
+
+#include "localdb/bridge/BridgeCompiler.h"
+#include "localdb/engine/SqlTokens.h"
+#include "localdb/engine/SqliteStatement.h"
+#include "localdb/session/Session.h"
+
+namespace localdbtest {
+
+using namespace localdb;
+
+std::unique_ptr<PreparedStatement> PassthroughCompiler::Compile(Session& session, std::string_view text) {
+  std::string sql;
+  std::vector<std::string> parameters;
+  size_t copied = 0;
+  for (const SqlToken& token : TokenizeSql(text)) {
+    if (token.kind != SqlToken::Kind::Placeholder) continue;
+    sql += std::string(text.substr(copied, token.offset - copied));
+    parameters.push_back(token.text);
+    sql += "?" + std::to_string(parameters.size());
+    copied = token.offset + token.raw.size();
+  }
+  sql += std::string(text.substr(copied));
+  const StatementKind kind = StatementKindOf(text);
+  TransactionRole role = TransactionRole::None;
+  if (kind == StatementKind::Insert || kind == StatementKind::Update || kind == StatementKind::Delete)
+    role = TransactionRole::Dml;
+  if (kind == StatementKind::Create || kind == StatementKind::Drop || kind == StatementKind::Alter)
+    role = TransactionRole::Ddl;
+  return std::make_unique<SqliteStatement>(session.Connection(), sql, parameters, kind, role);
+}
+
+std::unique_ptr<StatementCompiler> MakeTestCompiler() {
+  return std::make_unique<BridgeCompiler>(std::make_unique<PassthroughCompiler>());
+}
+
+}  // namespace localdbtest
