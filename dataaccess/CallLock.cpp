@@ -2,9 +2,13 @@
 
 namespace dataaccess {
 
-void CallLock::lock() {
+std::uint64_t CallLock::reserve() {
+  std::lock_guard guard(m_mutex);
+  return m_nextTicket++;
+}
+
+void CallLock::lock(std::uint64_t ticket) {
   std::unique_lock guard(m_mutex);
-  const std::uint64_t ticket = m_nextTicket++;
   m_turn.wait(guard, [&] { return m_serving == ticket; });
   m_held = true;
 }

@@ -1,5 +1,7 @@
 #include "dataaccess/OraValues.h"
 
+#include <cmath>
+
 #include "dataaccess/Errors.h"
 
 #include <vector>
@@ -83,6 +85,51 @@ QByteArray varnumFromDecimal(const QString& decimal) {
 }
 
 QByteArray varnumFromInteger(qint64 value) { return varnumFromDecimal(QString::number(value)); }
+
+namespace {
+// Base-100 digits, exponent and sign of a VARNUM value.
+struct VarnumParts {
+  int digits[21];
+  int count = 0;
+  int exponent = 0;
+  bool negative = false;
+};
+
+VarnumParts partsOf(const unsigned char* varnum) {
+  VarnumParts parts;
+  const int length = varnum[0];
+  if (length < 1 || varnum[1] == 0x80) return parts;
+  const int head = varnum[1];
+  parts.negative = head < 0x80;
+  parts.exponent = parts.negative ? 62 - head : head - 193;
+  for (int i = 2; i <= length && parts.count < 21; ++i) {
+    const int byte = varnum[i];
+    if (parts.negative && byte == 102) break;
+    parts.digits[parts.count++] = parts.negative ? 101 - byte : byte - 1;
+  }
+  return parts;
+}
+}  // namespace
+
+double doubleFromVarnum(const unsigned char* varnum) {
+  const VarnumParts parts = partsOf(varnum);
+  double mantissa = 0;
+  for (int i = 0; i < parts.count; ++i) mantissa = mantissa * 100 + parts.digits[i];
+  const double value = mantissa * std::pow(100.0, parts.exponent + 1 - parts.count);
+  return parts.negative ? -value : value;
+}
+
+qint64 integerFromVarnum(const unsigned char* varnum, bool* ok) {
+  const VarnumParts parts = partsOf(varnum);
+  *ok = false;
+  const int scale = parts.exponent + 1 - parts.count;  // power of 100 after the digits
+  if (scale < 0 || parts.exponent > 8) return 0;
+  qint64 value = 0;
+  for (int i = 0; i < parts.count; ++i) value = value * 100 + parts.digits[i];
+  for (int i = 0; i < scale; ++i) value *= 100;
+  *ok = true;
+  return parts.negative ? -value : value;
+}
 
 QString decimalFromVarnum(const QByteArray& varnum) {
   if (varnum.size() < 2) return QStringLiteral("0");

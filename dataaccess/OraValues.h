@@ -14,6 +14,10 @@ QByteArray varnumFromDecimal(const QString& decimal);
 // The exact decimal text of a VARNUM value ("0", "-1.5", "12345678901234567890123").
 QString decimalFromVarnum(const QByteArray& varnum);
 QByteArray varnumFromInteger(qint64 value);
+// Fast decoding of a VARNUM value (length byte first) for fetching: as a double, and as an
+// integer when the value is whole and fits (`ok` false otherwise).
+double doubleFromVarnum(const unsigned char* varnum);
+qint64 integerFromVarnum(const unsigned char* varnum, bool* ok);
 
 // The 7-byte DATE form; seconds are whole (milliseconds are dropped).
 QByteArray oraDateFrom(const QDateTime& value);

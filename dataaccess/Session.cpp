@@ -3,6 +3,10 @@
 #include "dataaccess/ConnectString.h"
 #include "dataaccess/Errors.h"
 #include "dataaccess/SessionHandles.h"
+#include "dataaccess/SessionWorker.h"
+#include "dataaccess/SqlStatement.h"
+
+#include <QLoggingCategory>
 
 #include <QRegularExpression>
 
@@ -43,6 +47,8 @@ Session::~Session() {
   } catch (...) {
     // A destructor raises nothing; the session ends disconnected regardless.
   }
+  m_worker.reset();
+  m_command.reset();
   for (SessionComponent* component : std::set(m_components)) component->sessionDestroyed();
   OciClient::instance().unregisterUser(this);
 }
@@ -117,10 +123,13 @@ void Session::readServerVersion() {
 
 void Session::disconnect() {
   if (!m_handles) return;
+  const std::uint64_t ticket = m_callLock.reserve();
+  m_cancelBefore = ticket;
   if (m_callLock.isHeld()) breakExecution();
   std::exception_ptr firstError;
   {
-    std::lock_guard call(m_callLock);
+    m_callLock.lock(ticket);
+    std::lock_guard call(m_callLock, std::adopt_lock);
     closeComponents();
     SessionHandles& h = *m_handles;
     if (m_connected) {
@@ -217,12 +226,48 @@ void Session::breakExecution() {
   h.api().OCIBreak(h.service, h.breakError);
 }
 
+SqlStatement& Session::command() {
+  if (!m_command) m_command = std::make_unique<SqlStatement>(this);
+  return *m_command;
+}
+
+void Session::runInBackground(std::function<void(std::uint64_t)> job) {
+  if (!m_worker) m_worker = std::make_unique<SessionWorker>();
+  m_worker->post(m_callLock.reserve(), std::move(job));
+}
+
+void Session::reportAsyncError(const std::exception_ptr& error) noexcept {
+  try {
+    if (asyncErrorHook) {
+      asyncErrorHook(error);
+      return;
+    }
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    qCDebug(QLoggingCategory("bm.dataaccess.trace")) << "background run failed:" << e.what();
+  } catch (...) {
+  }
+}
+
 void Session::attach(SessionComponent* component) { m_components.insert(component); }
 
 void Session::detach(SessionComponent* component) { m_components.erase(component); }
 
 SessionCall::SessionCall(Session& session) : m_session(session) {
   m_session.m_callLock.lock();
+  enter();
+}
+
+SessionCall::SessionCall(Session& session, std::uint64_t ticket) : m_session(session) {
+  m_session.m_callLock.lock(ticket);
+  if (ticket < m_session.m_cancelBefore) {
+    m_session.m_callLock.unlock();
+    throw OraError(1013, QStringLiteral("ORA-01013: user requested cancel of current operation"));
+  }
+  enter();
+}
+
+void SessionCall::enter() {
   if (!m_session.connected()) {
     m_session.m_callLock.unlock();
     throw OraError::notConnected();
@@ -241,5 +286,6 @@ const OciFunctions& SessionCall::api() const { return m_session.m_handles->api()
 OCIEnv* SessionCall::environment() const { return m_session.m_handles->client->environment(); }
 OCISvcCtx* SessionCall::service() const { return m_session.m_handles->service; }
 OCIError* SessionCall::error() const { return m_session.m_handles->error; }
+const std::shared_ptr<const LoadedClient>& SessionCall::client() const { return m_session.m_handles->client; }
 
 }  // namespace dataaccess

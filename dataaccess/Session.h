@@ -18,6 +18,8 @@
 namespace dataaccess {
 
 struct SessionHandles;
+class SessionWorker;
+class SqlStatement;
 
 enum class ConnectMode { Normal, SysOper, SysDba, SysAsm };
 
@@ -98,13 +100,24 @@ public:
   // A call holds the session or waits for it.
   bool isBusy() const { return m_callLock.isBusy(); }
 
+  // The session's own statement object.
+  SqlStatement& command();
+  // The primary key's columns of a table, else the first enabled unique key's, joined with ";".
+  QString keyFields(const QString& owner, const QString& table);
+
   std::function<void(Session&)> afterConnect;
+  // Failures of background runs that nobody else reports (default: written to the trace log).
+  std::function<void(const std::exception_ptr&)> asyncErrorHook;
   // Exists for the programs' handlers; never fires (no failover callback is registered).
   std::function<void(Session&, int state, bool& retry)> onFailover;
 
   // ---- for the layer's components ----
   void attach(SessionComponent* component);
   void detach(SessionComponent* component);
+  // Queues `job` on the session's worker in a turn reserved now; the job takes the call with
+  // SessionCall(session, ticket).
+  void runInBackground(std::function<void(std::uint64_t ticket)> job);
+  void reportAsyncError(const std::exception_ptr& error) noexcept;
 
 private:
   friend class SessionCall;
@@ -133,7 +146,10 @@ private:
   QString m_serverVersion, m_banner;
   std::optional<OciDiagnostic> m_lastWarning;
   CallLock m_callLock;
+  std::atomic<std::uint64_t> m_cancelBefore{0};  // queued turns before this one were cancelled
   std::set<SessionComponent*> m_components;
+  std::unique_ptr<SqlStatement> m_command;
+  std::unique_ptr<SessionWorker> m_worker;
 };
 
 // One call sequence on a connected session: holds the session's call lock for its lifetime.
@@ -141,6 +157,8 @@ private:
 class SessionCall {
 public:
   explicit SessionCall(Session& session);
+  // In a turn reserved earlier with the session's call lock.
+  SessionCall(Session& session, std::uint64_t ticket);
   ~SessionCall();
   SessionCall(const SessionCall&) = delete;
   SessionCall& operator=(const SessionCall&) = delete;
@@ -149,9 +167,11 @@ public:
   OCIEnv* environment() const;
   OCISvcCtx* service() const;
   OCIError* error() const;
+  const std::shared_ptr<const LoadedClient>& client() const;
   Session& session() const { return m_session; }
 
 private:
+  void enter();
   Session& m_session;
 };
 

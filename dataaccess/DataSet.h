@@ -1,0 +1,116 @@
+#pragma once
+// Rows and fields with a cursor: the base of queries and in-memory tables. Rows fetched stay
+// cached while the data set is open; navigation fetches more as it needs them.
+#include "dataaccess/Field.h"
+#include "dataaccess/OciStatement.h"
+#include "dataaccess/SessionBound.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace dataaccess {
+
+enum class DataSetState { Inactive, Browse, Edit, Insert, Executing };
+
+class DataSet : public SessionBound {
+public:
+  ~DataSet();
+
+  // ---- fields ----
+  int fieldCount() const { return int(m_fields.size()); }
+  Field& field(int index) const;
+  Field& fieldByName(const QString& name) const;  // raises "Field '<name>' not found"
+  Field* findField(const QString& name) const;
+  bool showHiddenFields = false;
+  bool trimFixedChar = true;
+
+  // ---- state ----
+  void open();
+  void close() noexcept;
+  bool isActive() const { return m_state != DataSetState::Inactive; }
+  DataSetState state() const { return m_state; }
+
+  // ---- navigation (over the cached rows, fetching more as needed) ----
+  void first();
+  void prior();
+  void next();
+  void last();
+  int moveBy(int distance);
+  bool bof() const { return m_bof; }
+  bool eof() const { return m_eof; }
+  bool isEmpty();
+  int recNo() const { return m_rows.empty() || m_state == DataSetState::Insert ? 0 : m_position + 1; }
+  int recordCount() const { return int(m_rows.size()); }
+  void fetchAll();
+  // Positions on the first row whose fields' texts equal the values; false leaves the position.
+  bool locate(const QString& fieldNames, const QVariantList& values);
+
+  // ---- editing ----
+  void edit();
+  void insert();
+  void append();
+  void post();
+  void cancel();
+  void remove();
+  bool isModified() const { return m_modified; }
+  virtual bool canModify() const { return !readOnly; }
+  bool readOnly = false;
+  bool requiredCheck = true;
+
+  // ---- events (direct calls; exceptions pass through) ----
+  std::function<void(DataSet&)> beforeOpen;
+  std::function<void(DataSet&)> afterOpen;
+  std::function<void(DataSet&)> afterFetch;
+  std::function<void(DataSet&)> onNewRecord;
+  std::function<void(DataSet&)> beforePost;
+  // A value changed (with its field) or the cursor moved (no field).
+  std::function<void(DataSet&, Field*)> onDataChange;
+  std::function<void(DataSet&)> onStateChange;
+
+  // ---- for fields and models ----
+  QVariant currentValue(int fieldIndex) const;
+  // `force` also writes read-only fields (programmatic XML edits).
+  void setCurrentValue(int fieldIndex, const QVariant& value, bool force = false);
+  QVariant valueAt(int row, int fieldIndex) const;
+  virtual QByteArray readLob(const LobRef& lob, qint64 offset, qint64 count) const;
+  virtual qint64 lobLength(const LobRef& lob) const;
+
+protected:
+  DataSet() = default;
+  // Opens the source: creates fields when none exist and reads the first rows.
+  virtual void doOpen() = 0;
+  virtual void doClose() noexcept {}
+  // Appends one round trip of rows; false when the source has no more.
+  virtual bool fetchStep() { return false; }
+  // Sends an edited or inserted row; `old` is null for an insert.
+  virtual void postRow(const Row* old, Row& row) = 0;
+  virtual void deleteRow(const Row& row) = 0;
+  void releaseServerState() noexcept override { close(); }
+
+  void setFields(const std::vector<FieldDef>& defs);
+  void clearFields() { m_fields.clear(); }
+  std::vector<Row>& rows() { return m_rows; }
+  void setState(DataSetState state);
+  void changed(Field* field);
+  bool m_explicitFields = false;
+  bool m_fetchedAll = false;
+
+private:
+  bool fetchMoreRows();
+  void ensureBrowsable() const;
+  void postPending();
+  void moveTo(int position);
+
+  std::vector<std::unique_ptr<Field>> m_fields;
+  std::vector<Row> m_rows;
+  int m_position = 0;
+  bool m_bof = true;
+  bool m_eof = true;
+  DataSetState m_state = DataSetState::Inactive;
+  Row m_editRow;
+  bool m_modified = false;
+  int m_insertAt = 0;
+};
+
+}  // namespace dataaccess

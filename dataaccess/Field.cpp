@@ -1,0 +1,252 @@
+#include "dataaccess/Field.h"
+
+#include "dataaccess/DataSet.h"
+#include "dataaccess/Errors.h"
+
+#include <QFile>
+#include <QLocale>
+#include <cmath>
+
+namespace dataaccess {
+
+namespace {
+
+constexpr double ExactIntegerLimit = 1e15;
+
+QString shortDateFormat() {
+  QString format = QLocale().dateFormat(QLocale::ShortFormat);
+  if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+  return format;
+}
+
+const QString TimeFormat = QStringLiteral("HH:mm:ss");
+
+}  // namespace
+
+QString floatText(double value) {
+  if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < ExactIntegerLimit)
+    return QString::number(qint64(value));
+  return QLocale().toString(value, 'g', 15);
+}
+
+QString dateTimeText(const QDateTime& value) {
+  if (!value.isValid()) return {};
+  QString text = QLocale().toString(value.date(), shortDateFormat());
+  if (value.time() != QTime(0, 0)) text += QLatin1Char(' ') + value.time().toString(TimeFormat);
+  return text;
+}
+
+QDateTime parseDateTimeText(const QString& text) {
+  const QString trimmed = text.trimmed();
+  QDateTime value = QLocale().toDateTime(trimmed, shortDateFormat() + QLatin1Char(' ') + TimeFormat);
+  if (!value.isValid()) value = QDateTime(QLocale().toDate(trimmed, shortDateFormat()), QTime(0, 0));
+  return value.date().isValid() ? value : QDateTime();
+}
+
+QString oracleDateMask() {
+  QString mask = shortDateFormat();
+  mask.replace(QLatin1String("yyyy"), QLatin1String("YYYY"));
+  mask.replace(QLatin1String("dd"), QLatin1String("DD"));
+  mask.replace(QLatin1String("MMM"), QLatin1String("MON"));
+  if (!mask.contains(QLatin1String("MM"))) mask.replace(QLatin1String("M"), QLatin1String("MM"));
+  if (!mask.contains(QLatin1String("DD"))) mask.replace(QLatin1String("d"), QLatin1String("DD"));
+  return mask + QStringLiteral(" HH24:MI:SS");
+}
+
+QString formatNumber(double value, const QString& mask) {
+  const int point = int(mask.indexOf(QLatin1Char('.')));
+  const QString decimals = point >= 0 ? mask.mid(point + 1) : QString();
+  const int required = int(decimals.count(QLatin1Char('0')));
+  const int optional = int(decimals.size()) - required;
+  QLocale locale;
+  if (!mask.contains(QLatin1Char(','))) locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  QString text = locale.toString(value, 'f', required + optional);
+  const QChar separator = locale.decimalPoint().front();
+  for (int i = 0; i < optional && text.endsWith(QLatin1Char('0')); ++i) text.chop(1);
+  if (text.endsWith(separator)) text.chop(1);
+  return text;
+}
+
+Field::Field(DataSet& owner, FieldDef def, int index)
+    : displayLabel(def.name), displayWidth(def.displayWidth), visible(def.visible), readOnly(def.readOnly),
+      required(def.required), alignment(isNumericKind(def.kind) ? Qt::AlignRight : Qt::AlignLeft), m_owner(owner),
+      m_def(std::move(def)), m_index(index) {}
+
+QVariant Field::value() const { return m_owner.currentValue(m_index); }
+
+void Field::setValue(const QVariant& value) { m_owner.setCurrentValue(m_index, value); }
+
+bool Field::isLob() const {
+  return m_def.kind == FieldKind::OraClob || m_def.kind == FieldKind::OraBlob || m_def.kind == FieldKind::Xml;
+}
+
+void Field::conversionError(const QString& text, const char* wanted) const {
+  throw DataAccessError(
+      QStringLiteral("Field '%1': '%2' is not a valid %3").arg(m_def.name, text, QLatin1String(wanted)));
+}
+
+QString Field::textOf(const QVariant& v, bool display) const {
+  if (v.isNull()) return {};
+  if (v.canConvert<LobRef>() && v.userType() == qMetaTypeId<LobRef>()) {
+    if (m_def.kind == FieldKind::OraBlob) return QStringLiteral("(BLOB)");
+    return QString::fromUtf8(m_owner.readLob(v.value<LobRef>(), 0, -1));
+  }
+  switch (m_def.kind) {
+    case FieldKind::Float:
+      if (display && !displayFormat.isEmpty()) return formatNumber(v.toDouble(), displayFormat);
+      return floatText(v.toDouble());
+    case FieldKind::SmallInt: case FieldKind::Integer: case FieldKind::LargeInt:
+      if (display && !displayFormat.isEmpty()) return formatNumber(v.toDouble(), displayFormat);
+      return v.typeId() == QMetaType::Double ? floatText(v.toDouble()) : QString::number(v.toLongLong());
+    case FieldKind::Bcd: {
+      QString text = v.toString();
+      if (display && !displayFormat.isEmpty()) return formatNumber(text.toDouble(), displayFormat);
+      return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    }
+    case FieldKind::DateTime: return dateTimeText(v.toDateTime());
+    case FieldKind::VarBytes: return QString::fromLatin1(v.toByteArray().toHex().toUpper());
+    case FieldKind::Blob: case FieldKind::OraBlob: return QStringLiteral("(BLOB)");
+    case FieldKind::FixedString:
+      return m_owner.trimFixedChar ? v.toString().remove(QRegularExpression(QStringLiteral(" +$"))) : v.toString();
+    default:
+      return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+  }
+}
+
+QString Field::text() const {
+  QString result = textOf(value(), false);
+  if (m_textHandler) m_textHandler(const_cast<Field&>(*this), result, false);
+  return result;
+}
+
+QString Field::displayText() const {
+  QString result = textOf(value(), true);
+  if (m_textHandler) m_textHandler(const_cast<Field&>(*this), result, true);
+  return result;
+}
+
+QString Field::asString() const { return textOf(value(), false); }
+
+void Field::setAsString(const QString& text) {
+  if (text.isEmpty()) {
+    clear();
+    return;
+  }
+  bool ok = true;
+  switch (m_def.kind) {
+    case FieldKind::SmallInt: case FieldKind::Integer: case FieldKind::LargeInt: {
+      const qint64 number = text.trimmed().toLongLong(&ok);
+      if (!ok) conversionError(text, "integer");
+      setValue(number);
+      return;
+    }
+    case FieldKind::Float: {
+      const double number = QLocale().toDouble(text.trimmed(), &ok);
+      if (!ok) conversionError(text, "number");
+      setValue(number);
+      return;
+    }
+    case FieldKind::Bcd: {
+      QString decimal = text.trimmed();
+      decimal.replace(QLocale().decimalPoint(), QStringLiteral("."));
+      decimal.toDouble(&ok);
+      if (!ok) conversionError(text, "number");
+      setValue(decimal);
+      return;
+    }
+    case FieldKind::DateTime: {
+      const QDateTime date = parseDateTimeText(text);
+      if (!date.isValid()) conversionError(text, "date");
+      setValue(date);
+      return;
+    }
+    case FieldKind::VarBytes: case FieldKind::Blob: case FieldKind::OraBlob:
+      setValue(QByteArray::fromHex(text.toLatin1()));
+      return;
+    default:
+      setValue(text);
+  }
+}
+
+qint64 Field::asInteger() const {
+  const QVariant v = value();
+  if (v.isNull()) return 0;
+  bool ok = false;
+  if (v.typeId() == QMetaType::Double) return qint64(std::llround(v.toDouble()));
+  const qint64 number = v.toLongLong(&ok);
+  if (ok) return number;
+  const double real = v.toString().toDouble(&ok);
+  if (!ok) conversionError(v.toString(), "integer");
+  return qint64(real);
+}
+
+double Field::asFloat() const {
+  const QVariant v = value();
+  if (v.isNull()) return 0;
+  bool ok = false;
+  const double number = v.toDouble(&ok);
+  if (!ok) conversionError(v.toString(), "number");
+  return number;
+}
+
+QDateTime Field::asDateTime() const {
+  const QVariant v = value();
+  if (v.isNull()) return {};
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+  const QDateTime parsed = parseDateTimeText(v.toString());
+  if (!parsed.isValid()) conversionError(v.toString(), "date");
+  return parsed;
+}
+
+QByteArray Field::asBytes(qint64 maxBytes) const {
+  const QVariant v = value();
+  if (v.isNull()) return {};
+  QByteArray bytes;
+  if (v.userType() == qMetaTypeId<LobRef>()) {
+    const LobRef lob = v.value<LobRef>();
+    bytes = m_owner.readLob(lob, 0, lob->isCharacter() || maxBytes < 0 ? -1 : maxBytes);
+  } else if (v.typeId() == QMetaType::QByteArray) {
+    bytes = v.toByteArray();
+  } else {
+    bytes = textOf(v, false).toUtf8();
+  }
+  if (maxBytes >= 0 && bytes.size() > maxBytes) bytes.truncate(qsizetype(maxBytes));
+  return bytes;
+}
+
+qint64 Field::length() const {
+  const QVariant v = value();
+  if (v.isNull()) return 0;
+  if (v.userType() == qMetaTypeId<LobRef>()) return m_owner.lobLength(v.value<LobRef>());
+  if (v.typeId() == QMetaType::QByteArray) return v.toByteArray().size();
+  return v.toString().size();
+}
+
+QByteArray Field::readBytes(qint64 offset, qint64 count) const {
+  const QVariant v = value();
+  if (v.userType() == qMetaTypeId<LobRef>()) return m_owner.readLob(v.value<LobRef>(), offset, count);
+  return asBytes().mid(qsizetype(offset), qsizetype(count));
+}
+
+void Field::setBytes(const QByteArray& bytes) {
+  const bool character = m_def.kind == FieldKind::OraClob || m_def.kind == FieldKind::Memo ||
+                         m_def.kind == FieldKind::Xml || m_def.kind == FieldKind::String;
+  setValue(character ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes));
+}
+
+void Field::loadFromFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw DataAccessError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+  setBytes(file.readAll());
+}
+
+void Field::saveToFile(const QString& path) const {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(asBytes()) < 0)
+    throw DataAccessError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+}
+
+void Field::setXmlText(const QString& text) { m_owner.setCurrentValue(m_index, text, true); }
+
+}  // namespace dataaccess

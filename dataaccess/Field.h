@@ -1,0 +1,88 @@
+#pragma once
+// One column of a data set: its definition, display properties and the current row's value with
+// the text conversions the programs rely on.
+#include "dataaccess/FieldDef.h"
+#include "dataaccess/Lob.h"
+
+#include <QDateTime>
+#include <QVariant>
+#include <functional>
+
+namespace dataaccess {
+
+class DataSet;
+
+class Field {
+public:
+  Field(DataSet& owner, FieldDef def, int index);
+
+  const QString& fieldName() const { return m_def.name; }
+  FieldKind kind() const { return m_def.kind; }
+  int size() const { return m_def.size; }
+  int precision() const { return m_def.precision; }
+  int scale() const { return m_def.scale; }
+  // 0-based position in the field list; 1-based select-list position.
+  int index() const { return m_index; }
+  int fieldNo() const { return m_def.fieldNo; }
+  const FieldDef& def() const { return m_def; }
+  DataSet& dataSet() const { return m_owner; }
+
+  QString displayLabel;
+  int displayWidth;
+  bool visible;
+  bool readOnly;
+  bool required;
+  int tag = 0;
+  Qt::Alignment alignment;
+  // Numeric mask such as "###,###,###,###".
+  QString displayFormat;
+
+  bool isNull() const { return value().isNull(); }
+  void clear() { setValue(QVariant()); }
+  QVariant value() const;
+  void setValue(const QVariant& value);
+  QString asString() const;
+  void setAsString(const QString& text);
+  qint64 asInteger() const;
+  double asFloat() const;
+  QDateTime asDateTime() const;
+  // Content bytes (UTF-8 for character values), at most `maxBytes` when it is not negative.
+  QByteArray asBytes(qint64 maxBytes = -1) const;
+  QString text() const;
+  QString displayText() const;
+
+  using TextHandler = std::function<void(Field& field, QString& text, bool display)>;
+  void setTextHandler(TextHandler handler) { m_textHandler = std::move(handler); }
+
+  // ---- LOB and XML access ----
+  bool isLob() const;
+  qint64 length() const;
+  QByteArray readBytes(qint64 offset, qint64 count) const;
+  void setBytes(const QByteArray& bytes);
+  void loadFromFile(const QString& path);
+  void saveToFile(const QString& path) const;
+  QString xmlText() const { return asString(); }
+  void setXmlText(const QString& text);
+
+  // The text of a value by the field's kind, without the text handler.
+  QString textOf(const QVariant& value, bool display) const;
+
+private:
+  [[noreturn]] void conversionError(const QString& text, const char* wanted) const;
+
+  DataSet& m_owner;
+  FieldDef m_def;
+  int m_index;
+  TextHandler m_textHandler;
+};
+
+// The program's date text form (short date with four-digit years, time when not midnight) and the
+// Oracle mask of the same form.
+QString dateTimeText(const QDateTime& value);
+QDateTime parseDateTimeText(const QString& text);
+QString oracleDateMask();
+// A number written with a "#", "0", ",", "." mask in the program locale.
+QString formatNumber(double value, const QString& mask);
+QString floatText(double value);
+
+}  // namespace dataaccess

@@ -1,0 +1,21 @@
+#pragma once
+// The kind of a statement as the layer reports it.
+#include "dataaccess/OciApi.h"
+
+#include <QString>
+
+namespace dataaccess {
+
+enum class StatementType { Unknown, Select, Insert, Update, Delete, Merge, PlSqlBlock, Other };
+
+// From the client library's statement-type attribute.
+StatementType statementTypeFromOci(ub2 ociType);
+// From the first keyword of a text (blanks and comments skipped; WITH and "(" are Select).
+StatementType statementTypeOfText(const QString& text);
+// Whether the server reports a row count for the type (INSERT, UPDATE, DELETE, MERGE).
+bool countsRows(StatementType type);
+
+// DDL that creates a PL/SQL unit ("CREATE [OR REPLACE] PROCEDURE ..."), whose text ends with ";".
+bool createsPlSqlUnit(const QString& text);
+
+}  // namespace dataaccess

@@ -1,0 +1,193 @@
+// Queries against the pass-through test double: open and fetch in steps, navigation, record count,
+// locate, refresh, field texts, ORDER BY override, macros and rows posted back by key.
+#include "dataaccess/Errors.h"
+#include "dataaccess/OrderBy.h"
+#include "dataaccess/Query.h"
+#include "dataaccess/SqlStatement.h"
+#include "tests/dataaccess/LocaldbServer.h"
+
+#include <gtest/gtest.h>
+
+using namespace dataaccess;
+
+namespace {
+
+class QueryTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { datest::usePassthroughLibrary(); }
+  static void TearDownTestSuite() { datest::releaseLibrary(); }
+  void SetUp() override {
+    session = datest::connectSystem();
+    datest::exec(*session, QStringLiteral("DROP TABLE IF EXISTS q_emp"));
+    datest::exec(*session, QStringLiteral("CREATE TABLE q_emp (id NUMBER(9) NOT NULL, name VARCHAR2(20), "
+                                          "sal NUMBER(10,2), hired DATE)"));
+    SqlStatement insert(session.get());
+    insert.setText(QStringLiteral("INSERT INTO q_emp VALUES (:id, :name, :sal, :hired)"));
+    for (int i = 1; i <= 30; ++i) {
+      insert.paramByName(QStringLiteral("id")).setInt(i);
+      insert.paramByName(QStringLiteral("name")).setString(QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0')));
+      insert.paramByName(QStringLiteral("sal")).setDouble(i * 100.5);
+      insert.paramByName(QStringLiteral("hired")).setDate(QDate(2020, 1, i % 28 + 1));
+      insert.execute();
+    }
+  }
+  std::unique_ptr<Session> session;
+};
+
+TEST_F(QueryTest, FetchesInStepsAsNavigationNeedsRows) {
+  Query query(session.get());
+  query.fetchRows = 7;
+  query.setText(QStringLiteral("SELECT id, name, sal FROM q_emp ORDER BY id"));
+  int executed = 0;
+  query.afterExecute = [&](Query&, bool success) { executed += success ? 1 : 100; };
+  query.open();
+  EXPECT_EQ(executed, 1);
+  EXPECT_TRUE(query.isQuery());
+  EXPECT_EQ(query.recordCount(), 7);
+  EXPECT_EQ(query.recNo(), 1);
+  EXPECT_EQ(query.fieldByName(QStringLiteral("ID")).asInteger(), 1);
+  EXPECT_EQ(query.moveBy(9), 9);
+  EXPECT_EQ(query.recordCount(), 14);
+  EXPECT_EQ(query.fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("E10"));
+  query.last();
+  EXPECT_TRUE(query.eof());
+  EXPECT_EQ(query.recordCount(), 30);
+  EXPECT_EQ(query.recNo(), 30);
+  query.first();
+  EXPECT_EQ(query.fieldByName(QStringLiteral("SAL")).asString(), QStringLiteral("100.5"));
+  int seen = 0;
+  for (query.first(); !query.eof(); query.next()) ++seen;
+  EXPECT_EQ(seen, 30);
+  query.close();
+  EXPECT_FALSE(query.isActive());
+  EXPECT_EQ(query.fieldCount(), 0);  // default fields go with close
+}
+
+TEST_F(QueryTest, EmptyResultReadsNullsAndLocateFetchesOn) {
+  Query query(session.get());
+  query.setText(QStringLiteral("SELECT COUNT(*) AS col_count FROM q_emp WHERE id < 0"));
+  query.open();
+  EXPECT_EQ(query.fieldByName(QStringLiteral("COL_COUNT")).asString(), QStringLiteral("0"));
+  query.close();
+  query.setText(QStringLiteral("SELECT id, name FROM q_emp WHERE id > 100"));
+  query.open();
+  EXPECT_TRUE(query.isEmpty());
+  EXPECT_EQ(query.recNo(), 0);
+  EXPECT_EQ(query.fieldByName(QStringLiteral("ID")).asInteger(), 0);
+  EXPECT_EQ(query.fieldByName(QStringLiteral("NAME")).asString(), QString());
+  EXPECT_THROW(query.fieldByName(QStringLiteral("NOPE")), DataAccessError);
+  query.close();
+  query.fetchRows = 5;
+  query.setText(QStringLiteral("SELECT id, name FROM q_emp ORDER BY id"));
+  query.open();
+  EXPECT_TRUE(query.locate(QStringLiteral("NAME"), {QStringLiteral("E23")}));
+  EXPECT_EQ(query.recNo(), 23);
+  EXPECT_FALSE(query.locate(QStringLiteral("NAME"), {QStringLiteral("E99")}));
+  EXPECT_EQ(query.recNo(), 23);
+}
+
+TEST_F(QueryTest, OrderByOverrideAndMacrosReachTheServer) {
+  Query query(session.get());
+  query.setText(QStringLiteral("SELECT id, name FROM q_emp WHERE id <= 3 &extra ORDER BY id"));
+  query.macroByName(QStringLiteral("EXTRA")).setValue(QStringLiteral("AND id >= 2"));
+  query.setOrderBy(QStringLiteral("1 DESC"));
+  query.open();
+  EXPECT_EQ(query.recordCount(), 2);
+  EXPECT_EQ(query.fieldByName(QStringLiteral("ID")).asInteger(), 3);
+  query.close();
+  query.setOrderBy(QString());
+  query.open();
+  EXPECT_EQ(query.fieldByName(QStringLiteral("ID")).asInteger(), 2);
+}
+
+TEST(OrderByTest, ReplacesOrInsertsTheTopLevelClause) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } const cases[] = {
+      {"select a from t", "select a from t\nORDER BY 2"},
+      {"select a from t order by 1", "select a from t ORDER BY 2"},
+      {"select (select b from u order by 1) from t", "select (select b from u order by 1) from t\nORDER BY 2"},
+      {"select a from t order by id -- c", "select a from t ORDER BY 2"},
+      {"select a from t -- c", "select a from t -- c\nORDER BY 2"},
+      {"select a from t for update", "select a from t ORDER BY 2\nfor update"},
+      {"select a from t order by 1 for update", "select a from t ORDER BY 2\nfor update"},
+      {"select a from t union select b from u order by 1", "select a from t union select b from u ORDER BY 2"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(applyOrderBy(QString::fromLatin1(c.text), QStringLiteral("2")), QString::fromLatin1(c.expected)) << c.text;
+  EXPECT_EQ(applyOrderBy(QStringLiteral("select 1 from t order by 1"), QString()),
+            QStringLiteral("select 1 from t order by 1"));
+}
+
+TEST_F(QueryTest, RowsArePostedByKeyAndAStaleRowIsRefused) {
+  Query query(session.get());
+  query.setText(QStringLiteral("SELECT id, name FROM q_emp WHERE id <= 2 ORDER BY id"));
+  query.open();
+  EXPECT_FALSE(query.canModify());
+  EXPECT_THROW(query.edit(), DataAccessError);
+  query.close();
+  query.updatingTable = QStringLiteral("q_emp");
+  query.keyFields = QStringLiteral("ID");
+  query.open();
+  query.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Renamed"));
+  EXPECT_EQ(query.state(), DataSetState::Edit);
+  query.post();
+  EXPECT_EQ(query.state(), DataSetState::Browse);
+  EXPECT_EQ(query.fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Renamed"));
+
+  // Another session removes row 2; editing it now finds nothing.
+  datest::exec(*session, QStringLiteral("DELETE FROM q_emp WHERE id = 2"));
+  query.next();
+  query.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Gone"));
+  try {
+    query.post();
+    ADD_FAILURE();
+  } catch (const DataAccessError& error) {
+    EXPECT_EQ(error.message(), QStringLiteral("Update Failed. Found 0 records"));
+  }
+  EXPECT_EQ(query.state(), DataSetState::Edit);
+  query.cancel();
+
+  // A typed key that is not unique changes nothing.
+  query.close();
+  query.keyFields = QStringLiteral("SAL");
+  datest::exec(*session, QStringLiteral("UPDATE q_emp SET sal = 1 WHERE id IN (5, 6)"));
+  query.setText(QStringLiteral("SELECT id, name, sal FROM q_emp WHERE id IN (5, 6) ORDER BY id"));
+  query.updatingTable = QStringLiteral("q_emp");
+  query.keyFields = QStringLiteral("SAL");
+  query.open();
+  query.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Both"));
+  try {
+    query.post();
+    ADD_FAILURE();
+  } catch (const DataAccessError& error) {
+    EXPECT_EQ(error.message(), QStringLiteral("Update Failed. Found 2 records"));
+  }
+  query.cancel();
+  query.refresh();
+  EXPECT_EQ(query.fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("E05"));
+}
+
+TEST_F(QueryTest, InsertAndDeleteThroughTheDataSet) {
+  Query query(session.get());
+  query.setText(QStringLiteral("SELECT id, name FROM q_emp WHERE id >= 29 ORDER BY id"));
+  query.updatingTable = QStringLiteral("Q_EMP");
+  query.keyFields = QStringLiteral("ID");
+  query.open();
+  query.append();
+  EXPECT_THROW(query.post(), DataAccessError);  // ID is required
+  query.fieldByName(QStringLiteral("ID")).setValue(qint64(31));
+  query.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("New"));
+  query.post();
+  EXPECT_EQ(query.recordCount(), 3);
+  query.first();
+  query.remove();
+  EXPECT_EQ(query.recordCount(), 2);
+  query.close();
+  query.open();
+  EXPECT_EQ(query.recordCount(), 2);
+  EXPECT_EQ(query.fieldByName(QStringLiteral("ID")).asInteger(), 30);
+}
+
+}  // namespace
