@@ -31,7 +31,7 @@ TfrmAnyMain::TfrmAnyMain(QWidget* parent)
   StatusBar = new TMainStatusBar(this);
   setStatusBar(StatusBar);
   CreateMenus();
-  cxHintStyleController.Apply(*this);
+  cxHintStyleController.Apply();
   OraSession.afterConnect = [this](dataaccess::Session&) { OraSessionAfterConnect(); };
   OraSession.onFailover = [this](dataaccess::Session&, int state, bool& retry) { OraSessionFailover(state, retry); };
   m_exceptionHandler.SetConstraintExplainer(

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QWidget>
 
 #include <array>
 
@@ -98,10 +97,9 @@ void TSkinController::ApplySettings() {
 THintStyleController::THintStyleController()
     : m_captionFont(QStringLiteral("Tahoma"), 8), m_textFont(QStringLiteral("Tahoma"), 8) {}
 
-void THintStyleController::Apply(QWidget& form) const {
-  form.setStyleSheet(QStringLiteral("QToolTip { font-family: \"%1\"; font-size: %2pt; }")
-                         .arg(m_textFont.family())
-                         .arg(m_textFont.pointSize()));
+void THintStyleController::Apply() const {
+  // A style sheet would do it per form, but it takes the palette away from the form's menus.
+  QApplication::setFont(m_textFont, "QTipLabel");
 }
 
 }  // namespace framework

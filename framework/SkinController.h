@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
-
 namespace framework {
 
 enum class TLookAndFeelKind { Standard = 0, Flat = 1, Office11 = 2 };
@@ -35,13 +33,14 @@ private:
   QString m_skinName;
 };
 
-// The hint style of one form and its children (not of the whole program).
+// The hint style of the main window. Qt paints every tool tip of a program with one label class,
+// so the main window's hint fonts are the program's tool-tip font.
 class THintStyleController {
 public:
   THintStyleController();
   QFont CaptionFont() const { return m_captionFont; }
   QFont TextFont() const { return m_textFont; }
-  void Apply(QWidget& form) const;
+  void Apply() const;
 
 private:
   QFont m_captionFont;
