@@ -1,10 +1,10 @@
 // Entry point of Scrivo.
+#include "editor/Main.h"
 #include "framework/ProgramStart.h"
 
-#include <QWidget>
-
 int main(int argc, char** argv) {
-  const QString title = QStringLiteral("SQL Editor");
-  return framework::StartProgram(argc, argv, title,
-                                 [&](framework::TApplication&) { return framework::CreatePlainMainForm(title); });
+  return framework::StartProgram(argc, argv, QStringLiteral("SQL Editor"), [](framework::TApplication&) {
+    // The main form comes first: it becomes the application's main window.
+    return std::unique_ptr<QWidget>(framework::TfrmAnyMain::Create<editor::TfrmMain>());
+  });
 }

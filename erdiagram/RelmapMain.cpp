@@ -1,10 +1,10 @@
 // Entry point of Relmap.
+#include "erdiagram/Main.h"
 #include "framework/ProgramStart.h"
 
-#include <QWidget>
-
 int main(int argc, char** argv) {
-  const QString title = QStringLiteral("ER Diagrammer");
-  return framework::StartProgram(argc, argv, title,
-                                 [&](framework::TApplication&) { return framework::CreatePlainMainForm(title); });
+  return framework::StartProgram(argc, argv, QStringLiteral("ER Diagrammer"), [](framework::TApplication&) {
+    // The main form comes first: it becomes the application's main window.
+    return std::unique_ptr<QWidget>(framework::TfrmAnyMain::Create<erdiagram::TfrmMain>());
+  });
 }

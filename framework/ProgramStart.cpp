@@ -1,20 +1,12 @@
 #include "framework/ProgramStart.h"
 
 #include "framework/Application.h"
+#include "framework/BasicUtils.h"
 
-#include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
 
 namespace framework {
-
-std::unique_ptr<QWidget> CreatePlainMainForm(const QString& title) {
-  auto form = std::make_unique<QMainWindow>();
-  form->setObjectName(QStringLiteral("frmMain"));
-  form->setWindowTitle(title);
-  form->resize(1024, 700);
-  return form;
-}
 
 int StartProgram(int argc, char** argv, const QString& title, const FormFactory& createForms) {
   TApplication app(argc, argv);
@@ -22,8 +14,11 @@ int StartProgram(int argc, char** argv, const QString& title, const FormFactory&
   app.SetTitle(title);
 
   std::unique_ptr<QWidget> mainForm;
+  // Without the settings folder the editors keep their settings for this run only.
+  RunGuarded([] { CreateSyntaxMemoDir(); });
   RunGuarded([&] { mainForm = createForms(app); });
   if (!mainForm) return 1;
+  if (mainForm->windowTitle().isEmpty()) mainForm->setWindowTitle(title);
   mainForm->show();
 
   // Lets smoke tests check that a program starts and quits cleanly without a person.

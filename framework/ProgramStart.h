@@ -14,11 +14,9 @@ class TApplication;
 // application object owns for the rest of the run.
 using FormFactory = std::function<std::unique_ptr<QWidget>(TApplication& app)>;
 
-// Initialises the application object with `title`, creates the forms through `createForms`,
-// shows the main form and runs the message loop until it closes. Returns the exit code.
-// A bare main window named frmMain, for a program whose own main form is not built yet.
-std::unique_ptr<QWidget> CreatePlainMainForm(const QString& title);
-
+// Initialises the application object with `title`, creates the per-user editor settings folder,
+// creates the forms through `createForms`, shows the main form (titled `title` unless it has a
+// title of its own) and runs the message loop until it closes. Returns the exit code.
 int StartProgram(int argc, char** argv, const QString& title, const FormFactory& createForms);
 
 }  // namespace framework

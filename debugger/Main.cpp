@@ -1,0 +1,9 @@
+#include "debugger/Main.h"
+
+namespace debugger {
+
+TfrmMain::TfrmMain(QWidget* parent) : TfrmAnyMain(parent) {}
+
+TfrmMain::~TfrmMain() = default;
+
+}  // namespace debugger

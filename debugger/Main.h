@@ -1,0 +1,15 @@
+#pragma once
+// The main window of the PL/SQL debugger.
+#include "framework/AnyMain.h"
+
+namespace debugger {
+
+// Its own menus, actions and panes join the base window's as the program grows.
+class TfrmMain : public framework::TfrmAnyMain {
+  Q_OBJECT
+public:
+  explicit TfrmMain(QWidget* parent = nullptr);
+  ~TfrmMain() override;
+};
+
+}  // namespace debugger

@@ -1,0 +1,9 @@
+#include "editor/Main.h"
+
+namespace editor {
+
+TfrmMain::TfrmMain(QWidget* parent) : TfrmAnyMain(parent) {}
+
+TfrmMain::~TfrmMain() = default;
+
+}  // namespace editor

@@ -1,0 +1,9 @@
+#include "erdiagram/Main.h"
+
+namespace erdiagram {
+
+TfrmMain::TfrmMain(QWidget* parent) : TfrmAnyMain(parent) {}
+
+TfrmMain::~TfrmMain() = default;
+
+}  // namespace erdiagram

@@ -1,0 +1,91 @@
+// The main window's bar manager: the main menu with File, View and Help, and their handlers.
+#include "framework/AnyMain.h"
+
+#include "framework/BasicUtils.h"
+#include "framework/MainStatusBar.h"
+#include "framework/RegUtils.h"
+#include "framework/UrlOpener.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace framework {
+
+namespace {
+
+// Actions keep the category the bar manager sorts them by.
+QAction* MakeAction(QObject* owner, const char* name, const QString& caption, const char* category) {
+  auto* action = new QAction(caption, owner);
+  action->setObjectName(QString::fromLatin1(name));
+  action->setProperty("category", QString::fromLatin1(category));
+  return action;
+}
+
+}  // namespace
+
+void TfrmAnyMain::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("dxBarManagerBar1"));
+  bar->setWindowTitle(QStringLiteral("Main Menu"));
+  bar->setFont(QFont(QStringLiteral("Segoe UI"), 9));
+
+  actExit = MakeAction(this, "actExit", QStringLiteral("Exit"), "File");
+  connect(actExit, &QAction::triggered, this, [this] { actExitExecute(); });
+
+  mnuFile = bar->addMenu(QStringLiteral("&File"));
+  mnuFile->setObjectName(QStringLiteral("mnuFile"));
+  mnuExit = MakeAction(this, "mnuExit", QStringLiteral("E&xit"), "File");
+  connect(mnuExit, &QAction::triggered, actExit, &QAction::trigger);
+  mnuFile->addAction(mnuExit);
+
+  mnuView = bar->addMenu(QStringLiteral("&View"));
+  mnuView->setObjectName(QStringLiteral("mnuView"));
+  mnuViewStatusBar = MakeAction(this, "mnuViewStatusBar", QStringLiteral("&Status Bar"), "View");
+  mnuViewStatusBar->setCheckable(true);
+  mnuViewStatusBar->setChecked(true);
+  connect(mnuViewStatusBar, &QAction::triggered, this, [this] { mnuViewStatusBarClick(); });
+  mnuView->addAction(mnuViewStatusBar);
+
+  mnuHelp = bar->addMenu(QStringLiteral("&Help"));
+  mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+  mnuHelpContents = MakeAction(this, "mnuHelpContents", QStringLiteral("&Contents"), "Help");
+  mnuHelpContents->setShortcut(Qt::Key_F1);
+  connect(mnuHelpContents, &QAction::triggered, this, [this] { mnuHelpContentsClick(); });
+  mnuSystemEnvironmentInformation = MakeAction(this, "mnuSystemEnvironmentInformation",
+                                               QStringLiteral("&System Environment Information .."), "Help");
+  // The environment-information dialog is not part of the programs yet.
+  mnuSystemEnvironmentInformation->setEnabled(false);
+  mnuHelpAbout = MakeAction(this, "mnuHelpAbout", QStringLiteral("&About ..."), "Help");
+  connect(mnuHelpAbout, &QAction::triggered, this, [this] { mnuHelpAboutClick(); });
+  mnuHelp->addActions({mnuHelpContents, mnuSystemEnvironmentInformation, mnuHelpAbout});
+}
+
+void TfrmAnyMain::actExitExecute() { close(); }
+
+void TfrmAnyMain::mnuViewStatusBarClick() {
+  StatusBar->setVisible(mnuViewStatusBar->isChecked());
+  SaveBarButtonState(mnuViewStatusBar);
+}
+
+void TfrmAnyMain::mnuHelpContentsClick() {
+  const QString topic = GetHelpTopic();
+  ShowHelpPage(topic.isEmpty() ? QStringLiteral("AboutBrenmoor.htm") : topic);
+}
+
+void TfrmAnyMain::ShowHelpPage(const QString& page) {
+  const QString file = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("help/") + page);
+  if (!QFileInfo(file).isFile())
+    throw EErrorMessage(QStringLiteral("The help page %1 is not installed.").arg(page));
+  UrlOpener::OpenLocalFile(file);
+}
+
+void TfrmAnyMain::mnuHelpAboutClick() {
+  MessageDialog(GetProgramDescription() + QStringLiteral("\r\n") + QStringLiteral("Version ") + GetProgramFileVersion(),
+                TMsgDlgType::mtInformation, mbOK);
+}
+
+}  // namespace framework

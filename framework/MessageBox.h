@@ -1,0 +1,21 @@
+#pragma once
+// A standard message box of a given type and buttons, shown through the modal seam, for callers
+// that need the box while it is shown (to bring it to the front, for instance).
+#include "framework/GenUtils.h"
+
+#include <functional>
+
+class QMessageBox;
+
+namespace framework {
+
+// "Warning", "Error", "Confirmation", else "Message dialog".
+QString MessageDialogCaption(TMsgDlgType type);
+
+// Shows `message` with the caption of `type` and `buttons`; `onShow` receives the box before it
+// is shown and `onClose` after (also when showing fails). Returns the modal result.
+int ShowMessageBox(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons,
+                   const std::function<void(QMessageBox&)>& onShow = {},
+                   const std::function<void()>& onClose = {});
+
+}  // namespace framework
