@@ -1,6 +1,7 @@
 #pragma once
 // The parser's view of a statement's tokens: comments and whitespace dropped, hints set aside
 // (a hint belongs to the SELECT/INSERT/UPDATE/DELETE/MERGE keyword right before it).
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ class TokenCursor {
   std::size_t Position() const { return index_; }
   bool AtEnd() const { return Peek().kind == TokenKind::EndOfInput; }
   const Token& Take();
+  // Goes back (or forward) to a position Position() returned.
+  void Seek(std::size_t position) { index_ = std::min(position, tokens_.size() - 1); }
 
   bool IsWord(std::string_view upper, std::size_t ahead = 0) const { return Peek(ahead).IsWord(upper); }
   bool IsOp(Op op, std::size_t ahead = 0) const { return Peek(ahead).Is(op); }

@@ -267,8 +267,9 @@ TEST(Statements, PlsqlUnitsRecordKindNameAndSpan) {
   EXPECT_EQ(call->kind, PlsqlKind::Call);
   EXPECT_EQ(call->name->name.name, "P");
   EXPECT_EQ(As<BindExpr>(*call->callInto).name, "R");
-  auto block = ParseAs<PlsqlUnitStatement>("BEGIN x := 'unterminated; END;");
+  auto block = ParseAs<PlsqlUnitStatement>("BEGIN x := 'a;b'; END;");
   EXPECT_EQ(block->kind, PlsqlKind::AnonymousBlock);
+  ASSERT_TRUE(block->unit);
 }
 
 TEST(Statements, QueriesPrintBackToEquivalentText) {
