@@ -14,7 +14,10 @@ class ExprParser {
 
   // PL/SQL mode: names may have any number of parts and be followed by ".field", "(args)" and
   // "%ATTR" (also after binds), TRUE/FALSE are literals, and a query may take an INTO clause.
-  void SetPlsql(bool on) { plsql_ = on; }
+  void SetPlsql(bool on) {
+    plsql_ = on;
+    cur_.SetSemicolonEndsStatements(on);
+  }
   bool plsql() const { return plsql_; }
   // The next query block's [BULK COLLECT] INTO clause goes to `sink` (PL/SQL SELECT ... INTO).
   void CaptureInto(IntoClause* sink) { into_ = sink; }

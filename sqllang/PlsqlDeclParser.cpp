@@ -64,7 +64,7 @@ TypeRef Grammar::ParseTypeRef() {
 
 // BOOLEAN, PLS_INTEGER, STRING(n), SYS_REFCURSOR, pkg.type, schema.pkg.type ...
 bool Grammar::ParseNamedType(TypeRef& type) {
-  if (!cur_.AtIdentifier()) return false;
+  if (!AtName()) return false;
   type.kind = TypeRef::Kind::Named;
   type.name = ParseDottedName();
   if (cur_.AcceptOp(Op::LParen)) {
@@ -131,7 +131,7 @@ DeclPtr Grammar::ParseDeclaration(bool packageSpec) {
   if (cur_.IsWord("CURSOR")) return ParseCursorDecl();
   if (cur_.IsWord("PRAGMA")) return ParsePragma();
   if (cur_.IsWord("PROCEDURE") || cur_.IsWord("FUNCTION")) return ParseSubprogram(packageSpec);
-  if (cur_.AtIdentifier()) return ParseVariableOrException();
+  if (AtName()) return ParseVariableOrException();
   Fail(expect::kDeclaration);
 }
 

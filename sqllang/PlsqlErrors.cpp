@@ -36,8 +36,8 @@ namespace detail {
 
 namespace expect {
 const std::string_view kStatement =
-    "( begin case declare end exception exit for goto if loop mod null pragma raise return select update "
-    "while with <an identifier> <a double-quoted delimited-identifier> <a bind variable> << continue close "
+    "( begin case declare exit for goto if loop mod null pragma raise return select update "
+    "while with <an identifier> <a double-quoted delimited-identifier> <a bind variable> << close "
     "current delete fetch lock insert open rollback savepoint set sql execute commit forall merge pipe";
 const std::string_view kAfterName = ":= . ( @ % ;";
 const std::string_view kExpression =

@@ -46,6 +46,8 @@ SyntaxStop StopFor(const ParseError& error);
 // lines counted from unitBegin; the SQL parser runs in PL/SQL mode meanwhile.
 ParseResult ParseUnitText(ExprParser& p, PlsqlKind kind, std::uint32_t unitBegin);
 
+bool IsPlsqlReserved(const Token& token);
+
 class Grammar {
  public:
   Grammar(ExprParser& p, const LineMap& lines) : p_(p), cur_(p.cursor()), lines_(lines) {}
@@ -72,6 +74,7 @@ class Grammar {
   void ExpectOp(Op op, std::string_view expected);
   void ExpectSemicolon() { ExpectOp(Op::Semicolon, expect::kSemicolon); }
   Identifier ExpectName(std::string_view expected = expect::kIdentifier);
+  bool AtName() const;  // a name that is not one of PL/SQL's own reserved words
   Name ParseDottedName();
   std::optional<Identifier> ParseEndName(const Identifier* match);  // [name] before ";"
   ExprPtr Expression() { return p_.ParseExpr(); }

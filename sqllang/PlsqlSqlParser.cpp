@@ -59,7 +59,7 @@ IntoClause Grammar::Into() {
 }
 
 ExprPtr Grammar::CursorRef() {
-  if (!cur_.AtIdentifier() && cur_.Peek().kind != TokenKind::Bind) Fail(expect::kIdentifier);
+  if (!AtName() && cur_.Peek().kind != TokenKind::Bind) Fail(expect::kIdentifier);
   return p_.ParseNameExpr();
 }
 

@@ -12,6 +12,21 @@ bool EndsStatements(const TokenCursor& cur) {
 
 }  // namespace
 
+// Words PL/SQL reserves that the SQL parser takes for names: they end or open constructs.
+bool IsPlsqlReserved(const Token& token) {
+  static constexpr std::string_view kWords[] = {
+      "BEGIN", "END",    "DECLARE", "EXCEPTION", "ELSIF",  "WHEN",   "IF",       "LOOP",  "CASE",
+      "CURSOR", "FUNCTION", "PROCEDURE", "SUBTYPE", "PRAGMA", "GOTO",  "FETCH"};
+  for (std::string_view word : kWords) {
+    if (token.IsWord(word)) return true;
+  }
+  return false;
+}
+
+bool Grammar::AtName() const {
+  return cur_.AtIdentifier() && !IsPlsqlReserved(cur_.Peek());
+}
+
 void Grammar::Begin(Node& node) const {
   node.span.begin = cur_.Peek().begin;
   node.line = lines_.Position(node.span.begin).line;
@@ -26,7 +41,7 @@ void Grammar::ExpectOp(Op op, std::string_view expected) {
 }
 
 Identifier Grammar::ExpectName(std::string_view expected) {
-  if (!cur_.AtIdentifier()) Fail(expected);
+  if (!AtName()) Fail(expected);
   return cur_.MakeIdentifier(cur_.Take());
 }
 
@@ -42,7 +57,7 @@ Name Grammar::ParseDottedName() {
 
 // The optional name after END; a name that is not the unit's or subprogram's own is PLS-00113.
 std::optional<Identifier> Grammar::ParseEndName(const Identifier* match) {
-  if (!cur_.AtIdentifier()) return std::nullopt;
+  if (!AtName()) return std::nullopt;
   Identifier name = cur_.MakeIdentifier(cur_.Take());
   if (match && name.name != match->name) {
     const SourcePosition at = lines_.Position(match->span.begin);
@@ -140,7 +155,7 @@ StmtPtr Grammar::ParseStatement() {
 StmtPtr Grammar::ParseUnlabelled() {
   if (StmtPtr stmt = ParseKeywordStatement()) return stmt;
   if (AtSqlStatement()) return ParseSql();
-  if (cur_.AtIdentifier() || cur_.Peek().kind == TokenKind::Bind) return ParseAssignOrCall();
+  if (AtName() || cur_.Peek().kind == TokenKind::Bind) return ParseAssignOrCall();
   Fail(expect::kStatement);
 }
 
@@ -204,7 +219,7 @@ StmtPtr Grammar::ParseCaseStatement() {
   }
   ExpectWord("END", "end else when");
   ExpectWord("CASE", "case");
-  if (cur_.AtIdentifier()) cur_.Take();  // END CASE label
+  if (AtName()) cur_.Take();  // END CASE label
   ExpectSemicolon();
   return stmt;
 }
@@ -253,7 +268,7 @@ void Grammar::ParseLoopBody(LoopStmt& loop) {
   loop.body = ParseStatements();
   ExpectWord("END", "end");
   ExpectWord("LOOP", "loop");
-  if (cur_.AtIdentifier()) loop.endLabel = cur_.MakeIdentifier(cur_.Take());
+  if (AtName()) loop.endLabel = cur_.MakeIdentifier(cur_.Take());
   ExpectSemicolon();
 }
 
@@ -261,7 +276,7 @@ StmtPtr Grammar::ParseExit(bool isContinue) {
   auto stmt = std::make_unique<ExitStmt>(isContinue);
   Begin(*stmt);
   cur_.Take();
-  if (cur_.AtIdentifier() && !cur_.IsWord("WHEN")) stmt->label = cur_.MakeIdentifier(cur_.Take());
+  if (AtName() && !cur_.IsWord("WHEN")) stmt->label = cur_.MakeIdentifier(cur_.Take());
   if (cur_.AcceptWord("WHEN")) stmt->when = Expression();
   ExpectSemicolon();
   return stmt;

@@ -32,6 +32,9 @@ class TokenCursor {
   void ExpectWord(std::string_view upper, int code);
   void ExpectOp(Op op, int code);
 
+  // In PL/SQL ";" ends statements: Fail() at a ";" raises `code` instead of ORA-00911.
+  void SetSemicolonEndsStatements(bool on) { semicolonEnds_ = on; }
+
   // Raises `code` at the current token; a bad token there (';', an unterminated literal, an
   // invalid character) raises its own error instead, as Oracle's scanner does.
   [[noreturn]] void Fail(int code, std::string_view argument = {}) const;
@@ -70,6 +73,7 @@ class TokenCursor {
   std::vector<std::pair<std::size_t, Token>> hints_;  // (index of the token before, hint)
   std::size_t index_ = 0;
   int depth_ = 0;
+  bool semicolonEnds_ = false;
 };
 
 // The value of a string token ('..', N'..', q'[..]'), quotes removed and '' unescaped.
