@@ -8,6 +8,7 @@ namespace sqllang {
 struct ReturningClause : Node {
   std::vector<ExprPtr> values;
   std::vector<ExprPtr> into;  // binds (or PL/SQL variables as column references)
+  bool bulkCollect = false;   // PL/SQL: RETURNING ... BULK COLLECT INTO
 };
 
 struct InsertStatement : Statement {

@@ -14,6 +14,10 @@ struct Query;
 enum class ExprKind : std::uint8_t {
   Literal, ColumnRef, PseudoColumn, Bind, Default, Unary, Binary, Between, Like, InList, IsNull,
   Exists, Quantified, FunctionCall, Case, Cast, Subquery, Extract, Trim, Tuple,
+  // PL/SQL only (the parser makes them in PL/SQL code and the SQL statements inside it):
+  Member,     // base.field where base is not a plain name: f(x).field, :new.col
+  Apply,      // base(args) where base is not a plain name: tab(i)(j), :lines(i), c%BULK_ROWCOUNT(i)
+  Attribute,  // base%ATTR: c%FOUND, SQL%ROWCOUNT, c%NOTFOUND, c%ISOPEN, c%BULK_ROWCOUNT
 };
 
 struct Expr : Node {
@@ -36,7 +40,10 @@ const T* TryAs(const Expr* e) {
   return e && e->kind == T::kKind ? static_cast<const T*>(e) : nullptr;
 }
 
-enum class LiteralKind : std::uint8_t { String, NationalString, Number, Null, Date, Timestamp, Interval };
+enum class LiteralKind : std::uint8_t {
+  String, NationalString, Number, Null, Date, Timestamp, Interval,
+  Boolean,  // PL/SQL TRUE / FALSE: value is "TRUE" or "FALSE"
+};
 
 struct LiteralExpr : Expr {
   static constexpr ExprKind kKind = ExprKind::Literal;
@@ -259,6 +266,31 @@ struct TupleExpr : Expr {
   static constexpr ExprKind kKind = ExprKind::Tuple;
   TupleExpr() : Expr(kKind) {}
   std::vector<ExprPtr> items;
+};
+
+// PL/SQL: base.field where base is a call, an element or a bind (":new.col").
+struct MemberExpr : Expr {
+  static constexpr ExprKind kKind = ExprKind::Member;
+  MemberExpr() : Expr(kKind) {}
+  ExprPtr base;
+  Identifier member;
+};
+
+// PL/SQL: base(args) where base is itself an element, member or bind: tab(i)(j), :lines(i).
+struct ApplyExpr : Expr {
+  static constexpr ExprKind kKind = ExprKind::Apply;
+  ApplyExpr() : Expr(kKind) {}
+  ExprPtr base;
+  std::vector<Argument> args;
+};
+
+// PL/SQL: base%ATTRIBUTE; attribute upper case (FOUND, NOTFOUND, ROWCOUNT, ISOPEN, BULK_ROWCOUNT,
+// BULK_EXCEPTIONS). base is a ColumnRef ("SQL" for the implicit cursor, or a cursor name) or a bind.
+struct AttributeExpr : Expr {
+  static constexpr ExprKind kKind = ExprKind::Attribute;
+  AttributeExpr() : Expr(kKind) {}
+  ExprPtr base;
+  std::string attribute;
 };
 
 }  // namespace sqllang

@@ -1,15 +1,9 @@
 #pragma once
-// PL/SQL seen from SQL: for now a unit records its kind, name and source span; the PL/SQL parser
-// adds its own node types beside the SQL ones.
-#include "sqllang/AstExpr.h"
+// PL/SQL seen from SQL: a unit statement records its kind, name and source span and carries the
+// parsed unit (AstPlsqlUnits.h) or the compile errors of a CREATE that has them.
+#include "sqllang/AstPlsqlUnits.h"
 
 namespace sqllang {
-
-enum class PlsqlKind : std::uint8_t {
-  AnonymousBlock,  // BEGIN ... / DECLARE ... / <<label>> ...
-  Procedure, Function, Package, PackageBody, Trigger, Type, TypeBody,
-  Call,            // CALL name(args)
-};
 
 struct PlsqlUnitStatement : Statement {
   static constexpr StatementType kType = StatementType::PlsqlUnit;
@@ -22,6 +16,10 @@ struct PlsqlUnitStatement : Statement {
   // CALL: the call itself and the INTO target.
   ExprPtr call;
   ExprPtr callInto;
+  // The parsed unit (null for CALL). A CREATE with syntax errors still parses as a statement: the
+  // object is created INVALID with these errors (an anonymous block with errors raises ORA-06550).
+  plsql::UnitPtr unit;
+  std::vector<plsql::CompileError> errors;
 };
 
 }  // namespace sqllang

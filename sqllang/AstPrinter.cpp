@@ -71,6 +71,7 @@ class Printer {
   void Literal(const LiteralExpr& e);
   void Unary(const UnaryExpr& e);
   void Call(const FunctionCallExpr& e);
+  void Arguments(const std::vector<Argument>& args);
   void ListOrQuery(const std::vector<ExprPtr>& items, const std::unique_ptr<Query>& query);
   void OrderBy(const std::vector<OrderItem>& items, const char* keyword = "ORDER BY ");
   void QueryText(const Query& q);
@@ -88,6 +89,7 @@ const char* BinaryText(BinaryOp op) {
 void Printer::Literal(const LiteralExpr& e) {
   switch (e.literal) {
     case LiteralKind::Null: out += "NULL"; return;
+    case LiteralKind::Boolean: out += e.value; return;
     case LiteralKind::Number:
       out += e.value;
       if (e.binaryFloat) out += 'F';
@@ -282,7 +284,38 @@ void Printer::Expression(const Expr& e) {
       return;
     }
     case ExprKind::Tuple: ListOrQuery(As<TupleExpr>(e).items, nullptr); return;
+    case ExprKind::Member: {
+      const auto& m = As<MemberExpr>(e);
+      Expression(*m.base);
+      out += '.';
+      Name(m.member);
+      return;
+    }
+    case ExprKind::Apply: {
+      const auto& a = As<ApplyExpr>(e);
+      Expression(*a.base);
+      Arguments(a.args);
+      return;
+    }
+    case ExprKind::Attribute: {
+      const auto& a = As<AttributeExpr>(e);
+      Expression(*a.base);
+      out += '%' + a.attribute;
+      return;
+    }
   }
+}
+
+void Printer::Arguments(const std::vector<Argument>& args) {
+  out += '(';
+  Join(args, [&](const Argument& a) {
+    if (a.name) {
+      Name(*a.name);
+      out += " => ";
+    }
+    Expression(*a.value);
+  });
+  out += ')';
 }
 
 void Printer::OrderBy(const std::vector<OrderItem>& items, const char* keyword) {

@@ -138,6 +138,12 @@ struct ForUpdate : Node {
   std::string seconds;  // WAIT n
 };
 
+// PL/SQL: [BULK COLLECT] INTO target, ... of SELECT and FETCH (and RETURNING).
+struct IntoClause : Node {
+  bool bulkCollect = false;
+  std::vector<ExprPtr> targets;  // variables, record fields, elements, binds
+};
+
 // A full query: [WITH ...] body [ORDER BY ...] [FOR UPDATE ...]
 struct Query : Node {
   std::vector<WithItem> with;

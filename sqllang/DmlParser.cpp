@@ -30,6 +30,10 @@ std::optional<ReturningClause> ParseReturning(ExprParser& p) {
   ReturningClause clause;
   clause.span.begin = cur.Take().begin;
   clause.values = p.ParseExprList();
+  if (p.plsql() && cur.AcceptWord("BULK")) {
+    cur.ExpectWord("COLLECT", ora::kMissingKeyword);
+    clause.bulkCollect = true;
+  }
   cur.ExpectWord("INTO", ora::kMissingInto);
   clause.into = p.ParseExprList();
   clause.span = cur.SpanFrom(clause.span.begin);

@@ -251,15 +251,7 @@ ExprPtr ExprParser::ParsePrimary() {
     case TokenKind::String:
     case TokenKind::NationalString:
     case TokenKind::QString: return ParseLiteral();
-    case TokenKind::Bind: {
-      auto node = MakeNode<BindExpr>(token.begin);
-      cur_.Take();
-      std::string_view name = token.text.substr(1);
-      node->quoted = !name.empty() && name.front() == '"';
-      node->name = node->quoted ? std::string(name.substr(1, name.size() - 2)) : ToUpperAscii(name);
-      node->span.end = token.End();
-      return node;
-    }
+    case TokenKind::Bind: return plsql_ ? ParsePostfix(ParseBind()) : ParseBind();
     case TokenKind::QuotedIdentifier: return ParseName();
     case TokenKind::Operator:
       if (token.op == Op::LParen) return ParseParenthesised();
@@ -271,6 +263,14 @@ ExprPtr ExprParser::ParsePrimary() {
     auto node = MakeNode<LiteralExpr>(token.begin);
     cur_.Take();
     node->literal = LiteralKind::Null;
+    node->span.end = token.End();
+    return node;
+  }
+  if (plsql_ && (token.IsWord("TRUE") || token.IsWord("FALSE")) && !cur_.IsOp(Op::Dot, 1) &&
+      !cur_.IsOp(Op::LParen, 1)) {
+    auto node = MakeNode<LiteralExpr>(cur_.Take().begin);
+    node->literal = LiteralKind::Boolean;
+    node->value = ToUpperAscii(token.text);
     node->span.end = token.End();
     return node;
   }
@@ -349,11 +349,13 @@ ExprPtr ExprParser::ParseName() {
     cur_.Take();
     parts.push_back(cur_.MakeIdentifier(cur_.Take()));
   }
+  const bool tooLong = parts.size() > 3 && !plsql_;
   if (cur_.IsOp(Op::LParen) && !(cur_.IsOp(Op::Plus, 1) && cur_.IsOp(Op::RParen, 2))) {
-    if (parts.size() > 3) cur_.FailAt(ora::kInvalidColumnSpec, begin);
-    return ParseFunctionCall(std::move(parts), begin);
+    if (tooLong) cur_.FailAt(ora::kInvalidColumnSpec, begin);
+    ExprPtr call = ParseFunctionCall(std::move(parts), begin);
+    return plsql_ ? ParsePostfix(std::move(call)) : std::move(call);
   }
-  if (parts.size() > 3) cur_.FailAt(ora::kInvalidColumnSpec, begin);
+  if (tooLong) cur_.FailAt(ora::kInvalidColumnSpec, begin);
   auto node = MakeNode<ColumnRefExpr>(begin);
   node->parts = std::move(parts);
   if (cur_.AcceptOp(Op::OuterJoin)) {
@@ -365,6 +367,7 @@ ExprPtr ExprParser::ParseName() {
     node->outerJoin = true;
   }
   node->span = cur_.SpanFrom(begin);
+  if (plsql_ && !node->outerJoin) return ParsePostfix(std::move(node));
   return node;
 }
 
@@ -379,17 +382,7 @@ ExprPtr ExprParser::ParseFunctionCall(std::vector<Identifier> name, std::uint32_
   } else if (!cur_.IsOp(Op::RParen)) {
     if (cur_.AcceptWord("DISTINCT") || cur_.AcceptWord("UNIQUE")) node->distinct = true;
     else if (cur_.AcceptWord("ALL")) node->all = true;
-    do {
-      Argument arg;
-      arg.span.begin = cur_.Peek().begin;
-      if (cur_.AtIdentifier() && cur_.IsOp(Op::Arrow, 1)) {
-        arg.name = cur_.MakeIdentifier(cur_.Take());
-        cur_.Take();
-      }
-      arg.value = ParseExpr();
-      arg.span = cur_.SpanFrom(arg.span.begin);
-      node->args.push_back(std::move(arg));
-    } while (cur_.AcceptOp(Op::Comma));
+    node->args = ParseArgumentList();
   }
   cur_.ExpectOp(Op::RParen, ora::kMissingRightParen);
   if (cur_.IsWord("WITHIN") && cur_.IsWord("GROUP", 1)) {
@@ -404,6 +397,22 @@ ExprPtr ExprParser::ParseFunctionCall(std::vector<Identifier> name, std::uint32_
   if (cur_.IsWord("OVER")) node->over = ParseOver();
   node->span = cur_.SpanFrom(begin);
   return node;
+}
+
+std::vector<Argument> ExprParser::ParseArgumentList() {
+  std::vector<Argument> args;
+  do {
+    Argument arg;
+    arg.span.begin = cur_.Peek().begin;
+    if (cur_.AtIdentifier() && cur_.IsOp(Op::Arrow, 1)) {
+      arg.name = cur_.MakeIdentifier(cur_.Take());
+      cur_.Take();
+    }
+    arg.value = ParseExpr();
+    arg.span = cur_.SpanFrom(arg.span.begin);
+    args.push_back(std::move(arg));
+  } while (cur_.AcceptOp(Op::Comma));
+  return args;
 }
 
 std::unique_ptr<OverClause> ExprParser::ParseOver() {

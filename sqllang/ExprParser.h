@@ -12,6 +12,22 @@ class ExprParser {
 
   TokenCursor& cursor() { return cur_; }
 
+  // PL/SQL mode: names may have any number of parts and be followed by ".field", "(args)" and
+  // "%ATTR" (also after binds), TRUE/FALSE are literals, and a query may take an INTO clause.
+  void SetPlsql(bool on) {
+    plsql_ = on;
+    cur_.SetSemicolonEndsStatements(on);
+  }
+  bool plsql() const { return plsql_; }
+  // The next query block's [BULK COLLECT] INTO clause goes to `sink` (PL/SQL SELECT ... INTO).
+  void CaptureInto(IntoClause* sink) { into_ = sink; }
+  bool AtIntoClause() const;
+  IntoClause ParseIntoClause();  // at INTO or BULK COLLECT INTO
+  // A name or bind with its PL/SQL postfixes: an assignment target or a procedure call.
+  ExprPtr ParseNameExpr();
+  // arg {, arg} with optional "name =>" before each value.
+  std::vector<Argument> ParseArgumentList();
+
   // Expressions and conditions (Oracle precedence: OR < AND < NOT < comparison < + - || < * / < unary).
   ExprPtr ParseExpr();
   ExprPtr ParseAdditive();
@@ -52,6 +68,8 @@ class ExprParser {
   void ParseInTarget(std::vector<ExprPtr>& items, std::unique_ptr<Query>& subquery);
   std::unique_ptr<Query> ParseParenQuery();
   ExprPtr FinishBinary(BinaryOp op, ExprPtr left, ExprPtr right);
+  ExprPtr ParsePostfix(ExprPtr base);
+  ExprPtr ParseBind();
 
   QueryExprPtr ParseSetExpr();
   QueryExprPtr ParseQueryTerm();
@@ -70,6 +88,8 @@ class ExprParser {
   void ParseIntervalType(DataType& type);
 
   TokenCursor& cur_;
+  bool plsql_ = false;
+  IntoClause* into_ = nullptr;
 };
 
 }  // namespace sqllang::detail

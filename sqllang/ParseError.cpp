@@ -58,6 +58,7 @@ std::string_view MessageText(int code) {
     case ora::kRemoteDatabaseNotFound: return "connection description for remote database not found";
     case ora::kInvalidAlterSessionOption: return "invalid option for ALTER SESSION";
     case ora::kConstraintNotAllowed: return "constraint specification not allowed here";
+    case ora::kPlsqlCompileError: return "%s";
     default: return "invalid SQL statement";
   }
 }

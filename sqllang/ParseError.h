@@ -61,6 +61,8 @@ inline constexpr int kInvalidAlterSessionOption = 2248;
 inline constexpr int kInvalidTruncate = 3290;
 inline constexpr int kNotAProcedure = 6576;
 inline constexpr int kConstraintNotAllowed = 2253;
+// PL/SQL compile errors of an anonymous block; the argument is "line L, column C:\nPLS-nnnnn: ...".
+inline constexpr int kPlsqlCompileError = 6550;
 }  // namespace ora
 
 // "ORA-nnnnn: message"; `argument` fills the %s of messages that have one (904: the name).

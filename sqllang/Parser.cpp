@@ -1,6 +1,7 @@
 #include "sqllang/Parser.h"
 
 #include "sqllang/Lexer.h"
+#include "sqllang/PlsqlGrammar.h"
 #include "sqllang/StatementParsers.h"
 
 namespace sqllang {
@@ -90,6 +91,8 @@ StatementPtr ParsePlsqlUnit(ExprParser& p, std::uint32_t begin, bool orReplace) 
   auto unit = std::make_unique<PlsqlUnitStatement>();
   unit->orReplace = orReplace;
   unit->unitBegin = cur.Peek().begin;
+  const std::size_t unitStart = cur.Position();
+  const bool library = cur.IsWord("LIBRARY");
   if (cur.IsWord("CALL")) {
     ParseCall(p, *unit);
   } else if (auto kind = UnitKind(cur)) {
@@ -97,6 +100,14 @@ StatementPtr ParsePlsqlUnit(ExprParser& p, std::uint32_t begin, bool orReplace) 
     unit->name = cur.ExpectObjectName(ora::kMissingIdentifier);
   } else {
     unit->kind = PlsqlKind::AnonymousBlock;
+  }
+  if (unit->kind != PlsqlKind::Call && !library) {
+    cur.Seek(unitStart);
+    const bool anonymous = unit->kind == PlsqlKind::AnonymousBlock;
+    plsql::ParseResult result = plsql::detail::ParseUnitText(p, unit->kind, anonymous ? 0 : unit->unitBegin);
+    if (anonymous && !result.errors.empty()) throw plsql::BlockCompileError(result.errors);
+    unit->unit = std::move(result.unit);
+    unit->errors = std::move(result.errors);
   }
   std::string_view text = cur.text();
   std::size_t end = text.size();

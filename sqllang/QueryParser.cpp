@@ -93,6 +93,11 @@ std::unique_ptr<QueryBlock> ExprParser::ParseQueryBlock() {
   if (cur_.AcceptWord("DISTINCT") || cur_.AcceptWord("UNIQUE")) block->quantifier = SetQuantifier::Distinct;
   else if (cur_.AcceptWord("ALL")) block->quantifier = SetQuantifier::All;
   ParseSelectList(*block);
+  if (into_ && AtIntoClause()) {
+    IntoClause* sink = into_;
+    into_ = nullptr;
+    *sink = ParseIntoClause();
+  }
   cur_.ExpectWord("FROM", ora::kFromNotFound);
   do {
     block->from.push_back(ParseFromItem());
@@ -135,7 +140,7 @@ void ExprParser::ParseSelectList(QueryBlock& block) {
     } else {
       item.expr = ParseExpr();
       if (cur_.AcceptWord("AS")) item.alias = cur_.ExpectIdentifier(ora::kFromNotFound);
-      else item.alias = cur_.AcceptIdentifier();
+      else if (!AtIntoClause()) item.alias = cur_.AcceptIdentifier();
     }
     item.span = cur_.SpanFrom(item.span.begin);
     block.items.push_back(std::move(item));

@@ -72,7 +72,8 @@ void TokenCursor::ExpectOp(Op op, int code) {
 void TokenCursor::Fail(int code, std::string_view argument) const {
   const Token& token = Peek();
   if (token.kind == TokenKind::InvalidIdentifier) throw ParseError(ora::kInvalidIdentifier, token.begin, token.text);
-  if (int lexical = LexicalErrorCode(token)) throw ParseError(lexical, token.begin);
+  const int lexical = semicolonEnds_ && token.Is(Op::Semicolon) ? 0 : LexicalErrorCode(token);
+  if (lexical) throw ParseError(lexical, token.begin);
   throw ParseError(code, token.begin, argument);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The parser's view of a statement's tokens: comments and whitespace dropped, hints set aside
 // (a hint belongs to the SELECT/INSERT/UPDATE/DELETE/MERGE keyword right before it).
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ class TokenCursor {
   std::size_t Position() const { return index_; }
   bool AtEnd() const { return Peek().kind == TokenKind::EndOfInput; }
   const Token& Take();
+  // Goes back (or forward) to a position Position() returned.
+  void Seek(std::size_t position) { index_ = std::min(position, tokens_.size() - 1); }
 
   bool IsWord(std::string_view upper, std::size_t ahead = 0) const { return Peek(ahead).IsWord(upper); }
   bool IsOp(Op op, std::size_t ahead = 0) const { return Peek(ahead).Is(op); }
@@ -28,6 +31,9 @@ class TokenCursor {
   bool AcceptOp(Op op);
   void ExpectWord(std::string_view upper, int code);
   void ExpectOp(Op op, int code);
+
+  // In PL/SQL ";" ends statements: Fail() at a ";" raises `code` instead of ORA-00911.
+  void SetSemicolonEndsStatements(bool on) { semicolonEnds_ = on; }
 
   // Raises `code` at the current token; a bad token there (';', an unterminated literal, an
   // invalid character) raises its own error instead, as Oracle's scanner does.
@@ -67,6 +73,7 @@ class TokenCursor {
   std::vector<std::pair<std::size_t, Token>> hints_;  // (index of the token before, hint)
   std::size_t index_ = 0;
   int depth_ = 0;
+  bool semicolonEnds_ = false;
 };
 
 // The value of a string token ('..', N'..', q'[..]'), quotes removed and '' unescaped.

@@ -92,5 +92,32 @@ TEST(ScriptSplitter, UnterminatedLiteralRunsToTheEnd) {
   EXPECT_EQ(Render("select 'abc;\nselect 2 from dual;"), "sql@1[select 'abc;\nselect 2 from dual;]\n");
 }
 
+
+TEST(ScriptSplitter, PlsqlUnitsRunToTheSlashLine) {
+  const char* script =
+      "CREATE OR REPLACE TRIGGER trg\n"
+      "  BEFORE UPDATE OF a ON t\n"
+      "  FOR EACH ROW\n"
+      "DECLARE\n"
+      "  s VARCHAR2(10) := '/';\n"
+      "BEGIN\n"
+      "  :new.a := 1;\n"
+      "END trg;\n"
+      "/\n"
+      "ALTER TRIGGER trg DISABLE;\n"
+      "create package p as\n"
+      "  procedure q;\n"
+      "end;\n"
+      "/\n"
+      "CREATE TYPE tt AS TABLE OF NUMBER;\n"
+      "/\n";
+  EXPECT_EQ(Render(script),
+            "plsql@1[CREATE OR REPLACE TRIGGER trg\n  BEFORE UPDATE OF a ON t\n  FOR EACH ROW\nDECLARE\n"
+            "  s VARCHAR2(10) := '/';\nBEGIN\n  :new.a := 1;\nEND trg;]\n"
+            "sql@10[ALTER TRIGGER trg DISABLE]\n"
+            "plsql@11[create package p as\n  procedure q;\nend;]\n"
+            "plsql@15[CREATE TYPE tt AS TABLE OF NUMBER;]\n");
+}
+
 }  // namespace
 }  // namespace sqllang

@@ -1,12 +1,10 @@
 // Statements that must parse, with the tree details the engine relies on, and the HR scripts.
 #include <gtest/gtest.h>
 
-#include <QFile>
-
 #include "sqllang/AstPrinter.h"
 #include "sqllang/Parser.h"
 #include "sqllang/ScriptSplitter.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/sqllang/Fixtures.h"
 
 namespace sqllang {
 namespace {
@@ -267,8 +265,9 @@ TEST(Statements, PlsqlUnitsRecordKindNameAndSpan) {
   EXPECT_EQ(call->kind, PlsqlKind::Call);
   EXPECT_EQ(call->name->name.name, "P");
   EXPECT_EQ(As<BindExpr>(*call->callInto).name, "R");
-  auto block = ParseAs<PlsqlUnitStatement>("BEGIN x := 'unterminated; END;");
+  auto block = ParseAs<PlsqlUnitStatement>("BEGIN x := 'a;b'; END;");
   EXPECT_EQ(block->kind, PlsqlKind::AnonymousBlock);
+  ASSERT_TRUE(block->unit);
 }
 
 TEST(Statements, QueriesPrintBackToEquivalentText) {
@@ -325,11 +324,7 @@ TEST(Statements, ClassifiesByFirstKeyword) {
   EXPECT_EQ(ClassifyStatement("'select'"), StatementKind::Unknown);
 }
 
-std::string ReadFixture(const char* relative) {
-  QFile file(testsupport::SourcePath(QString::fromUtf8(relative)));
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("cannot read ") + relative);
-  return file.readAll().toStdString();
-}
+using testing::ReadFixture;
 
 // Parses every statement of a script; PL/SQL blocks are opened and their SQL statements parsed too.
 int ParseScript(std::string_view script, std::vector<StatementType>& types) {

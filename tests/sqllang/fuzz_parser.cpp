@@ -1,11 +1,14 @@
-// libFuzzer target: any bytes must lex, split and parse to a tree or a ParseError, never crash or hang.
+// libFuzzer target: any bytes must lex, split and parse to a tree or a ParseError (PL/SQL: a unit or
+// collected errors), never crash or hang.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "sqllang/AstPrinter.h"
 #include "sqllang/Lexer.h"
 #include "sqllang/Parser.h"
+#include "sqllang/PlsqlParse.h"
 #include "sqllang/ScriptSplitter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -28,6 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (sqllang::ToSql(*sqllang::As<sqllang::SelectStatement>(*again).query) != printed) __builtin_trap();
     }
   } catch (const sqllang::ParseError&) {
+  }
+  // The PL/SQL parser collects its errors and never throws; any text is tried as a block body too.
+  for (const std::string& unitText : {std::string(text), "BEGIN " + std::string(text) + "\nEND;"}) {
+    const sqllang::plsql::ParseResult result = sqllang::plsql::ParseUnit(unitText);
+    if (!result.unit && result.errors.empty()) __builtin_trap();
+    if (result.unit && result.unit->span.end > unitText.size()) __builtin_trap();
+    for (const sqllang::plsql::CompileError& error : result.errors) {
+      if (error.offset > unitText.size() || error.line == 0 || error.position == 0) __builtin_trap();
+    }
   }
   return 0;
 }
