@@ -251,6 +251,7 @@ void TfraEditor::GotoLine(int line, int column, bool focus) {
     if (window()) window()->activateWindow();
     if (SyntaxMemo->isVisible() && SyntaxMemo->isEnabled()) SyntaxMemo->setFocus();
   }
+  OnCaretMoved();
   SyntaxMemo->viewport()->update();
 }
 

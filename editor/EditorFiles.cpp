@@ -51,8 +51,9 @@ bool IsReadOnlyFile(const QString& fileName) {
 }  // namespace
 
 void TfraEditor::LoadFromFile(const QString& fileName) {
-  CloseFile();
+  // A copy: the argument may be this frame's own file name, which closing clears.
   const QString name = QString(fileName).remove(QRegularExpression(QStringLiteral("\\s+$")));
+  CloseFile();
   TBusyCursor busy;
   FFileName = name;
   const QFileInfo info(name);
@@ -183,11 +184,15 @@ void TfraEditor::EditorEnter() {
   AttachTemplateTools();
   if (!FileChangedOutside()) return;
   RememberCaret();
+  const int line = m_rememberedLine, column = m_rememberedColumn;
   if (GetModified()) {
     if (Confirm(DateChangedText(FFileName), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) return;
     SetModified(false);
   }
   LoadFromFile(FFileName);
+  // Loading remembers the caret file's position; the caret before the reload wins.
+  m_rememberedLine = line;
+  m_rememberedColumn = column;
   RestoreCaret();
 }
 

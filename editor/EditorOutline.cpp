@@ -168,7 +168,10 @@ void TfraEditor::ReadTreeSettings() {
   const QString name = SplitterValueName();
   const int width = framework::ReadRegInteger(objectName(), kWidthSection, name, kDefaultTreeWidth);
   const bool open = framework::ReadRegBool(objectName(), kOpenSection, name, true);
-  const int total = std::max(cxSplitterSyntaxMemo->width(), width + 200);
+  // Before the first layout the splitter is too small to take the stored width unscaled.
+  if (!cxSplitterSyntaxMemo->isVisible())
+    cxSplitterSyntaxMemo->resize(std::max(cxSplitterSyntaxMemo->width(), width + 400), cxSplitterSyntaxMemo->height());
+  const int total = cxSplitterSyntaxMemo->width();
   cxSplitterSyntaxMemo->setSizes({open ? total - width : total, open ? width : 0});
   m_autoSync = framework::ReadRegBool(objectName(), kTreeSection, QStringLiteral("AutoSync"), true);
   m_alphaSort = framework::ReadRegBool(objectName(), kTreeSection, QStringLiteral("AlphaSort"), true);
