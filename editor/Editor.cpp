@@ -1,5 +1,6 @@
 #include "editor/Editor.h"
 
+#include "editor/EditorStyles.h"
 #include "editor/EditorTemplate.h"
 #include "editor/TextPositions.h"
 #include "framework/Application.h"
@@ -21,6 +22,7 @@ namespace {
 long Send(QsciScintilla* memo, unsigned int message, unsigned long w = 0, long l = 0) {
   return memo->SendScintilla(message, w, l);
 }
+
 
 }  // namespace
 
@@ -58,10 +60,7 @@ void TfraEditor::BuildMemo() {
   Send(SyntaxMemo, QsciScintillaBase::SCI_SETMULTIPLESELECTION, 0);
   Send(SyntaxMemo, QsciScintillaBase::SCI_SETSELECTIONMODE, QsciScintillaBase::SC_SEL_STREAM);
   Send(SyntaxMemo, QsciScintillaBase::SCI_SETLAYOUTCACHE, QsciScintillaBase::SC_CACHE_PAGE);
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::Monospace);
-  font.setPixelSize(13);
-  SyntaxMemo->setFont(font);
+  SyntaxMemo->setFont(FontFromText(QStringLiteral("Courier New,13")));
   SetupGutter();
   SyntaxMemo->installEventFilter(this);
   cxSplitterSyntaxMemo->addWidget(SyntaxMemo);
@@ -143,8 +142,8 @@ void TfraEditor::LoadText(const QByteArray& utf8) {
 }
 
 void TfraEditor::SetText(const QString& text, const QString&, const QString& lexerExtension) {
-  LoadText(text.toUtf8());
   SetLexerByExt(lexerExtension);
+  LoadText(text.toUtf8());
 }
 
 QStringList TfraEditor::GetLines() const {

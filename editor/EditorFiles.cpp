@@ -64,9 +64,9 @@ void TfraEditor::LoadFromFile(const QString& fileName) {
     m_encoding = TTextEncoding::Utf8;
   } else {
     TTextFileContent content = ReadTextFile(name);
+    SetLexerByExt(name);  // first: a lexer set on a loaded text would style all of it at once
     LoadText(content.utf8);
     m_encoding = content.encoding;
-    SetLexerByExt(name);
     FFileDate = framework::GetFileDateTime(name);
   }
   ReadCaretState();

@@ -104,7 +104,8 @@ QFont FontFromText(const QString& text) {
   const QStringList parts = text.split(QLatin1Char(','));
   QFont font(parts.value(0, kCourier));
   font.setStyleHint(QFont::Monospace);
-  font.setPixelSize(std::max(6, IntFrom(parts.value(1), 13)));
+  // Sizes are kept in pixels at 96 dpi; the editor control takes points.
+  font.setPointSizeF(std::max(6, IntFrom(parts.value(1), 13)) * 72.0 / 96.0);
   return font;
 }
 

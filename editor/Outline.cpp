@@ -25,6 +25,11 @@ struct Token {
 // Words (dotted names joined, quoted names whole) and symbols, comments and strings skipped.
 class Tokens {
 public:
+  // SQL*Plus lines whose words are prose, not code.
+  static bool IsRemarkCommand(std::string_view word) {
+    return Is(word, "rem") || Is(word, "remark") || Is(word, "pro") || Is(word, "prompt");
+  }
+
   explicit Tokens(std::string_view text) : m_text(text) {}
 
   Token Next() {
@@ -55,7 +60,14 @@ public:
       const bool lineStart = m_lineStart;
       m_lineStart = false;
       if (c == '/' && lineStart && RestOfLineBlank(m_pos + 1)) return Make(Token::SlashLine, m_pos, m_pos + 1);
-      if (IsWordStart(c) || c == '"') return Make(Token::Word, m_pos, NameEnd(m_pos));
+      if (IsWordStart(c) || c == '"') {
+        const size_t end = NameEnd(m_pos);
+        if (lineStart && IsRemarkCommand(m_text.substr(m_pos, end - m_pos))) {
+          while (m_pos < m_text.size() && At(m_pos) != '\n') ++m_pos;
+          continue;
+        }
+        return Make(Token::Word, m_pos, end);
+      }
       return Make(Token::Symbol, m_pos, m_pos + 1);
     }
     return Token{Token::End, {}, m_line};

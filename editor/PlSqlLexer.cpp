@@ -11,11 +11,11 @@ namespace editor {
 
 namespace {
 
-// Text the editor starts with: Courier New 13 pixels, or the closest the system has.
+// Text the editor starts with: Courier New 13 pixels (at 96 dpi), or the closest the system has.
 QFont BaseFont() {
   QFont font(QStringLiteral("Courier New"));
   font.setStyleHint(QFont::Monospace);
-  font.setPixelSize(13);
+  font.setPointSizeF(13 * 72.0 / 96.0);  // the control takes point sizes
   return font;
 }
 

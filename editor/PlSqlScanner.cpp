@@ -255,9 +255,22 @@ private:
     const TPlSqlStyle style = KeywordStyle(word.view(), first);
     Style(m_pos, end, style);
     m_pos = end;
+    if (first && IsProseCommand(word.view())) return ProseLine(word.view());
     const bool wasAfterEnd = m_state.afterEnd;
     Token();
     if (style != psIdentifier) Block(word.view(), wasAfterEnd);
+  }
+
+  // SQL*Plus remarks and prompts: the rest of the line is prose, not code.
+  static bool IsProseCommand(std::string_view w) {
+    return w == "rem" || w == "remark" || w == "pro" || w == "prompt";
+  }
+  void ProseLine(std::string_view w) {
+    Token();
+    size_t end = m_pos;
+    while (end < m_text.size() && !AtLineEnd(end)) ++end;
+    Style(m_pos, end, (w == "rem" || w == "remark") ? psComment : psDefault);
+    m_pos = end;
   }
 
   // How a keyword opens or closes a foldable block.

@@ -119,7 +119,8 @@ TEST(PlSqlScanner, TokensTakeTheirGroupsStyles) {
       "exception when no_data_found or utl_file.read_error then null;\n"
       "end;\n"
       "@@setup.sql\n"
-      "set serveroutput on\n";
+      "set serveroutput on\n"
+      "rem a trigger on begin\n";
   std::vector<uint8_t> styles;
   std::vector<TPlSqlLine> lines;
   ScanPlSql(text, {}, styles, lines);
@@ -137,7 +138,9 @@ TEST(PlSqlScanner, TokensTakeTheirGroupsStyles) {
   EXPECT_EQ(StyleOf(text, styles, "set serveroutput"), psSqlPlusCommands) << "first word of a line";
   EXPECT_EQ(StyleOf(text, styles, "v number"), psIdentifier);
   EXPECT_EQ(StyleOf(text, styles, ":="), psSymbol);
-  EXPECT_EQ(lines.size(), 8u);
+  EXPECT_EQ(StyleOf(text, styles, "a trigger on"), psComment) << "a remark is prose";
+  EXPECT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines.back().depthAtEnd, 0) << "words in a remark open no block";
 }
 
 TEST(PlSqlScanner, CommentsAndStringsCarryOverLinesAndResumeFromTheLineState) {
@@ -183,6 +186,7 @@ TEST(PlSqlScanner, FoldingFollowsBlocks) {
 
 TEST(Outline, PackagesFunctionsConstantsAndTriggers) {
   const std::string text =
+      "REM procedure in a remark\n"
       "create or replace package body Billing is\n"
       "  c_rate constant number := 1; -- procedure hidden\n"
       "  procedure Charge(p number) is begin null; end;\n"
@@ -198,13 +202,13 @@ TEST(Outline, PackagesFunctionsConstantsAndTriggers) {
   for (const TOutlineNode& node : nodes)
     got.emplace_back(node.text + (node.parent >= 0 ? QStringLiteral(" <") + nodes[node.parent].text : QString()), node.line);
   const std::vector<std::pair<QString, int>> expected = {
-      {QStringLiteral("package body Billing"), 0},
-      {QStringLiteral("Constants <package body Billing"), 1},
-      {QStringLiteral("c_rate <Constants"), 1},
-      {QStringLiteral("procedure Charge <package body Billing"), 2},
-      {QStringLiteral("function Total <package body Billing"), 3},
-      {QStringLiteral("trigger trg_x"), 7},
-      {QStringLiteral("function f"), 9},
+      {QStringLiteral("package body Billing"), 1},
+      {QStringLiteral("Constants <package body Billing"), 2},
+      {QStringLiteral("c_rate <Constants"), 2},
+      {QStringLiteral("procedure Charge <package body Billing"), 3},
+      {QStringLiteral("function Total <package body Billing"), 4},
+      {QStringLiteral("trigger trg_x"), 8},
+      {QStringLiteral("function f"), 10},
   };
   EXPECT_EQ(got, expected);
 }
