@@ -1,0 +1,227 @@
+#pragma once
+// The one SQL and text editor of the system: a syntax-highlighting memo with its outline tree,
+// the edited file (loading, saving, encodings, read-only files, outside changes), the gutter
+// marks the debugger shows, statement marks, and the operations other windows call. Tools all
+// editors share live once on the editor template; a frame attaches them when it becomes the
+// active editor.
+#include "editor/Outline.h"
+#include "editor/TextFile.h"
+
+#include <QDateTime>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <future>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QSplitter;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QsciScintilla;
+
+namespace editor {
+
+class TfrmEditorTemplate;
+
+// What the frame asks of the window that holds it; the main window fills these in.
+struct TEditorHooks {
+  // Shows a text in the main window's message panel.
+  std::function<void(const QString&)> ShowMessagePanel;
+  // Whether the main session is connected, and the main window's Connect action.
+  std::function<bool()> IsConnected;
+  std::function<void()> Connect;
+};
+
+// A breakpoint mark: the zero-based line as decimal text and the debugger's record for it.
+struct TBreakpointMark {
+  QString line;
+  QVariant object;
+};
+
+// Statement marks of script runs and queries.
+enum class TStatementMark { ExecOK, ExecErr, Executing };
+
+class TfraEditor : public QWidget {
+  Q_OBJECT
+public:
+  static QString NoName() { return QStringLiteral("<No name>"); }
+
+  explicit TfraEditor(QWidget* owner = nullptr, TEditorHooks hooks = {});
+  ~TfraEditor() override;
+
+  // ---- life cycle ----
+  // Applies the template's properties, attaches its tools, selects plain text and restores the
+  // tree settings. Raises the silent abort when there is no editor template.
+  void InitEditor();
+  // Saves a modified named file (never asks, never raises), detaches from the template. Runs
+  // once; later calls do nothing.
+  void ReleaseEditor();
+  void SetHooks(TEditorHooks hooks) { m_hooks = std::move(hooks); }
+
+  // ---- files ----
+  void LoadFromFile(const QString& fileName);
+  // Saves when modified (may ask), then empties the text and the file name. A cancelled or
+  // failed save leaves text and name as they were and raises.
+  void CloseFile();
+  void NewIfUnnamed();
+  void SaveIfModified();
+  void ConfirmDiscardChanges();
+  void actFileNewExecute();
+  void actFileOpenExecute();
+  void actFileSaveExecute();
+  void actFileSaveAsExecute();
+  void actFileCloseExecute();
+  // The memo was entered: attach the tools, reload a file changed outside.
+  void EditorEnter();
+  QString FileName() const { return FFileName; }
+  QDateTime FileDate() const { return FFileDate; }
+  TTextEncoding FileEncoding() const { return m_encoding; }
+
+  // ---- text ----
+  QString GetText() const;
+  void SetText(const QString& text, const QString& sourceName, const QString& lexerExtension);
+  QStringList GetLines() const;
+  void AppendLines(const QStringList& lines);
+  void ClearText();
+  void SelectAll();
+  bool GetModified() const;
+  void SetModified(bool modified);
+  bool GetReadOnly() const;
+  // Selection in characters, each line break counted as two.
+  int GetSelStart() const;
+  void SetSelStart(int start);
+  int GetSelLength() const;
+  void SetSelLength(int length);
+  QString GetSelText() const;
+  void SetSelText(const QString& text);
+
+  // ---- caret ----
+  void GotoLine(int line, int column, bool focus);
+  void SelectTokenAt(int line, int column);
+  void FocusEditor();
+  void RememberCaret();
+  void RestoreCaret();
+  void ShowCaretPosition();
+  QString GetCaretPosText() const;
+  int CaretLine() const;
+  int CaretColumn() const;
+
+  // ---- lexer, tools, tree ----
+  void SetLexerByExt(const QString& extensionOrFileName);
+  QString LexerName() const { return m_lexerName; }
+  void HideSyntaxTree();
+  void AttachTemplateTools();
+  void ConnectIfNeeded();
+  // Inserts the named code template at the caret; false when there is none of that name.
+  bool InsertCodeTemplate(const QString& name);
+
+  // ---- marks ----
+  void MarkStatement(TStatementMark kind, int bytePos, int byteLength);
+  void ClearStatementMarks();
+  int StatementMarkAt(TStatementMark kind, int bytePos) const;
+  void SetCurrentLine(int line);
+  int CurrentLine() const { return FCurrentLine; }
+  bool IsCurrentLine(int line) const { return line == FCurrentLine; }
+  bool HasBreakpointMark(int line) const;
+  void AddBreakpointMark(int line, const QVariant& object = {});
+  void RemoveBreakpointMark(int line);
+  std::vector<TBreakpointMark>& BreakpointMarks() { return FBreakpointMarks; }
+  // Gutter objects 0 (current line), 1 (breakpoint), 2 (both): whether each shows on `line`.
+  void SyntaxMemoTGutterObjects0CheckLine(int line, bool& show) const;
+  void SyntaxMemoTGutterObjects1CheckLine(int line, bool& show) const;
+  void SyntaxMemoTGutterObjects2CheckLine(int line, bool& show) const;
+  // The gutter's text for `line`: the number on every fifth line, the caret line and the first
+  // line of a collapsed range, "." elsewhere.
+  QString SyntaxMemoGetLineNumberStr(int line) const;
+
+  // ---- completion (filled by code completion) ----
+  std::function<void(QStringList& items, QStringList& display, const QString& separator)> FillCompletionLists;
+  bool ExplicitCompletionRequest = false;
+
+  // ---- outline ----
+  bool OutlineAutoSync() const { return m_autoSync; }
+  bool OutlineAlphaSort() const { return m_alphaSort; }
+  void SetOutlineAutoSync(bool on);
+  void SetOutlineAlphaSort(bool on);
+  // Rescans the outline now instead of after the next pause in typing.
+  void RefreshOutline();
+  const std::vector<TOutlineNode>& OutlineNodes() const;
+
+  QsciScintilla* SyntaxMemo = nullptr;
+  QTreeWidget* SyntaxTreeView = nullptr;
+  QSplitter* cxSplitterSyntaxMemo = nullptr;
+  QMenu* pmTreeView = nullptr;
+  QAction* actAutoSynchronize = nullptr;
+  QAction* actSortAlphabetically = nullptr;
+
+signals:
+  // The outline tree was rebuilt from the current text.
+  void OutlineUpdated();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void customEvent(QEvent* event) override;
+
+private:
+  void BuildMemo();
+  void BuildTree();
+  void ApplyTemplateProps();
+  void SetupGutter();
+  void UpdateLineNumbers();
+  void UpdateGutterMarks(int line);
+  void OnCharAdded(int ch);
+  void OnCaretMoved();
+  void AutoReplaceBeforeCaret();
+
+  // files
+  void WriteFile(const QString& fileName);
+  void LoadText(const QByteArray& utf8);
+  QByteArray TextBytes() const;
+  bool FileChangedOutside() const;
+  void ReadCaretState();
+  void StoreLastUsed(const QString& fileName);
+  QString LastUsedFolder() const;
+  QString AskFileName(bool save, const QString& folder, const QString& name);
+
+  // outline
+  void ScheduleOutline();
+  void StartOutlineScan();
+  void ShowOutline(std::vector<TOutlineNode> nodes);
+  void SyncOutline();
+  void OutlineItemClicked(QTreeWidgetItem* item);
+  void ReadTreeSettings();
+  void WriteSplitterSettings();
+  QString SplitterValueName() const;
+
+  QString FFileName = NoName();
+  QDateTime FFileDate;
+  TTextEncoding m_encoding = TTextEncoding::Utf8;
+  int m_rememberedLine = 0;
+  int m_rememberedColumn = 0;
+  int FCurrentLine = -1;
+  std::vector<TBreakpointMark> FBreakpointMarks;
+  TEditorHooks m_hooks;
+  QString m_lexerName;
+  bool m_released = false;
+  bool m_treeHidden = false;
+  bool m_autoSync = true;
+  bool m_alphaSort = true;
+  int m_lastCaretLine = -1;
+
+  // line-number gutter: the texts set on the lines shown last
+  int m_numberedFirst = -1;
+  int m_numberedLast = -1;
+  int m_numberedCaret = -1;
+  int m_numberedLines = -1;
+
+  // outline scanning runs beside the user interface; a newer scan outdates older results
+  class QTimer* m_outlineTimer = nullptr;
+  std::future<void> m_outlineJob;
+  quint64 m_outlineGeneration = 0;
+  std::vector<TOutlineNode> m_outline;
+  std::vector<QTreeWidgetItem*> m_outlineItems;  // parallel to m_outline; owned by the tree
+};
+
+}  // namespace editor

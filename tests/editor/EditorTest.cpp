@@ -1,0 +1,208 @@
+// The editor frame's text, caret, gutter and outline services.
+#include "tests/editor/EditorFixture.h"
+
+#include "framework/RegUtils.h"
+
+#include <Qsci/qscilexer.h>
+
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTreeWidget>
+
+using namespace editor;
+
+namespace {
+
+QString Lines(int count) {
+  QStringList lines;
+  for (int i = 0; i < count; ++i) lines << QStringLiteral("line %1").arg(i);
+  return lines.join('\n');
+}
+
+TEST_F(EditorTest, SelectionIsCountedInCharactersWithTwoPerLineBreak) {
+  for (const char* eol : {"\n", "\r\n"}) {
+    frame->SetText(QStringLiteral("ä€x") + QLatin1String(eol) + QStringLiteral("select 1"), {}, QStringLiteral("SQL"));
+    frame->SetSelStart(5);  // ä € x CR LF: "select" begins at character 5
+    frame->SetSelLength(6);
+    EXPECT_EQ(frame->GetSelText(), QStringLiteral("select")) << eol;
+    EXPECT_EQ(frame->GetSelStart(), 5);
+    EXPECT_EQ(frame->GetSelLength(), 6);
+    frame->SetSelStart(0);
+    EXPECT_EQ(frame->GetSelText(), QStringLiteral("ä€x") + QLatin1String(eol) + QStringLiteral("s"))
+        << "the length is kept when the start moves";
+  }
+}
+
+TEST_F(EditorTest, SetSelTextReplacesOrInsertsAtTheCaret) {
+  frame->SetText(QStringLiteral("select x from dual"), {}, QStringLiteral("SQL"));
+  frame->SetSelStart(7);
+  frame->SetSelLength(1);
+  frame->SetSelText(QStringLiteral("dummy"));
+  EXPECT_EQ(frame->GetText(), QStringLiteral("select dummy from dual"));
+  frame->SetSelLength(0);
+  frame->SetSelText(QStringLiteral(" , 1"));
+  EXPECT_EQ(frame->GetText(), QStringLiteral("select dummy , 1 from dual"));
+}
+
+TEST_F(EditorTest, GotoLineClampsAndScrollsTenLinesAbove) {
+  frame->SetText(Lines(100), {}, QStringLiteral("SQL"));
+  frame->GotoLine(50, 3, false);
+  EXPECT_EQ(frame->CaretLine(), 50);
+  EXPECT_EQ(frame->CaretColumn(), 3);
+  EXPECT_EQ(frame->SyntaxMemo->firstVisibleLine(), 40);
+  frame->GotoLine(5, 2, false);
+  EXPECT_EQ(frame->SyntaxMemo->firstVisibleLine(), 0);
+  frame->GotoLine(5000, 999, false);
+  EXPECT_EQ(frame->CaretLine(), 99);
+  EXPECT_EQ(frame->CaretColumn(), 7) << "at the end of the last line";
+  frame->RememberCaret();
+  frame->GotoLine(0, 0, false);
+  frame->RestoreCaret();
+  EXPECT_EQ(frame->CaretLine(), 99);
+}
+
+TEST_F(EditorTest, SelectTokenAtSelectsTheWordsLengthFromTheCaret) {
+  frame->SetText(QStringLiteral("select employee_id from hr.employees"), {}, QStringLiteral("SQL"));
+  frame->SelectTokenAt(0, 7);
+  EXPECT_EQ(frame->GetSelText(), QStringLiteral("employee_id"));
+  frame->SelectTokenAt(-1, 0);
+  EXPECT_EQ(frame->GetSelText(), QStringLiteral("employee_id")) << "a negative line does nothing";
+}
+
+TEST_F(EditorTest, LexerIsChosenByExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SQL", "PL/SQL"}, {"pkb", "PL/SQL"}, {"/tmp/a/b.TRG", "PL/SQL"}, {"TXT", "Def text"}, {"xml", "XML documents"},
+      {"unknown", ""}};
+  for (const auto& [extension, lexer] : cases) {
+    frame->SetLexerByExt(QString::fromLatin1(extension));
+    EXPECT_EQ(frame->LexerName(), QString::fromLatin1(lexer)) << extension;
+  }
+  frame->SetLexerByExt(QStringLiteral("sql"));
+  ASSERT_NE(frame->SyntaxMemo->lexer(), nullptr);
+  EXPECT_STREQ(frame->SyntaxMemo->lexer()->language(), "PL/SQL");
+}
+
+TEST_F(EditorTest, LineNumbersShowEveryFifthTheCaretLineAndCollapsedStarts) {
+  frame->SetText(QStringLiteral("begin\n  null;\nend;\n") + Lines(20), {}, QStringLiteral("SQL"));
+  frame->SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+  frame->GotoLine(7, 0, false);
+  EXPECT_EQ(frame->SyntaxMemoGetLineNumberStr(4), QStringLiteral("5"));
+  EXPECT_EQ(frame->SyntaxMemoGetLineNumberStr(9), QStringLiteral("10"));
+  EXPECT_EQ(frame->SyntaxMemoGetLineNumberStr(7), QStringLiteral("8"));
+  EXPECT_EQ(frame->SyntaxMemoGetLineNumberStr(0), QStringLiteral("."));
+  EXPECT_EQ(frame->SyntaxMemoGetLineNumberStr(3), QStringLiteral("."));
+  frame->SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_FOLDLINE, 0, QsciScintillaBase::SC_FOLDACTION_CONTRACT);
+  EXPECT_EQ(frame->SyntaxMemoGetLineNumberStr(0), QStringLiteral("1")) << "a collapsed range's first line";
+  frame->GotoLine(1, 0, false);
+  EXPECT_TRUE(frame->SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 1)) << "GotoLine expands";
+}
+
+TEST_F(EditorTest, GutterObjectsFollowTheCurrentLineAndBreakpointMarks) {
+  frame->SetText(Lines(10), {}, QStringLiteral("SQL"));
+  EXPECT_EQ(frame->CurrentLine(), -1);
+  frame->SetCurrentLine(2);
+  frame->AddBreakpointMark(2, 42);
+  frame->AddBreakpointMark(5);
+  struct Case {
+    int line;
+    bool o0, o1, o2;
+  };
+  for (const Case c : {Case{2, false, false, true}, Case{5, false, true, false}, Case{3, false, false, false}}) {
+    bool s0 = true, s1 = true, s2 = true;
+    frame->SyntaxMemoTGutterObjects0CheckLine(c.line, s0);
+    frame->SyntaxMemoTGutterObjects1CheckLine(c.line, s1);
+    frame->SyntaxMemoTGutterObjects2CheckLine(c.line, s2);
+    EXPECT_EQ(std::tuple(s0, s1, s2), std::tuple(c.o0, c.o1, c.o2)) << c.line;
+    EXPECT_EQ(frame->SyntaxMemo->markersAtLine(c.line), (c.o0 ? 1 : 0) | (c.o1 ? 2 : 0) | (c.o2 ? 4 : 0)) << c.line;
+  }
+  EXPECT_EQ(frame->BreakpointMarks().front().object.toInt(), 42);
+  frame->RemoveBreakpointMark(2);
+  EXPECT_EQ(frame->SyntaxMemo->markersAtLine(2), 1) << "current line only";
+}
+
+TEST_F(EditorTest, StatementMarksAreSetAndCleared) {
+  frame->SetText(QStringLiteral("select 1 from dual;\nselect 2 from dual;"), {}, QStringLiteral("SQL"));
+  frame->MarkStatement(TStatementMark::ExecOK, 0, 19);
+  frame->MarkStatement(TStatementMark::ExecErr, 20, 19);
+  EXPECT_EQ(frame->StatementMarkAt(TStatementMark::ExecOK, 5), 1);
+  EXPECT_EQ(frame->StatementMarkAt(TStatementMark::ExecOK, 25), 0);
+  EXPECT_EQ(frame->StatementMarkAt(TStatementMark::ExecErr, 25), 1);
+  frame->ClearStatementMarks();
+  EXPECT_EQ(frame->StatementMarkAt(TStatementMark::ExecErr, 25), 0);
+}
+
+TEST_F(EditorTest, OutlineFollowsTheTextAndTheCaretAndItsSettingsAreKept) {
+  frame->SetText(QStringLiteral("create package body zeta is\n  procedure b is begin null; end;\n  procedure a is begin null; end;\nend;\n"),
+                 {}, QStringLiteral("SQL"));
+  QSignalSpy updated(frame.get(), &TfraEditor::OutlineUpdated);
+  ASSERT_TRUE(updated.wait(5000)) << "the outline is built after a pause";
+  QTreeWidget* tree = frame->SyntaxTreeView;
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  QTreeWidgetItem* package = tree->topLevelItem(0);
+  EXPECT_TRUE(package->isExpanded());
+  EXPECT_EQ(package->child(0)->text(0), QStringLiteral("procedure a")) << "sorted by text";
+  frame->GotoLine(1, 5, false);
+  EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("procedure b")) << "auto synchronised";
+  frame->SetOutlineAlphaSort(false);
+  EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("procedure b")) << "text order";
+  emit tree->itemClicked(tree->topLevelItem(0)->child(1), 0);
+  EXPECT_EQ(frame->CaretLine(), 2);
+  frame->SetOutlineAutoSync(false);
+  EXPECT_FALSE(framework::ReadRegBool(QStringLiteral("fraEditor"), QStringLiteral("SyntaxTreeView"), QStringLiteral("AutoSync"), true));
+  EXPECT_FALSE(framework::ReadRegBool(QStringLiteral("fraEditor"), QStringLiteral("SyntaxTreeView"), QStringLiteral("AlphaSort"), true));
+  TfraEditor other;
+  other.InitEditor();
+  EXPECT_FALSE(other.OutlineAutoSync());
+  EXPECT_FALSE(other.OutlineAlphaSort());
+}
+
+TEST_F(EditorTest, TreeWidthAndSplitterStateAreKeptPerWindowAndParent) {
+  QWidget windowA, windowB;
+  windowA.setObjectName(QStringLiteral("frmA"));
+  windowB.setObjectName(QStringLiteral("frmB"));
+  framework::WriteRegInteger(QStringLiteral("fraEditor"), QStringLiteral("SyntaxTreeViewWidth"), QStringLiteral("frmA_frmA"), 220);
+  framework::WriteRegBool(QStringLiteral("fraEditor"), QStringLiteral("SplitterIsOpen"), QStringLiteral("frmB_frmB"), false);
+  TfraEditor a(&windowA), b(&windowB);
+  a.InitEditor();
+  b.InitEditor();
+  EXPECT_EQ(a.cxSplitterSyntaxMemo->sizes().value(1), 220);
+  EXPECT_EQ(b.cxSplitterSyntaxMemo->sizes().value(1), 0);
+}
+
+TEST_F(EditorTest, CodeTemplatesAndAutoReplace) {
+  frame->SetText(QString(), {}, QStringLiteral("SQL"));
+  ASSERT_TRUE(frame->InsertCodeTemplate(QStringLiteral("be")));
+  EXPECT_EQ(frame->GetText(), QStringLiteral("begin\n  \nend;"));
+  EXPECT_EQ(frame->CaretLine(), 1);
+  EXPECT_EQ(frame->CaretColumn(), 2);
+  EXPECT_FALSE(frame->InsertCodeTemplate(QStringLiteral("nope")));
+  frame->SetText(QString(), {}, QStringLiteral("SQL"));
+  frame->SyntaxMemo->setFocus();
+  for (const char c : std::string("thsi ")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QLatin1Char(c)));
+    QCoreApplication::sendEvent(frame->SyntaxMemo, &press);
+  }
+  EXPECT_EQ(frame->GetText(), QStringLiteral("this "));
+}
+
+TEST_F(EditorTest, CaretPositionTexts) {
+  QString panel;
+  frame->SetHooks({[&](const QString& text) { panel = text; }, {}, {}});
+  frame->SetText(QStringLiteral("a\nbcd"), {}, QStringLiteral("SQL"));
+  EXPECT_TRUE(frame->GetCaretPosText().isEmpty()) << "hidden memo";
+  frame->show();
+  frame->SyntaxMemo->setFocus();
+  QApplication::setActiveWindow(frame.get());
+  frame->GotoLine(1, 2, true);
+  EXPECT_EQ(frame->GetCaretPosText(), QStringLiteral("     1:   2"));
+  EXPECT_EQ(panel, QStringLiteral("2:3"));
+}
+
+TEST_F(EditorTest, NoTemplateMeansNoEditor) {
+  frame.reset();
+  tpl.reset();
+  TfraEditor orphan;
+  EXPECT_THROW(orphan.InitEditor(), platform::EAbort);
+}
+
+}  // namespace
