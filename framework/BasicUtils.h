@@ -83,6 +83,8 @@ void RegisterFileType(const QString& extension, const QString& description, cons
 void RegisterApplication(const QString& programPath, const QString& friendlyName);
 // Offers the program for the extension's type; with `plainText`, the type is marked as text.
 void AddOpenWithEntry(const QString& extension, const QString& programPath, bool plainText);
+// Rebuilds the desktop's MIME and application caches once after a batch of the registrations above.
+void RefreshDesktopDatabases();
 // A symbolic link `shortcutFile` to `targetFile`; false when it cannot be made.
 bool CreateShortcut(const QString& shortcutFile, const QString& targetFile, const QString& workingFolder);
 // The desktop-entry file name of a program ("brenmoor-scrivo.desktop").

@@ -85,11 +85,6 @@ void EnsureMimePackage(const QString& fileName, const QString& mimeType, const Q
 }
 
 // Lets the desktop read the changed files; failures (tools not installed) are ignored.
-void RefreshDesktopDatabases() {
-  QProcess::startDetached(QStringLiteral("update-mime-database"), {DataHome() + QStringLiteral("/mime")});
-  QProcess::startDetached(QStringLiteral("update-desktop-database"), {DataHome() + QStringLiteral("/applications")});
-}
-
 // The program of a desktop entry's Exec line.
 QString ProgramOfCommand(const QString& command) {
   const QString text = command.trimmed();
@@ -140,13 +135,11 @@ void RegisterFileType(const QString& extension, const QString& description, cons
     apps.SetValue(kDefaults, mimeType, DesktopEntryId(programPath) + ';');
     apps.Save();
   }
-  RefreshDesktopDatabases();
 }
 
 void RegisterApplication(const QString& programPath, const QString& friendlyName) {
   if (programPath.trimmed().isEmpty() || friendlyName.trimmed().isEmpty()) return;
   EnsureDesktopEntry(programPath, friendlyName, QString());
-  RefreshDesktopDatabases();
 }
 
 void AddOpenWithEntry(const QString& extension, const QString& programPath, bool plainText) {
@@ -159,7 +152,11 @@ void AddOpenWithEntry(const QString& extension, const QString& programPath, bool
   if (plainText)
     EnsureMimePackage(QStringLiteral("brenmoor-%1-text.xml").arg(extension.toLower()), mimeType, QString(), extension,
                       true);
-  RefreshDesktopDatabases();
+}
+
+void RefreshDesktopDatabases() {
+  QProcess::startDetached(QStringLiteral("update-mime-database"), {DataHome() + QStringLiteral("/mime")});
+  QProcess::startDetached(QStringLiteral("update-desktop-database"), {DataHome() + QStringLiteral("/applications")});
 }
 
 bool CreateShortcut(const QString& shortcutFile, const QString& targetFile, const QString&) {

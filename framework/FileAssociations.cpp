@@ -64,6 +64,7 @@ void RegisterFileAssociations(const QString& scope, const QString& programFolder
   const QDir folder(programFolder);
   Ignoring([&] { RegisterScriptFiles(folder.absoluteFilePath(QStringLiteral("Scrivo"))); });
   Ignoring([&] { RegisterDiagramFiles(folder.absoluteFilePath(QStringLiteral("Relmap"))); });
+  Ignoring([] { RefreshDesktopDatabases(); });
   // The desktop has no SendTo folder, so there is no shortcut to make.
   Ignoring([&] { WriteRegBool(scope, kSection, key, true); });
 }

@@ -153,8 +153,8 @@ QString OraDocumentationUrl(const QString& errorLabel, int serverMajorVersion) {
   QUrl url;
   url.setScheme(QStringLiteral("https"));
   url.setHost(QStringLiteral("www.oracle.com"));
-  url.setPath(serverMajorVersion >= 10 ? QStringLiteral("/pls/db102/error_search")
-                                       : QStringLiteral("/pls/db92/error_search"));
+  url.setPath(serverMajorVersion >= 10 ? QStringLiteral("/pls/db102/db102.error_search")
+                                       : QStringLiteral("/pls/db92/db92.error_search"));
   QUrlQuery query;
   query.addQueryItem(QStringLiteral("search"), QString::fromLatin1(QUrl::toPercentEncoding(errorLabel)));
   url.setQuery(query);

@@ -111,7 +111,7 @@ TEST(OraErrorDialog, TheDocumentationButtonOpensTheErrorSearch) {
       },
       QStringLiteral("ORA-01555"));
   EXPECT_EQ(result, mrOk);
-  EXPECT_EQ(urls.opened, QStringList{QStringLiteral("https://www.oracle.com/pls/db102/error_search?search=ORA-01555")});
+  EXPECT_EQ(urls.opened, QStringList{QStringLiteral("https://www.oracle.com/pls/db102/db102.error_search?search=ORA-01555")});
 }
 
 TEST(OraErrorDialog, CaptionAndResultFollowTypeAndButtons) {
@@ -125,9 +125,9 @@ TEST(OraErrorDialog, CaptionAndResultFollowTypeAndButtons) {
 
 TEST(OraDocumentationUrl, OlderServersGetThe92DocumentationAndOnlyErrorLabelsPass) {
   EXPECT_EQ(OraDocumentationUrl(QStringLiteral("ORA-00942"), 9),
-            QStringLiteral("https://www.oracle.com/pls/db92/error_search?search=ORA-00942"));
+            QStringLiteral("https://www.oracle.com/pls/db92/db92.error_search?search=ORA-00942"));
   EXPECT_EQ(OraDocumentationUrl(QStringLiteral("ORA-00942"), 10),
-            QStringLiteral("https://www.oracle.com/pls/db102/error_search?search=ORA-00942"));
+            QStringLiteral("https://www.oracle.com/pls/db102/db102.error_search?search=ORA-00942"));
   UrlRecorder urls;
   for (const QString& label : {QStringLiteral("ORA-1555"), QStringLiteral("ORA-015555"), QStringLiteral("PLS-00201"),
                                QStringLiteral("ORA-01555&x=1"), QStringLiteral(" ORA-01555"), QString()})
