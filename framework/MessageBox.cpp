@@ -23,7 +23,9 @@ constexpr std::array<std::pair<QMessageBox::StandardButton, TModalResult>, 10> k
     {QMessageBox::NoToAll, mrNoToAll}, {QMessageBox::YesToAll, mrYesToAll}, {QMessageBox::Help, mrNone},
 }};
 
-QMessageBox::Icon IconOf(TMsgDlgType type) {
+}  // namespace
+
+QMessageBox::Icon MessageDialogIcon(TMsgDlgType type) {
   switch (type) {
     case TMsgDlgType::mtWarning: return QMessageBox::Warning;
     case TMsgDlgType::mtError: return QMessageBox::Critical;
@@ -33,7 +35,20 @@ QMessageBox::Icon IconOf(TMsgDlgType type) {
   }
 }
 
-}  // namespace
+QMessageBox::StandardButtons ToStandardButtons(TMsgDlgButtons buttons) {
+  QMessageBox::StandardButtons standard;
+  for (const auto& [flag, button] : kButtons) {
+    if (buttons & flag) standard |= button;
+  }
+  return standard;
+}
+
+int ToModalResult(int standardButton) {
+  for (const auto& [button, result] : kResults) {
+    if (standardButton == button) return result;
+  }
+  return mrCancel;
+}
 
 QString MessageDialogCaption(TMsgDlgType type) {
   switch (type) {
@@ -46,11 +61,7 @@ QString MessageDialogCaption(TMsgDlgType type) {
 
 int ShowMessageBox(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons,
                    const std::function<void(QMessageBox&)>& onShow, const std::function<void()>& onClose) {
-  QMessageBox::StandardButtons standard;
-  for (const auto& [flag, button] : kButtons) {
-    if (buttons & flag) standard |= button;
-  }
-  QMessageBox box(IconOf(type), MessageDialogCaption(type), message, standard);
+  QMessageBox box(MessageDialogIcon(type), MessageDialogCaption(type), message, ToStandardButtons(buttons));
   if (QAbstractButton* all = box.button(QMessageBox::SaveAll)) all->setText(QStringLiteral("All"));
   struct Closing {
     const std::function<void()>& onClose;
@@ -59,11 +70,7 @@ int ShowMessageBox(const QString& message, TMsgDlgType type, TMsgDlgButtons butt
     }
   } closing{onClose};
   if (onShow) onShow(box);
-  const int answer = platform::ModalSeam::Exec(box);
-  for (const auto& [button, result] : kResults) {
-    if (answer == button) return result;
-  }
-  return mrCancel;  // Cancel, Escape, the window closed
+  return ToModalResult(platform::ModalSeam::Exec(box));
 }
 
 }  // namespace framework

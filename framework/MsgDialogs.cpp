@@ -1,6 +1,7 @@
 // The standard message dialogs: confirmation, switchable warning and the Oracle error box.
 #include "framework/GenUtils.h"
 
+#include "framework/MessageBox.h"
 #include "framework/RegUtils.h"
 #include "framework/UrlOpener.h"
 #include "platform/ModalSeam.h"
@@ -32,55 +33,6 @@ QString MainFormName() {
     if (qobject_cast<QMainWindow*>(widget) && !widget->objectName().isEmpty()) return widget->objectName();
   }
   return QStringLiteral("frmMain");
-}
-
-constexpr std::array<std::pair<TMsgDlgBtn, QMessageBox::StandardButton>, 11> kButtons = {{
-    {mbYes, QMessageBox::Yes}, {mbNo, QMessageBox::No}, {mbOK, QMessageBox::Ok}, {mbCancel, QMessageBox::Cancel},
-    {mbAbort, QMessageBox::Abort}, {mbRetry, QMessageBox::Retry}, {mbIgnore, QMessageBox::Ignore},
-    {mbAll, QMessageBox::SaveAll}, {mbNoToAll, QMessageBox::NoToAll}, {mbYesToAll, QMessageBox::YesToAll},
-    {mbHelp, QMessageBox::Help},
-}};
-
-QMessageBox::StandardButtons ToStandardButtons(TMsgDlgButtons buttons) {
-  QMessageBox::StandardButtons result;
-  for (const auto& [flag, standard] : kButtons) {
-    if (buttons & flag) result |= standard;
-  }
-  return result;
-}
-
-int ToModalResult(int standardButton) {
-  switch (standardButton) {
-    case QMessageBox::Ok: return mrOk;
-    case QMessageBox::Yes: return mrYes;
-    case QMessageBox::No: return mrNo;
-    case QMessageBox::Abort: return mrAbort;
-    case QMessageBox::Retry: return mrRetry;
-    case QMessageBox::Ignore: return mrIgnore;
-    case QMessageBox::SaveAll: return mrAll;
-    case QMessageBox::NoToAll: return mrNoToAll;
-    case QMessageBox::YesToAll: return mrYesToAll;
-    default: return mrCancel;  // Cancel, Escape, the window closed
-  }
-}
-
-QString CaptionOf(TMsgDlgType type) {
-  switch (type) {
-    case TMsgDlgType::mtWarning: return QStringLiteral("Warning");
-    case TMsgDlgType::mtError: return QStringLiteral("Error");
-    case TMsgDlgType::mtConfirmation: return QStringLiteral("Confirmation");
-    default: return QStringLiteral("Message dialog");
-  }
-}
-
-QMessageBox::Icon IconOf(TMsgDlgType type) {
-  switch (type) {
-    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
-    case TMsgDlgType::mtError: return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation: return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
-    default: return QMessageBox::NoIcon;
-  }
 }
 
 // Adds the bevel, the documentation button and the hidden error-number label below the box's
@@ -140,7 +92,7 @@ int DontShowAgainTaskDialog(const QString& message, bool withCancel, const QStri
 int OraErrorDialog(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons,
                    const TOraErrorLookupHandler& handler, const QString& errorNumberText) {
   QCoreApplication::processEvents();
-  QMessageBox box(IconOf(type), CaptionOf(type), message, ToStandardButtons(buttons));
+  QMessageBox box(MessageDialogIcon(type), MessageDialogCaption(type), message, ToStandardButtons(buttons));
   if (QAbstractButton* all = box.button(QMessageBox::SaveAll)) all->setText(QStringLiteral("All"));
   AddLookupButton(box, handler, errorNumberText);
   return ToModalResult(platform::ModalSeam::Exec(box));
