@@ -199,6 +199,19 @@ TEST_F(TranslatorTest, DdlCreatesKeysSequencesAndCascades) {
             "ORA-02449: unique/primary keys in table referenced by foreign keys");
   session_->Execute("DROP TABLE parent_t CASCADE CONSTRAINTS");
   session_->Execute("INSERT INTO child_t VALUES (3, 77)");
+  session_->Execute("ALTER TABLE child_t ADD CONSTRAINT child_self_fk FOREIGN KEY (parent_id) REFERENCES child_t "
+                    "DISABLE");
+  session_->Execute("INSERT INTO child_t VALUES (5, 404)");
+  EXPECT_EQ(ErrorText(*session_, "ALTER TABLE child_t ENABLE CONSTRAINT child_self_fk"),
+            "ORA-02298: cannot validate (HR.CHILD_SELF_FK) - parent keys not found");
+  session_->Execute("ALTER TABLE child_t DROP CONSTRAINT child_self_fk");
+  session_->Execute("CREATE VIEW child_v AS SELECT id FROM child_t WHERE id > 1");
+  session_->Execute("CREATE SYNONYM kids FOR child_v");
+  EXPECT_EQ(Rows(*session_, "SELECT id FROM kids ORDER BY id"), "3;5");
+  EXPECT_EQ(ErrorText(*session_, "DELETE FROM child_v"),
+            "ORA-01732: data manipulation operation not legal on this view");
+  session_->Execute("DROP SYNONYM kids");
+  session_->Execute("DROP VIEW child_v");
   session_->Execute("DROP TABLE child_t");
   session_->Execute("DROP SEQUENCE t_seq");
 }
