@@ -39,9 +39,7 @@ void CreateIndex(Session& session, SchemaCatalog& catalog, const CreateIndexStat
   scope.items.push_back(item);
   for (const IndexColumn& column : s.columns) {
     auto* ref = TryAs<ColumnRefExpr>(column.expr.get());
-    std::string sql = translator.Expr(*column.expr, scope).text;
-    if (!sql.empty() && sql[0] == '.') sql.erase(0, 1);
-    expressions.push_back(sql + (column.descending ? " DESC" : ""));
+    expressions.push_back(translator.Expr(*column.expr, scope).text + (column.descending ? " DESC" : ""));
     columns.push_back(ref ? ref->parts.back().name
                           : std::string(text.substr(column.expr->span.begin, column.expr->span.end - column.expr->span.begin)));
   }
@@ -148,8 +146,8 @@ void Comment(Session& session, SchemaCatalog& catalog, const CommentStatement& s
     if (!found) throw DbError(904, "\"" + s.column->name + "\": invalid identifier", static_cast<int>(s.column->span.begin));
     column = s.column->name;
   }
-  Run(catalog.Db(), "INSERT OR REPLACE INTO ldb_comments(object_id, column_name, comments) VALUES (?1, ?2, ?3)",
-      {Value::Integer(object.id), Value::Text(column).IsNull() ? Value::Text("") : Value::Text(column),
+  Run(catalog.Db(), "INSERT OR REPLACE INTO ldb_comments(object_id, column_name, comments) VALUES (?1, coalesce(?2, ''), ?3)",
+      {Value::Integer(object.id), Value::Text(column),
        s.text.empty() ? Value::Null() : Text(s.text)});
 }
 
