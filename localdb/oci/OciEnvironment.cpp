@@ -1,7 +1,7 @@
 // Environment, handles, descriptors, errors and the client version.
 #include <cstring>
 
-#include "localdb/bridge/BridgeCompiler.h"
+#include "localdb/translate/OracleCompiler.h"
 #include "localdb/oci/Guard.h"
 
 using namespace localdb;
@@ -25,7 +25,7 @@ Session& SessionOf(OCISvcCtx* svc) { return *SharedSessionOf(svc); }
 
 EngineConfig DefaultEngineConfig() {
   EngineConfig config;
-  config.sessionOptions.makeCompiler = [] { return std::make_unique<BridgeCompiler>(); };
+  config.sessionOptions.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
   return config;
 }
 

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "localdb/bridge/BridgeCompiler.h"
+#include "localdb/translate/OracleCompiler.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/session/Logon.h"
 #include "localdb/session/TnsNames.h"
@@ -82,7 +82,7 @@ int Run(const std::filesystem::path& folder, const std::vector<std::string>& wor
   const auto [user, mode] = UserAndMode(words[2]);
   const std::string password = ReadLine(in);
   SessionOptions options;
-  options.makeCompiler = [] { return std::make_unique<BridgeCompiler>(); };
+  options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
   std::unique_ptr<Session> session = Logon({name, ServiceFile(folder, name)}, user, password, mode, options);
   int failed = 0;
   for (size_t i = 3; i < words.size(); ++i) {

@@ -1,0 +1,66 @@
+#pragma once
+// Table constraints: the catalog rows, the unique indexes that enforce keys, and the SQLite
+// triggers that enforce NOT NULL, CHECK and FOREIGN KEY constraints with Oracle's errors.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "localdb/translate/SchemaCatalog.h"
+#include "sqllang/AstDdl.h"
+
+namespace localdb {
+class Session;
+}
+
+namespace localdb::ddl {
+
+struct ConstraintRow {
+  std::string owner, name, type;  // type: C, P, U, R
+  int64_t tableId = 0;
+  std::string search;             // CHECK text
+  std::string rOwner, rName, deleteRule;
+  bool enabled = true;
+  std::string indexOwner, indexName;
+  std::vector<std::string> columns;
+};
+
+class ConstraintManager {
+ public:
+  ConstraintManager(Session& session, translate::SchemaCatalog& catalog) : session_(session), catalog_(catalog) {}
+
+  // Adds constraint c to table (inline constraints come with their column in c.columns).
+  void Add(const translate::CatalogObject& table, const sqllang::Constraint& c, std::string_view text);
+  void SetEnabled(const translate::CatalogObject& table, const std::string& name, bool enable, int offset);
+  void Drop(const translate::CatalogObject& table, const std::string& name, bool cascade, int offset);
+  // Removes every constraint of table and every foreign key that references it (DROP TABLE).
+  void DropAllOf(const translate::CatalogObject& table, bool cascadeConstraints);
+
+  std::vector<ConstraintRow> Load(const std::string& where, int64_t id) const;
+  std::vector<ConstraintRow> OfTable(int64_t tableId) const;
+  // Rebuilds the enforcing triggers of table and of the tables its foreign keys touch.
+  void RebuildTriggers(int64_t tableId);
+
+ private:
+  void AddKey(const translate::CatalogObject& table, ConstraintRow& row, const sqllang::ConstraintState& state);
+  void AddForeignKey(const translate::CatalogObject& table, ConstraintRow& row, const sqllang::Constraint& c);
+  void CreateKeyIndex(const translate::CatalogObject& table, ConstraintRow& row, bool mayAdopt);
+  void Validate(const translate::CatalogObject& table, const ConstraintRow& row);
+  void Store(const ConstraintRow& row, bool generated);
+  void TriggersOf(int64_t tableId);
+
+  Session& session_;
+  translate::SchemaCatalog& catalog_;
+};
+
+// A CHECK condition over the row NEW of table, as SQLite SQL.
+std::string CheckSql(Session& session, translate::SchemaCatalog& catalog, const translate::CatalogObject& table,
+                     const std::string& condition);
+// Runs SQL without results on db.
+void ExecSql(sqlite3* db, const std::string& sql);
+// Columns as a quoted list, each after prefix.
+std::string ColumnList(const std::vector<std::string>& columns, const std::string& prefix = "");
+
+// "OWNER.NAME" of the key (or unique index) behind SQLite's "UNIQUE constraint failed: T12.A, T12.B"; "" when unknown.
+std::string UniqueViolationMessage(sqlite3* db, const std::string& sqliteMessage);
+
+}  // namespace localdb::ddl

@@ -1,0 +1,25 @@
+#pragma once
+// The DDL executor: CREATE/ALTER/DROP of tables, indexes, views, sequences and synonyms, COMMENT,
+// TRUNCATE and RENAME, kept in the catalog and carried out on SQLite. Names are resolved when
+// the statement runs, as Oracle does for DDL.
+#include <string_view>
+
+#include "localdb/translate/SchemaCatalog.h"
+#include "sqllang/AstDdl.h"
+
+namespace localdb::ddl {
+
+// True for the statement types ExecuteDdl handles.
+bool IsSchemaDdl(sqllang::StatementType type);
+void ExecuteDdl(Session& session, translate::SchemaCatalog& catalog, const sqllang::Statement& statement,
+                std::string_view text);
+
+// Table DDL (TableDdl.cpp).
+void CreateTable(Session& session, translate::SchemaCatalog& catalog, const sqllang::CreateTableStatement& s,
+                 std::string_view text);
+void AlterTable(Session& session, translate::SchemaCatalog& catalog, const sqllang::AlterTableStatement& s,
+                std::string_view text);
+// The catalog type of a declared column type (ORA-00902 for types localdb refuses).
+ColumnType ColumnTypeOf(const sqllang::DataType& type);
+
+}  // namespace localdb::ddl

@@ -1,0 +1,257 @@
+// DDL of indexes, views, sequences, synonyms and comments; DROP, TRUNCATE, RENAME.
+#include <cmath>
+
+#include "localdb/ddl/Constraints.h"
+#include "localdb/ddl/Ddl.h"
+#include "localdb/engine/DbError.h"
+#include "localdb/engine/Sqlite.h"
+#include "localdb/session/Session.h"
+#include "localdb/translate/Translator.h"
+
+namespace localdb::ddl {
+
+using namespace sqllang;
+using translate::CatalogObject;
+using translate::SchemaCatalog;
+using translate::SqlName;
+
+namespace {
+
+void Run(sqlite3* db, const std::string& sql, std::initializer_list<Value> values) {
+  SqliteStmt stmt(db, sql);
+  int i = 0;
+  for (const Value& v : values) stmt.Bind(++i, v);
+  stmt.Run();
+}
+
+Value Text(std::string_view text) { return Value::Text(std::string(text)); }
+
+void CreateIndex(Session& session, SchemaCatalog& catalog, const CreateIndexStatement& s, std::string_view text) {
+  const CatalogObject table = catalog.ResolveRelation(session, s.table);
+  if (table.type != "TABLE") throw DbError(942, static_cast<int>(s.table.span.begin));
+  std::vector<std::string> columns, expressions;
+  translate::Translator translator(session, catalog, text);
+  translate::Scope scope;
+  translate::ScopeItem item;
+  item.qualifier = s.tableAlias ? s.tableAlias->name : table.name;
+  item.sqlAlias = "";
+  item.columns = catalog.Columns(table.id);
+  scope.items.push_back(item);
+  for (const IndexColumn& column : s.columns) {
+    auto* ref = TryAs<ColumnRefExpr>(column.expr.get());
+    expressions.push_back(translator.Expr(*column.expr, scope).text + (column.descending ? " DESC" : ""));
+    columns.push_back(ref ? ref->parts.back().name
+                          : std::string(text.substr(column.expr->span.begin, column.expr->span.end - column.expr->span.begin)));
+  }
+  SqliteStmt existing(catalog.Db(), "SELECT i.object_id FROM ldb_indexes i WHERE i.table_object_id = ?1");
+  existing.Bind(1, table.id);
+  while (existing.Step()) {
+    SqliteStmt names(catalog.Db(), "SELECT column_name FROM ldb_ind_columns WHERE index_object_id = ?1 ORDER BY column_position");
+    names.Bind(1, existing.Integer(0));
+    std::vector<std::string> other;
+    while (names.Step()) other.push_back(names.Text(0));
+    if (other == columns) throw DbError(1408);
+  }
+  const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
+  const int64_t id = catalog.AddObject(owner, s.name.name.name, "INDEX", translate::kIndexNamespace, std::nullopt);
+  Run(catalog.Db(), "UPDATE ldb_objects SET storage_name = ?2 WHERE object_id = ?1",
+      {Value::Integer(id), Text(translate::IndexStorageName(id))});
+  Run(catalog.Db(), "INSERT INTO ldb_indexes(object_id, table_object_id, uniqueness, index_type, tablespace_name) "
+                    "VALUES (?1, ?2, ?3, ?4, 'USERS')",
+      {Value::Integer(id), Value::Integer(table.id), Text(s.unique ? "UNIQUE" : "NONUNIQUE"),
+       Text(s.bitmap ? "BITMAP" : "NORMAL")});
+  for (size_t i = 0; i < columns.size(); ++i)
+    Run(catalog.Db(), "INSERT INTO ldb_ind_columns(index_object_id, column_position, column_name, descend) VALUES "
+                      "(?1, ?2, ?3, ?4)",
+        {Value::Integer(id), Value::Integer(static_cast<int64_t>(i + 1)), Text(columns[i]),
+         Text(s.columns[i].descending ? "DESC" : "ASC")});
+  std::string list;
+  for (const std::string& e : expressions) list += (list.empty() ? "" : ", ") + e;
+  try {
+    ExecSql(catalog.Db(), std::string("CREATE ") + (s.unique ? "UNIQUE " : "") + "INDEX " +
+                              SqlName(translate::IndexStorageName(id)) + " ON " + SqlName(table.storage) + "(" + list + ")");
+  } catch (const OraError& e) {
+    if (s.unique) throw DbError(1452, "cannot CREATE UNIQUE INDEX; duplicate keys found");
+    throw;
+  }
+}
+
+void CreateView(Session& session, SchemaCatalog& catalog, const CreateViewStatement& s, std::string_view text) {
+  const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
+  translate::Translator translator(session, catalog, text);
+  const translate::QuerySql query = translator.Query(*s.query, nullptr);
+  if (!s.columns.empty() && s.columns.size() != query.columns.size())
+    throw DbError(s.columns.size() < query.columns.size() ? 1730 : 1731,
+                  s.columns.size() < query.columns.size() ? "invalid number of column names specified"
+                                                          : "circular view definition encountered");
+  if (auto old = catalog.Find(owner, s.name.name.name)) {
+    if (!s.orReplace || old->type != "VIEW") throw DbError(955, static_cast<int>(s.name.span.begin));
+    catalog.RemoveObject(old->id);
+  }
+  const int64_t id = catalog.AddObject(owner, s.name.name.name, "VIEW", translate::kTableNamespace, std::nullopt);
+  Run(catalog.Db(), "INSERT INTO ldb_views(object_id, text, read_only) VALUES (?1, ?2, ?3)",
+      {Value::Integer(id), Text(s.queryText),
+       Text(s.restriction == CreateViewStatement::Restriction::ReadOnly ? "Y" : "N")});
+  for (size_t i = 0; i < query.columns.size(); ++i) {
+    const ColumnDescription& c = query.columns[i];
+    const bool number = c.type.type == OraType::Number;
+    Run(catalog.Db(), "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, data_precision, "
+                      "data_scale, nullable, char_length, char_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+        {Value::Integer(id), Value::Integer(static_cast<int64_t>(i + 1)), Text(s.columns.empty() ? c.name : s.columns[i].name),
+         Text(OraTypeName(c.type.type)), Value::Integer(c.type.size),
+         number && c.type.precision ? Value::Integer(c.type.precision) : Value::Null(),
+         number && c.type.scale != -127 ? Value::Integer(c.type.scale) : Value::Null(), Text(c.nullable ? "Y" : "N"),
+         Value::Integer(IsCharacterType(c.type.type) ? c.type.charLength : 0),
+         IsCharacterType(c.type.type) ? Text(c.type.charUsed ? "C" : "B") : Value::Null()});
+  }
+}
+
+double NumberOption(const std::optional<std::string>& text, double fallback) {
+  return text ? std::stod(*text) : fallback;
+}
+
+void CreateSequence(Session& session, SchemaCatalog& catalog, const CreateSequenceStatement& s) {
+  const SequenceOptions& o = s.options;
+  const double increment = NumberOption(o.incrementBy, 1);
+  const double minValue = NumberOption(o.minValue, increment > 0 ? 1 : -1e27);
+  const double maxValue = NumberOption(o.maxValue, increment > 0 ? 1e28 - 1 : -1);
+  const double start = NumberOption(o.startWith, increment > 0 ? minValue : maxValue);
+  const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
+  const int64_t id = catalog.AddObject(owner, s.name.name.name, "SEQUENCE", translate::kTableNamespace, std::nullopt);
+  Run(catalog.Db(), "INSERT INTO ldb_sequences(object_id, min_value, max_value, increment_by, cycle_flag, order_flag, "
+                    "cache_size, last_number) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+      {Value::Integer(id), Value::Number(minValue), Value::Number(maxValue), Value::Integer(static_cast<int64_t>(increment)),
+       Text(o.cycle.value_or(false) ? "Y" : "N"), Text(o.order.value_or(false) ? "Y" : "N"),
+       Value::Integer(o.noCache ? 0 : static_cast<int64_t>(NumberOption(o.cache, 20))), Value::Number(start)});
+}
+
+void CreateSynonym(Session& session, SchemaCatalog& catalog, const CreateSynonymStatement& s) {
+  const std::string owner = s.isPublic ? "PUBLIC" : SchemaCatalog::OwnerFor(session, s.name);
+  if (auto old = catalog.Find(owner, s.name.name.name)) {
+    if (!s.orReplace || old->type != "SYNONYM") throw DbError(955, static_cast<int>(s.name.span.begin));
+    catalog.RemoveObject(old->id);
+  }
+  const int64_t id = catalog.AddObject(owner, s.name.name.name, "SYNONYM", translate::kTableNamespace, std::nullopt);
+  Run(catalog.Db(), "INSERT INTO ldb_synonyms(object_id, table_owner, table_name) VALUES (?1, ?2, ?3)",
+      {Value::Integer(id), Text(s.target.schema ? s.target.schema->name : session.CurrentSchema()),
+       Text(s.target.name.name)});
+}
+
+void Comment(Session& session, SchemaCatalog& catalog, const CommentStatement& s) {
+  const CatalogObject object = catalog.ResolveRelation(session, s.table);
+  std::string column;
+  if (s.column) {
+    bool found = false;
+    for (const translate::CatalogColumn& c : catalog.Columns(object.id)) found = found || c.name == s.column->name;
+    if (!found) throw DbError(904, "\"" + s.column->name + "\": invalid identifier", static_cast<int>(s.column->span.begin));
+    column = s.column->name;
+  }
+  Run(catalog.Db(), "INSERT OR REPLACE INTO ldb_comments(object_id, column_name, comments) VALUES (?1, coalesce(?2, ''), ?3)",
+      {Value::Integer(object.id), Value::Text(column),
+       s.text.empty() ? Value::Null() : Text(s.text)});
+}
+
+void DropTable(Session& session, SchemaCatalog& catalog, const CatalogObject& table, bool cascadeConstraints) {
+  ConstraintManager constraints(session, catalog);
+  constraints.DropAllOf(table, cascadeConstraints);
+  SqliteStmt indexes(catalog.Db(), "SELECT object_id FROM ldb_indexes WHERE table_object_id = ?1");
+  indexes.Bind(1, table.id);
+  std::vector<int64_t> ids;
+  while (indexes.Step()) ids.push_back(indexes.Integer(0));
+  for (int64_t id : ids) {
+    catalog.RemoveObject(id);
+    Run(catalog.Db(), "DELETE FROM ldb_indexes WHERE object_id = ?1", {Value::Integer(id)});
+    Run(catalog.Db(), "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1", {Value::Integer(id)});
+  }
+  ExecSql(catalog.Db(), "DROP TABLE IF EXISTS " + SqlName(table.storage));
+  catalog.RemoveObject(table.id);
+  // Parents lose the triggers that watched this table's rows.
+  SqliteStmt parents(catalog.Db(), "SELECT object_id FROM ldb_objects WHERE object_type = 'TABLE' AND storage_name IS NOT NULL");
+  std::vector<int64_t> all;
+  while (parents.Step()) all.push_back(parents.Integer(0));
+  for (int64_t id : all) {
+    SqliteStmt watches(catalog.Db(), "SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND sql LIKE ?1");
+    watches.Bind(1, "%" + SqlName(table.storage) + "%");
+    if (watches.Step()) constraints.RebuildTriggers(id);
+  }
+}
+
+void Drop(Session& session, SchemaCatalog& catalog, const DropStatement& s) {
+  const int offset = static_cast<int>(s.name.span.begin);
+  if (s.objectType == ObjectType::Index) {
+    auto index = catalog.Find(SchemaCatalog::OwnerFor(session, s.name), s.name.name.name, translate::kIndexNamespace);
+    if (!index) throw DbError(1418, offset);
+    SqliteStmt used(catalog.Db(), "SELECT 1 FROM ldb_constraints WHERE index_owner = ?1 AND index_name = ?2 AND status = 'ENABLED'");
+    used.Bind(1, index->owner).Bind(2, index->name);
+    if (used.Step()) throw DbError(2429, "cannot drop index used for enforcement of unique/primary key");
+    ExecSql(catalog.Db(), "DROP INDEX IF EXISTS " + SqlName(index->storage));
+    catalog.RemoveObject(index->id);
+    Run(catalog.Db(), "DELETE FROM ldb_indexes WHERE object_id = ?1", {Value::Integer(index->id)});
+    Run(catalog.Db(), "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1", {Value::Integer(index->id)});
+    return;
+  }
+  const std::string owner = s.isPublic ? "PUBLIC" : SchemaCatalog::OwnerFor(session, s.name);
+  auto object = catalog.Find(owner, s.name.name.name);
+  const char* wanted = s.objectType == ObjectType::Table      ? "TABLE"
+                       : s.objectType == ObjectType::View     ? "VIEW"
+                       : s.objectType == ObjectType::Sequence ? "SEQUENCE"
+                       : s.objectType == ObjectType::Synonym  ? "SYNONYM"
+                                                              : "";
+  if (!object || object->type != wanted) {
+    if (s.objectType == ObjectType::Sequence) throw DbError(2289, offset);
+    if (s.objectType == ObjectType::Synonym) throw DbError(s.isPublic ? 1432 : 1434, offset);
+    if (s.objectType == ObjectType::Table || s.objectType == ObjectType::View) throw DbError(942, offset);
+    throw DbError(4043, "object " + s.name.name.name + " does not exist", offset);
+  }
+  if (object->type == "TABLE") return DropTable(session, catalog, *object, s.cascadeConstraints);
+  catalog.RemoveObject(object->id);
+}
+
+void Truncate(Session& session, SchemaCatalog& catalog, const TruncateStatement& s) {
+  const CatalogObject table = catalog.ResolveRelation(session, s.table);
+  if (table.type != "TABLE") throw DbError(942, static_cast<int>(s.table.span.begin));
+  SqliteStmt referenced(catalog.Db(), "SELECT 1 FROM ldb_constraints c JOIN ldb_constraints p ON p.owner = c.r_owner AND "
+                                      "p.constraint_name = c.r_constraint_name WHERE p.table_object_id = ?1 AND "
+                                      "c.table_object_id <> ?1 AND c.status = 'ENABLED'");
+  referenced.Bind(1, table.id);
+  if (referenced.Step()) throw DbError(2266, "unique/primary keys in table referenced by enabled foreign keys");
+  ExecSql(catalog.Db(), "DELETE FROM " + SqlName(table.storage));
+}
+
+void Rename(Session& session, SchemaCatalog& catalog, const RenameStatement& s) {
+  auto object = catalog.Find(session.CurrentSchema(), s.from.name);
+  if (!object) throw DbError(942, static_cast<int>(s.from.span.begin));
+  if (catalog.Find(session.CurrentSchema(), s.to.name)) throw DbError(955, static_cast<int>(s.to.span.begin));
+  Run(catalog.Db(), "UPDATE ldb_objects SET object_name = ?2 WHERE object_id = ?1",
+      {Value::Integer(object->id), Text(s.to.name)});
+}
+
+}  // namespace
+
+bool IsSchemaDdl(StatementType type) {
+  switch (type) {
+    case StatementType::CreateTable: case StatementType::AlterTable: case StatementType::CreateIndex:
+    case StatementType::CreateView: case StatementType::CreateSequence: case StatementType::CreateSynonym:
+    case StatementType::Drop: case StatementType::Truncate: case StatementType::Rename: case StatementType::Comment:
+      return true;
+    default: return false;
+  }
+}
+
+void ExecuteDdl(Session& session, SchemaCatalog& catalog, const Statement& statement, std::string_view text) {
+  switch (statement.type) {
+    case StatementType::CreateTable: return CreateTable(session, catalog, As<CreateTableStatement>(statement), text);
+    case StatementType::AlterTable: return AlterTable(session, catalog, As<AlterTableStatement>(statement), text);
+    case StatementType::CreateIndex: return CreateIndex(session, catalog, As<CreateIndexStatement>(statement), text);
+    case StatementType::CreateView: return CreateView(session, catalog, As<CreateViewStatement>(statement), text);
+    case StatementType::CreateSequence: return CreateSequence(session, catalog, As<CreateSequenceStatement>(statement));
+    case StatementType::CreateSynonym: return CreateSynonym(session, catalog, As<CreateSynonymStatement>(statement));
+    case StatementType::Drop: return Drop(session, catalog, As<DropStatement>(statement));
+    case StatementType::Truncate: return Truncate(session, catalog, As<TruncateStatement>(statement));
+    case StatementType::Rename: return Rename(session, catalog, As<RenameStatement>(statement));
+    case StatementType::Comment: return Comment(session, catalog, As<CommentStatement>(statement));
+    default: throw DbError(900);
+  }
+}
+
+}  // namespace localdb::ddl

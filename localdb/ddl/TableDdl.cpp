@@ -1,0 +1,173 @@
+#include <set>
+
+#include "localdb/ddl/Constraints.h"
+#include "localdb/ddl/Ddl.h"
+#include "localdb/engine/ColumnTypes.h"
+#include "localdb/engine/DbError.h"
+#include "localdb/engine/Sqlite.h"
+#include "localdb/session/Session.h"
+#include "localdb/translate/Translator.h"
+
+namespace localdb::ddl {
+
+using namespace sqllang;
+using translate::CatalogObject;
+using translate::SqlName;
+
+namespace {
+
+std::string TypeText(const DataType& type) {
+  const std::string length = type.precision ? std::to_string(*type.precision) : "1";
+  const char* unit = type.semantics == DataType::Semantics::Char ? " CHAR" : "";
+  switch (type.id) {
+    case TypeId::Varchar2: return "VARCHAR2(" + length + unit + ")";
+    case TypeId::NVarchar2: return "NVARCHAR2(" + length + ")";
+    case TypeId::Char: return "CHAR(" + length + unit + ")";
+    case TypeId::NChar: return "NCHAR(" + length + ")";
+    case TypeId::Number: return "NUMBER";
+    case TypeId::Float: return "FLOAT(" + (type.precision ? std::to_string(*type.precision) : "126") + ")";
+    case TypeId::Raw: return "RAW(" + length + ")";
+    case TypeId::Timestamp:
+    case TypeId::TimestampTz:
+    case TypeId::TimestampLtz:
+      return "TIMESTAMP(" + (type.precision ? std::to_string(*type.precision) : "6") + ")";
+    case TypeId::URowid: return "ROWID";
+    case TypeId::XmlType:
+    case TypeId::BFile: return "CLOB";
+    case TypeId::UserDefined: throw DbError(902, static_cast<int>(type.span.begin));
+    default: return TypeName(type.id);
+  }
+}
+
+// The dictionary's DATA_TYPE text.
+std::string DictionaryTypeName(const DataType& type, const ColumnType& column) {
+  if (type.id == TypeId::Timestamp) return "TIMESTAMP(" + std::to_string(column.scale) + ")";
+  if (type.id == TypeId::Float) return "FLOAT";
+  return OraTypeName(column.type);
+}
+
+void InsertColumn(sqlite3* db, int64_t tableId, int columnId, const ColumnDef& def, const ColumnType& type,
+                  std::string_view text) {
+  SqliteStmt insert(db, "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, "
+                        "data_precision, data_scale, nullable, char_length, char_used, data_default) VALUES "
+                        "(?1, ?2, ?3, ?4, ?5, ?6, ?7, 'Y', ?8, ?9, ?10)");
+  insert.Bind(1, tableId).Bind(2, static_cast<int64_t>(columnId)).Bind(3, def.name.name);
+  insert.Bind(4, DictionaryTypeName(*def.type, type)).Bind(5, static_cast<int64_t>(type.size));
+  const bool number = type.type == OraType::Number;
+  const bool isFloat = def.type->id == TypeId::Float;
+  insert.Bind(6, number && (type.precision > 0) ? Value::Integer(type.precision) : Value::Null());
+  insert.Bind(7, number && !isFloat && type.scale != -127 ? Value::Integer(type.scale) : Value::Null());
+  insert.Bind(8, static_cast<int64_t>(IsCharacterType(type.type) ? type.charLength : 0));
+  insert.Bind(9, IsCharacterType(type.type) ? Value::Text(type.charUsed ? "C" : "B") : Value::Null());
+  insert.Bind(10, def.defaultValue ? Value::Text(std::string(text.substr(def.defaultValue->span.begin,
+                                                                          def.defaultValue->span.end -
+                                                                              def.defaultValue->span.begin)))
+                                   : Value::Null());
+  insert.Run();
+}
+
+// The SQLite column definition: Oracle name, declared Oracle type, translated default.
+std::string PhysicalColumn(Session& session, translate::SchemaCatalog& catalog, const ColumnDef& def,
+                           const ColumnType& type, std::string_view text) {
+  std::string sql = SqlName(def.name.name) + " " + FormatColumnType(type);
+  if (def.defaultValue) {
+    translate::Translator translator(session, catalog, text);
+    translate::Scope none;
+    sql += " DEFAULT (" + translate::Translator::ForColumn(translator.Expr(*def.defaultValue, none), type) + ")";
+  }
+  return sql;
+}
+
+bool CanCreateIn(const Session& session, const std::string& owner) {
+  return owner == session.User() || session.HasPrivilege("CREATE ANY TABLE");
+}
+
+}  // namespace
+
+ColumnType ColumnTypeOf(const DataType& type) {
+  std::optional<ColumnType> column = ParseColumnType(TypeText(type));
+  if (!column) throw DbError(902, static_cast<int>(type.span.begin));
+  if (type.id == TypeId::Number) {
+    column->precision = type.precision.value_or(0);
+    column->scale = type.scale ? *type.scale : (type.precision ? 0 : -127);
+    if (type.starPrecision) column->precision = 0;
+  }
+  return *column;
+}
+
+void CreateTable(Session& session, translate::SchemaCatalog& catalog, const CreateTableStatement& s,
+                 std::string_view text) {
+  const std::string owner = translate::SchemaCatalog::OwnerFor(session, s.name);
+  if (!CanCreateIn(session, owner)) throw DbError(1031);
+  sqlite3* db = catalog.Db();
+  std::vector<ColumnDef> derived;  // CREATE TABLE ... AS SELECT
+  translate::QuerySql asQuery;
+  if (s.asQuery) {
+    translate::Translator translator(session, catalog, text);
+    asQuery = translator.Query(*s.asQuery, nullptr);
+    if (!translator.BindNames().empty()) throw DbError(1027, "bind variables not allowed for data definition operations");
+  }
+  const int64_t id = catalog.AddObject(owner, s.name.name.name, "TABLE", translate::kTableNamespace, std::nullopt);
+  const CatalogObject table{id, owner, s.name.name.name, "TABLE", translate::TableStorageName(id)};
+  SqliteStmt storage(db, "UPDATE ldb_objects SET storage_name = ?2, temporary = ?3 WHERE object_id = ?1");
+  storage.Bind(1, id).Bind(2, table.storage).Bind(3, s.globalTemporary ? "Y" : "N").Run();
+  bool iot = false;
+  for (const PhysicalOption& option : s.options)
+    if (option.name == "ORGANIZATION" && option.value.find("INDEX") != std::string::npos) iot = true;
+  SqliteStmt tableRow(db, "INSERT INTO ldb_tables(object_id, tablespace_name, iot_type, duration) VALUES (?1, ?2, ?3, ?4)");
+  tableRow.Bind(1, id).Bind(2, s.globalTemporary ? Value::Null() : Value::Text("USERS"));
+  tableRow.Bind(3, iot ? Value::Text("IOT") : Value::Null());
+  tableRow.Bind(4, !s.globalTemporary ? Value::Null()
+                   : Value::Text(s.onCommit == CreateTableStatement::OnCommit::PreserveRows ? "SYS$SESSION"
+                                                                                             : "SYS$TRANSACTION"));
+  tableRow.Run();
+  std::string physical;
+  std::set<std::string> names;
+  int columnId = 0;
+  if (s.asQuery) {
+    for (const ColumnDescription& column : asQuery.columns) {
+      SqliteStmt insert(db, "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, "
+                            "data_precision, data_scale, char_length, char_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+      insert.Bind(1, id).Bind(2, static_cast<int64_t>(++columnId)).Bind(3, column.name);
+      insert.Bind(4, OraTypeName(column.type.type)).Bind(5, static_cast<int64_t>(column.type.size));
+      const bool number = column.type.type == OraType::Number;
+      insert.Bind(6, number && column.type.precision ? Value::Integer(column.type.precision) : Value::Null());
+      insert.Bind(7, number && column.type.scale != -127 ? Value::Integer(column.type.scale) : Value::Null());
+      insert.Bind(8, static_cast<int64_t>(column.type.charLength));
+      insert.Bind(9, IsCharacterType(column.type.type) ? Value::Text(column.type.charUsed ? "C" : "B") : Value::Null());
+      insert.Run();
+      if (!names.insert(column.name).second) throw DbError(957);
+      physical += (physical.empty() ? "" : ", ") + SqlName(column.name) + " " + FormatColumnType(column.type);
+    }
+  }
+  for (const ColumnDef& def : s.columns) {
+    if (!def.type) continue;
+    if (!names.insert(def.name.name).second) throw DbError(957, static_cast<int>(def.name.span.begin));
+    const ColumnType type = ColumnTypeOf(*def.type);
+    InsertColumn(db, id, ++columnId, def, type, text);
+    physical += (physical.empty() ? "" : ", ") + PhysicalColumn(session, catalog, def, type, text);
+  }
+  ExecSql(db, "CREATE TABLE " + SqlName(table.storage) + " (" + physical + ")");
+  if (s.asQuery) ExecSql(db, "INSERT INTO " + SqlName(table.storage) + " " + asQuery.text);
+  ConstraintManager constraints(session, catalog);
+  for (const ColumnDef& def : s.columns)
+    for (const Constraint& inline_ : def.constraints) {
+      Constraint c;
+      c.span = inline_.span;
+      c.name = inline_.name;
+      c.type = inline_.type;
+      c.columns = {def.name};
+      c.refTable = inline_.refTable;
+      c.refColumns = inline_.refColumns;
+      c.onDelete = inline_.onDelete;
+      c.state.enabled = inline_.state.enabled;
+      if (inline_.type == ConstraintType::Check) {
+        constraints.Add(table, inline_, text);
+        continue;
+      }
+      constraints.Add(table, c, text);
+    }
+  for (const Constraint& c : s.constraints) constraints.Add(table, c, text);
+}
+
+}  // namespace localdb::ddl

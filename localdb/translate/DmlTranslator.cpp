@@ -1,0 +1,138 @@
+#include "localdb/translate/DmlTranslator.h"
+
+#include "localdb/ddl/Constraints.h"
+#include "localdb/engine/DbError.h"
+#include "localdb/engine/SqliteStatement.h"
+#include "localdb/session/Session.h"
+#include "localdb/translate/Translator.h"
+#include "sqllang/AstDml.h"
+
+namespace localdb::translate {
+
+using namespace sqllang;
+
+namespace {
+
+// Runs the translated statement; SQLite's unique-index failures become ORA-00001.
+class DmlStatement : public SqliteStatement {
+ public:
+  using SqliteStatement::SqliteStatement;
+  ExecuteResult Execute(Session& session, const BindValues& binds) override {
+    try {
+      return SqliteStatement::Execute(session, binds);
+    } catch (const OraError& e) {
+      const std::string name = ddl::UniqueViolationMessage(session.Connection(), e.what());
+      if (!name.empty()) throw DbError(1, "unique constraint (" + name + ") violated");
+      throw;
+    }
+  }
+};
+
+struct Target {
+  CatalogObject object;
+  ScopeItem item;
+};
+
+Target ResolveTarget(Translator& t, const TableRef& ref) {
+  if (ref.kind != TableRefKind::Table) throw DbError(903, static_cast<int>(ref.span.begin));
+  const auto& named = As<NamedTable>(ref);
+  Target target;
+  target.object = t.catalog().ResolveRelation(t.session(), named.name);
+  if (target.object.type == "VIEW" || target.object.storage.empty())
+    throw DbError(1732, "data manipulation operation not legal on this view", static_cast<int>(named.name.span.begin));
+  target.item.qualifier = named.alias ? named.alias->name : named.name.name.name;
+  target.item.owner = target.object.owner;
+  target.item.sqlAlias = SqlName(target.object.storage);
+  target.item.objectId = target.object.id;
+  target.item.hasRowid = true;
+  target.item.columns = t.catalog().Columns(target.object.id);
+  return target;
+}
+
+const CatalogColumn& FindColumn(const Target& target, const Identifier& name) {
+  for (const CatalogColumn& column : target.item.columns)
+    if (column.name == name.name) return column;
+  throw DbError(904, "\"" + name.name + "\": invalid identifier", static_cast<int>(name.span.begin));
+}
+
+std::string Insert(Translator& t, const InsertStatement& s) {
+  Target target = ResolveTarget(t, *s.target);
+  std::vector<const CatalogColumn*> columns;
+  if (s.columns.empty())
+    for (const CatalogColumn& column : target.item.columns) columns.push_back(&column);
+  for (const Identifier& id : s.columns) columns.push_back(&FindColumn(target, id));
+  Scope none;
+  std::string names, values;
+  if (s.query) {
+    QuerySql query = t.Query(*s.query, nullptr);
+    if (query.columns.size() < columns.size()) throw DbError(947, static_cast<int>(s.query->span.begin));
+    if (query.columns.size() > columns.size()) throw DbError(913, static_cast<int>(s.query->span.begin));
+    for (const CatalogColumn* column : columns) names += (names.empty() ? "" : ", ") + SqlName(column->name);
+    return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") " + query.text;
+  }
+  if (s.values.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
+  if (s.values.size() > columns.size()) throw DbError(913, static_cast<int>(s.values[columns.size()]->span.begin));
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (s.values[i]->kind == ExprKind::Default) continue;
+    names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
+    values += (values.empty() ? "" : ", ") + Translator::ForColumn(t.Expr(*s.values[i], none), columns[i]->type);
+  }
+  if (names.empty()) return "INSERT INTO " + SqlName(target.object.storage) + " DEFAULT VALUES";
+  return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") VALUES (" + values + ")";
+}
+
+std::string Update(Translator& t, const UpdateStatement& s) {
+  Target target = ResolveTarget(t, *s.target);
+  Scope scope;
+  scope.items.push_back(target.item);
+  std::string sets;
+  for (const SetClause& set : s.sets) {
+    std::vector<const CatalogColumn*> columns;
+    for (const auto& path : set.columns) columns.push_back(&FindColumn(target, path.back()));
+    if (columns.size() == 1) {
+      sets += (sets.empty() ? "" : ", ") + SqlName(columns[0]->name) + " = " +
+              Translator::ForColumn(t.Expr(*set.value, scope), columns[0]->type);
+      continue;
+    }
+    std::string list;
+    for (const CatalogColumn* column : columns) list += (list.empty() ? "" : ", ") + SqlName(column->name);
+    sets += (sets.empty() ? "" : ", ") + ("(" + list + ") = " + t.Expr(*set.value, scope).text);
+  }
+  std::string sql = "UPDATE " + SqlName(target.object.storage) + " SET " + sets;
+  if (s.where) sql += " WHERE " + t.Expr(*s.where, scope).text;
+  return sql;
+}
+
+std::string Delete(Translator& t, const DeleteStatement& s) {
+  Target target = ResolveTarget(t, *s.target);
+  Scope scope;
+  scope.items.push_back(target.item);
+  std::string sql = "DELETE FROM " + SqlName(target.object.storage);
+  if (s.where) sql += " WHERE " + t.Expr(*s.where, scope).text;
+  return sql;
+}
+
+}  // namespace
+
+std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& catalog, const Statement& statement,
+                                              std::string_view text) {
+  Translator t(session, catalog, text);
+  std::string sql;
+  StatementKind kind = StatementKind::Insert;
+  switch (statement.type) {
+    case StatementType::Insert: sql = Insert(t, As<InsertStatement>(statement)); break;
+    case StatementType::Update:
+      sql = Update(t, As<UpdateStatement>(statement));
+      kind = StatementKind::Update;
+      break;
+    case StatementType::Delete:
+      sql = Delete(t, As<DeleteStatement>(statement));
+      kind = StatementKind::Delete;
+      break;
+    default: throw DbError(900);
+  }
+  return std::make_unique<DmlStatement>(session.Connection(), sql, t.BindNames(), kind, TransactionRole::Dml,
+                                        std::vector<ColumnDescription>{});
+}
+
+}  // namespace localdb::translate

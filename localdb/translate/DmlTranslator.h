@@ -1,0 +1,15 @@
+#pragma once
+// INSERT, UPDATE and DELETE to SQLite statements that keep Oracle's conversions and errors.
+#include <memory>
+#include <string_view>
+
+#include "localdb/engine/Statement.h"
+#include "localdb/translate/SchemaCatalog.h"
+#include "sqllang/Ast.h"
+
+namespace localdb::translate {
+
+std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& catalog,
+                                              const sqllang::Statement& statement, std::string_view text);
+
+}  // namespace localdb::translate

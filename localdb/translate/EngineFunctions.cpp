@@ -1,0 +1,111 @@
+#include "localdb/translate/EngineFunctions.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <string>
+
+#include "localdb/engine/DbError.h"
+#include "localdb/engine/Sqlite.h"
+
+namespace localdb::translate {
+
+namespace {
+
+void ResultNumber(sqlite3_context* context, double value) {
+  if (std::floor(value) == value && std::fabs(value) < 9.2e18)
+    sqlite3_result_int64(context, static_cast<sqlite3_int64>(value));
+  else
+    sqlite3_result_double(context, value);
+}
+
+void Fail(sqlite3_context* context, const OraError& error) { sqlite3_result_error(context, error.what(), -1); }
+
+double NumberArgument(sqlite3_value* value) {
+  if (sqlite3_value_type(value) == SQLITE_TEXT) {
+    const std::string text(reinterpret_cast<const char*>(sqlite3_value_text(value)));
+    size_t used = 0;
+    double result = 0;
+    try {
+      result = std::stod(text, &used);
+    } catch (const std::exception&) {
+      throw DbError(1722);
+    }
+    while (used < text.size() && text[used] == ' ') ++used;
+    if (used != text.size()) throw DbError(1722);
+    return result;
+  }
+  return sqlite3_value_double(value);
+}
+
+void Divide(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+    return sqlite3_result_null(context);
+  try {
+    const double divisor = NumberArgument(argv[1]);
+    if (divisor == 0) throw DbError(1476);
+    ResultNumber(context, NumberArgument(argv[0]) / divisor);
+  } catch (const OraError& e) {
+    Fail(context, e);
+  }
+}
+
+// 18 characters: "AAA", the object id in 6 and the row in 9 base-64 digits.
+void RowidText(sqlite3_context* context, int, sqlite3_value** argv) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  auto digits = [](int64_t value, int count) {
+    std::string text(count, 'A');
+    for (int i = count - 1; i >= 0 && value > 0; --i, value /= 64) text[i] = kDigits[value % 64];
+    return text;
+  };
+  const std::string text = "AAA" + digits(sqlite3_value_int64(argv[0]), 6) + digits(sqlite3_value_int64(argv[1]), 9);
+  sqlite3_result_text(context, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+void NextValue(sqlite3_context* context, int, sqlite3_value** argv) {
+  auto* state = static_cast<SequenceState*>(sqlite3_user_data(context));
+  sqlite3* db = sqlite3_context_db_handle(context);
+  const int64_t id = sqlite3_value_int64(argv[0]);
+  try {
+    SqliteStmt read(db, "SELECT last_number, increment_by, min_value, max_value, cycle_flag FROM ldb_sequences "
+                        "WHERE object_id = ?1");
+    read.Bind(1, id);
+    if (!read.Step()) throw DbError(2289);
+    const double value = read.Column(0).AsDouble();
+    const double increment = static_cast<double>(read.Integer(1));
+    const double minValue = read.Column(2).AsDouble(), maxValue = read.Column(3).AsDouble();
+    const bool cycle = read.Text(4) == "Y";
+    if ((increment > 0 && value > maxValue) || (increment < 0 && value < minValue))
+      throw DbError(8004, "sequence NEXTVAL exceeds " + std::string(increment > 0 ? "MAXVALUE" : "MINVALUE") +
+                              " and cannot be instantiated");
+    double next = value + increment;
+    if (cycle && increment > 0 && next > maxValue) next = minValue;
+    if (cycle && increment < 0 && next < minValue) next = maxValue;
+    read.Reset();
+    SqliteStmt write(db, "UPDATE ldb_sequences SET last_number = ?2 WHERE object_id = ?1");
+    write.Bind(1, id).Bind(2, Value::Number(next)).Run();
+    state->currval[id] = value;
+    ResultNumber(context, value);
+  } catch (const OraError& e) {
+    Fail(context, e);
+  }
+}
+
+void CurrentValue(sqlite3_context* context, int, sqlite3_value** argv) {
+  auto* state = static_cast<SequenceState*>(sqlite3_user_data(context));
+  auto found = state->currval.find(sqlite3_value_int64(argv[0]));
+  if (found == state->currval.end()) return Fail(context, DbError(8002));
+  ResultNumber(context, found->second);
+}
+
+}  // namespace
+
+void RegisterEngineFunctions(sqlite3* db, SequenceState& state) {
+  const int deterministic = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  sqlite3_create_function(db, "ldb_divide", 2, deterministic, nullptr, Divide, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_rowid", 2, deterministic, nullptr, RowidText, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_nextval", 1, SQLITE_UTF8, &state, NextValue, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_currval", 1, SQLITE_UTF8, &state, CurrentValue, nullptr, nullptr);
+}
+
+}  // namespace localdb::translate

@@ -1,0 +1,358 @@
+#include <cctype>
+
+#include "localdb/engine/DbError.h"
+#include "localdb/engine/Sqlite.h"
+#include "localdb/session/Session.h"
+#include "localdb/translate/Translator.h"
+
+namespace localdb::translate {
+
+using namespace sqllang;
+
+namespace {
+
+bool IsDate(const Sql& sql) { return sql.type == OraType::Date || sql.type == OraType::Timestamp; }
+bool IsText(const Sql& sql) { return sql.type && IsCharacterType(*sql.type); }
+
+Sql Typed(std::string text, std::optional<OraType> type) {
+  Sql sql;
+  sql.text = std::move(text);
+  sql.type = type;
+  sql.column.type = type.value_or(OraType::Varchar2);
+  if (sql.column.type == OraType::Number) sql.column.size = 22;
+  if (sql.column.type == OraType::Date) sql.column.size = 7;
+  if (IsCharacterType(sql.column.type)) sql.column.size = sql.column.charLength = 4000;
+  return sql;
+}
+
+const char* ComparisonOperator(BinaryOp op) {
+  switch (op) {
+    case BinaryOp::Eq: return " = ";
+    case BinaryOp::Ne: return " <> ";
+    case BinaryOp::Lt: return " < ";
+    case BinaryOp::Le: return " <= ";
+    case BinaryOp::Gt: return " > ";
+    case BinaryOp::Ge: return " >= ";
+    case BinaryOp::And: return " AND ";
+    case BinaryOp::Or: return " OR ";
+    case BinaryOp::Add: return " + ";
+    case BinaryOp::Subtract: return " - ";
+    case BinaryOp::Multiply: return " * ";
+    default: return nullptr;
+  }
+}
+
+bool IsComparison(BinaryOp op) {
+  return op == BinaryOp::Eq || op == BinaryOp::Ne || op == BinaryOp::Lt || op == BinaryOp::Le || op == BinaryOp::Gt ||
+         op == BinaryOp::Ge;
+}
+
+// Text compared with a date converts to a date, as Oracle does.
+std::string ComparedWith(const Sql& side, const Sql& other) {
+  if (IsDate(other) && IsText(side)) return "ora_to_date_auto(" + side.text + ")";
+  return side.text;
+}
+
+std::string ConcatOperand(const Sql& sql) {
+  if (sql.type == OraType::Date) return "ora_to_char_date(" + sql.text + ")";
+  if (sql.type == OraType::Timestamp) return "ora_to_char_timestamp(" + sql.text + ")";
+  return sql.text;
+}
+
+void CollectConcat(const sqllang::Expr& expr, std::vector<const sqllang::Expr*>& out) {
+  if (auto* binary = TryAs<BinaryExpr>(&expr); binary && binary->op == BinaryOp::Concat) {
+    CollectConcat(*binary->left, out);
+    CollectConcat(*binary->right, out);
+    return;
+  }
+  out.push_back(&expr);
+}
+
+}  // namespace
+
+std::string SqlString(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+std::string SqlName(std::string_view name) { return QuoteSqliteIdentifier(name); }
+
+std::string ExpressionLabel(std::string_view source) {
+  std::string label;
+  char quote = 0;
+  for (char c : source) {
+    if (quote) {
+      label += c;
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+      label += c;
+      continue;
+    }
+    if (std::isspace(static_cast<unsigned char>(c))) continue;
+    label += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return label.substr(0, 30);
+}
+
+Translator::Translator(Session& session, SchemaCatalog& catalog, std::string_view text)
+    : session_(session), catalog_(catalog), text_(text) {}
+
+std::string Translator::Placeholder(const std::string& name) {
+  auto [it, added] = bindIndex_.emplace(name, static_cast<int>(binds_.size()) + 1);
+  if (added) binds_.push_back(name);
+  return "?" + std::to_string(it->second);
+}
+
+std::string Translator::NewAlias() { return "q" + std::to_string(++aliasCounter_); }
+
+std::string Translator::ForColumn(const Sql& value, const ColumnType& target) {
+  if ((target.type == OraType::Date || target.type == OraType::Timestamp) && IsText(value))
+    return "ora_to_date_auto(" + value.text + ")";
+  if (target.type == OraType::Number && IsText(value)) return "ora_to_number(" + value.text + ")";
+  return value.text;
+}
+
+Sql Translator::Literal(const LiteralExpr& literal) {
+  switch (literal.literal) {
+    case LiteralKind::Null: return Typed("NULL", std::nullopt);
+    case LiteralKind::String:
+    case LiteralKind::NationalString:
+      if (literal.value.empty()) return Typed("NULL", OraType::Varchar2);
+      return Typed(SqlString(literal.value), OraType::Varchar2);
+    case LiteralKind::Number: {
+      const std::string& v = literal.value;
+      const bool integral = v.find_first_of(".eE") == std::string::npos;
+      if (integral && v.size() < 19) return Typed(v, OraType::Number);
+      return Typed("ora_to_number(" + SqlString(v) + ")", OraType::Number);
+    }
+    case LiteralKind::Date:
+      return Typed("ora_to_date(" + SqlString(literal.value) + ", 'YYYY-MM-DD HH24:MI:SS')", OraType::Date);
+    case LiteralKind::Timestamp:
+      return Typed("ora_to_timestamp(" + SqlString(literal.value) + ", 'YYYY-MM-DD HH24:MI:SS.FF')",
+                   OraType::Timestamp);
+    case LiteralKind::Interval:
+      return Typed(SqlString(literal.value), OraType::IntervalDayToSecond);
+  }
+  return Typed("NULL", std::nullopt);
+}
+
+Sql Translator::Pseudo(const PseudoColumnExpr& pseudo, const Scope& scope) {
+  switch (pseudo.which) {
+    case PseudoColumn::Sysdate: return Typed("ora_sysdate()", OraType::Date);
+    case PseudoColumn::Systimestamp: return Typed("ora_systimestamp()", OraType::Timestamp);
+    case PseudoColumn::User: return Typed("ora_user()", OraType::Varchar2);
+    case PseudoColumn::Uid: return Typed("ora_uid()", OraType::Number);
+    case PseudoColumn::Rownum: return Typed("row_number() OVER ()", OraType::Number);
+    case PseudoColumn::Level: throw DbError(976, static_cast<int>(pseudo.span.begin));
+    case PseudoColumn::Rowid: {
+      for (const ScopeItem& item : scope.items)
+        if (item.hasRowid) {
+          Sql sql = Typed("ldb_rowid(" + std::to_string(item.objectId) + ", " + item.sqlAlias + ".rowid)",
+                          OraType::RowId);
+          sql.column.size = 18;
+          return sql;
+        }
+      throw DbError(904, "\"ROWID\": invalid identifier", static_cast<int>(pseudo.span.begin));
+    }
+  }
+  return Typed("NULL", std::nullopt);
+}
+
+Sql Translator::Sequence(const ColumnRefExpr& ref) {
+  const std::string& which = ref.parts.back().name;
+  ObjectName name;
+  name.span = ref.parts.front().span;
+  if (ref.parts.size() == 3) name.schema = ref.parts[0];
+  name.name = ref.parts[ref.parts.size() - 2];
+  std::optional<CatalogObject> sequence = catalog_.Lookup(session_, name);
+  if (!sequence || sequence->type != "SEQUENCE") throw DbError(2289, static_cast<int>(name.span.begin));
+  const std::string function = which == "NEXTVAL" ? "ldb_nextval(" : "ldb_currval(";
+  return Typed(function + std::to_string(sequence->id) + ")", OraType::Number);
+}
+
+Sql Translator::Column(const ColumnRefExpr& ref, const Scope& scope) {
+  const std::string& last = ref.parts.back().name;
+  if (ref.parts.size() >= 2 && !ref.parts.back().quoted && (last == "NEXTVAL" || last == "CURRVAL"))
+    return Sequence(ref);
+  const std::string qualifier = ref.parts.size() >= 2 ? ref.parts[ref.parts.size() - 2].name : std::string();
+  const std::string owner = ref.parts.size() == 3 ? ref.parts[0].name : std::string();
+  for (const Scope* s = &scope; s; s = s->outer) {
+    const ScopeItem* found = nullptr;
+    const CatalogColumn* column = nullptr;
+    for (const ScopeItem& item : s->items) {
+      if (!qualifier.empty() && (item.qualifier != qualifier || (!owner.empty() && item.owner != owner))) continue;
+      for (const CatalogColumn& c : item.columns) {
+        if (c.name != last) continue;
+        if (found && qualifier.empty() && !s->usingColumns.count(last))
+          throw DbError(918, static_cast<int>(ref.span.begin));
+        if (!found) {
+          found = &item;
+          column = &c;
+        }
+      }
+    }
+    if (found) {
+      Sql sql = Typed((found->sqlAlias.empty() ? "" : found->sqlAlias + ".") + SqlName(column->name), column->type.type);
+      sql.column = column->type;
+      sql.isColumn = true;
+      return sql;
+    }
+  }
+  if (ref.parts.size() == 1 && last == "ROWNUM") return Typed("row_number() OVER ()", OraType::Number);
+  std::string shown;
+  for (const Identifier& part : ref.parts) shown += (shown.empty() ? "" : ".") + ("\"" + part.name + "\"");
+  if (ref.parts.size() == 1) shown = "\"" + last + "\"";
+  throw DbError(904, shown + ": invalid identifier", static_cast<int>(ref.parts.back().span.begin));
+}
+
+std::string Translator::Subquery(const sqllang::Query& query, const Scope& scope) {
+  return Query(query, &scope).text;
+}
+
+Sql Translator::Binary(const BinaryExpr& expr, const Scope& scope) {
+  if (expr.op == BinaryOp::Concat) {
+    std::vector<const sqllang::Expr*> operands;
+    CollectConcat(expr, operands);
+    std::string text = "ora_concat(";
+    for (size_t i = 0; i < operands.size(); ++i) text += (i ? ", " : "") + ConcatOperand(Expr(*operands[i], scope));
+    return Typed(text + ")", OraType::Varchar2);
+  }
+  Sql left = Expr(*expr.left, scope);
+  Sql right = Expr(*expr.right, scope);
+  if (IsComparison(expr.op))
+    return Typed("(" + ComparedWith(left, right) + ComparisonOperator(expr.op) + ComparedWith(right, left) + ")",
+                 std::nullopt);
+  if (expr.op == BinaryOp::And || expr.op == BinaryOp::Or)
+    return Typed("(" + left.text + ComparisonOperator(expr.op) + right.text + ")", std::nullopt);
+  if (expr.op == BinaryOp::Add && IsDate(left) && !IsDate(right))
+    return Typed("ora_date_add(" + left.text + ", " + right.text + ")", OraType::Date);
+  if (expr.op == BinaryOp::Add && IsDate(right) && !IsDate(left))
+    return Typed("ora_date_add(" + right.text + ", " + left.text + ")", OraType::Date);
+  if (expr.op == BinaryOp::Subtract && IsDate(left))
+    return IsDate(right) ? Typed("ora_date_diff(" + left.text + ", " + right.text + ")", OraType::Number)
+                         : Typed("ora_date_sub(" + left.text + ", " + right.text + ")", OraType::Date);
+  if (expr.op == BinaryOp::Divide)
+    return Typed("ldb_divide(" + left.text + ", " + right.text + ")", OraType::Number);
+  auto numeric = [](const Sql& s) { return IsText(s) ? "ora_to_number(" + s.text + ")" : s.text; };
+  return Typed("(" + numeric(left) + ComparisonOperator(expr.op) + numeric(right) + ")", OraType::Number);
+}
+
+Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
+  switch (expr.kind) {
+    case ExprKind::Literal: return Literal(As<LiteralExpr>(expr));
+    case ExprKind::ColumnRef: return Column(As<ColumnRefExpr>(expr), scope);
+    case ExprKind::PseudoColumn: return Pseudo(As<PseudoColumnExpr>(expr), scope);
+    case ExprKind::Bind: {
+      const auto& bind = As<BindExpr>(expr);
+      return Typed(Placeholder(bind.name), std::nullopt);
+    }
+    case ExprKind::Default: throw DbError(936, static_cast<int>(expr.span.begin));
+    case ExprKind::Unary: {
+      const auto& unary = As<UnaryExpr>(expr);
+      Sql operand = Expr(*unary.operand, scope);
+      switch (unary.op) {
+        case UnaryOp::Minus: return Typed("(-" + operand.text + ")", OraType::Number);
+        case UnaryOp::Plus: return operand;
+        case UnaryOp::Not: return Typed("(NOT " + operand.text + ")", std::nullopt);
+        default: throw DbError(976, static_cast<int>(expr.span.begin));
+      }
+    }
+    case ExprKind::Binary: return Binary(As<BinaryExpr>(expr), scope);
+    case ExprKind::Between: {
+      const auto& between = As<BetweenExpr>(expr);
+      Sql operand = Expr(*between.operand, scope);
+      Sql low = Expr(*between.low, scope), high = Expr(*between.high, scope);
+      return Typed("(" + operand.text + (between.negated ? " NOT" : "") + " BETWEEN " + ComparedWith(low, operand) +
+                       " AND " + ComparedWith(high, operand) + ")",
+                   std::nullopt);
+    }
+    case ExprKind::Like: {
+      const auto& like = As<LikeExpr>(expr);
+      std::string text = "(" + Expr(*like.operand, scope).text + (like.negated ? " NOT" : "") + " LIKE " +
+                         Expr(*like.pattern, scope).text;
+      if (like.escape) text += " ESCAPE " + Expr(*like.escape, scope).text;
+      return Typed(text + ")", std::nullopt);
+    }
+    case ExprKind::InList: {
+      const auto& in = As<InListExpr>(expr);
+      Sql operand = Expr(*in.operand, scope);
+      std::string text = "(" + operand.text + (in.negated ? " NOT IN (" : " IN (");
+      if (in.subquery) {
+        text += Subquery(*in.subquery, scope);
+      } else {
+        for (size_t i = 0; i < in.items.size(); ++i)
+          text += (i ? ", " : "") + ComparedWith(Expr(*in.items[i], scope), operand);
+      }
+      return Typed(text + "))", std::nullopt);
+    }
+    case ExprKind::IsNull: {
+      const auto& isNull = As<IsNullExpr>(expr);
+      return Typed("(" + Expr(*isNull.operand, scope).text + (isNull.negated ? " IS NOT NULL)" : " IS NULL)"),
+                   std::nullopt);
+    }
+    case ExprKind::Exists:
+      return Typed("EXISTS (" + Subquery(*As<ExistsExpr>(expr).subquery, scope) + ")", std::nullopt);
+    case ExprKind::FunctionCall: return Function(As<FunctionCallExpr>(expr), scope);
+    case ExprKind::Case: {
+      const auto& c = As<CaseExpr>(expr);
+      std::string text = "CASE";
+      if (c.operand) text += " " + Expr(*c.operand, scope).text;
+      std::optional<OraType> type;
+      for (const WhenClause& when : c.whens) {
+        Sql then = Expr(*when.then, scope);
+        if (!type) type = then.type;
+        text += " WHEN " + Expr(*when.when, scope).text + " THEN " + then.text;
+      }
+      if (c.elseExpr) text += " ELSE " + Expr(*c.elseExpr, scope).text;
+      return Typed(text + " END", type);
+    }
+    case ExprKind::Cast: {
+      const auto& cast = As<CastExpr>(expr);
+      Sql operand = Expr(*cast.operand, scope);
+      switch (cast.type.id) {
+        case TypeId::Number:
+        case TypeId::Float: return Typed("ora_to_number(" + operand.text + ")", OraType::Number);
+        case TypeId::Date: return Typed(IsDate(operand) ? operand.text : "ora_to_date_auto(" + operand.text + ")",
+                                        OraType::Date);
+        default: return Typed("ora_to_char(" + operand.text + ")", OraType::Varchar2);
+      }
+    }
+    case ExprKind::Subquery: {
+      QuerySql query = Query(*As<SubqueryExpr>(expr).query, &scope);
+      Sql sql = Typed("(" + query.text + ")", query.columns.empty() ? std::nullopt
+                                                                   : std::optional(query.columns[0].type.type));
+      return sql;
+    }
+    case ExprKind::Extract: {
+      const auto& extract = As<ExtractExpr>(expr);
+      return Typed("ora_extract(" + SqlString(extract.field) + ", " + Expr(*extract.source, scope).text + ")",
+                   OraType::Number);
+    }
+    case ExprKind::Trim: {
+      const auto& trim = As<TrimExpr>(expr);
+      const char* mode = trim.mode == TrimExpr::Mode::Leading    ? "'LEADING'"
+                         : trim.mode == TrimExpr::Mode::Trailing ? "'TRAILING'"
+                                                                 : "'BOTH'";
+      const std::string character = trim.trimChar ? Expr(*trim.trimChar, scope).text : "' '";
+      return Typed(std::string("ora_trim(") + mode + ", " + character + ", " + Expr(*trim.source, scope).text + ")",
+                   OraType::Varchar2);
+    }
+    case ExprKind::Tuple: {
+      const auto& tuple = As<TupleExpr>(expr);
+      std::string text = "(";
+      for (size_t i = 0; i < tuple.items.size(); ++i) text += (i ? ", " : "") + Expr(*tuple.items[i], scope).text;
+      return Typed(text + ")", std::nullopt);
+    }
+    case ExprKind::Quantified: break;
+  }
+  throw DbError(900, static_cast<int>(expr.span.begin));
+}
+
+}  // namespace localdb::translate

@@ -1,0 +1,138 @@
+// Oracle built-in functions to the ora_* SQLite functions (localdb/functions/README.md), SQLite's
+// own aggregates and window functions.
+#include <algorithm>
+#include <set>
+
+#include "localdb/engine/DbError.h"
+#include "localdb/translate/Translator.h"
+
+namespace localdb::translate {
+
+using namespace sqllang;
+
+namespace {
+
+// Oracle functions implemented as ora_<lower-case name>, with the type of their result.
+struct Builtin {
+  const char* name;
+  std::optional<OraType> type;
+};
+
+const Builtin kBuiltins[] = {
+    {"NVL", std::nullopt},         {"NVL2", std::nullopt},          {"COALESCE", std::nullopt},
+    {"NULLIF", std::nullopt},      {"DECODE", std::nullopt},        {"LNNVL", std::nullopt},
+    {"NANVL", OraType::Number},    {"GREATEST", std::nullopt},      {"LEAST", std::nullopt},
+    {"SUBSTR", OraType::Varchar2}, {"SUBSTRB", OraType::Varchar2},  {"INSTR", OraType::Number},
+    {"LENGTH", OraType::Number},   {"LENGTHB", OraType::Number},    {"UPPER", OraType::Varchar2},
+    {"LOWER", OraType::Varchar2},  {"INITCAP", OraType::Varchar2},  {"LTRIM", OraType::Varchar2},
+    {"RTRIM", OraType::Varchar2},  {"LPAD", OraType::Varchar2},     {"RPAD", OraType::Varchar2},
+    {"REPLACE", OraType::Varchar2}, {"TRANSLATE", OraType::Varchar2}, {"CONCAT", OraType::Varchar2},
+    {"ASCII", OraType::Number},    {"CHR", OraType::Varchar2},      {"REVERSE", OraType::Varchar2},
+    {"SOUNDEX", OraType::Varchar2}, {"REGEXP_SUBSTR", OraType::Varchar2}, {"REGEXP_INSTR", OraType::Number},
+    {"REGEXP_REPLACE", OraType::Varchar2}, {"REGEXP_COUNT", OraType::Number}, {"ABS", OraType::Number},
+    {"SIGN", OraType::Number},     {"CEIL", OraType::Number},       {"FLOOR", OraType::Number},
+    {"SQRT", OraType::Number},     {"EXP", OraType::Number},        {"LN", OraType::Number},
+    {"SIN", OraType::Number},      {"COS", OraType::Number},        {"TAN", OraType::Number},
+    {"ASIN", OraType::Number},     {"ACOS", OraType::Number},       {"ATAN", OraType::Number},
+    {"SINH", OraType::Number},     {"COSH", OraType::Number},       {"TANH", OraType::Number},
+    {"MOD", OraType::Number},      {"REMAINDER", OraType::Number},  {"POWER", OraType::Number},
+    {"LOG", OraType::Number},      {"ATAN2", OraType::Number},      {"BITAND", OraType::Number},
+    {"ADD_MONTHS", OraType::Date}, {"MONTHS_BETWEEN", OraType::Number}, {"LAST_DAY", OraType::Date},
+    {"NEXT_DAY", OraType::Date},   {"NUMTODSINTERVAL", OraType::IntervalDayToSecond},
+    {"NUMTOYMINTERVAL", OraType::IntervalYearToMonth}, {"TO_NCHAR", OraType::Varchar2},
+    {"TO_DATE", OraType::Date},    {"TO_TIMESTAMP", OraType::Timestamp}, {"TO_NUMBER", OraType::Number},
+    {"TO_CLOB", OraType::Clob},    {"TO_NCLOB", OraType::NClob},    {"HEXTORAW", OraType::Raw},
+    {"RAWTOHEX", OraType::Varchar2}, {"VSIZE", OraType::Number},    {"SYS_GUID", OraType::Raw},
+    {"USERENV", OraType::Varchar2}, {"SYS_CONTEXT", OraType::Varchar2}, {"LISTAGG", OraType::Varchar2},
+    {"VARIANCE", OraType::Number}, {"STDDEV", OraType::Number},     {"VAR_SAMP", OraType::Number},
+    {"STDDEV_SAMP", OraType::Number}, {"VAR_POP", OraType::Number}, {"STDDEV_POP", OraType::Number},
+    {"MEDIAN", OraType::Number},   {"CURRENT_DATE", OraType::Date}, {"CURRENT_TIMESTAMP", OraType::Timestamp},
+    {"LOCALTIMESTAMP", OraType::Timestamp},
+};
+
+// Functions SQLite has under the same name with Oracle's meaning.
+const std::set<std::string> kNative = {"COUNT", "SUM", "MIN", "MAX", "AVG", "ROW_NUMBER", "RANK", "DENSE_RANK",
+                                       "LAG", "LEAD", "FIRST_VALUE", "LAST_VALUE", "NTILE", "CUME_DIST",
+                                       "PERCENT_RANK"};
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+bool IsDateType(const std::optional<OraType>& type) { return type == OraType::Date || type == OraType::Timestamp; }
+
+}  // namespace
+
+std::string Translator::Window(const OverClause& over, const Scope& scope) {
+  std::string text = " OVER (";
+  if (!over.partitionBy.empty()) {
+    text += "PARTITION BY ";
+    for (size_t i = 0; i < over.partitionBy.size(); ++i) text += (i ? ", " : "") + Expr(*over.partitionBy[i], scope).text;
+  }
+  if (!over.orderBy.empty()) text += (over.partitionBy.empty() ? "" : " ") + OrderItems(over.orderBy, scope);
+  if (!over.frame.empty()) text += " " + over.frame;
+  return text + ")";
+}
+
+Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
+  const std::string name = call.name.back().name;
+  if (call.name.size() > 1) throw DbError(904, "\"" + name + "\": invalid identifier", static_cast<int>(call.span.begin));
+  std::vector<Sql> args;
+  for (const Argument& argument : call.args) args.push_back(Expr(*argument.value, scope));
+  auto joined = [&](size_t from = 0) {
+    std::string text;
+    for (size_t i = from; i < args.size(); ++i) text += (i > from ? ", " : "") + args[i].text;
+    return text;
+  };
+  Sql result;
+  auto make = [&](std::string text, std::optional<OraType> type) {
+    result.text = std::move(text);
+    result.type = type;
+    result.column.type = type.value_or(OraType::Varchar2);
+    result.column.size = result.column.type == OraType::Number ? 22 : result.column.type == OraType::Date ? 7 : 4000;
+    if (IsCharacterType(result.column.type)) result.column.charLength = 4000;
+  };
+  if (kNative.count(name)) {
+    std::string inner = call.star ? "*" : (call.distinct ? "DISTINCT " : "") + joined();
+    std::optional<OraType> type = OraType::Number;
+    if ((name == "MIN" || name == "MAX" || name == "FIRST_VALUE" || name == "LAST_VALUE" || name == "LAG" ||
+         name == "LEAD") && !args.empty())
+      type = args[0].type;
+    make(Lower(name) + "(" + inner + ")", type);
+    if ((name == "MIN" || name == "MAX") && !args.empty()) result.column = args[0].column;
+  } else if (name == "TO_CHAR") {
+    const char* fn = !args.empty() && args[0].type == OraType::Date        ? "ora_to_char_date("
+                     : !args.empty() && args[0].type == OraType::Timestamp ? "ora_to_char_timestamp("
+                     : !args.empty() && args[0].type == OraType::Number    ? "ora_to_char_number("
+                                                                           : "ora_to_char(";
+    make(fn + joined() + ")", OraType::Varchar2);
+  } else if (name == "TRUNC" || name == "ROUND") {
+    const bool date = !args.empty() && IsDateType(args[0].type);
+    const bool number = !args.empty() && args[0].type == OraType::Number;
+    const std::string fn = "ora_" + Lower(name) + (date ? "_date(" : number ? "_number(" : "(");
+    make(fn + joined() + ")", date ? std::optional(OraType::Date) : args.empty() ? std::nullopt : args[0].type);
+  } else if (name == "REGEXP_LIKE") {
+    make("(ora_regexp_like(" + joined() + ") = 1)", std::nullopt);
+  } else if (name == "EMPTY_CLOB" || name == "EMPTY_BLOB") {
+    make("NULL", name == "EMPTY_CLOB" ? OraType::Clob : OraType::Blob);
+  } else {
+    const Builtin* builtin = nullptr;
+    for (const Builtin& b : kBuiltins)
+      if (name == b.name) builtin = &b;
+    if (!builtin) throw DbError(904, "\"" + name + "\": invalid identifier", static_cast<int>(call.span.begin));
+    std::optional<OraType> type = builtin->type;
+    if (!type && (name == "NVL" || name == "NVL2" || name == "COALESCE" || name == "NULLIF" || name == "GREATEST" ||
+                  name == "LEAST")) {
+      const size_t first = name == "NVL2" ? 1 : 0;
+      if (args.size() > first) type = args[first].type;
+    }
+    if (!type && name == "DECODE") type = args.size() > 2 && args[2].type ? args[2].type : OraType::Varchar2;
+    std::string prefix = call.distinct ? "DISTINCT " : "";
+    make("ora_" + Lower(name) + "(" + prefix + joined() + ")", type);
+  }
+  if (call.over) result.text += Window(*call.over, scope);
+  return result;
+}
+
+}  // namespace localdb::translate

@@ -1,0 +1,25 @@
+#pragma once
+// The statement compiler of localdb: parses Oracle SQL with sqllang, resolves names against the
+// catalog and translates queries and DML to SQLite SQL; DDL runs through the DDL executor;
+// anonymous blocks made only of SQL statements run them in order.
+#include <memory>
+
+#include "localdb/engine/Statement.h"
+#include "localdb/translate/EngineFunctions.h"
+
+namespace localdb::translate {
+
+class OracleCompiler : public StatementCompiler {
+ public:
+  std::unique_ptr<PreparedStatement> Compile(Session& session, std::string_view text) override;
+
+ private:
+  void Prepare(Session& session);
+  bool prepared_ = false;
+  SequenceState sequences_;
+};
+
+// The compiler sessions use: session and account commands first, then OracleCompiler.
+std::unique_ptr<StatementCompiler> MakeDefaultCompiler();
+
+}  // namespace localdb::translate

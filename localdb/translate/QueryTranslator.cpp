@@ -1,0 +1,96 @@
+// Queries: blocks, FROM items with (+) outer joins, set operations, ORDER BY with Oracle's NULL
+// placement, ROWNUM limits, common table expressions and inline user views.
+#include <functional>
+
+#include "localdb/engine/DbError.h"
+#include "localdb/session/Session.h"
+#include "localdb/translate/Translator.h"
+#include "sqllang/Parser.h"
+
+namespace localdb::translate {
+
+using namespace sqllang;
+
+std::string Translator::OrderItems(const std::vector<OrderItem>& items, const Scope& scope) {
+  std::string text = "ORDER BY ";
+  for (size_t i = 0; i < items.size(); ++i) {
+    const OrderItem& item = items[i];
+    std::string term;
+    auto* literal = TryAs<LiteralExpr>(item.expr.get());
+    auto* ref = TryAs<ColumnRefExpr>(item.expr.get());
+    if (literal && literal->literal == LiteralKind::Number) {
+      term = literal->value;
+    } else if (ref && ref->parts.size() == 1 &&
+               std::find(scope.labels.begin(), scope.labels.end(), ref->parts[0].name) != scope.labels.end()) {
+      term = std::to_string(std::find(scope.labels.begin(), scope.labels.end(), ref->parts[0].name) -
+                            scope.labels.begin() + 1);
+    } else if (scope.items.empty() && !scope.labels.empty()) {
+      throw DbError(1785, static_cast<int>(item.expr->span.begin));
+    } else {
+      term = Expr(*item.expr, scope).text;
+    }
+    bool nullsFirst = item.descending;
+    if (item.nulls == OrderItem::Nulls::First) nullsFirst = true;
+    if (item.nulls == OrderItem::Nulls::Last) nullsFirst = false;
+    text += (i ? ", " : "") + term + (item.descending ? " DESC" : "") + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+  }
+  return text;
+}
+
+std::string Translator::RelationSource(const NamedTable& table, ScopeItem& item) {
+  item.qualifier = table.alias ? table.alias->name : table.name.name.name;
+  item.sqlAlias = SqlName(NewAlias());
+  if (!table.name.schema) {
+    auto cte = ctes_.find(table.name.name.name);
+    if (cte != ctes_.end()) {
+      item.columns = cte->second;
+      return SqlName(cte->first);
+    }
+  }
+  CatalogObject object = catalog_.ResolveRelation(session_, table.name);
+  item.owner = object.owner;
+  item.objectId = object.id;
+  item.columns = catalog_.Columns(object.id);
+  if (!object.storage.empty()) {
+    item.hasRowid = object.type == "TABLE";
+    return SqlName(object.storage);
+  }
+  // A user view: its query, translated afresh in the view owner's name space.
+  if (++viewDepth_ > 16) throw DbError(942, static_cast<int>(table.name.span.begin));
+  const std::string viewText = catalog_.ViewText(object.id);
+  std::unique_ptr<sqllang::Statement> parsed = sqllang::Parse(viewText);
+  Translator inner(session_, catalog_, viewText);
+  inner.viewDepth_ = viewDepth_;
+  QuerySql query = inner.Query(*As<SelectStatement>(*parsed).query, nullptr);
+  --viewDepth_;
+  std::string select = "SELECT ";
+  for (size_t i = 0; i < item.columns.size() && i < query.columns.size(); ++i)
+    select += (i ? ", " : "") + SqlName(query.columns[i].name) + " AS " + SqlName(item.columns[i].name);
+  return "(" + select + " FROM (" + query.text + "))";
+}
+
+QuerySql Translator::Query(const sqllang::Query& query, const Scope* outer) {
+  std::string with;
+  auto savedCtes = ctes_;
+  for (const WithItem& item : query.with) {
+    QuerySql sub = Query(*item.query, outer);
+    std::vector<CatalogColumn> columns;
+    for (size_t i = 0; i < sub.columns.size(); ++i) {
+      CatalogColumn column;
+      column.columnId = static_cast<int>(i + 1);
+      column.name = i < item.columns.size() ? item.columns[i].name : sub.columns[i].name;
+      column.type = sub.columns[i].type;
+      columns.push_back(column);
+    }
+    std::string names;
+    for (const CatalogColumn& c : columns) names += (names.empty() ? "" : ", ") + SqlName(c.name);
+    with += (with.empty() ? "WITH " : ", ") + SqlName(item.name.name) + "(" + names + ") AS (" + sub.text + ")";
+    ctes_[item.name.name] = std::move(columns);
+  }
+  QuerySql result = Body(*query.body, outer, query.orderBy.empty() ? nullptr : &query.orderBy);
+  ctes_ = std::move(savedCtes);
+  if (!with.empty()) result.text = with + " " + result.text;
+  return result;
+}
+
+}  // namespace localdb::translate

@@ -1,0 +1,152 @@
+#include "localdb/translate/SchemaCatalog.h"
+
+#include "localdb/engine/ColumnTypes.h"
+#include "localdb/engine/DbError.h"
+#include "localdb/engine/Sqlite.h"
+#include "localdb/session/Session.h"
+#include "sqllang/Ast.h"
+
+namespace localdb::translate {
+
+namespace {
+
+constexpr std::string_view kObjectColumns = "SELECT object_id, owner, object_name, object_type, storage_name FROM ldb_objects ";
+
+CatalogObject ReadObject(const SqliteStmt& stmt) {
+  CatalogObject object;
+  object.id = stmt.Integer(0);
+  object.owner = stmt.Text(1);
+  object.name = stmt.Text(2);
+  object.type = stmt.Text(3);
+  object.storage = stmt.Text(4);
+  return object;
+}
+
+}  // namespace
+
+std::string TableStorageName(int64_t objectId) { return "T" + std::to_string(objectId); }
+std::string IndexStorageName(int64_t objectId) { return "I" + std::to_string(objectId); }
+
+std::optional<CatalogObject> SchemaCatalog::Find(std::string_view owner, std::string_view name, int ns) const {
+  SqliteStmt stmt(db_, std::string(kObjectColumns) + "WHERE owner = ?1 AND object_name = ?2 AND namespace = ?3");
+  stmt.Bind(1, owner).Bind(2, name).Bind(3, static_cast<int64_t>(ns));
+  if (!stmt.Step()) return std::nullopt;
+  return ReadObject(stmt);
+}
+
+std::optional<CatalogObject> SchemaCatalog::FindById(int64_t id) const {
+  SqliteStmt stmt(db_, std::string(kObjectColumns) + "WHERE object_id = ?1");
+  stmt.Bind(1, id);
+  if (!stmt.Step()) return std::nullopt;
+  return ReadObject(stmt);
+}
+
+std::optional<CatalogObject> SchemaCatalog::FollowSynonym(const CatalogObject& synonym, int depth) const {
+  if (depth > 8) return std::nullopt;
+  SqliteStmt stmt(db_, "SELECT table_owner, table_name FROM ldb_synonyms WHERE object_id = ?1");
+  stmt.Bind(1, synonym.id);
+  if (!stmt.Step()) return std::nullopt;
+  std::optional<CatalogObject> target = Find(stmt.Text(0), stmt.Text(1));
+  if (target && target->type == "SYNONYM") return FollowSynonym(*target, depth + 1);
+  return target;
+}
+
+std::optional<CatalogObject> SchemaCatalog::Lookup(const Session& session, const sqllang::ObjectName& name) const {
+  auto follow = [&](std::optional<CatalogObject> found) -> std::optional<CatalogObject> {
+    if (found && found->type == "SYNONYM") return FollowSynonym(*found, 0);
+    return found;
+  };
+  if (name.schema) return follow(Find(name.schema->name, name.name.name));
+  if (auto own = Find(session.CurrentSchema(), name.name.name)) return follow(own);
+  return follow(Find("PUBLIC", name.name.name));
+}
+
+CatalogObject SchemaCatalog::ResolveRelation(const Session& session, const sqllang::ObjectName& name) const {
+  std::optional<CatalogObject> found = Lookup(session, name);
+  if (!found || (found->storage.empty() && found->type != "VIEW"))
+    throw DbError(942, static_cast<int>(name.span.begin));
+  return *found;
+}
+
+std::string SchemaCatalog::OwnerFor(const Session& session, const sqllang::ObjectName& name) {
+  return name.schema ? name.schema->name : session.CurrentSchema();
+}
+
+std::vector<CatalogColumn> SchemaCatalog::Columns(int64_t objectId) const {
+  SqliteStmt stmt(db_,
+                  "SELECT column_id, column_name, data_type, data_length, data_precision, data_scale, nullable, "
+                  "char_length, char_used, data_default FROM ldb_columns WHERE object_id = ?1 "
+                  "AND hidden_column = 'NO' ORDER BY column_id");
+  stmt.Bind(1, objectId);
+  std::vector<CatalogColumn> columns;
+  while (stmt.Step()) {
+    CatalogColumn column;
+    column.columnId = static_cast<int>(stmt.Integer(0));
+    column.name = stmt.Text(1);
+    column.type = ParseColumnType(stmt.Text(2)).value_or(ColumnType{});
+    column.type.size = static_cast<int>(stmt.Integer(3));
+    if (column.type.type == OraType::Number) {
+      column.type.precision = stmt.IsNull(4) ? 0 : static_cast<int>(stmt.Integer(4));
+      column.type.scale = stmt.IsNull(5) ? -127 : static_cast<int>(stmt.Integer(5));
+    }
+    column.nullable = stmt.Text(6) != "N";
+    if (IsCharacterType(column.type.type)) {
+      column.type.charLength = static_cast<int>(stmt.Integer(7));
+      column.type.charUsed = stmt.Text(8) == "C";
+    }
+    column.defaultText = stmt.Text(9);
+    columns.push_back(std::move(column));
+  }
+  return columns;
+}
+
+std::string SchemaCatalog::ViewText(int64_t objectId) const {
+  SqliteStmt stmt(db_, "SELECT text FROM ldb_views WHERE object_id = ?1");
+  stmt.Bind(1, objectId);
+  return stmt.Step() ? stmt.Text(0) : std::string();
+}
+
+int64_t SchemaCatalog::AddObject(std::string_view owner, std::string_view name, std::string_view type, int ns,
+                                 const std::optional<std::string>& storage) {
+  if (Find(owner, name, ns)) throw DbError(955);
+  SqliteStmt next(db_, "SELECT coalesce(max(object_id), 0) + 1 FROM ldb_objects");
+  next.Step();
+  const int64_t id = std::max<int64_t>(next.Integer(0), 100000);
+  SqliteStmt insert(db_,
+                    "INSERT INTO ldb_objects(object_id, owner, object_name, object_type, namespace, storage_name, "
+                    "created, last_ddl_time) VALUES (?1, ?2, ?3, ?4, ?5, ?6, datetime('now', 'localtime'), "
+                    "datetime('now', 'localtime'))");
+  insert.Bind(1, id).Bind(2, owner).Bind(3, name).Bind(4, type).Bind(5, static_cast<int64_t>(ns));
+  insert.Bind(6, storage ? Value::Text(*storage) : Value::Null());
+  insert.Run();
+  return id;
+}
+
+void SchemaCatalog::RemoveObject(int64_t id) {
+  for (const char* sql : {"DELETE FROM ldb_objects WHERE object_id = ?1", "DELETE FROM ldb_tables WHERE object_id = ?1",
+                          "DELETE FROM ldb_columns WHERE object_id = ?1", "DELETE FROM ldb_views WHERE object_id = ?1",
+                          "DELETE FROM ldb_sequences WHERE object_id = ?1",
+                          "DELETE FROM ldb_synonyms WHERE object_id = ?1",
+                          "DELETE FROM ldb_comments WHERE object_id = ?1",
+                          "DELETE FROM ldb_tab_privs WHERE object_id = ?1"}) {
+    SqliteStmt stmt(db_, sql);
+    stmt.Bind(1, id).Run();
+  }
+}
+
+void SchemaCatalog::Touch(int64_t id) {
+  SqliteStmt stmt(db_, "UPDATE ldb_objects SET last_ddl_time = datetime('now', 'localtime') WHERE object_id = ?1");
+  stmt.Bind(1, id).Run();
+}
+
+std::string SchemaCatalog::NextConstraintName() {
+  SqliteStmt read(db_, "SELECT value FROM ldb_database WHERE name = 'NEXT_SYS_C'");
+  int64_t next = read.Step() ? std::stoll(read.Text(0)) : 9000;
+  SqliteStmt write(db_, "INSERT OR REPLACE INTO ldb_database(name, value) VALUES ('NEXT_SYS_C', ?1)");
+  write.Bind(1, std::to_string(next + 1)).Run();
+  std::string digits = std::to_string(next);
+  if (digits.size() < 7) digits.insert(0, 7 - digits.size(), '0');
+  return "SYS_C" + digits;
+}
+
+}  // namespace localdb::translate

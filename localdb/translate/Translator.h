@@ -1,0 +1,103 @@
+#pragma once
+// Oracle expressions and queries to SQLite SQL. One Translator serves one statement: it resolves
+// names against the catalog (tables, views, synonyms, common table expressions), numbers the
+// placeholders (?1..?n in order of first use, one per distinct name) and infers the Oracle type of
+// what it translates so that dates, concatenation and division keep Oracle's meaning.
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "localdb/engine/Statement.h"
+#include "localdb/translate/SchemaCatalog.h"
+#include "sqllang/AstQuery.h"
+
+namespace localdb::translate {
+
+// A translated expression: SQLite SQL and the Oracle type when known.
+struct Sql {
+  std::string text;
+  std::optional<OraType> type;
+  ColumnType column;  // full type for column references; type alone otherwise
+  bool isColumn = false;
+};
+
+// One FROM item visible to expressions.
+struct ScopeItem {
+  std::string qualifier;  // the alias, or the table name when there is none
+  std::string owner;      // the table's owner (for three-part names); empty for derived tables
+  std::string sqlAlias;   // how the item is named in the SQLite text
+  std::vector<CatalogColumn> columns;
+  int64_t objectId = 0;   // tables: for ROWID
+  bool hasRowid = false;
+};
+
+struct Scope {
+  std::vector<ScopeItem> items;
+  std::set<std::string> usingColumns;  // columns of USING / NATURAL joins, resolved to the first item
+  const Scope* outer = nullptr;
+  // Labels of the select list (ORDER BY may name them).
+  std::vector<std::string> labels;
+};
+
+// The result of a translated query.
+struct QuerySql {
+  std::string text;
+  std::vector<ColumnDescription> columns;
+};
+
+class Translator {
+ public:
+  Translator(Session& session, SchemaCatalog& catalog, std::string_view text);
+
+  Sql Expr(const sqllang::Expr& expr, const Scope& scope);
+  Sql Condition(const sqllang::Expr& expr, const Scope& scope) { return Expr(expr, scope); }
+  QuerySql Query(const sqllang::Query& query, const Scope* outer);
+  // A FROM item for a named relation: the SQLite source ("T12", or a view's translation) and its scope item.
+  std::string RelationSource(const sqllang::NamedTable& table, ScopeItem& item);
+
+  // Placeholder for a bind name, ?n.
+  std::string Placeholder(const std::string& name);
+  const std::vector<std::string>& BindNames() const { return binds_; }
+  // A fresh SQLite alias.
+  std::string NewAlias();
+  Session& session() { return session_; }
+  SchemaCatalog& catalog() { return catalog_; }
+  std::string_view text() const { return text_; }
+  // Converts value (of valueType) for storing in a column of type target.
+  static std::string ForColumn(const Sql& value, const ColumnType& target);
+
+ private:
+  friend class QueryBlockTranslator;
+  Sql Column(const sqllang::ColumnRefExpr& ref, const Scope& scope);
+  Sql Function(const sqllang::FunctionCallExpr& call, const Scope& scope);
+  Sql Binary(const sqllang::BinaryExpr& expr, const Scope& scope);
+  Sql Literal(const sqllang::LiteralExpr& literal);
+  Sql Pseudo(const sqllang::PseudoColumnExpr& pseudo, const Scope& scope);
+  Sql Sequence(const sqllang::ColumnRefExpr& ref);
+  std::string Subquery(const sqllang::Query& query, const Scope& scope);
+  std::string Window(const sqllang::OverClause& over, const Scope& scope);
+  std::string OrderItems(const std::vector<sqllang::OrderItem>& items, const Scope& scope);
+  QuerySql Body(const sqllang::QueryExpr& body, const Scope* outer, const std::vector<sqllang::OrderItem>* order);
+
+  Session& session_;
+  SchemaCatalog& catalog_;
+  std::string_view text_;
+  std::vector<std::string> binds_;
+  std::map<std::string, int> bindIndex_;
+  // Common table expressions in force, by name: their columns.
+  std::map<std::string, std::vector<CatalogColumn>> ctes_;
+  int aliasCounter_ = 0;
+  int viewDepth_ = 0;
+};
+
+// The Oracle label of a select item written as text: upper case outside quotes, blanks removed.
+std::string ExpressionLabel(std::string_view source);
+// A SQLite string literal.
+std::string SqlString(std::string_view text);
+// A SQLite identifier.
+std::string SqlName(std::string_view name);
+
+}  // namespace localdb::translate

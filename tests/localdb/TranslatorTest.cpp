@@ -1,0 +1,316 @@
+// The Oracle SQL compiler end to end on a real session: the HR sample scripts as they stand, then
+// queries with known answers, constraint errors with their exact texts, NULL rules, outer joins,
+// set operators, ROWNUM and name errors with their offsets.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "localdb/engine/DbError.h"
+#include "localdb/session/Logon.h"
+#include "localdb/tool/ScriptSplit.h"
+#include "localdb/translate/OracleCompiler.h"
+#include "tests/localdb/LocalDbFixture.h"
+
+using namespace localdb;
+using namespace localdbtest;
+
+namespace {
+
+std::string Cell(const Value& v) {
+  if (v.IsNull()) return "NULL";
+  if (v.IsInteger()) return std::to_string(v.AsInteger());
+  if (v.IsReal()) {
+    std::ostringstream out;
+    out << v.AsReal();
+    return out.str();
+  }
+  if (v.IsText()) return v.AsText();
+  return "<blob>";
+}
+
+// Rows as "a,b;c,d".
+std::string Rows(Session& session, const std::string& sql, const BindValues& binds = {}) {
+  ExecuteResult result = session.Execute(sql, binds);
+  std::string text;
+  std::vector<Value> row;
+  while (result.cursor && result.cursor->Next(row)) {
+    if (!text.empty()) text += ";";
+    for (size_t i = 0; i < row.size(); ++i) text += (i ? "," : "") + Cell(row[i]);
+  }
+  return text;
+}
+
+std::string ErrorText(Session& session, const std::string& sql) {
+  try {
+    ExecuteResult result = session.Execute(sql);
+    std::vector<Value> row;
+    while (result.cursor && result.cursor->Next(row)) {
+    }
+  } catch (const OraError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+std::string ReadFixture(const std::string& name) {
+  const char* root = std::getenv("BM_SOURCE_DIR");
+  std::ifstream in(std::string(root ? root : ".") + "/tests/fixtures/hr/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+SessionOptions CompilerOptions() {
+  SessionOptions options;
+  options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
+  return options;
+}
+
+class TranslatorTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    target_ = EnsureDatabase("TRANSLATOR");
+    auto system = Logon(target_, "SYSTEM", kSystemPassword, ConnectMode::Normal, CompilerOptions());
+    {
+      Session::Call call(*system);
+      system->Execute("CREATE USER hr IDENTIFIED BY Hr_test_1");
+      system->Execute("GRANT CONNECT, RESOURCE TO hr");
+      system->End();
+    }
+    auto hr = Hr();
+    Session::Call call(*hr);
+    for (const char* script : {"hr_create.sql", "hr_populate.sql"})
+      for (const tool::ScriptStatement& statement : tool::SplitStatements(ReadFixture(script))) {
+        try {
+          hr->Execute(statement.text);
+        } catch (const OraError& e) {
+          ADD_FAILURE() << script << " line " << statement.line << ": " << e.what();
+        }
+      }
+    hr->End();
+  }
+
+  static std::unique_ptr<Session> Hr() {
+    return Logon(target_, "hr", "Hr_test_1", ConnectMode::Normal, CompilerOptions());
+  }
+
+  void SetUp() override {
+    session_ = Hr();
+    call_ = std::make_unique<Session::Call>(*session_);
+  }
+  void TearDown() override {
+    session_->Rollback();
+    call_.reset();
+  }
+
+  struct Case {
+    const char* sql;
+    const char* expected;
+  };
+  void ExpectRows(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      try {
+        EXPECT_EQ(Rows(*session_, c.sql), c.expected) << c.sql;
+      } catch (const OraError& e) {
+        ADD_FAILURE() << c.sql << ": " << e.what();
+      }
+    }
+  }
+
+  static ConnectTarget target_;
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<Session::Call> call_;
+};
+
+ConnectTarget TranslatorTest::target_;
+
+TEST_F(TranslatorTest, HrSchemaHasOraclesCountsAndJoins) {
+  ExpectRows({
+      {"SELECT COUNT(*) FROM employees", "107"},
+      {"SELECT COUNT(*) FROM departments", "27"},
+      {"SELECT COUNT(*) FROM locations", "23"},
+      {"SELECT COUNT(*) FROM countries", "25"},
+      {"SELECT COUNT(*) FROM jobs", "19"},
+      {"SELECT COUNT(*) FROM job_history", "10"},
+      {"SELECT count(*) FROM employees e JOIN departments d ON d.department_id = e.department_id "
+       "WHERE d.department_id = 50",
+       "45"},
+      {"SELECT last_name, salary FROM employees WHERE salary = (SELECT MAX(salary) FROM employees)", "King,24000"},
+      {"SELECT COUNT(*) FROM emp_details_view", "106"},
+      {"SELECT COUNT(*) FROM hr.employees e, departments d WHERE e.department_id = d.department_id (+)", "107"},
+      {"SELECT department_id, COUNT(*) FROM employees GROUP BY department_id HAVING COUNT(*) > 30 ORDER BY 2 DESC",
+       "50,45;80,34"},
+      {"SELECT r.region_name FROM regions r WHERE EXISTS (SELECT 1 FROM countries c WHERE c.region_id = r.region_id "
+       "AND c.country_id = 'IT')",
+       "Europe"},
+      {"SELECT TO_CHAR(start_date, 'dd-MM-yyyy') FROM job_history WHERE employee_id = 101 ORDER BY start_date",
+       "21-09-2007;28-10-2011"},
+  });
+}
+
+TEST_F(TranslatorTest, ConstraintViolationsRaiseOraclesErrors) {
+  const std::vector<Case> cases = {
+      {"INSERT INTO regions VALUES (10, 'Again')", "ORA-00001: unique constraint (HR.REG_ID_PK) violated"},
+      {"INSERT INTO regions (region_name) VALUES ('No key')",
+       "ORA-01400: cannot insert NULL into (\"HR\".\"REGIONS\".\"REGION_ID\")"},
+      {"UPDATE employees SET email = NULL WHERE employee_id = 100",
+       "ORA-01407: cannot update (\"HR\".\"EMPLOYEES\".\"EMAIL\") to NULL"},
+      {"UPDATE employees SET salary = 0 WHERE employee_id = 100",
+       "ORA-02290: check constraint (HR.EMP_SALARY_MIN) violated"},
+      {"UPDATE employees SET email = 'NYANG' WHERE employee_id = 100",
+       "ORA-00001: unique constraint (HR.EMP_EMAIL_UK) violated"},
+      {"UPDATE employees SET department_id = 999 WHERE employee_id = 100",
+       "ORA-02291: integrity constraint (HR.EMP_DEPT_FK) violated - parent key not found"},
+      {"DELETE FROM jobs WHERE job_id = 'AD_PRES'",
+       "ORA-02292: integrity constraint (HR.EMP_JOB_FK) violated - child record found"},
+      {"INSERT INTO job_history VALUES (100, DATE '2020-01-02', DATE '2020-01-01', 'AD_PRES', 90)",
+       "ORA-02290: check constraint (HR.JHIST_DATE_INTERVAL) violated"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorText(*session_, c.sql), c.expected) << c.sql;
+  EXPECT_EQ(Rows(*session_, "SELECT COUNT(*) FROM regions"), "5");
+  EXPECT_EQ(Rows(*session_, "SELECT salary FROM employees WHERE employee_id = 100"), "24000");
+}
+
+TEST_F(TranslatorTest, DdlCreatesKeysSequencesAndCascades) {
+  for (const char* sql : {
+           "CREATE TABLE parent_t (id NUMBER(4) PRIMARY KEY, name VARCHAR2(10) DEFAULT 'none' NOT NULL)",
+           "CREATE TABLE child_t (id NUMBER, parent_id NUMBER REFERENCES parent_t ON DELETE CASCADE, "
+           "CONSTRAINT child_pk PRIMARY KEY (id))",
+           "CREATE SEQUENCE t_seq START WITH 10 INCREMENT BY 5",
+           "INSERT INTO parent_t (id) VALUES (t_seq.NEXTVAL)",
+           "INSERT INTO child_t VALUES (1, t_seq.CURRVAL)",
+           "INSERT INTO child_t VALUES (2, 10)",
+       })
+    session_->Execute(sql);
+  EXPECT_EQ(Rows(*session_, "SELECT id, name FROM parent_t"), "10,none");
+  session_->Execute("DELETE FROM parent_t WHERE id = 10");
+  EXPECT_EQ(Rows(*session_, "SELECT COUNT(*) FROM child_t"), "0");
+  EXPECT_EQ(ErrorText(*session_, "CREATE TABLE parent_t (x NUMBER)"),
+            "ORA-00955: name is already used by an existing object");
+  EXPECT_EQ(ErrorText(*session_, "ALTER TABLE child_t ADD CONSTRAINT child_pk2 PRIMARY KEY (parent_id)"),
+            "ORA-02260: table can have only one primary key");
+  EXPECT_EQ(ErrorText(*session_, "ALTER TABLE child_t ADD CONSTRAINT child_pk UNIQUE (parent_id)"),
+            "ORA-02264: name already used by an existing constraint");
+  EXPECT_EQ(ErrorText(*session_, "ALTER TABLE child_t ADD FOREIGN KEY (id) REFERENCES parent_t (name)"),
+            "ORA-02270: no matching unique or primary key for this column-list");
+  EXPECT_EQ(ErrorText(*session_, "DROP TABLE parent_t"),
+            "ORA-02449: unique/primary keys in table referenced by foreign keys");
+  session_->Execute("DROP TABLE parent_t CASCADE CONSTRAINTS");
+  session_->Execute("INSERT INTO child_t VALUES (3, 77)");
+  session_->Execute("ALTER TABLE child_t ADD CONSTRAINT child_self_fk FOREIGN KEY (parent_id) REFERENCES child_t "
+                    "DISABLE");
+  session_->Execute("INSERT INTO child_t VALUES (5, 404)");
+  EXPECT_EQ(ErrorText(*session_, "ALTER TABLE child_t ENABLE CONSTRAINT child_self_fk"),
+            "ORA-02298: cannot validate (HR.CHILD_SELF_FK) - parent keys not found");
+  session_->Execute("ALTER TABLE child_t DROP CONSTRAINT child_self_fk");
+  session_->Execute("CREATE VIEW child_v AS SELECT id FROM child_t WHERE id > 1");
+  session_->Execute("CREATE SYNONYM kids FOR child_v");
+  EXPECT_EQ(Rows(*session_, "SELECT id FROM kids ORDER BY id"), "3;5");
+  EXPECT_EQ(ErrorText(*session_, "DELETE FROM child_v"),
+            "ORA-01732: data manipulation operation not legal on this view");
+  session_->Execute("DROP SYNONYM kids");
+  session_->Execute("DROP VIEW child_v");
+  session_->Execute("DROP TABLE child_t");
+  session_->Execute("DROP SEQUENCE t_seq");
+}
+
+TEST_F(TranslatorTest, NullRulesOrderingAndConversions) {
+  ExpectRows({
+      {"SELECT COUNT(*) FROM dual WHERE '' IS NULL", "1"},
+      {"SELECT NULL || 'x' || NULL, 'NUMBER' || NULL, LENGTH('') FROM dual", "x,NUMBER,NULL"},
+      {"SELECT DECODE(NULL, NULL, 'match', 'no') FROM dual", "match"},
+      {"SELECT NVL(commission_pct, 0) FROM employees WHERE employee_id = 100", "0"},
+      {"SELECT COUNT(commission_pct), COUNT(*) FROM employees", "35,107"},
+      {"SELECT employee_id FROM employees WHERE employee_id IN (100, 145) ORDER BY commission_pct", "145;100"},
+      {"SELECT employee_id FROM employees WHERE employee_id IN (100, 145) ORDER BY commission_pct DESC", "100;145"},
+      {"SELECT employee_id FROM employees WHERE employee_id IN (100, 145) ORDER BY commission_pct NULLS FIRST",
+       "100;145"},
+      {"SELECT COUNT(*) FROM employees WHERE department_id NOT IN (SELECT department_id FROM employees)", "0"},
+      {"SELECT 7 / 2, 6 / 3, 10 - 2 * 3 FROM dual", "3.5,2,4"},
+      {"SELECT employee_id FROM employees WHERE employee_id = '100'", "100"},
+      {"SELECT TO_CHAR(DATE '2003-06-17' + 1, 'YYYY-MM-DD'), DATE '2003-06-17' - DATE '2003-06-10' FROM dual",
+       "2003-06-18,7"},
+      {"SELECT CASE WHEN salary > 20000 THEN 'high' ELSE 'low' END sal FROM employees WHERE employee_id = 100",
+       "high"},
+      {"SELECT COUNT(*) FROM employees WHERE last_name LIKE 'k%'", "0"},
+  });
+  EXPECT_EQ(Rows(*session_, "SELECT COUNT(*) FROM employees WHERE department_id = :dept",
+                 {{"DEPT", Value::Text("50")}}),
+            "45");
+}
+
+TEST_F(TranslatorTest, OuterJoinsSetOperatorsAndRownum) {
+  ExpectRows({
+      // Departments without employees keep their row with (+) and with LEFT JOIN alike.
+      {"SELECT COUNT(*) FROM departments d, employees e WHERE d.department_id = e.department_id (+) "
+       "AND e.employee_id IS NULL",
+       "16"},
+      {"SELECT COUNT(*) FROM departments d LEFT JOIN employees e ON e.department_id = d.department_id "
+       "WHERE e.employee_id IS NULL",
+       "16"},
+      {"SELECT COUNT(*) FROM employees e, departments d WHERE e.department_id = d.department_id", "106"},
+      {"SELECT region_id FROM regions UNION SELECT 20 FROM dual ORDER BY 1", "10;20;30;40;50"},
+      {"SELECT region_id FROM regions UNION ALL SELECT 20 FROM dual ORDER BY 1 DESC", "50;40;30;20;20;10"},
+      {"SELECT region_id FROM regions MINUS SELECT region_id FROM countries WHERE region_id < 40 ORDER BY region_id", "40;50"},
+      {"SELECT region_id FROM regions INTERSECT SELECT region_id FROM countries WHERE region_id > 20 ORDER BY 1",
+       "30;40;50"},
+      {"SELECT COUNT(*) FROM (SELECT employee_id FROM employees WHERE ROWNUM <= 5)", "5"},
+      {"SELECT last_name FROM (SELECT last_name FROM employees ORDER BY salary DESC) WHERE ROWNUM < 3",
+       "King;Yang"},
+      {"WITH big AS (SELECT department_id d FROM employees GROUP BY department_id HAVING COUNT(*) > 40) "
+       "SELECT d FROM big",
+       "50"},
+  });
+}
+
+TEST_F(TranslatorTest, NameErrorsCarryTheirOffsets) {
+  struct NameCase {
+    const char* sql;
+    int code;
+    int offset;
+  };
+  const NameCase cases[] = {
+      {"SELECT * FROM no_such_table", 942, 14},
+      {"SELECT nope FROM employees", 904, 7},
+      {"SELECT e.last_name FROM employees e, departments d WHERE manager_id = 1", 918, 57},
+      {"SELECT no_such_fn(1) FROM dual", 904, 7},
+      {"DELETE FROM hr.missing", 942, 12},
+      {"SELECT no_seq.NEXTVAL FROM dual", 2289, 7},
+      {"SELECT * FROM dual;", 911, 18},
+  };
+  for (const NameCase& c : cases) {
+    try {
+      session_->Prepare(c.sql);
+      ADD_FAILURE() << c.sql;
+    } catch (const OraError& e) {
+      EXPECT_EQ(e.Code(), c.code) << c.sql << ": " << e.what();
+      EXPECT_EQ(ErrorOffset(e), c.offset) << c.sql;
+    }
+  }
+  EXPECT_EQ(ErrorText(*session_, "SELECT nope FROM employees"), "ORA-00904: \"NOPE\": invalid identifier");
+  session_->Execute("CREATE SEQUENCE fresh_seq");
+  EXPECT_EQ(ErrorText(*session_, "SELECT fresh_seq.CURRVAL FROM dual"),
+            "ORA-08002: sequence CURRVAL is not yet defined in this session");
+  session_->Execute("DROP SEQUENCE fresh_seq");
+}
+
+TEST_F(TranslatorTest, QueriesDescribeTheirColumnsWithoutRunning) {
+  std::unique_ptr<PreparedStatement> statement =
+      session_->Prepare("SELECT employee_id, last_name name, hire_date, salary * 2 FROM employees");
+  ASSERT_EQ(statement->Columns().size(), 4u);
+  EXPECT_EQ(statement->Columns()[0].name, "EMPLOYEE_ID");
+  EXPECT_EQ(statement->Columns()[0].type.precision, 6);
+  EXPECT_EQ(statement->Columns()[1].name, "NAME");
+  EXPECT_EQ(statement->Columns()[1].type.type, OraType::Varchar2);
+  EXPECT_EQ(statement->Columns()[1].type.charLength, 25);
+  EXPECT_EQ(statement->Columns()[2].type.type, OraType::Date);
+  EXPECT_EQ(statement->Columns()[3].name, "SALARY*2");
+  EXPECT_EQ(statement->Columns()[3].type.type, OraType::Number);
+  EXPECT_EQ(statement->Kind(), StatementKind::Select);
+  EXPECT_EQ(session_->Prepare("UPDATE employees SET salary = :s WHERE employee_id = :id")->BindNames(),
+            (std::vector<std::string>{"S", "ID"}));
+}
+
+}  // namespace
