@@ -196,7 +196,7 @@ void ConstraintManager::CreateKeyIndex(const CatalogObject& table, ConstraintRow
   row.indexName = row.name;
 }
 
-void ConstraintManager::AddForeignKey(const CatalogObject& table, ConstraintRow& row, const sqllang::Constraint& c) {
+void ConstraintManager::AddForeignKey(const CatalogObject& /*table*/, ConstraintRow& row, const sqllang::Constraint& c) {
   const CatalogObject parent = catalog_.ResolveRelation(session_, *c.refTable);
   std::vector<std::string> refColumns;
   for (const sqllang::Identifier& id : c.refColumns) refColumns.push_back(id.name);

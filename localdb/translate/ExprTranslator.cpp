@@ -139,6 +139,8 @@ Sql Translator::Literal(const LiteralExpr& literal) {
                    OraType::Timestamp);
     case LiteralKind::Interval:
       return Typed(SqlString(literal.value), OraType::IntervalDayToSecond);
+    case LiteralKind::Boolean:  // PL/SQL only; a condition value inside SQL
+      return Typed(literal.value == "TRUE" ? "1" : "0", std::nullopt);
   }
   return Typed("NULL", std::nullopt);
 }
@@ -350,7 +352,10 @@ Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
       for (size_t i = 0; i < tuple.items.size(); ++i) text += (i ? ", " : "") + Expr(*tuple.items[i], scope).text;
       return Typed(text + ")", std::nullopt);
     }
-    case ExprKind::Quantified: break;
+    case ExprKind::Quantified:
+    case ExprKind::Member:  // the PL/SQL-only forms never reach SQL from the parser
+    case ExprKind::Apply:
+    case ExprKind::Attribute: break;
   }
   throw DbError(900, static_cast<int>(expr.span.begin));
 }

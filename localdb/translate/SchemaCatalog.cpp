@@ -10,7 +10,7 @@ namespace localdb::translate {
 
 namespace {
 
-constexpr std::string_view kObjectColumns = "SELECT object_id, owner, object_name, object_type, storage_name FROM ldb_objects ";
+#define LDB_OBJECT_COLUMNS "SELECT object_id, owner, object_name, object_type, storage_name FROM ldb_objects "
 
 CatalogObject ReadObject(const SqliteStmt& stmt) {
   CatalogObject object;
@@ -28,14 +28,14 @@ std::string TableStorageName(int64_t objectId) { return "T" + std::to_string(obj
 std::string IndexStorageName(int64_t objectId) { return "I" + std::to_string(objectId); }
 
 std::optional<CatalogObject> SchemaCatalog::Find(std::string_view owner, std::string_view name, int ns) const {
-  SqliteStmt stmt(db_, std::string(kObjectColumns) + "WHERE owner = ?1 AND object_name = ?2 AND namespace = ?3");
+  SqliteStmt stmt(db_, LDB_OBJECT_COLUMNS "WHERE owner = ?1 AND object_name = ?2 AND namespace = ?3");
   stmt.Bind(1, owner).Bind(2, name).Bind(3, static_cast<int64_t>(ns));
   if (!stmt.Step()) return std::nullopt;
   return ReadObject(stmt);
 }
 
 std::optional<CatalogObject> SchemaCatalog::FindById(int64_t id) const {
-  SqliteStmt stmt(db_, std::string(kObjectColumns) + "WHERE object_id = ?1");
+  SqliteStmt stmt(db_, LDB_OBJECT_COLUMNS "WHERE object_id = ?1");
   stmt.Bind(1, id);
   if (!stmt.Step()) return std::nullopt;
   return ReadObject(stmt);
