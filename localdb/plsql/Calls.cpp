@@ -201,6 +201,19 @@ Datum Interpreter::EvalCall(const FunctionCallExpr& e) {
     if (i + 1 == e.name.size() && d->IsCollection() && CollectionMethod(*d, e.name[i].name, e.args, result)) return result;
     throw PlsqlError(6550, "PLS-00302: component '" + e.name.back().name + "' must be declared");
   }
+  if (e.name.size() == 1)
+    for (const Scope* s = stack_.back().scope; s; s = s->parent) {
+      auto it = s->types.find(e.name[0].name);
+      if (it == s->types.end()) continue;
+      if (it->second->kind != Kind::Nested && it->second->kind != Kind::Varray) break;
+      Datum coll = DefaultFor(it->second);
+      coll.AsCollection().initialized = true;
+      if (it->second->kind == Kind::Varray && static_cast<int64_t>(e.args.size()) > it->second->limit)
+        throw PlsqlError(6532, "Subscript outside of limit");
+      for (size_t i = 0; i < e.args.size(); ++i)
+        coll.AsCollection().byInt[static_cast<int64_t>(i) + 1] = Convert(Eval(*e.args[i].value), it->second->element);
+      return coll;
+    }
   Scope* where = nullptr;
   if (e.name.size() == 1)
     if (const SubprogramDecl* sub = FindSubprogram(e.name[0].name, &where)) return CallSubprogram(*sub, where, e.args);

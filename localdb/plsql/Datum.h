@@ -12,6 +12,10 @@
 
 #include "localdb/engine/Value.h"
 
+namespace sqllang {
+struct Expr;
+}
+
 namespace localdb::plsql {
 
 struct TypeInfo;
@@ -28,6 +32,7 @@ struct TypeInfo {
   int scale = 0;
   bool hasScale = false;
   std::vector<std::pair<std::string, TypePtr>> fields;  // Record
+  std::vector<const sqllang::Expr*> fieldDefaults;      // Record: each field's default, or null
   TypePtr element;         // collections
   bool stringKey = false;  // IndexBy over VARCHAR2
   int64_t limit = 0;       // Varray

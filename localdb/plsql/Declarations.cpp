@@ -38,6 +38,9 @@ void Interpreter::Declare(const DeclList& decls, Scope& scope) {
 void Interpreter::DeclareVariable(const VariableDecl& d, Scope& scope) {
   TypePtr type = ResolveType(d.type, scope);
   Datum initial = d.defaultValue ? Convert(Eval(*d.defaultValue), type) : DefaultFor(type);
+  if (!d.defaultValue && initial.IsRecord())
+    for (size_t i = 0; i < type->fieldDefaults.size(); ++i)
+      if (type->fieldDefaults[i]) initial.AsRecord().values[i] = Convert(Eval(*type->fieldDefaults[i]), type->fields[i].second);
   if (d.notNull && initial.IsNull()) throw ValueError("");
   Variable& v = scope.Add(d.name.name, type);
   v.value = std::move(initial);
@@ -51,7 +54,10 @@ void Interpreter::DeclareType(const TypeDecl& d, Scope& scope) {
   switch (d.def) {
     case TypeDefKind::Record:
       t->kind = Kind::Record;
-      for (const RecordField& f : d.fields) t->fields.emplace_back(f.name.name, ResolveType(f.type, scope));
+      for (const RecordField& f : d.fields) {
+        t->fields.emplace_back(f.name.name, ResolveType(f.type, scope));
+        t->fieldDefaults.push_back(f.defaultValue.get());
+      }
       break;
     case TypeDefKind::IndexBy:
     case TypeDefKind::NestedTable:

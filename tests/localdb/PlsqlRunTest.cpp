@@ -117,7 +117,9 @@ END;)");
   EXPECT_EQ(output,
             "updated 2\ncount 3\n3 PEN3\n2 PEN2\n1 pen1\ncursor PEN2 row 1\ncursor PEN3 row 2\ndynamic PEN3\n"
             "ERROR: ORA-01403: no data found\nORA-06512: at line 26\n");
-  EXPECT_EQ(Run("DECLARE n NUMBER; BEGIN SELECT id INTO n FROM (SELECT 1 AS id UNION ALL SELECT 2); END;"),
+  session_->Execute("INSERT INTO plsql_items (id, name) VALUES (10, 'a')");
+  session_->Execute("INSERT INTO plsql_items (id, name) VALUES (11, 'b')");
+  EXPECT_EQ(Run("DECLARE n NUMBER; BEGIN SELECT id INTO n FROM plsql_items; END;"),
             "ERROR: ORA-01422: exact fetch returns more than requested number of rows\nORA-06512: at line 1\n");
 }
 
@@ -130,7 +132,8 @@ TEST_F(PlsqlRunTest, DbmsOutputLimitsAndDisable) {
             "ERROR: ORA-20000: ORU-10027: buffer overflow, limit of 2000 bytes\nORA-06512: at line 1\n");
   EXPECT_EQ(Run("BEGIN dbms_output.enable(NULL); dbms_output.put('x'); dbms_output.put_line(rpad('x', 32767, 'x')); END;"),
             "ERROR: ORA-20000: ORU-10028: line length overflow, limit of 32767 bytes per line\nORA-06512: at line 1\n");
-  EXPECT_EQ(Run("DECLARE l VARCHAR2(10); l2 VARCHAR2(10); s INTEGER; s2 INTEGER; BEGIN dbms_output.put_line('one');"
+  EXPECT_EQ(Run("DECLARE l VARCHAR2(10); l2 VARCHAR2(10); s INTEGER; s2 INTEGER; BEGIN dbms_output.disable; dbms_output.enable(NULL);"
+                " dbms_output.put_line('one');"
                 " dbms_output.get_line(l, s); dbms_output.get_line(l2, s2); dbms_output.put_line(l || s || nvl(l2, '-') || s2); END;"),
             "one0-1\n");
 }
