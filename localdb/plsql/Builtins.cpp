@@ -69,10 +69,11 @@ Datum Interpreter::SqliteFunction(const std::string& name, const std::vector<Dat
 }
 
 bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::vector<Argument>& args, Datum& result) {
-  std::vector<Identifier> name(fullName.begin() + (fullName.size() > 1 && fullName[0].name == "SYS"), fullName.end());
-  if (name.size() == 2 && name[0].name == "DBMS_OUTPUT") return DbmsOutput(name[1].name, args, result);
-  if (name.size() != 1) return false;
-  const std::string& n = name[0].name;
+  const size_t skip = fullName.size() > 1 && fullName[0].name == "SYS" ? 1 : 0;
+  const size_t parts = fullName.size() - skip;
+  if (parts == 2 && fullName[skip].name == "DBMS_OUTPUT") return DbmsOutput(fullName[skip + 1].name, args, result);
+  if (parts != 1) return false;
+  const std::string& n = fullName[skip].name;
   if (n == "SQLCODE") return result = Datum::Int(handling_.empty() ? 0 : handling_.back()->SqlCode()), true;
   if (n == "SQLERRM") {
     if (!args.empty()) {
@@ -92,8 +93,13 @@ bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::ve
     throw PlsqlError(c, text);
   }
   std::vector<Datum> values;
+  values.reserve(args.size());
   for (const Argument& a : args) values.push_back(Eval(*a.value));
   if (n == "NVL" && values.size() == 2) return result = values[0].IsNull() ? values[1] : values[0], true;
+  if (n == "MOD" && values.size() == 2 && values[0].IsInt() && values[1].IsInt()) {
+    int64_t m = values[0].AsInt(), d = values[1].AsInt();
+    return result = Datum::Int(d == 0 ? m : (d == -1 ? 0 : m % d)), true;  // sign of m, as Oracle's MOD
+  }
   std::string lower = "ora_" + n;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
   result = SqliteFunction(lower, values);

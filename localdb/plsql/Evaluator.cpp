@@ -176,7 +176,9 @@ Datum Interpreter::Arithmetic(BinaryOp op, const Datum& a, const Datum& b) {
     if (b.IsDate() && op == BinaryOp::Add) return Datum::Date(SqliteFunction("ora_date_add", {b, ToNumber(a)}).AsText());
     throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + std::string(op == BinaryOp::Add ? "+" : "-") + "'");
   }
-  Datum x = a.IsNumber() ? a : ToNumber(a), y = b.IsNumber() ? b : ToNumber(b);
+  const Datum converted[2] = {a.IsNumber() ? Datum() : ToNumber(a), b.IsNumber() ? Datum() : ToNumber(b)};
+  const Datum& x = a.IsNumber() ? a : converted[0];
+  const Datum& y = b.IsNumber() ? b : converted[1];
   if (x.IsInt() && y.IsInt()) {
     int64_t r, p = x.AsInt(), q = y.AsInt();
     switch (op) {
