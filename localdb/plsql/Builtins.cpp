@@ -19,6 +19,7 @@ namespace {
 
 constexpr size_t kMaxLine = 32767;
 const char* const kPendingLine = "SYS.DBMS_OUTPUT.PENDING";
+const char* const kReadSincePut = "SYS.DBMS_OUTPUT.READ";
 
 bool ReturnsDate(const std::string& name, const std::vector<Datum>& args) {
   static const std::set<std::string> dates = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "TO_TIMESTAMP", "CURRENT_DATE"};
@@ -111,6 +112,14 @@ bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::ve
 void Interpreter::OutputPut(const std::string& text, bool endLine) {
   ServerOutput& out = session_.Output();
   if (!out.Enabled()) return;
+  // Lines left after a GET_LINE/GET_LINES are dropped by the next write, as on the server.
+  Value& read = session_.Packages().variables[kReadSincePut];
+  if (!read.IsNull()) {
+    std::string dropped;
+    while (out.GetLine(dropped)) {
+    }
+    read = Value::Null();
+  }
   Value& pending = session_.Packages().variables[kPendingLine];
   std::string line = pending.IsText() ? pending.AsText() : std::string();
   line += text;
@@ -144,11 +153,13 @@ bool Interpreter::DbmsOutput(const std::string& proc, const std::vector<Argument
   } else if (proc == "NEW_LINE") {
     OutputPut("", true);
   } else if (proc == "GET_LINE") {
+    session_.Packages().variables[kReadSincePut] = Value::Integer(1);
     std::string line;
     bool got = out.GetLine(line);
     Assign(*args.at(0).value, got ? Datum::Text(line) : Datum());
     Assign(*args.at(1).value, Datum::Int(got ? 0 : 1));
   } else if (proc == "GET_LINES") {
+    session_.Packages().variables[kReadSincePut] = Value::Integer(1);
     Target lines;
     if (!ResolveTarget(*args.at(0).value, lines) || !lines.datum || !lines.datum->IsCollection())
       throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to 'GET_LINES'");

@@ -1,4 +1,5 @@
 // Names, elements, assignment targets, collection methods and calls of local subprograms.
+#include <algorithm>
 #include <cmath>
 
 #include "localdb/plsql/Interpreter.h"
@@ -10,6 +11,17 @@ using namespace sqllang::plsql;
 using Kind = TypeInfo::Kind;
 
 namespace {
+
+// Parameter and return types carry no length or precision: the actual value's own applies.
+TypePtr Unconstrained(const TypePtr& type) {
+  if (type->kind != Kind::Varchar2 && type->kind != Kind::Char && type->kind != Kind::Number) return type;
+  auto copy = std::make_shared<TypeInfo>(*type);
+  copy->kind = type->kind == Kind::Char ? Kind::Varchar2 : type->kind;
+  copy->length = 0;
+  copy->precision = 0;
+  copy->hasScale = false;
+  return copy;
+}
 
 // Follows record fields of parts[i..] from t; stops at the first part that is not a field.
 void FollowFields(const std::vector<Identifier>& parts, size_t& i, Datum*& d, TypePtr& type) {
@@ -260,7 +272,7 @@ Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, co
   Scope scope;
   scope.parent = defining;
   for (size_t p = 0; p < params.size(); ++p) {
-    TypePtr type = ResolveType(params[p].type, *defining);
+    TypePtr type = Unconstrained(ResolveType(params[p].type, *defining));
     Variable& v = scope.Add(params[p].name.name, type);
     if (params[p].mode == ParamMode::Out) v.value = DefaultFor(type);
     else if (actual[p]) v.value = Convert(Eval(*actual[p]), type);
@@ -281,11 +293,19 @@ Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, co
   }
   stack_.pop_back();
   --depth_;
-  if (sub.heading.isFunction && flow != Flow::Return) throw PlsqlError(6503, "PL/SQL: Function returned without value");
+  if (sub.heading.isFunction && flow != Flow::Return) {
+    // Reported at the function's END.
+    uint32_t end = sub.body->span.end > 0 ? sub.body->span.end - 1 : 0;
+    std::string_view before = text_.substr(0, std::min<size_t>(end, text_.size()));
+    PlsqlError error(6503, "PL/SQL: Function returned without value");
+    error.backtrace.push_back("ORA-06512: at line " + std::to_string(1 + std::count(before.begin(), before.end(), '\n')));
+    throw error;
+  }
   for (size_t p = 0; p < params.size(); ++p)
     if (params[p].mode != ParamMode::In && actual[p]) Assign(*actual[p], scope.variables[p]->value);
   Datum result = std::move(returnValue_);
   returnValue_ = Datum();
+  if (sub.heading.isFunction && sub.heading.returnType) return Convert(result, Unconstrained(ResolveType(*sub.heading.returnType, *defining)));
   return result;
 }
 

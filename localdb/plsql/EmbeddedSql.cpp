@@ -72,7 +72,12 @@ void Interpreter::AssignRow(const IntoClause& into, const std::vector<ColumnDesc
   Datum record = RowRecord(cols, row);
   if (into.targets.size() == 1) {
     Target t;
-    if (ResolveTarget(*into.targets[0], t) && t.datum && t.datum->IsRecord()) {
+    bool resolved = ResolveTarget(*into.targets[0], t) && t.datum;
+    if (resolved && t.type->kind == TypeInfo::Kind::Any && t.bindName.empty() && (row.size() > 1 || t.datum->IsRecord())) {
+      *t.datum = std::move(record);  // a %ROWTYPE variable takes the row as it comes
+      return;
+    }
+    if (resolved && t.datum->IsRecord()) {
       Record& dst = t.datum->AsRecord();
       const Record& src = record.AsRecord();
       for (size_t i = 0; i < dst.values.size() && i < src.values.size(); ++i) dst.values[i] = Convert(src.values[i], dst.type->fields[i].second);

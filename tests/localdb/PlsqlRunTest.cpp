@@ -119,6 +119,9 @@ END;)");
             "ERROR: ORA-01403: no data found\nORA-06512: at line 26\n");
   session_->Execute("INSERT INTO plsql_items (id, name) VALUES (10, 'a')");
   session_->Execute("INSERT INTO plsql_items (id, name) VALUES (11, 'b')");
+  EXPECT_EQ(Run("DECLARE r plsql_items%ROWTYPE; BEGIN SELECT * INTO r FROM plsql_items WHERE id = 11;"
+                " dbms_output.put_line(r.id || '=' || r.name); END;"),
+            "11=b\n");
   EXPECT_EQ(Run("DECLARE n NUMBER; BEGIN SELECT id INTO n FROM plsql_items; END;"),
             "ERROR: ORA-01422: exact fetch returns more than requested number of rows\nORA-06512: at line 1\n");
 }
@@ -136,6 +139,10 @@ TEST_F(PlsqlRunTest, DbmsOutputLimitsAndDisable) {
                 " dbms_output.put_line('one');"
                 " dbms_output.get_line(l, s); dbms_output.get_line(l2, s2); dbms_output.put_line(l || s || nvl(l2, '-') || s2); END;"),
             "one0-1\n");
+  // Lines not yet read when a GET call is followed by a write are dropped.
+  EXPECT_EQ(Run("DECLARE l VARCHAR2(10); s INTEGER; BEGIN dbms_output.put_line('a'); dbms_output.put_line('b');"
+                " dbms_output.get_line(l, s); dbms_output.put_line('got ' || l); END;"),
+            "got a\n");
 }
 
 TEST_F(PlsqlRunTest, CompileErrorsAndBadCallsAreOracleErrors) {
