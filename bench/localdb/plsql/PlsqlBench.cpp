@@ -1,0 +1,49 @@
+// PL/SQL interpreter figures: a 1,000,000-iteration arithmetic loop in an anonymous block.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "localdb/plsql/PlsqlBlock.h"
+#include "localdb/session/Logon.h"
+#include "localdb/session/Session.h"
+#include "localdb/storage/Catalog.h"
+#include "sqllang/Parser.h"
+
+using namespace localdb;
+using Clock = std::chrono::steady_clock;
+
+int main() {
+  char folderTemplate[] = "/tmp/localdb-plsql-bench-XXXXXX";
+  const std::filesystem::path folder = mkdtemp(folderTemplate);
+  setenv("LOCALDB_HOME", folder.c_str(), 1);
+  const std::string password = "Bench-" + std::to_string(getpid());
+  const ConnectTarget target{"PLSQLBENCH", folder / "PLSQLBENCH.ldb"};
+  CreateDatabase(target.file, target.service, password, password);
+  auto session = Logon(target, "SYSTEM", password, ConnectMode::Normal, SessionOptions());
+  {
+    Session::Call call(*session);
+    const std::string text =
+        "DECLARE\n  x NUMBER := 0;\n  n PLS_INTEGER := 0;\nBEGIN\n  FOR i IN 1..1000000 LOOP\n"
+        "    x := x + i * 2;\n    IF MOD(i, 3) = 0 THEN n := n + 1; END IF;\n  END LOOP;\n"
+        "  dbms_output.put_line(x || ' ' || n);\nEND;";
+    std::unique_ptr<sqllang::Statement> parsed = sqllang::Parse(text);
+    std::unique_ptr<sqllang::PlsqlUnitStatement> unit(static_cast<sqllang::PlsqlUnitStatement*>(parsed.release()));
+    auto block = plsql::CompilePlsqlBlock(std::move(unit), text);
+    session->Output().Enable(0);
+    const auto start = Clock::now();
+    session->Run(*block, {});
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::string line;
+    if (!session->Output().GetLine(line) || line != "1000001000000 333333") {
+      std::fprintf(stderr, "wrong result: %s\n", line.c_str());
+      return 1;
+    }
+    std::printf("plsql_loop_1m: %.3f s\n", seconds);
+  }
+  session.reset();
+  std::filesystem::remove_all(folder);
+  return 0;
+}

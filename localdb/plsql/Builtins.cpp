@@ -1,0 +1,180 @@
+// Built-in functions (through the Oracle functions registered on the session's connection),
+// SQLCODE/SQLERRM, RAISE_APPLICATION_ERROR and DBMS_OUTPUT.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "localdb/engine/DbError.h"
+#include "localdb/plsql/Interpreter.h"
+#include "localdb/session/Session.h"
+#include "localdb/values/Representation.h"
+
+namespace localdb::plsql {
+
+using namespace sqllang;
+
+namespace {
+
+constexpr size_t kMaxLine = 32767;
+const char* const kPendingLine = "SYS.DBMS_OUTPUT.PENDING";
+const char* const kReadSincePut = "SYS.DBMS_OUTPUT.READ";
+
+bool ReturnsDate(const std::string& name, const std::vector<Datum>& args) {
+  static const std::set<std::string> dates = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "TO_TIMESTAMP", "CURRENT_DATE"};
+  if (dates.count(name)) return true;
+  return (name == "TRUNC" || name == "ROUND" || name == "GREATEST" || name == "LEAST") && !args.empty() && args[0].IsDate();
+}
+
+}  // namespace
+
+Datum Interpreter::SqliteFunction(const std::string& name, const std::vector<Datum>& args) {
+  std::string key = name + "/" + std::to_string(args.size());
+  sqlite3_stmt*& stmt = functionStatements_[key];
+  if (!stmt) {
+    std::string sql = "SELECT " + name + "(";
+    for (size_t i = 0; i < args.size(); ++i) sql += (i ? ",?" : "?") + std::to_string(i + 1);
+    sql += ")";
+    if (sqlite3_prepare_v2(session_.Connection(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+      stmt = nullptr;
+      return Datum(Datum::Text("\x01"));  // caller treats as "no such function"
+    }
+  }
+  sqlite3_reset(stmt);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const Datum& a = args[i];
+    int p = static_cast<int>(i + 1);
+    if (a.IsInt()) sqlite3_bind_int64(stmt, p, a.AsInt());
+    else if (a.IsReal()) sqlite3_bind_double(stmt, p, a.AsDouble());
+    else if (a.IsNull()) sqlite3_bind_null(stmt, p);
+    else if (a.IsBool()) throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + name + "'");
+    else {
+      const std::string& s = a.IsDate() ? a.AsDate() : ToText(a);
+      sqlite3_bind_text(stmt, p, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+  }
+  int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_ROW) {
+    std::string error = sqlite3_errmsg(session_.Connection());
+    sqlite3_reset(stmt);
+    DbError e = ParseDbError(error);
+    throw PlsqlError(e.Code(), e.Message());
+  }
+  switch (sqlite3_column_type(stmt, 0)) {
+    case SQLITE_INTEGER: return Datum::Int(sqlite3_column_int64(stmt, 0));
+    case SQLITE_FLOAT: return Datum::Real(sqlite3_column_double(stmt, 0));
+    case SQLITE_NULL: return Datum();
+    default: return Datum::Text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+  }
+}
+
+bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::vector<Argument>& args, Datum& result) {
+  const size_t skip = fullName.size() > 1 && fullName[0].name == "SYS" ? 1 : 0;
+  const size_t parts = fullName.size() - skip;
+  if (parts == 2 && fullName[skip].name == "DBMS_OUTPUT") return DbmsOutput(fullName[skip + 1].name, args, result);
+  if (parts != 1) return false;
+  const std::string& n = fullName[skip].name;
+  if (n == "SQLCODE") return result = Datum::Int(handling_.empty() ? 0 : handling_.back()->SqlCode()), true;
+  if (n == "SQLERRM") {
+    if (!args.empty()) {
+      int code = static_cast<int>(-ToNumber(Eval(*args[0].value)).AsDouble());
+      if (code == 0) return result = Datum::Text("ORA-0000: normal, successful completion"), true;
+      const char* text = DbMessage(code == -100 ? 1403 : code);
+      return result = Datum::Text(FormatOraError(code == -100 ? 1403 : code, text ? text : "")), true;
+    }
+    return result = Datum::Text(handling_.empty() ? "ORA-0000: normal, successful completion" : handling_.back()->SqlErrm()), true;
+  }
+  if (n == "RAISE_APPLICATION_ERROR") {
+    if (args.size() < 2) throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to 'RAISE_APPLICATION_ERROR'");
+    Datum code = ToNumber(Eval(*args[0].value));
+    std::string text = ToText(Eval(*args[1].value)).substr(0, 2048);
+    int c = code.IsNull() ? 0 : static_cast<int>(-code.AsDouble());
+    if (c < 20000 || c > 20999) throw PlsqlError(21000, "error number argument to raise_application_error of " + std::to_string(-c) + " is out of range");
+    throw PlsqlError(c, text);
+  }
+  std::vector<Datum> values;
+  values.reserve(args.size());
+  for (const Argument& a : args) values.push_back(Eval(*a.value));
+  if (n == "NVL" && values.size() == 2) return result = values[0].IsNull() ? values[1] : values[0], true;
+  if (n == "MOD" && values.size() == 2 && values[0].IsInt() && values[1].IsInt()) {
+    int64_t m = values[0].AsInt(), d = values[1].AsInt();
+    return result = Datum::Int(d == 0 ? m : (d == -1 ? 0 : m % d)), true;  // sign of m, as Oracle's MOD
+  }
+  std::string lower = "ora_" + n;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  result = SqliteFunction(lower, values);
+  if (result.IsText() && result.AsText() == "\x01") return false;
+  if (ReturnsDate(n, values) && result.IsText()) result = Datum::Date(result.AsText());
+  return true;
+}
+
+void Interpreter::OutputPut(const std::string& text, bool endLine) {
+  ServerOutput& out = session_.Output();
+  if (!out.Enabled()) return;
+  // Lines left after a GET_LINE/GET_LINES are dropped by the next write, as on the server.
+  Value& read = session_.Packages().variables[kReadSincePut];
+  if (!read.IsNull()) {
+    std::string dropped;
+    while (out.GetLine(dropped)) {
+    }
+    read = Value::Null();
+  }
+  Value& pending = session_.Packages().variables[kPendingLine];
+  std::string line = pending.IsText() ? pending.AsText() : std::string();
+  line += text;
+  if (line.size() > kMaxLine) throw PlsqlError(20000, "ORU-10028: line length overflow, limit of 32767 bytes per line");
+  if (!endLine) {
+    pending = Value::Text(line);
+    return;
+  }
+  pending = Value::Null();
+  if (!out.PutLine(line)) {
+    size_t limit = 0;
+    auto it = session_.Packages().variables.find("SYS.DBMS_OUTPUT.LIMIT");
+    if (it != session_.Packages().variables.end() && it->second.IsInteger()) limit = it->second.AsInteger();
+    throw PlsqlError(20000, "ORU-10027: buffer overflow, limit of " + std::to_string(limit) + " bytes");
+  }
+}
+
+bool Interpreter::DbmsOutput(const std::string& proc, const std::vector<Argument>& args, Datum& result) {
+  auto arg = [&](size_t i) { return i < args.size() ? Eval(*args[i].value) : Datum(); };
+  ServerOutput& out = session_.Output();
+  if (proc == "ENABLE") {
+    Datum size = args.empty() ? Datum::Int(20000) : ToNumber(arg(0));
+    int64_t limit = size.IsNull() ? 0 : std::clamp<int64_t>(static_cast<int64_t>(size.AsDouble()), 2000, 1000000);
+    session_.Packages().variables["SYS.DBMS_OUTPUT.LIMIT"] = Value::Integer(limit);
+    out.Enable(static_cast<size_t>(limit));
+  } else if (proc == "DISABLE") {
+    out.Disable();
+    session_.Packages().variables[kPendingLine] = Value::Null();
+  } else if (proc == "PUT" || proc == "PUT_LINE") {
+    OutputPut(ToText(arg(0)), proc == "PUT_LINE");
+  } else if (proc == "NEW_LINE") {
+    OutputPut("", true);
+  } else if (proc == "GET_LINE") {
+    session_.Packages().variables[kReadSincePut] = Value::Integer(1);
+    std::string line;
+    bool got = out.GetLine(line);
+    Assign(*args.at(0).value, got ? Datum::Text(line) : Datum());
+    Assign(*args.at(1).value, Datum::Int(got ? 0 : 1));
+  } else if (proc == "GET_LINES") {
+    session_.Packages().variables[kReadSincePut] = Value::Integer(1);
+    Target lines;
+    if (!ResolveTarget(*args.at(0).value, lines) || !lines.datum || !lines.datum->IsCollection())
+      throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to 'GET_LINES'");
+    int64_t wanted = static_cast<int64_t>(ToNumber(arg(1)).AsDouble());
+    Collection& c = lines.datum->AsCollection();
+    c.byInt.clear();
+    int64_t n = 0;
+    std::string line;
+    while (n < wanted && out.GetLine(line)) c.byInt[++n] = Datum::Text(line);
+    Assign(*args.at(1).value, Datum::Int(n));
+  } else {
+    return false;
+  }
+  result = Datum();
+  return true;
+}
+
+}  // namespace localdb::plsql

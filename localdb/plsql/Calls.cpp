@@ -1,0 +1,312 @@
+// Names, elements, assignment targets, collection methods and calls of local subprograms.
+#include <algorithm>
+#include <cmath>
+
+#include "localdb/plsql/Interpreter.h"
+
+namespace localdb::plsql {
+
+using namespace sqllang;
+using namespace sqllang::plsql;
+using Kind = TypeInfo::Kind;
+
+namespace {
+
+// Parameter and return types carry no length or precision: the actual value's own applies.
+TypePtr Unconstrained(const TypePtr& type) {
+  if (type->kind != Kind::Varchar2 && type->kind != Kind::Char && type->kind != Kind::Number) return type;
+  auto copy = std::make_shared<TypeInfo>(*type);
+  copy->kind = type->kind == Kind::Char ? Kind::Varchar2 : type->kind;
+  copy->length = 0;
+  copy->precision = 0;
+  copy->hasScale = false;
+  return copy;
+}
+
+// Follows record fields of parts[i..] from t; stops at the first part that is not a field.
+void FollowFields(const std::vector<Identifier>& parts, size_t& i, Datum*& d, TypePtr& type) {
+  while (i < parts.size() && d->IsRecord()) {
+    Record& r = d->AsRecord();
+    int f = r.Find(parts[i].name);
+    if (f < 0) throw PlsqlError(6550, "PLS-00302: component '" + parts[i].name + "' must be declared");
+    type = r.type->fields[f].second;
+    d = &r.values[f];
+    ++i;
+  }
+}
+
+}  // namespace
+
+Datum* Interpreter::Element(Datum& coll, const Datum& key, bool create) {
+  if (!coll.IsCollection()) throw PlsqlError(6550, "PLS-00222: no function with this name exists in this scope");
+  Collection& c = coll.AsCollection();
+  if (!c.initialized) throw PlsqlError(6531, "Reference to uninitialized collection");
+  if (key.IsNull()) throw ValueError("NULL index table key value");
+  if (c.type->stringKey) {
+    std::string k = ToText(key);
+    auto it = c.byText.find(k);
+    if (it != c.byText.end()) return &it->second;
+    if (!create) throw PlsqlError(1403, "no data found");
+    return &(c.byText[k] = DefaultFor(c.type->element));
+  }
+  Datum n = ToNumber(key);
+  int64_t k = n.IsInt() ? n.AsInt() : static_cast<int64_t>(std::llround(n.AsDouble()));
+  if (c.type->kind != Kind::IndexBy) {
+    int64_t extent = c.byInt.empty() ? 0 : c.byInt.rbegin()->first;
+    if (k < 1 || (c.type->kind == Kind::Varray && k > c.type->limit)) throw PlsqlError(6532, "Subscript outside of limit");
+    if (k > extent) throw PlsqlError(6533, "Subscript beyond count");
+  }
+  auto it = c.byInt.find(k);
+  if (it != c.byInt.end()) return &it->second;
+  if (!create || c.type->kind != Kind::IndexBy) throw PlsqlError(1403, "no data found");
+  return &(c.byInt[k] = DefaultFor(c.type->element));
+}
+
+bool Interpreter::ResolveTarget(const Expr& e, Target& out) {
+  const std::vector<Identifier>* parts = nullptr;
+  const std::vector<Argument>* args = nullptr;
+  if (auto c = TryAs<ColumnRefExpr>(&e)) parts = &c->parts;
+  if (auto f = TryAs<FunctionCallExpr>(&e)) parts = &f->name, args = &f->args;
+  if (parts) {
+    Variable* v = stack_.back().scope ? stack_.back().scope->Find((*parts)[0].name) : nullptr;
+    if (!v) return false;
+    out.variable = v;
+    out.datum = &v->value;
+    out.type = v->type;
+    size_t i = 1;
+    FollowFields(*parts, i, out.datum, out.type);
+    if (i != parts->size()) return false;
+    if (args && !args->empty()) {
+      out.datum = Element(*out.datum, Eval(*(*args)[0].value), true);
+      out.type = out.type->element ? out.type->element : TypeInfo::Any();
+    }
+    return true;
+  }
+  if (auto b = TryAs<BindExpr>(&e)) {
+    out.bindName = b->name;
+    out.type = TypeInfo::Any();
+    return true;
+  }
+  if (auto m = TryAs<MemberExpr>(&e)) {
+    if (!ResolveTarget(*m->base, out) || !out.datum || !out.datum->IsRecord()) return false;
+    std::vector<Identifier> one{m->member};
+    size_t i = 0;
+    FollowFields(one, i, out.datum, out.type);
+    return true;
+  }
+  if (auto a = TryAs<ApplyExpr>(&e)) {
+    if (!ResolveTarget(*a->base, out) || !out.datum || a->args.empty()) return false;
+    out.datum = Element(*out.datum, Eval(*a->args[0].value), true);
+    out.type = out.type->element ? out.type->element : TypeInfo::Any();
+    return true;
+  }
+  return false;
+}
+
+void Interpreter::Store(Target& t, Datum value) {
+  if (!t.bindName.empty()) {
+    binds_[t.bindName] = value.ToValue();
+    return;
+  }
+  if (t.variable && t.variable->constant)
+    throw PlsqlError(6550, "PLS-00363: expression '" + t.variable->name + "' cannot be used as an assignment target");
+  Datum converted = Convert(value, t.type);
+  if (t.variable && t.variable->notNull && converted.IsNull() && t.datum == &t.variable->value) throw ValueError("");
+  *t.datum = std::move(converted);
+}
+
+void Interpreter::Assign(const Expr& target, Datum value) {
+  Target t;
+  if (!ResolveTarget(target, t)) {
+    const auto* c = TryAs<ColumnRefExpr>(&target);
+    Undeclared(c ? c->parts[0].name : "?");
+  }
+  Store(t, std::move(value));
+}
+
+bool Interpreter::CollectionMethod(Datum& d, const std::string& m, const std::vector<Argument>& args, Datum& result) {
+  Collection& c = d.AsCollection();
+  auto arg = [&](size_t i) { return Eval(*args[i].value); };
+  if (m == "EXISTS") {
+    if (!c.initialized) return result = Datum::Bool(false), true;
+    Datum k = arg(0);
+    if (k.IsNull()) return result = Datum::Bool(false), true;
+    bool has = c.type->stringKey ? c.byText.count(ToText(k)) > 0 : c.byInt.count(static_cast<int64_t>(std::llround(ToNumber(k).AsDouble()))) > 0;
+    return result = Datum::Bool(has), true;
+  }
+  static const char* const methods[] = {"COUNT", "FIRST", "LAST", "NEXT", "PRIOR", "DELETE", "EXTEND", "TRIM", "LIMIT"};
+  if (std::find(std::begin(methods), std::end(methods), m) == std::end(methods)) return false;
+  if (!c.initialized) throw PlsqlError(6531, "Reference to uninitialized collection");
+  auto intKey = [&](const std::map<int64_t, Datum>::const_iterator& it) { return it == c.byInt.end() ? Datum() : Datum::Int(it->first); };
+  auto textKey = [&](const std::map<std::string, Datum>::const_iterator& it) { return it == c.byText.end() ? Datum() : Datum::Text(it->first); };
+  if (m == "COUNT") result = Datum::Int(c.Count());
+  else if (m == "LIMIT") result = c.type->kind == Kind::Varray ? Datum::Int(c.type->limit) : Datum();
+  else if (m == "FIRST") result = c.type->stringKey ? textKey(c.byText.begin()) : intKey(c.byInt.begin());
+  else if (m == "LAST") result = c.type->stringKey ? (c.byText.empty() ? Datum() : Datum::Text(c.byText.rbegin()->first))
+                                                    : (c.byInt.empty() ? Datum() : Datum::Int(c.byInt.rbegin()->first));
+  else if (m == "NEXT" || m == "PRIOR") {
+    Datum k = arg(0);
+    bool next = m == "NEXT";
+    if (k.IsNull()) result = Datum();
+    else if (c.type->stringKey) {
+      auto it = next ? c.byText.upper_bound(ToText(k)) : c.byText.lower_bound(ToText(k));
+      result = next ? textKey(it) : (it == c.byText.begin() ? Datum() : Datum::Text(std::prev(it)->first));
+    } else {
+      int64_t key = static_cast<int64_t>(std::llround(ToNumber(k).AsDouble()));
+      auto it = next ? c.byInt.upper_bound(key) : c.byInt.lower_bound(key);
+      result = next ? intKey(it) : (it == c.byInt.begin() ? Datum() : Datum::Int(std::prev(it)->first));
+    }
+  } else if (m == "DELETE") {
+    if (args.empty()) c.byInt.clear(), c.byText.clear();
+    else if (c.type->stringKey) {
+      auto lo = c.byText.lower_bound(ToText(arg(0)));
+      auto hi = args.size() > 1 ? c.byText.upper_bound(ToText(arg(1))) : c.byText.upper_bound(ToText(arg(0)));
+      if (lo != c.byText.end() && (hi == c.byText.end() || lo->first <= hi->first)) c.byText.erase(lo, hi);
+    } else {
+      int64_t lo = std::llround(ToNumber(arg(0)).AsDouble()), hi = args.size() > 1 ? std::llround(ToNumber(arg(1)).AsDouble()) : lo;
+      if (lo <= hi) c.byInt.erase(c.byInt.lower_bound(lo), c.byInt.upper_bound(hi));
+    }
+  } else if (m == "EXTEND") {
+    if (c.type->kind == Kind::IndexBy) throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to 'EXTEND'");
+    int64_t n = args.empty() ? 1 : std::llround(ToNumber(arg(0)).AsDouble());
+    int64_t last = c.byInt.empty() ? 0 : c.byInt.rbegin()->first;
+    if (c.type->kind == Kind::Varray && last + n > c.type->limit) throw PlsqlError(6532, "Subscript outside of limit");
+    Datum copy = args.size() > 1 ? *Element(d, arg(1), false) : DefaultFor(c.type->element);
+    for (int64_t i = 1; i <= n; ++i) c.byInt[last + i] = copy;
+  } else if (m == "TRIM") {
+    int64_t n = args.empty() ? 1 : std::llround(ToNumber(arg(0)).AsDouble());
+    if (n > static_cast<int64_t>(c.byInt.size())) throw PlsqlError(6533, "Subscript beyond count");
+    for (int64_t i = 0; i < n; ++i) c.byInt.erase(std::prev(c.byInt.end()));
+  }
+  return true;
+}
+
+Datum Interpreter::EvalName(const ColumnRefExpr& e) {
+  Variable* v = stack_.back().scope ? stack_.back().scope->Find(e.parts[0].name) : nullptr;
+  if (v) {
+    Datum* d = &v->value;
+    TypePtr type = v->type;
+    size_t i = 1;
+    FollowFields(e.parts, i, d, type);
+    if (i == e.parts.size()) return *d;
+    Datum result;
+    if (i + 1 == e.parts.size() && d->IsCollection() && CollectionMethod(*d, e.parts[i].name, {}, result)) return result;
+    throw PlsqlError(6550, "PLS-00302: component '" + e.parts[i].name + "' must be declared");
+  }
+  Scope* where = nullptr;
+  if (e.parts.size() == 1)
+    if (const SubprogramDecl* sub = FindSubprogram(e.parts[0].name, &where)) return CallSubprogram(*sub, where, {});
+  Datum result;
+  if (Builtin(e.parts, {}, result)) return result;
+  Undeclared(e.parts.back().name);
+}
+
+Datum Interpreter::EvalCall(const FunctionCallExpr& e) {
+  Variable* v = stack_.back().scope ? stack_.back().scope->Find(e.name[0].name) : nullptr;
+  if (v) {
+    Datum* d = &v->value;
+    TypePtr type = v->type;
+    size_t i = 1;
+    FollowFields(e.name, i, d, type);
+    Datum result;
+    if (i == e.name.size() && !e.args.empty()) return *Element(*d, Eval(*e.args[0].value), false);
+    if (i + 1 == e.name.size() && d->IsCollection() && CollectionMethod(*d, e.name[i].name, e.args, result)) return result;
+    throw PlsqlError(6550, "PLS-00302: component '" + e.name.back().name + "' must be declared");
+  }
+  if (e.name.size() == 1)
+    for (const Scope* s = stack_.back().scope; s; s = s->parent) {
+      auto it = s->types.find(e.name[0].name);
+      if (it == s->types.end()) continue;
+      if (it->second->kind != Kind::Nested && it->second->kind != Kind::Varray) break;
+      Datum coll = DefaultFor(it->second);
+      coll.AsCollection().initialized = true;
+      if (it->second->kind == Kind::Varray && static_cast<int64_t>(e.args.size()) > it->second->limit)
+        throw PlsqlError(6532, "Subscript outside of limit");
+      for (size_t i = 0; i < e.args.size(); ++i)
+        coll.AsCollection().byInt[static_cast<int64_t>(i) + 1] = Convert(Eval(*e.args[i].value), it->second->element);
+      return coll;
+    }
+  Scope* where = nullptr;
+  if (e.name.size() == 1)
+    if (const SubprogramDecl* sub = FindSubprogram(e.name[0].name, &where)) return CallSubprogram(*sub, where, e.args);
+  Datum result;
+  if (Builtin(e.name, e.args, result)) return result;
+  Undeclared(e.name.back().name);
+}
+
+void Interpreter::RunCall(const Expr& call) {
+  if (auto c = TryAs<ColumnRefExpr>(&call)) EvalName(*c);
+  else if (auto f = TryAs<FunctionCallExpr>(&call)) EvalCall(*f);
+  else Eval(call);
+}
+
+const SubprogramDecl* Interpreter::FindSubprogram(const std::string& name, Scope** where) const {
+  for (Scope* s = stack_.back().scope; s; s = s->parent) {
+    auto it = s->subprograms.find(name);
+    if (it != s->subprograms.end()) {
+      *where = s;
+      return it->second;
+    }
+  }
+  return nullptr;
+}
+
+Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, const std::vector<Argument>& args) {
+  const auto& params = sub.heading.params;
+  std::vector<const Expr*> actual(params.size(), nullptr);
+  size_t positional = 0;
+  for (const Argument& a : args) {
+    size_t index = positional;
+    if (a.name) {
+      index = params.size();
+      for (size_t p = 0; p < params.size(); ++p)
+        if (params[p].name.name == a.name->name) index = p;
+    } else {
+      ++positional;
+    }
+    if (index >= params.size())
+      throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + sub.heading.name.name + "'");
+    actual[index] = a.value.get();
+  }
+  if (!sub.body) throw PlsqlError(6550, "PLS-00328: A subprogram body must be defined for the forward declaration of " + sub.heading.name.name + ".");
+  Scope scope;
+  scope.parent = defining;
+  for (size_t p = 0; p < params.size(); ++p) {
+    TypePtr type = Unconstrained(ResolveType(params[p].type, *defining));
+    Variable& v = scope.Add(params[p].name.name, type);
+    if (params[p].mode == ParamMode::Out) v.value = DefaultFor(type);
+    else if (actual[p]) v.value = Convert(Eval(*actual[p]), type);
+    else if (params[p].defaultValue) v.value = Convert(Eval(*params[p].defaultValue), type);
+    else throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + sub.heading.name.name + "'");
+    v.constant = params[p].mode == ParamMode::In;
+  }
+  if (++depth_ > 1000) throw PlsqlError(6500, "PL/SQL: storage error");
+  stack_.push_back(Frame{"", sub.body->line, &scope});
+  Flow flow;
+  try {
+    flow = RunBlock(*sub.body);
+  } catch (PlsqlError& e) {
+    stack_.pop_back();
+    --depth_;
+    e.lineRecorded = false;
+    throw;
+  }
+  stack_.pop_back();
+  --depth_;
+  if (sub.heading.isFunction && flow != Flow::Return) {
+    // Reported at the function's END.
+    uint32_t end = sub.body->span.end > 0 ? sub.body->span.end - 1 : 0;
+    std::string_view before = text_.substr(0, std::min<size_t>(end, text_.size()));
+    PlsqlError error(6503, "PL/SQL: Function returned without value");
+    error.backtrace.push_back("ORA-06512: at line " + std::to_string(1 + std::count(before.begin(), before.end(), '\n')));
+    throw error;
+  }
+  for (size_t p = 0; p < params.size(); ++p)
+    if (params[p].mode != ParamMode::In && actual[p]) Assign(*actual[p], scope.variables[p]->value);
+  Datum result = std::move(returnValue_);
+  returnValue_ = Datum();
+  if (sub.heading.isFunction && sub.heading.returnType) return Convert(result, Unconstrained(ResolveType(*sub.heading.returnType, *defining)));
+  return result;
+}
+
+}  // namespace localdb::plsql

@@ -1,0 +1,70 @@
+#include "localdb/plsql/Datum.h"
+
+#include <cmath>
+
+namespace localdb::plsql {
+
+TypePtr TypeInfo::Scalar(Kind kind, std::string name) {
+  auto t = std::make_shared<TypeInfo>();
+  t->kind = kind;
+  t->name = std::move(name);
+  return t;
+}
+
+TypePtr TypeInfo::Any() {
+  static const TypePtr any = Scalar(Kind::Any, "");
+  return any;
+}
+
+Datum Datum::Real(double v) {
+  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9.2e18) return Int(static_cast<int64_t>(v));
+  return Datum(Data(v));
+}
+
+Datum Datum::Text(std::string v) {
+  if (v.empty()) return Datum();
+  return Datum(Data(std::move(v)));
+}
+
+Datum Datum::Of(Record r) { return Datum(Data(Box<Record>(std::make_unique<Record>(std::move(r))))); }
+Datum Datum::Of(Collection c) { return Datum(Data(Box<Collection>(std::make_unique<Collection>(std::move(c))))); }
+
+Datum Datum::FromValue(const Value& v, bool isDate) {
+  if (v.IsNull()) return Datum();
+  if (v.IsInteger()) return Int(v.AsInteger());
+  if (v.IsReal()) return Real(v.AsReal());
+  if (v.IsText()) return isDate ? Date(v.AsText()) : Text(v.AsText());
+  return Text(std::string(v.AsBlob().begin(), v.AsBlob().end()));
+}
+
+Value Datum::ToValue() const {
+  if (IsInt()) return Value::Integer(AsInt());
+  if (IsReal()) return Value::Real(AsDouble());
+  if (IsText()) return Value::Text(AsText());
+  if (IsDate()) return Value::Text(AsDate());
+  if (IsBool()) return Value::Integer(AsBool() ? 1 : 0);
+  return Value::Null();
+}
+
+int Record::Find(const std::string& name) const {
+  for (size_t i = 0; i < type->fields.size(); ++i)
+    if (type->fields[i].first == name) return static_cast<int>(i);
+  return -1;
+}
+
+Datum DefaultFor(const TypePtr& type) {
+  if (type->kind == TypeInfo::Kind::Record) {
+    Record r{type, {}};
+    for (const auto& field : type->fields) r.values.push_back(DefaultFor(field.second));
+    return Datum::Of(std::move(r));
+  }
+  if (type->IsCollection()) {
+    Collection c;
+    c.type = type;
+    c.initialized = type->kind == TypeInfo::Kind::IndexBy;
+    return Datum::Of(std::move(c));
+  }
+  return Datum();
+}
+
+}  // namespace localdb::plsql

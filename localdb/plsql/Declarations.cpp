@@ -1,0 +1,169 @@
+// Declarations: variables and constants, types, exceptions, pragmas, cursors, local subprograms.
+#include <cstdlib>
+
+#include "localdb/plsql/Interpreter.h"
+
+namespace localdb::plsql {
+
+using namespace sqllang;
+using namespace sqllang::plsql;
+using Kind = TypeInfo::Kind;
+
+void Interpreter::Declare(const DeclList& decls, Scope& scope) {
+  for (const DeclPtr& d : decls) {
+    stack_.back().line = d->line;
+    switch (d->kind) {
+      case DeclKind::Variable: DeclareVariable(As<VariableDecl>(*d), scope); break;
+      case DeclKind::Exception: {
+        const auto& e = As<ExceptionDecl>(*d);
+        scope.exceptions[e.name.name] = ExceptionDef{6510, &e};
+        break;
+      }
+      case DeclKind::Cursor: {
+        const auto& c = As<CursorDecl>(*d);
+        scope.cursors[c.name.name].decl = &c;
+        break;
+      }
+      case DeclKind::Type: DeclareType(As<TypeDecl>(*d), scope); break;
+      case DeclKind::Pragma: DeclarePragma(As<PragmaDecl>(*d), scope); break;
+      case DeclKind::Subprogram: {
+        const auto& sub = As<SubprogramDecl>(*d);
+        if (sub.body || !scope.subprograms.count(sub.heading.name.name)) scope.subprograms[sub.heading.name.name] = &sub;
+        break;
+      }
+    }
+  }
+}
+
+void Interpreter::DeclareVariable(const VariableDecl& d, Scope& scope) {
+  TypePtr type = ResolveType(d.type, scope);
+  Datum initial = d.defaultValue ? Convert(Eval(*d.defaultValue), type) : DefaultFor(type);
+  if (!d.defaultValue && initial.IsRecord())
+    for (size_t i = 0; i < type->fieldDefaults.size(); ++i)
+      if (type->fieldDefaults[i]) initial.AsRecord().values[i] = Convert(Eval(*type->fieldDefaults[i]), type->fields[i].second);
+  if (d.notNull && initial.IsNull()) throw ValueError("");
+  Variable& v = scope.Add(d.name.name, type);
+  v.value = std::move(initial);
+  v.constant = d.constant;
+  v.notNull = d.notNull;
+}
+
+void Interpreter::DeclareType(const TypeDecl& d, Scope& scope) {
+  auto t = std::make_shared<TypeInfo>();
+  t->name = d.name.name;
+  switch (d.def) {
+    case TypeDefKind::Record:
+      t->kind = Kind::Record;
+      for (const RecordField& f : d.fields) {
+        t->fields.emplace_back(f.name.name, ResolveType(f.type, scope));
+        t->fieldDefaults.push_back(f.defaultValue.get());
+      }
+      break;
+    case TypeDefKind::IndexBy:
+    case TypeDefKind::NestedTable:
+    case TypeDefKind::Varray:
+      t->kind = d.def == TypeDefKind::IndexBy ? Kind::IndexBy : d.def == TypeDefKind::Varray ? Kind::Varray : Kind::Nested;
+      t->element = ResolveType(*d.element, scope);
+      if (d.indexBy) {
+        TypePtr key = ResolveType(*d.indexBy, scope);
+        t->stringKey = key->kind == Kind::Varchar2 || key->kind == Kind::Char;
+      }
+      if (t->kind == Kind::Varray) t->limit = std::atoll(d.limit.c_str());
+      break;
+    case TypeDefKind::Subtype: {
+      TypeInfo base = *ResolveType(*d.element, scope);
+      base.name = d.name.name;
+      *t = base;
+      break;
+    }
+    case TypeDefKind::RefCursor: t->kind = Kind::Any; break;
+  }
+  scope.types[d.name.name] = t;
+}
+
+void Interpreter::DeclarePragma(const PragmaDecl& d, Scope& scope) {
+  if (d.pragma != PragmaKind::ExceptionInit || d.args.size() != 2) return;
+  const auto* name = TryAs<ColumnRefExpr>(d.args[0].get());
+  if (!name) return;
+  Datum code = ToNumber(Eval(*d.args[1]));
+  int c = static_cast<int>(-code.AsDouble());
+  if (code.IsInt() && code.AsInt() == 100) c = 1403;
+  scope.exceptions[name->parts.back().name] = ExceptionDef{c, nullptr};
+}
+
+const ExceptionDef* Interpreter::FindException(const Name& name) const {
+  const std::string& last = name.back().name;
+  if (name.size() == 1)
+    for (const Scope* s = stack_.back().scope; s; s = s->parent) {
+      auto it = s->exceptions.find(last);
+      if (it != s->exceptions.end()) return &it->second;
+    }
+  if (name.size() == 1 || (name.size() == 2 && name[0].name == "STANDARD")) {
+    static thread_local std::map<std::string, ExceptionDef> predefined;
+    if (int code = PredefinedExceptionCode(last)) return &(predefined[last] = ExceptionDef{code, nullptr});
+  }
+  return nullptr;
+}
+
+TypePtr Interpreter::SqlType(const DataType& t) {
+  auto type = std::make_shared<TypeInfo>();
+  type->name = TypeName(t.id);
+  switch (t.id) {
+    case TypeId::Varchar2: case TypeId::NVarchar2: case TypeId::Clob: case TypeId::NClob: case TypeId::Long:
+    case TypeId::Rowid: case TypeId::URowid: case TypeId::Raw:
+      type->kind = Kind::Varchar2;
+      type->length = t.id == TypeId::Varchar2 || t.id == TypeId::NVarchar2 ? t.precision.value_or(0) : 0;
+      break;
+    case TypeId::Char: case TypeId::NChar:
+      type->kind = Kind::Char;
+      type->length = t.precision.value_or(1);
+      break;
+    case TypeId::Number: case TypeId::Float: case TypeId::BinaryFloat: case TypeId::BinaryDouble:
+      type->kind = Kind::Number;
+      if (t.id == TypeId::Number) {
+        type->precision = t.precision.value_or(0);
+        type->hasScale = t.scale.has_value() || t.precision.has_value();
+        type->scale = t.scale.value_or(0);
+      }
+      break;
+    case TypeId::Date: type->kind = Kind::Date; break;
+    case TypeId::Timestamp: case TypeId::TimestampTz: case TypeId::TimestampLtz: type->kind = Kind::Timestamp; break;
+    default: type->kind = Kind::Any; break;
+  }
+  return type;
+}
+
+TypePtr Interpreter::ResolveType(const TypeRef& ref, Scope& scope) {
+  if (ref.kind == TypeRef::Kind::Sql) {
+    if (ref.sqlType.id != TypeId::UserDefined) return SqlType(ref.sqlType);
+    const std::string& n = ref.sqlType.userType->name.name;
+    for (const Scope* s = &scope; s; s = s->parent) {
+      auto it = s->types.find(n);
+      if (it != s->types.end()) return it->second;
+    }
+    Undeclared(n);
+  }
+  if (ref.kind == TypeRef::Kind::Anchored && ref.name.size() == 1) {
+    if (Variable* v = scope.Find(ref.name[0].name)) return v->type;
+  }
+  if (ref.kind != TypeRef::Kind::Named) return TypeInfo::Any();  // column anchors: the value's own type
+  const std::string& n = ref.name.back().name;
+  if (ref.name.size() == 1) {
+    for (const Scope* s = &scope; s; s = s->parent) {
+      auto it = s->types.find(n);
+      if (it != s->types.end()) return it->second;
+    }
+  }
+  if (n == "BOOLEAN") return TypeInfo::Scalar(Kind::Boolean, n);
+  if (n == "PLS_INTEGER" || n == "BINARY_INTEGER" || n == "NATURAL" || n == "POSITIVE" || n == "SIMPLE_INTEGER")
+    return TypeInfo::Scalar(Kind::Integer, n);
+  if (n == "STRING" || n == "VARCHAR2" || n == "VARCHAR") {
+    auto t = std::make_shared<TypeInfo>(*TypeInfo::Scalar(Kind::Varchar2, n));
+    t->length = ref.length.value_or(0);
+    return t;
+  }
+  if (n == "SYS_REFCURSOR") return TypeInfo::Any();
+  Undeclared(n);
+}
+
+}  // namespace localdb::plsql

@@ -1,0 +1,214 @@
+// SQL inside PL/SQL: the statement's text with PL/SQL variables turned into binds, run through
+// the SqlRunner; SELECT INTO, cursors and their attributes, EXECUTE IMMEDIATE.
+#include "localdb/plsql/Interpreter.h"
+#include "sqllang/Lexer.h"
+
+namespace localdb::plsql {
+
+using namespace sqllang;
+using namespace sqllang::plsql;
+
+std::string Interpreter::SqlText(const sqllang::Node& statement, const sqllang::Node* skip, BindValues& binds) {
+  std::string_view text = text_.substr(statement.span.begin, statement.span.end - statement.span.begin);
+  std::vector<Token> tokens = Tokenize(text);
+  std::string out;
+  size_t copied = 0;
+  auto replace = [&](size_t begin, size_t end, const Datum& value) {
+    std::string name = "PLSQL_B" + std::to_string(binds.size() + 1);
+    out.append(text.substr(copied, begin - copied));
+    out += ":" + name;
+    binds[name] = value.ToValue();
+    copied = end;
+  };
+  uint32_t skipBegin = skip ? skip->span.begin - statement.span.begin : 0, skipEnd = skip ? skip->span.end - statement.span.begin : 0;
+  for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (skip && t.begin >= skipBegin && t.End() <= skipEnd) {
+      out.append(text.substr(copied, t.begin - copied));
+      copied = t.End();
+      continue;
+    }
+    if (t.kind == TokenKind::Bind) {
+      std::string name = NormalizeBindName(t.text);
+      auto it = binds_.find(name);
+      if (it != binds_.end()) binds[name] = it->second;
+      continue;
+    }
+    if (t.kind != TokenKind::Word || (i > 0 && tokens[i - 1].Is(Op::Dot))) continue;
+    std::string word(t.text);
+    for (char& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    Variable* v = stack_.back().scope->Find(word);
+    if (!v) continue;
+    if (v->value.IsRecord() && tokens[i + 1].Is(Op::Dot) && tokens[i + 2].kind == TokenKind::Word) {
+      std::string field(tokens[i + 2].text);
+      for (char& ch : field) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      int f = v->value.AsRecord().Find(field);
+      if (f >= 0) replace(t.begin, tokens[i + 2].End(), v->value.AsRecord().values[f]);
+      i += 2;
+      continue;
+    }
+    if (!v->value.IsRecord() && !v->value.IsCollection()) replace(t.begin, t.End(), v->value);
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
+Datum Interpreter::RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row) {
+  auto type = std::make_shared<TypeInfo>();
+  type->kind = TypeInfo::Kind::Record;
+  Record r;
+  for (size_t i = 0; i < row.size(); ++i) {
+    std::string name = i < cols.size() ? cols[i].name : "C" + std::to_string(i + 1);
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    type->fields.emplace_back(name, TypeInfo::Any());
+    bool isDate = i < cols.size() && (cols[i].type.type == OraType::Date || cols[i].type.type == OraType::Timestamp);
+    r.values.push_back(Datum::FromValue(row[i], isDate));
+  }
+  r.type = type;
+  return Datum::Of(std::move(r));
+}
+
+void Interpreter::AssignRow(const IntoClause& into, const std::vector<ColumnDescription>& cols, const std::vector<Value>& row) {
+  Datum record = RowRecord(cols, row);
+  if (into.targets.size() == 1) {
+    Target t;
+    bool resolved = ResolveTarget(*into.targets[0], t) && t.datum;
+    if (resolved && t.type->kind == TypeInfo::Kind::Any && t.bindName.empty() && (row.size() > 1 || t.datum->IsRecord())) {
+      *t.datum = std::move(record);  // a %ROWTYPE variable takes the row as it comes
+      return;
+    }
+    if (resolved && t.datum->IsRecord()) {
+      Record& dst = t.datum->AsRecord();
+      const Record& src = record.AsRecord();
+      for (size_t i = 0; i < dst.values.size() && i < src.values.size(); ++i) dst.values[i] = Convert(src.values[i], dst.type->fields[i].second);
+      return;
+    }
+  }
+  if (into.targets.size() != row.size()) throw PlsqlError(6550, "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
+  for (size_t i = 0; i < row.size(); ++i) Assign(*into.targets[i], record.AsRecord().values[i]);
+}
+
+std::unique_ptr<CursorRows> Interpreter::OpenQuery(const sqllang::Node& query, BindValues binds) {
+  auto rows = std::make_unique<CursorRows>();
+  std::string sql = SqlText(query, nullptr, binds);
+  try {
+    rows->outcome = runner_.Run(sql, binds);
+  } catch (const OraError& e) {
+    throw PlsqlError(e.Code(), e.Message());
+  }
+  return rows;
+}
+
+void Interpreter::RunSql(const SqlStmt& s) {
+  BindValues binds;
+  std::string sql = SqlText(*s.statement, s.into ? &*s.into : nullptr, binds);
+  SqlOutcome outcome;
+  try {
+    outcome = runner_.Run(sql, binds);
+  } catch (const OraError& e) {
+    throw PlsqlError(e.Code(), e.Message());
+  }
+  if (!s.into) {
+    sqlRowCount_ = outcome.rowsAffected;
+    sqlFound_ = outcome.rowsAffected > 0;
+    return;
+  }
+  std::vector<Value> row, extra;
+  if (!outcome.cursor || !outcome.cursor->Next(row)) {
+    sqlRowCount_ = 0, sqlFound_ = 0;
+    throw PlsqlError(1403, "no data found");
+  }
+  if (outcome.cursor->Next(extra)) throw PlsqlError(1422, "exact fetch returns more than requested number of rows");
+  sqlRowCount_ = 1, sqlFound_ = 1;
+  AssignRow(*s.into, outcome.columns, row);
+}
+
+void Interpreter::RunExecuteImmediate(const ExecuteImmediateStmt& s) {
+  std::string sql = ToText(Eval(*s.text));
+  BindValues binds;
+  size_t next = 0;
+  for (const Token& t : Tokenize(sql)) {
+    if (t.kind != TokenKind::Bind) continue;
+    std::string name = NormalizeBindName(t.text);
+    if (binds.count(name)) continue;
+    if (next >= s.usingArgs.size()) throw PlsqlError(1008, "not all variables bound");
+    binds[name] = Eval(*s.usingArgs[next++].value).ToValue();
+  }
+  while (!sql.empty() && (sql.back() == ';' || std::isspace(static_cast<unsigned char>(sql.back())))) sql.pop_back();
+  SqlOutcome outcome;
+  try {
+    outcome = runner_.Run(sql, binds);
+  } catch (const OraError& e) {
+    throw PlsqlError(e.Code(), e.Message());
+  }
+  sqlRowCount_ = outcome.rowsAffected;
+  if (!s.into) return;
+  std::vector<Value> row, extra;
+  if (!outcome.cursor || !outcome.cursor->Next(row)) throw PlsqlError(1403, "no data found");
+  if (outcome.cursor->Next(extra)) throw PlsqlError(1422, "exact fetch returns more than requested number of rows");
+  AssignRow(*s.into, outcome.columns, row);
+}
+
+CursorState* Interpreter::FindCursor(const Expr& e) {
+  std::string name;
+  if (auto c = TryAs<ColumnRefExpr>(&e)) name = c->parts.back().name;
+  if (auto f = TryAs<FunctionCallExpr>(&e)) name = f->name.back().name;
+  for (Scope* s = stack_.back().scope; s; s = s->parent) {
+    auto it = s->cursors.find(name);
+    if (it != s->cursors.end()) return &it->second;
+  }
+  Undeclared(name);
+}
+
+void Interpreter::RunOpen(const OpenStmt& s) {
+  CursorState* c = FindCursor(*s.cursor);
+  if (c->rows) throw PlsqlError(6511, "PL/SQL: cursor already open");
+  Scope params;
+  params.parent = stack_.back().scope;
+  if (auto call = TryAs<FunctionCallExpr>(s.cursor.get()))
+    for (size_t i = 0; i < call->args.size() && i < c->decl->params.size(); ++i)
+      params.Add(c->decl->params[i].name.name, TypeInfo::Any()).value = Eval(*call->args[i].value);
+  Scope* saved = stack_.back().scope;
+  stack_.back().scope = &params;
+  try {
+    c->rows = OpenQuery(*c->decl->query, {});
+  } catch (...) {
+    stack_.back().scope = saved;
+    throw;
+  }
+  stack_.back().scope = saved;
+  c->rowCount = 0;
+  c->found = -1;
+}
+
+void Interpreter::RunFetch(const FetchStmt& s) {
+  CursorState* c = FindCursor(*s.cursor);
+  if (!c->rows) throw PlsqlError(1001, "invalid cursor");
+  CursorRows& rows = *c->rows;
+  if (rows.outcome.cursor && rows.outcome.cursor->Next(rows.row)) {
+    ++c->rowCount;
+    c->found = 1;
+    AssignRow(s.into, rows.outcome.columns, rows.row);
+  } else {
+    c->found = 0;
+  }
+}
+
+Datum Interpreter::EvalAttribute(const AttributeExpr& e) {
+  const auto* base = TryAs<ColumnRefExpr>(e.base.get());
+  const std::string& a = e.attribute;
+  if (base && base->parts.size() == 1 && base->parts[0].name == "SQL") {
+    if (a == "ROWCOUNT") return Datum::Int(sqlRowCount_);
+    if (a == "ISOPEN") return Datum::Bool(false);
+    if (sqlFound_ < 0) return Datum();
+    return Datum::Bool((a == "FOUND") == (sqlFound_ == 1));
+  }
+  CursorState* c = FindCursor(*e.base);
+  if (a == "ISOPEN") return Datum::Bool(c->rows != nullptr);
+  if (!c->rows) throw PlsqlError(1001, "invalid cursor");
+  if (a == "ROWCOUNT") return Datum::Int(c->rowCount);
+  if (c->found < 0) return Datum();
+  return Datum::Bool((a == "FOUND") == (c->found == 1));
+}
+
+}  // namespace localdb::plsql

@@ -1,0 +1,307 @@
+// Expressions: literals, names, operators with Oracle's NULL rules, CASE, conversions.
+#include <cmath>
+#include <limits>
+
+#include "localdb/plsql/Interpreter.h"
+#include "localdb/session/Session.h"
+#include "localdb/values/DateFormat.h"
+#include "localdb/values/Number.h"
+#include "localdb/values/Representation.h"
+#include "localdb/values/Utf8.h"
+
+namespace localdb::plsql {
+
+using namespace sqllang;
+using Kind = TypeInfo::Kind;
+
+namespace {
+
+// LIKE with % and _ over bytes.
+bool LikeMatch(std::string_view s, std::string_view p) {
+  size_t si = 0, pi = 0, star = std::string_view::npos, mark = 0;
+  while (si < s.size()) {
+    if (pi < p.size() && (p[pi] == '_' || p[pi] == s[si])) {
+      ++si, ++pi;
+    } else if (pi < p.size() && p[pi] == '%') {
+      star = pi++, mark = si;
+    } else if (star != std::string_view::npos) {
+      pi = star + 1, si = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '%') ++pi;
+  return pi == p.size();
+}
+
+}  // namespace
+
+Datum Interpreter::Eval(const Expr& e) {
+  switch (e.kind) {
+    case ExprKind::Literal: return EvalLiteral(As<LiteralExpr>(e));
+    case ExprKind::ColumnRef: return EvalName(As<ColumnRefExpr>(e));
+    case ExprKind::Bind: {
+      auto it = binds_.find(As<BindExpr>(e).name);
+      if (it == binds_.end()) throw PlsqlError(1008, "not all variables bound");
+      return Datum::FromValue(it->second, DetectStoredKind(it->second.IsText() ? it->second.AsText() : "") != StoredKind::Other);
+    }
+    case ExprKind::Unary: {
+      const auto& u = As<UnaryExpr>(e);
+      Datum v = Eval(*u.operand);
+      if (u.op == UnaryOp::Not) return v.IsNull() ? Datum() : Datum::Bool(!v.AsBool());
+      if (u.op == UnaryOp::Minus) return Arithmetic(BinaryOp::Subtract, Datum::Int(0), v);
+      return ToNumber(v);
+    }
+    case ExprKind::Binary: return EvalBinary(As<BinaryExpr>(e));
+    case ExprKind::IsNull: {
+      const auto& n = As<IsNullExpr>(e);
+      Datum v = Eval(*n.operand);
+      bool isNull = v.IsNull() || (v.IsCollection() && !v.AsCollection().initialized);
+      return Datum::Bool(isNull != n.negated);
+    }
+    case ExprKind::Between: {
+      const auto& b = As<BetweenExpr>(e);
+      Datum v = Eval(*b.operand);
+      Datum lo = Compare(BinaryOp::Ge, v, Eval(*b.low)), hi = Compare(BinaryOp::Le, v, Eval(*b.high));
+      if ((lo.IsBool() && !lo.AsBool()) || (hi.IsBool() && !hi.AsBool())) return Datum::Bool(b.negated);
+      if (lo.IsNull() || hi.IsNull()) return Datum();
+      return Datum::Bool(!b.negated);
+    }
+    case ExprKind::InList: {
+      const auto& in = As<InListExpr>(e);
+      Datum v = Eval(*in.operand);
+      bool sawNull = false;
+      for (const ExprPtr& item : in.items) {
+        Datum r = Compare(BinaryOp::Eq, v, Eval(*item));
+        if (r.IsNull()) sawNull = true;
+        else if (r.AsBool()) return Datum::Bool(!in.negated);
+      }
+      return sawNull ? Datum() : Datum::Bool(in.negated);
+    }
+    case ExprKind::Like: {
+      const auto& l = As<LikeExpr>(e);
+      std::vector<Datum> args{Eval(*l.operand), Eval(*l.pattern)};
+      if (args[0].IsNull() || args[1].IsNull()) return Datum();
+      return Datum::Bool(LikeMatch(ToText(args[0]), ToText(args[1])) != l.negated);
+    }
+    case ExprKind::Case: return EvalCase(As<CaseExpr>(e));
+    case ExprKind::FunctionCall: return EvalCall(As<FunctionCallExpr>(e));
+    case ExprKind::Attribute: return EvalAttribute(As<AttributeExpr>(e));
+    case ExprKind::PseudoColumn: {
+      auto which = As<PseudoColumnExpr>(e).which;
+      if (which == PseudoColumn::Sysdate) return Datum::Date(SqliteFunction("ora_sysdate", {}).AsText());
+      if (which == PseudoColumn::Systimestamp) return Datum::Date(SqliteFunction("ora_systimestamp", {}).AsText());
+      if (which == PseudoColumn::User) return Datum::Text(session_.User());
+      break;
+    }
+    case ExprKind::Member: case ExprKind::Apply: {
+      Target t;
+      if (ResolveTarget(e, t)) return *t.datum;
+      break;
+    }
+    default: break;
+  }
+  throw PlsqlError(6550, "line " + std::to_string(stack_.back().line) + ", column 1:\nPLS-00999: implementation restriction (may be temporary) expression not supported");
+}
+
+bool Interpreter::EvalCondition(const Expr& e) {
+  Datum v = Eval(e);
+  if (v.IsNull()) return false;
+  if (!v.IsBool()) throw PlsqlError(6550, "PLS-00382: expression is of wrong type");
+  return v.AsBool();
+}
+
+Datum Interpreter::EvalLiteral(const LiteralExpr& e) {
+  switch (e.literal) {
+    case LiteralKind::Null: return Datum();
+    case LiteralKind::Boolean: return Datum::Bool(e.value == "TRUE");
+    case LiteralKind::String: case LiteralKind::NationalString: return Datum::Text(e.value);
+    case LiteralKind::Number: {
+      auto it = literals_.find(&e);
+      if (it != literals_.end()) return it->second;
+      Number n = ParseNumber(e.value);
+      Datum d = n.isInteger ? Datum::Int(n.integer) : Datum::Real(n.real);
+      literals_.emplace(&e, d);
+      return d;
+    }
+    case LiteralKind::Date: return Datum::Date(e.value + (e.value.size() <= 10 ? " 00:00:00" : ""));
+    default: return Datum::Text(e.value);
+  }
+}
+
+Datum Interpreter::EvalCase(const CaseExpr& e) {
+  Datum operand = e.operand ? Eval(*e.operand) : Datum();
+  for (const WhenClause& w : e.whens) {
+    bool hit;
+    if (e.operand) {
+      Datum r = Compare(BinaryOp::Eq, operand, Eval(*w.when));
+      hit = r.IsBool() && r.AsBool();
+    } else {
+      hit = EvalCondition(*w.when);
+    }
+    if (hit) return Eval(*w.then);
+  }
+  return e.elseExpr ? Eval(*e.elseExpr) : Datum();
+}
+
+Datum Interpreter::EvalBinary(const BinaryExpr& e) {
+  if (e.op == BinaryOp::And || e.op == BinaryOp::Or) {
+    Datum a = Eval(*e.left);
+    bool isAnd = e.op == BinaryOp::And;
+    if (a.IsBool() && a.AsBool() != isAnd) return a;  // FALSE AND x, TRUE OR x
+    Datum b = Eval(*e.right);
+    if (b.IsBool() && b.AsBool() != isAnd) return b;
+    if (a.IsNull() || b.IsNull()) return Datum();
+    return Datum::Bool(isAnd);
+  }
+  Datum a = Eval(*e.left);
+  Datum b = Eval(*e.right);
+  switch (e.op) {
+    case BinaryOp::Concat: {
+      std::string s = ToText(a) + ToText(b);
+      return Datum::Text(std::move(s));
+    }
+    case BinaryOp::Add: case BinaryOp::Subtract: case BinaryOp::Multiply: case BinaryOp::Divide:
+      return Arithmetic(e.op, a, b);
+    default: return Compare(e.op, a, b);
+  }
+}
+
+Datum Interpreter::Arithmetic(BinaryOp op, const Datum& a, const Datum& b) {
+  if (a.IsNull() || b.IsNull()) return Datum();
+  if (a.IsDate() || b.IsDate()) {
+    if (a.IsDate() && b.IsDate() && op == BinaryOp::Subtract) return SqliteFunction("ora_date_diff", {a, b});
+    if (a.IsDate() && (op == BinaryOp::Add || op == BinaryOp::Subtract))
+      return Datum::Date(SqliteFunction(op == BinaryOp::Add ? "ora_date_add" : "ora_date_sub", {a, ToNumber(b)}).AsText());
+    if (b.IsDate() && op == BinaryOp::Add) return Datum::Date(SqliteFunction("ora_date_add", {b, ToNumber(a)}).AsText());
+    throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + std::string(op == BinaryOp::Add ? "+" : "-") + "'");
+  }
+  const Datum converted[2] = {a.IsNumber() ? Datum() : ToNumber(a), b.IsNumber() ? Datum() : ToNumber(b)};
+  const Datum& x = a.IsNumber() ? a : converted[0];
+  const Datum& y = b.IsNumber() ? b : converted[1];
+  if (x.IsInt() && y.IsInt()) {
+    int64_t r, p = x.AsInt(), q = y.AsInt();
+    switch (op) {
+      case BinaryOp::Add: if (!__builtin_add_overflow(p, q, &r)) return Datum::Int(r); break;
+      case BinaryOp::Subtract: if (!__builtin_sub_overflow(p, q, &r)) return Datum::Int(r); break;
+      case BinaryOp::Multiply: if (!__builtin_mul_overflow(p, q, &r)) return Datum::Int(r); break;
+      default:
+        if (q == 0) throw PlsqlError(1476, "divisor is equal to zero");
+        if (p % q == 0) return Datum::Int(p / q);
+        break;
+    }
+  }
+  double p = x.AsDouble(), q = y.AsDouble(), r = 0;
+  switch (op) {
+    case BinaryOp::Add: r = p + q; break;
+    case BinaryOp::Subtract: r = p - q; break;
+    case BinaryOp::Multiply: r = p * q; break;
+    default:
+      if (q == 0) throw PlsqlError(1476, "divisor is equal to zero");
+      r = p / q;
+  }
+  if (!std::isfinite(r) || std::fabs(r) >= 1e126) throw ValueError("");
+  return Datum::Real(r);
+}
+
+Datum Interpreter::Compare(BinaryOp op, const Datum& a, const Datum& b) {
+  if (a.IsNull() || b.IsNull()) return Datum();
+  int c;
+  if (a.IsBool() && b.IsBool()) {
+    c = int(a.AsBool()) - int(b.AsBool());
+  } else if (a.IsNumber() || b.IsNumber()) {
+    Datum x = ToNumber(a), y = ToNumber(b);
+    if (x.IsInt() && y.IsInt()) c = x.AsInt() < y.AsInt() ? -1 : x.AsInt() > y.AsInt();
+    else c = x.AsDouble() < y.AsDouble() ? -1 : x.AsDouble() > y.AsDouble();
+  } else if (a.IsDate() || b.IsDate()) {
+    Datum x = Convert(a, TypeInfo::Scalar(Kind::Date, "DATE")), y = Convert(b, TypeInfo::Scalar(Kind::Date, "DATE"));
+    c = x.AsDate().compare(y.AsDate());
+  } else {
+    c = ToText(a).compare(ToText(b));
+  }
+  switch (op) {
+    case BinaryOp::Eq: return Datum::Bool(c == 0);
+    case BinaryOp::Ne: return Datum::Bool(c != 0);
+    case BinaryOp::Lt: return Datum::Bool(c < 0);
+    case BinaryOp::Le: return Datum::Bool(c <= 0);
+    case BinaryOp::Gt: return Datum::Bool(c > 0);
+    default: return Datum::Bool(c >= 0);
+  }
+}
+
+std::string Interpreter::ToText(const Datum& d) const {
+  if (d.IsNull()) return {};
+  if (d.IsText()) return d.AsText();
+  if (d.IsInt()) return FormatNumber(Number::Of(d.AsInt()));
+  if (d.IsReal()) return FormatNumber(Number::Of(d.AsDouble()));
+  if (d.IsBool()) return d.AsBool() ? "TRUE" : "FALSE";
+  if (d.IsDate()) {
+    auto dt = ParseStoredDateTime(d.AsDate());
+    if (!dt) return d.AsDate();
+    bool ts = DetectStoredKind(d.AsDate()) == StoredKind::Timestamp;
+    return FormatDateTime(*dt, ts ? session_.Nls().timestampFormat : session_.Nls().dateFormat, session_.Nls());
+  }
+  throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to 'TO_CHAR'");
+}
+
+Datum Interpreter::ToNumber(const Datum& d) const {
+  if (d.IsNull() || d.IsNumber()) return d;
+  if (d.IsText()) {
+    try {
+      Number n = ParseNumber(d.AsText(), session_.Nls().DecimalChar());
+      return n.isInteger ? Datum::Int(n.integer) : Datum::Real(n.real);
+    } catch (const OraError&) {
+      throw ValueError("character to number conversion error");
+    }
+  }
+  throw ValueError("");
+}
+
+Datum Interpreter::Convert(const Datum& d, const TypePtr& type) const {
+  switch (type->kind) {
+    case Kind::Any: return d;
+    case Kind::Number: {
+      Datum n = ToNumber(d);
+      if (n.IsNull() || !type->hasScale) return n;
+      Decimal dec = RoundDecimal(ToDecimal(n.IsInt() ? Number::Of(n.AsInt()) : Number::Of(n.AsDouble())), type->scale);
+      if (type->precision && !dec.IsZero() && dec.exponent > type->precision - type->scale)
+        throw ValueError("number precision too large");
+      Number r = FromDecimal(dec);
+      return r.isInteger ? Datum::Int(r.integer) : Datum::Real(r.real);
+    }
+    case Kind::Integer: {
+      Datum n = ToNumber(d);
+      if (n.IsNull() || n.IsInt()) return n;
+      double r = std::round(n.AsDouble());
+      if (std::fabs(r) > 2147483647.0) throw ValueError("");
+      return Datum::Int(static_cast<int64_t>(r));
+    }
+    case Kind::Varchar2: case Kind::Char: {
+      if (d.IsNull()) return d;
+      if (d.IsBool() || d.IsRecord() || d.IsCollection()) throw ValueError("");
+      std::string s = ToText(d);
+      if (type->kind == Kind::Char && type->length > 0 && static_cast<int>(s.size()) < type->length)
+        s.append(type->length - s.size(), ' ');
+      if (type->length > 0 && static_cast<int>(s.size()) > type->length) throw ValueError("character string buffer too small");
+      return Datum::Text(std::move(s));
+    }
+    case Kind::Date: case Kind::Timestamp: {
+      if (d.IsNull() || d.IsDate()) return d;
+      if (!d.IsText()) throw ValueError("");
+      if (DetectStoredKind(d.AsText()) != StoredKind::Other) return Datum::Date(d.AsText());
+      DateTime now = *ParseStoredDateTime("2000-01-01 00:00:00");
+      DateTime dt = ParseDateTime(d.AsText(), session_.Nls().dateFormat, session_.Nls(), now);
+      return Datum::Date(type->kind == Kind::Date ? FormatStoredDate(dt) : FormatStoredTimestamp(dt));
+    }
+    case Kind::Boolean:
+      if (d.IsNull() || d.IsBool()) return d;
+      throw ValueError("");
+    default:
+      if ((type->kind == Kind::Record && d.IsRecord()) || (type->IsCollection() && d.IsCollection())) return d;
+      if (d.IsNull() && type->kind == Kind::Record) return DefaultFor(type);
+      if (d.IsNull() && type->IsCollection()) return DefaultFor(type);
+      throw PlsqlError(6550, "PLS-00382: expression is of wrong type");
+  }
+}
+
+}  // namespace localdb::plsql

@@ -1,0 +1,275 @@
+#include "localdb/plsql/Interpreter.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+#include "localdb/engine/DbError.h"
+
+namespace localdb::plsql {
+
+using namespace sqllang;
+using namespace sqllang::plsql;
+
+Interpreter::Interpreter(Session& session, SqlRunner& runner, std::string_view text, BindValues& binds, LineHook* hook)
+    : session_(session), runner_(runner), text_(text), binds_(binds), hook_(hook) {}
+
+Interpreter::~Interpreter() {
+  for (auto& [name, stmt] : functionStatements_) sqlite3_finalize(stmt);
+}
+
+void Interpreter::RunAnonymous(const Block& block) {
+  stack_.push_back(Frame{"", block.line, nullptr});
+  try {
+    RunBlock(block);
+  } catch (PlsqlError& e) {
+    std::string message = e.Message();
+    for (const std::string& line : e.backtrace) message += "\n" + line;
+    throw DbError(e.Code(), message);
+  }
+  stack_.pop_back();
+}
+
+PlsqlError Interpreter::Convert(const OraError& e) const {
+  if (auto p = dynamic_cast<const PlsqlError*>(&e)) return *p;
+  return PlsqlError(e.Code(), e.Message());
+}
+
+Interpreter::Flow Interpreter::RunBlock(const Block& block) {
+  Scope scope;
+  scope.parent = stack_.back().scope;
+  for (const Identifier& l : block.labels) scope.labels.push_back(l.name);
+  Scope* saved = stack_.back().scope;
+  stack_.back().scope = &scope;
+  struct Restore {
+    Frame& f;
+    Scope* s;
+    ~Restore() { f.scope = s; }
+  } restore{stack_.back(), saved};
+  try {
+    Declare(block.declarations, scope);
+  } catch (const OraError& e) {
+    // Errors of the declarations are not handled by this block's handlers.
+    PlsqlError error = Convert(e);
+    if (!error.lineRecorded) error.lineRecorded = true, error.backtrace.push_back("ORA-06512: at line " + std::to_string(stack_.back().line ? stack_.back().line : block.line));
+    throw error;
+  }
+  return RunBody(block, scope);
+}
+
+Interpreter::Flow Interpreter::RunBody(const Block& block, Scope& scope) {
+  try {
+    return RunList(block.statements);
+  } catch (const OraError& e) {
+    PlsqlError error = Convert(e);
+    if (!error.lineRecorded) {
+      error.lineRecorded = true;
+      error.backtrace.push_back("ORA-06512: at line " + std::to_string(stack_.back().line));
+    }
+    return Handle(block, scope, error);
+  }
+}
+
+Interpreter::Flow Interpreter::Handle(const Block& block, Scope& scope, PlsqlError& error) {
+  for (const ExceptionHandler& h : block.handlers) {
+    bool match = h.others;
+    for (const Name& name : h.exceptions) {
+      if (match) break;
+      const ExceptionDef* def = FindException(name);
+      if (!def) Undeclared(name.back().name);
+      match = def->id ? def->id == error.UserException() : (def->code == error.Code() && (!error.UserException() || error.Code() != 6510));
+    }
+    if (!match) continue;
+    stack_.back().scope = &scope;
+    handling_.push_back(&error);
+    struct Pop {
+      std::vector<const PlsqlError*>& v;
+      ~Pop() { v.pop_back(); }
+    } pop{handling_};
+    try {
+      return RunList(h.statements);
+    } catch (const OraError& e) {
+      PlsqlError inner = Convert(e);
+      if (!inner.lineRecorded) {
+        inner.lineRecorded = true;
+        inner.backtrace.push_back("ORA-06512: at line " + std::to_string(stack_.back().line));
+      }
+      throw inner;
+    }
+  }
+  throw error;
+}
+
+Interpreter::Flow Interpreter::RunList(const StmtList& list) {
+  for (const StmtPtr& s : list) {
+    Flow flow = Run(*s);
+    if (flow != Flow::Normal) return flow;
+  }
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::Run(const Stmt& s) {
+  Frame& frame = stack_.back();
+  frame.line = s.line;
+  if (hook_) [[unlikely]]
+    hook_->BeforeLine(stack_);
+  switch (s.kind) {
+    case StmtKind::Null: return Flow::Normal;
+    case StmtKind::Assign: {
+      const auto& a = As<AssignStmt>(s);
+      Assign(*a.target, Eval(*a.value));
+      return Flow::Normal;
+    }
+    case StmtKind::Call: RunCall(*As<CallStmt>(s).call); return Flow::Normal;
+    case StmtKind::If: return RunIf(As<IfStmt>(s));
+    case StmtKind::Case: return RunCase(As<CaseStmt>(s));
+    case StmtKind::Loop: return RunLoop(As<LoopStmt>(s));
+    case StmtKind::Exit:
+    case StmtKind::Continue: {
+      const auto& x = static_cast<const ExitStmt&>(s);
+      if (x.when && !EvalCondition(*x.when)) return Flow::Normal;
+      exitLabel_ = x.label ? &*x.label : nullptr;
+      return s.kind == StmtKind::Exit ? Flow::Exit : Flow::Continue;
+    }
+    case StmtKind::Return: {
+      const auto& r = As<ReturnStmt>(s);
+      returnValue_ = r.value ? Eval(*r.value) : Datum();
+      return Flow::Return;
+    }
+    case StmtKind::Raise: RunRaise(As<RaiseStmt>(s)); return Flow::Normal;
+    case StmtKind::Block: {
+      Flow f = RunBlock(*As<BlockStmt>(s).block);
+      return f;
+    }
+    case StmtKind::Sql: RunSql(As<SqlStmt>(s)); return Flow::Normal;
+    case StmtKind::ExecuteImmediate: RunExecuteImmediate(As<ExecuteImmediateStmt>(s)); return Flow::Normal;
+    case StmtKind::Open: RunOpen(As<OpenStmt>(s)); return Flow::Normal;
+    case StmtKind::Fetch: RunFetch(As<FetchStmt>(s)); return Flow::Normal;
+    case StmtKind::Close: {
+      CursorState* c = FindCursor(*As<CloseStmt>(s).cursor);
+      if (!c->rows) throw PlsqlError(1001, "invalid cursor");
+      c->rows.reset();
+      return Flow::Normal;
+    }
+    default: throw PlsqlError(6550, "line " + std::to_string(s.line) + ", column 1:\nPLS-00999: implementation restriction (may be temporary) statement not supported");
+  }
+}
+
+Interpreter::Flow Interpreter::RunIf(const IfStmt& s) {
+  for (const CondBranch& b : s.branches)
+    if (EvalCondition(*b.condition)) return RunList(b.statements);
+  return s.hasElse ? RunList(s.elseStatements) : Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::RunCase(const CaseStmt& s) {
+  Datum selector = s.selector ? Eval(*s.selector) : Datum();
+  for (const CondBranch& w : s.whens) {
+    bool hit = false;
+    if (s.selector) {
+      Datum r = Compare(BinaryOp::Eq, selector, Eval(*w.condition));
+      hit = r.IsBool() && r.AsBool();
+    } else {
+      hit = EvalCondition(*w.condition);
+    }
+    if (hit) return RunList(w.statements);
+  }
+  if (!s.hasElse) throw PlsqlError(6592, "CASE not found while executing CASE statement");
+  return RunList(s.elseStatements);
+}
+
+// True when the loop stops: EXIT for it (or without a label), or a flow aimed further out.
+bool Interpreter::LoopBodyEnds(const LoopStmt& s, Flow flow) {
+  if (flow == Flow::Normal) return false;
+  if (flow == Flow::Return) return true;
+  bool mine = !exitLabel_;
+  for (const Identifier& l : s.labels) mine = mine || l.name == exitLabel_->name;
+  if (!mine) return true;
+  exitLabel_ = nullptr;
+  return flow == Flow::Exit;
+}
+
+Interpreter::Flow Interpreter::RunLoop(const LoopStmt& s) {
+  if (s.loop == LoopKind::NumericFor) return RunNumericFor(s);
+  if (s.loop == LoopKind::CursorFor) return RunCursorFor(s);
+  for (;;) {
+    if (s.loop == LoopKind::While && !EvalCondition(*s.condition)) return Flow::Normal;
+    Flow flow = RunList(s.body);
+    if (LoopBodyEnds(s, flow)) return flow == Flow::Exit && !exitLabel_ ? Flow::Normal : flow;
+  }
+}
+
+Interpreter::Flow Interpreter::RunNumericFor(const LoopStmt& s) {
+  Datum lo = ToNumber(Eval(*s.low)), hi = ToNumber(Eval(*s.high));
+  if (lo.IsNull() || hi.IsNull()) throw ValueError("");
+  int64_t low = static_cast<int64_t>(std::llround(lo.AsDouble())), high = static_cast<int64_t>(std::llround(hi.AsDouble()));
+  Scope scope;
+  scope.parent = stack_.back().scope;
+  Variable& index = scope.Add(s.index->name, TypeInfo::Scalar(TypeInfo::Kind::Integer, "PLS_INTEGER"));
+  index.constant = true;
+  Scope* saved = stack_.back().scope;
+  stack_.back().scope = &scope;
+  struct Restore {
+    Frame& f;
+    Scope* s;
+    ~Restore() { f.scope = s; }
+  } restore{stack_.back(), saved};
+  for (int64_t i = s.reverse ? high : low; s.reverse ? i >= low : i <= high; s.reverse ? --i : ++i) {
+    index.value = Datum::Int(i);
+    Flow flow = RunList(s.body);
+    if (LoopBodyEnds(s, flow)) return flow == Flow::Exit && !exitLabel_ ? Flow::Normal : flow;
+  }
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::RunCursorFor(const LoopStmt& s) {
+  std::unique_ptr<CursorRows> rows;
+  if (s.query) {
+    rows = OpenQuery(*s.query, {});
+  } else {
+    CursorState* c = FindCursor(*s.cursor);
+    if (c->rows) throw PlsqlError(6511, "PL/SQL: cursor already open");
+    BindValues args;
+    if (auto call = TryAs<FunctionCallExpr>(s.cursor.get())) {
+      for (size_t i = 0; i < call->args.size() && i < c->decl->params.size(); ++i)
+        args["PLSQL_P_" + c->decl->params[i].name.name] = Eval(*call->args[i].value).ToValue();
+    }
+    rows = OpenQuery(*c->decl->query, args);
+  }
+  Scope scope;
+  scope.parent = stack_.back().scope;
+  Variable& record = scope.Add(s.index->name, TypeInfo::Any());
+  Scope* saved = stack_.back().scope;
+  stack_.back().scope = &scope;
+  struct Restore {
+    Frame& f;
+    Scope* s;
+    ~Restore() { f.scope = s; }
+  } restore{stack_.back(), saved};
+  while (rows->outcome.cursor && rows->outcome.cursor->Next(rows->row)) {
+    record.value = RowRecord(rows->outcome.columns, rows->row);
+    Flow flow = RunList(s.body);
+    if (LoopBodyEnds(s, flow)) return flow == Flow::Exit && !exitLabel_ ? Flow::Normal : flow;
+  }
+  return Flow::Normal;
+}
+
+void Interpreter::RunRaise(const RaiseStmt& s) {
+  if (s.exception.empty()) {
+    if (handling_.empty()) throw PlsqlError(6550, "PLS-00367: a RAISE statement with no exception name must be inside an exception handler");
+    PlsqlError again(*handling_.back());
+    again.backtrace.clear();
+    again.lineRecorded = false;
+    throw again;
+  }
+  const ExceptionDef* def = FindException(s.exception);
+  if (!def) Undeclared(s.exception.back().name);
+  if (def->id) throw PlsqlError(6510, "PL/SQL: unhandled user-defined exception", def->id);
+  const char* text = DbMessage(def->code);
+  throw PlsqlError(def->code, text && *text ? text : "");
+}
+
+void Interpreter::Undeclared(const std::string& name) const {
+  throw PlsqlError(6550, "line " + std::to_string(stack_.back().line) + ", column 1:\nPLS-00201: identifier '" + name + "' must be declared");
+}
+
+}  // namespace localdb::plsql

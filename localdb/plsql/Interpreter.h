@@ -1,0 +1,136 @@
+#pragma once
+// Runs a parsed anonymous block: declarations, statements, exceptions, local subprograms, host
+// binds in and out, SQL through a SqlRunner and DBMS_OUTPUT on the session's buffer.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "localdb/engine/Statement.h"
+#include "localdb/plsql/PlsqlError.h"
+#include "localdb/plsql/Runtime.h"
+#include "localdb/plsql/SqlRunner.h"
+#include "sqllang/AstPlsqlUnits.h"
+
+struct sqlite3_stmt;
+
+namespace localdb {
+class Session;
+}
+
+namespace localdb::plsql {
+
+class CursorRows {
+ public:
+  SqlOutcome outcome;
+  std::vector<Value> row;
+};
+
+class Interpreter {
+ public:
+  // text: the unit's text (embedded SQL is cut from it); binds: the host binds, updated in place.
+  Interpreter(Session& session, SqlRunner& runner, std::string_view text, BindValues& binds, LineHook* hook = nullptr);
+  ~Interpreter();
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
+
+  // Runs the block; an unhandled exception leaves as DbError "ORA-n: msg\nORA-06512: at line L".
+  void RunAnonymous(const sqllang::plsql::Block& block);
+
+  // Pieces used by the statement, expression and SQL parts (Interpreter*.cpp).
+  enum class Flow : std::uint8_t { Normal, Exit, Continue, Return };
+
+  Datum Eval(const sqllang::Expr& e);
+  bool EvalCondition(const sqllang::Expr& e);  // NULL is false
+  std::string ToText(const Datum& d) const;
+  Datum ToNumber(const Datum& d) const;
+  Datum Convert(const Datum& d, const TypePtr& type) const;
+
+ private:
+  struct Target {
+    Datum* datum = nullptr;
+    TypePtr type;
+    Variable* variable = nullptr;
+    std::string bindName;  // host bind target
+  };
+
+  // Blocks and statements (Interpreter.cpp)
+  Flow RunBlock(const sqllang::plsql::Block& block);
+  Flow RunBody(const sqllang::plsql::Block& block, Scope& scope);
+  Flow Handle(const sqllang::plsql::Block& block, Scope& scope, PlsqlError& error);
+  Flow RunList(const sqllang::plsql::StmtList& list);
+  Flow Run(const sqllang::plsql::Stmt& s);
+  Flow RunIf(const sqllang::plsql::IfStmt& s);
+  Flow RunCase(const sqllang::plsql::CaseStmt& s);
+  Flow RunLoop(const sqllang::plsql::LoopStmt& s);
+  Flow RunNumericFor(const sqllang::plsql::LoopStmt& s);
+  Flow RunCursorFor(const sqllang::plsql::LoopStmt& s);
+  bool LoopBodyEnds(const sqllang::plsql::LoopStmt& s, Flow flow);
+  void RunRaise(const sqllang::plsql::RaiseStmt& s);
+  void Assign(const sqllang::Expr& target, Datum value);
+  void Store(Target& t, Datum value);
+
+  // Declarations (Declarations.cpp)
+  void Declare(const sqllang::plsql::DeclList& decls, Scope& scope);
+  void DeclareVariable(const sqllang::plsql::VariableDecl& d, Scope& scope);
+  void DeclareType(const sqllang::plsql::TypeDecl& d, Scope& scope);
+  void DeclarePragma(const sqllang::plsql::PragmaDecl& d, Scope& scope);
+  TypePtr ResolveType(const sqllang::plsql::TypeRef& ref, Scope& scope);
+  TypePtr SqlType(const sqllang::DataType& t);
+  const ExceptionDef* FindException(const sqllang::plsql::Name& name) const;
+
+  // Names, calls and subprograms (Calls.cpp)
+  Datum EvalName(const sqllang::ColumnRefExpr& e);
+  Datum EvalCall(const sqllang::FunctionCallExpr& e);
+  bool ResolveTarget(const sqllang::Expr& e, Target& out);
+  Datum* Element(Datum& coll, const Datum& key, bool create);
+  const sqllang::plsql::SubprogramDecl* FindSubprogram(const std::string& name, Scope** where) const;
+  Datum CallSubprogram(const sqllang::plsql::SubprogramDecl& sub, Scope* defining, const std::vector<sqllang::Argument>& args);
+  bool CollectionMethod(Datum& coll, const std::string& method, const std::vector<sqllang::Argument>& args, Datum& result);
+  void RunCall(const sqllang::Expr& call);
+
+  // Built-in functions and packages (Builtins.cpp)
+  bool Builtin(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args, Datum& result);
+  bool DbmsOutput(const std::string& proc, const std::vector<sqllang::Argument>& args, Datum& result);
+  void OutputPut(const std::string& text, bool endLine);
+  Datum SqliteFunction(const std::string& name, const std::vector<Datum>& args);
+
+  // Expressions (Evaluator.cpp)
+  Datum EvalBinary(const sqllang::BinaryExpr& e);
+  Datum Arithmetic(sqllang::BinaryOp op, const Datum& a, const Datum& b);
+  Datum Compare(sqllang::BinaryOp op, const Datum& a, const Datum& b);
+  Datum EvalCase(const sqllang::CaseExpr& e);
+  Datum EvalLiteral(const sqllang::LiteralExpr& e);
+  Datum EvalAttribute(const sqllang::AttributeExpr& e);
+
+  // Embedded SQL (EmbeddedSql.cpp)
+  std::string SqlText(const sqllang::Node& statement, const sqllang::Node* skip, BindValues& binds);
+  void RunSql(const sqllang::plsql::SqlStmt& s);
+  void RunExecuteImmediate(const sqllang::plsql::ExecuteImmediateStmt& s);
+  void FetchInto(const sqllang::IntoClause& into, CursorRows& rows, bool single);
+  void AssignRow(const sqllang::IntoClause& into, const std::vector<ColumnDescription>& cols, const std::vector<Value>& row);
+  std::unique_ptr<CursorRows> OpenQuery(const sqllang::Node& query, BindValues binds);
+  CursorState* FindCursor(const sqllang::Expr& e);
+  void RunOpen(const sqllang::plsql::OpenStmt& s);
+  void RunFetch(const sqllang::plsql::FetchStmt& s);
+  Datum RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row);
+
+  PlsqlError Convert(const OraError& e) const;
+  [[noreturn]] void Undeclared(const std::string& name) const;
+
+  Session& session_;
+  SqlRunner& runner_;
+  std::string_view text_;
+  BindValues& binds_;
+  LineHook* hook_;
+  CallStack stack_;
+  std::vector<const PlsqlError*> handling_;  // errors whose handler runs (SQLCODE, RAISE;)
+  const sqllang::Identifier* exitLabel_ = nullptr;
+  Datum returnValue_;
+  std::unordered_map<const sqllang::Expr*, Datum> literals_;
+  std::unordered_map<std::string, sqlite3_stmt*> functionStatements_;
+  int64_t sqlRowCount_ = 0;
+  int sqlFound_ = -1;
+  int depth_ = 0;
+};
+
+}  // namespace localdb::plsql

@@ -1,0 +1,37 @@
+#pragma once
+// A PL/SQL exception in flight: its Oracle code and message, the user exception it stands for
+// (user exceptions without PRAGMA EXCEPTION_INIT match by identity, not by code), and the
+// "ORA-06512: at line N" lines gathered while it leaves frames.
+#include <string>
+#include <vector>
+
+#include "localdb/values/OraError.h"
+
+namespace localdb::plsql {
+
+class PlsqlError : public OraError {
+ public:
+  PlsqlError(int code, const std::string& message, const void* userException = nullptr)
+      : OraError(code, message), userException_(userException) {}
+
+  // The declaration of the user exception raised, null for errors with a code.
+  const void* UserException() const { return userException_; }
+  // SQLCODE: -code, +100 for NO_DATA_FOUND, +1 for a user exception.
+  int SqlCode() const;
+  // SQLERRM: "ORA-nnnnn: message", "User-Defined Exception" for user exceptions.
+  std::string SqlErrm() const;
+
+  std::vector<std::string> backtrace;  // "ORA-06512: at line N", innermost first
+  bool lineRecorded = false;           // the frame that raised it has added its line
+
+ private:
+  const void* userException_;
+};
+
+// ORA-06502 with its detail ("character string buffer too small", ...), or the plain message.
+PlsqlError ValueError(const std::string& detail = "");
+
+// Predefined exception names and their codes (NO_DATA_FOUND -> 1403); 0 for other names.
+int PredefinedExceptionCode(const std::string& name);
+
+}  // namespace localdb::plsql

@@ -1,0 +1,79 @@
+#pragma once
+// The run-time environment of PL/SQL code: variables in lexical scopes, the frames of the call
+// stack, and the hook a debugger attaches to stop before each statement.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "localdb/plsql/Datum.h"
+#include "sqllang/AstPlsqlCode.h"
+
+namespace localdb::plsql {
+
+struct Variable {
+  std::string name;
+  TypePtr type;
+  Datum value;
+  bool constant = false;
+  bool notNull = false;
+};
+
+// An exception name in scope: a predefined or EXCEPTION_INIT code, or a user exception's identity.
+struct ExceptionDef {
+  int code = 6510;
+  const void* id = nullptr;  // the declaration; null for names bound to a code
+};
+
+struct CursorState {
+  const sqllang::plsql::CursorDecl* decl = nullptr;
+  std::unique_ptr<class CursorRows> rows;
+  int64_t rowCount = 0;
+  int found = -1;  // -1 before the first fetch, else 0/1
+};
+
+// One block's declarations. parent is the lexically enclosing scope.
+struct Scope {
+  Scope* parent = nullptr;
+  std::vector<std::unique_ptr<Variable>> variables;
+  std::map<std::string, TypePtr> types;
+  std::map<std::string, ExceptionDef> exceptions;
+  std::map<std::string, const sqllang::plsql::SubprogramDecl*> subprograms;
+  std::map<std::string, CursorState> cursors;
+  std::vector<std::string> labels;
+
+  Variable* FindHere(const std::string& name) const {
+    for (const auto& v : variables)
+      if (v->name == name) return v.get();
+    return nullptr;
+  }
+  // name in this scope or an enclosing one; null when undeclared.
+  Variable* Find(const std::string& name) const {
+    for (const Scope* s = this; s; s = s->parent)
+      if (Variable* v = s->FindHere(name)) return v;
+    return nullptr;
+  }
+  Variable& Add(std::string name, TypePtr type) {
+    variables.push_back(std::make_unique<Variable>(Variable{std::move(name), std::move(type), {}, false, false}));
+    return *variables.back();
+  }
+};
+
+// A unit being run: its name ("" for an anonymous block), the line about to run, the innermost
+// scope whose variables (and those of the scopes around it) the debugger may read and assign.
+struct Frame {
+  std::string unit;
+  std::uint32_t line = 0;
+  Scope* scope = nullptr;
+};
+using CallStack = std::vector<Frame>;
+
+class LineHook {
+ public:
+  virtual ~LineHook() = default;
+  // Before each statement; stack.back() is the frame about to run stack.back().line.
+  virtual void BeforeLine(CallStack& stack) = 0;
+};
+
+}  // namespace localdb::plsql

@@ -1,0 +1,38 @@
+#pragma once
+// How PL/SQL reaches SQL: one statement at a time, in Oracle SQL text with ":name" placeholders
+// for the PL/SQL variables and host binds it uses. The session's statement compiler is the real
+// runner (SessionSqlRunner); tests may put anything that speaks the same contract behind it.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "localdb/engine/Statement.h"
+
+namespace localdb::plsql {
+
+struct SqlOutcome {
+  std::vector<ColumnDescription> columns;  // queries: the select list
+  std::unique_ptr<RowCursor> cursor;       // queries: the rows
+  int64_t rowsAffected = 0;                // DML: the row count
+  std::shared_ptr<PreparedStatement> statement;  // keeps the cursor's statement alive
+};
+
+class SqlRunner {
+ public:
+  virtual ~SqlRunner() = default;
+  // Runs sql (no trailing ";") with binds by normalised placeholder name. Throws OraError.
+  virtual SqlOutcome Run(std::string_view sql, const BindValues& binds) = 0;
+};
+
+// Runs through the session's own compiler and transaction rules.
+class SessionSqlRunner : public SqlRunner {
+ public:
+  explicit SessionSqlRunner(Session& session) : session_(session) {}
+  SqlOutcome Run(std::string_view sql, const BindValues& binds) override;
+
+ private:
+  Session& session_;
+};
+
+}  // namespace localdb::plsql
