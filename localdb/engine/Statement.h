@@ -74,6 +74,9 @@ class PreparedStatement {
   // Runs the statement. The session has already applied its transaction rules and checked that
   // every name of BindNames() has a value.
   virtual ExecuteResult Execute(Session& session, const BindValues& binds) = 0;
+  // Values the last Execute assigned to host binds (PL/SQL blocks); null for statements that
+  // assign none.
+  virtual const BindValues* OutBinds() const { return nullptr; }
 };
 
 class StatementCompiler {

@@ -52,6 +52,7 @@ sword ExecuteOther(OCIStmt& stmt, ub4 iters, ub4 rowoff) {
   for (ub4 i = rowoff; i < rowoff + std::max<ub4>(iters, 1); ++i) {
     const ExecuteResult result = stmt.session->Run(*stmt.prepared, CollectBinds(stmt, i));
     stmt.rowCount += static_cast<ub4>(result.rowsAffected);
+    if (const BindValues* out = stmt.prepared->OutBinds()) WriteOutBinds(stmt, *out, stmt.session->Nls());
   }
   return OCI_SUCCESS;
 }

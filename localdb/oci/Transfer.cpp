@@ -219,6 +219,29 @@ BindValues CollectBinds(const OCIStmt& stmt, ub4 iteration) {
   return values;
 }
 
+void WriteOutBinds(OCIStmt& stmt, const BindValues& values, const NlsSettings& nls) {
+  for (const auto& bind : stmt.binds) {
+    const auto found = values.find(bind->name);
+    if (found == values.end() || !bind->value) continue;
+    // An empty text is NULL, as everywhere in Oracle.
+    const Value value = found->second.IsText() && found->second.AsText().empty() ? Value() : found->second;
+    // A bind buffer takes a value the way a define buffer does, element 0 of it.
+    OCIDefine target;
+    target.value = bind->value;
+    target.valueSize = bind->valueSize;
+    target.type = bind->type;
+    target.indicators = bind->indicators;
+    target.lengths = bind->lengths;
+    if (value.IsNull() && !bind->indicators) {
+      if (bind->lengths) bind->lengths[0] = 0;
+      continue;
+    }
+    ColumnType type;
+    type.type = value.IsText() ? OraType::Varchar2 : value.IsBlob() ? OraType::Raw : OraType::Number;
+    WriteValue(Slot{target, 0}, value, type, nls);
+  }
+}
+
 bool WriteRow(OCIStmt& stmt, ub4 row, const std::vector<Value>& values, const NlsSettings& nls) {
   bool truncated = false;
   const auto& columns = stmt.prepared->Columns();

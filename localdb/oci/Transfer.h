@@ -10,6 +10,9 @@ namespace localdb::oci {
 // The values of every bind of stmt for one iteration (row of the bind arrays).
 BindValues CollectBinds(const OCIStmt& stmt, ub4 iteration);
 
+// Writes the values a PL/SQL block assigned to its host binds back into their buffers.
+void WriteOutBinds(OCIStmt& stmt, const BindValues& values, const NlsSettings& nls);
+
 // Writes a fetched row into element `row` of every define; true when a value was cut short
 // (ORA-01406). ORA-01405 when a NULL meets a define without an indicator.
 bool WriteRow(OCIStmt& stmt, ub4 row, const std::vector<Value>& values, const NlsSettings& nls);

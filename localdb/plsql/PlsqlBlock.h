@@ -19,7 +19,7 @@ class PlsqlBlockStatement : public PreparedStatement {
   const std::vector<std::string>& BindNames() const override { return bindNames_; }
   const std::vector<ColumnDescription>& Columns() const override { return columns_; }
   ExecuteResult Execute(Session& session, const BindValues& binds) override;
-  const BindValues& OutBinds() const { return outBinds_; }
+  const BindValues* OutBinds() const override { return &outBinds_; }
 
   // runner: null to run SQL through the session's own compiler. hook: the debugger's, or null.
   void SetSqlRunner(SqlRunner* runner) { runner_ = runner; }

@@ -1,5 +1,7 @@
 #include "localdb/translate/OracleCompiler.h"
 
+#include "localdb/plsql/PlsqlBlock.h"
+
 #include "localdb/bridge/BridgeCompiler.h"
 #include "localdb/ddl/Constraints.h"
 #include "localdb/ddl/Ddl.h"
@@ -55,81 +57,7 @@ class ActionStatement : public PreparedStatement {
   std::vector<ColumnDescription> columns_;
 };
 
-// An anonymous block holding SQL statements only: each runs in turn.
-class BlockStatement : public PreparedStatement {
- public:
-  explicit BlockStatement(std::vector<std::unique_ptr<PreparedStatement>> statements)
-      : statements_(std::move(statements)) {
-    for (const auto& statement : statements_)
-      for (const std::string& name : statement->BindNames())
-        if (std::find(binds_.begin(), binds_.end(), name) == binds_.end()) binds_.push_back(name);
-  }
-  StatementKind Kind() const override { return StatementKind::Begin; }
-  TransactionRole Role() const override { return TransactionRole::Dml; }
-  const std::vector<std::string>& BindNames() const override { return binds_; }
-  const std::vector<ColumnDescription>& Columns() const override { return columns_; }
-  ExecuteResult Execute(Session& session, const BindValues& binds) override {
-    for (const auto& statement : statements_) {
-      ExecuteResult result = statement->Execute(session, binds);
-      if (result.cursor) throw DbError(6550, "line 1, column 1:\nPLS-00428: an INTO clause is expected in this SELECT statement");
-    }
-    return {};
-  }
 
- private:
-  std::vector<std::unique_ptr<PreparedStatement>> statements_;
-  std::vector<std::string> binds_;
-  std::vector<ColumnDescription> columns_;
-};
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-// The SQL statements of "BEGIN stmt; stmt; ... END;" (no declarations, no PL/SQL control flow).
-std::unique_ptr<PreparedStatement> CompileBlock(Session& session, std::string_view text) {
-  const std::vector<sqllang::Token> tokens = sqllang::Tokenize(text);
-  std::vector<std::string_view> pieces;
-  size_t begin = std::string_view::npos;
-  size_t end = 0;
-  bool sawBegin = false;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    const sqllang::Token& token = tokens[i];
-    if (token.kind == sqllang::TokenKind::EndOfInput) break;
-    const std::string word = Upper(token.text);
-    if (!sawBegin) {
-      if (word != "BEGIN") throw DbError(6550, "line 1, column 1:\nPLS-00103: this block form is not supported yet");
-      sawBegin = true;
-      begin = token.begin + token.text.size();
-      continue;
-    }
-    if (word == "END" && i + 1 < tokens.size() &&
-        (tokens[i + 1].text == ";" || tokens[i + 1].kind == sqllang::TokenKind::EndOfInput)) {
-      end = token.begin;
-      break;
-    }
-    if (token.text == ";") {
-      pieces.push_back(text.substr(begin, token.begin - begin));
-      begin = token.begin + 1;
-    }
-  }
-  std::vector<std::unique_ptr<PreparedStatement>> statements;
-  for (std::string_view piece : pieces) {
-    if (Upper(piece).find_first_not_of(" \t\r\n") == std::string::npos) continue;
-    std::string trimmed(piece);
-    trimmed.erase(0, trimmed.find_first_not_of(" \t\r\n"));
-    if (Upper(trimmed) == "NULL") continue;
-    try {
-      statements.push_back(session.Prepare(trimmed));
-    } catch (const OraError& e) {
-      throw DbError(6550, "line 1, column 1:\nPL/SQL: " + std::string(e.what()));
-    }
-  }
-  (void)end;
-  return std::make_unique<BlockStatement>(std::move(statements));
-}
 
 StatementKind DdlKind(const sqllang::Statement& statement) {
   switch (statement.type) {
@@ -180,7 +108,7 @@ void OracleCompiler::Prepare(Session& session) {
 
 std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std::string_view text) {
   Prepare(session);
-  std::shared_ptr<sqllang::Statement> statement = ParseStatement(text);
+  std::unique_ptr<sqllang::Statement> statement = ParseStatement(text);
   SchemaCatalog catalog(session.Connection());
   using sqllang::StatementType;
   switch (statement->type) {
@@ -196,7 +124,10 @@ std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std
       return CompileDml(session, catalog, *statement, text);
     case StatementType::PlsqlUnit:
       if (sqllang::As<sqllang::PlsqlUnitStatement>(*statement).kind == sqllang::PlsqlKind::AnonymousBlock)
-        return CompileBlock(session, text);
+        return plsql::CompilePlsqlBlock(
+            std::unique_ptr<sqllang::PlsqlUnitStatement>(
+                static_cast<sqllang::PlsqlUnitStatement*>(statement.release())),
+            text);
       throw DbError(6550, "line 1, column 1:\nPLS-00103: stored PL/SQL units are not supported yet");
     default: break;
   }

@@ -320,4 +320,35 @@ TEST_F(OciDataTest, BreakFromAnotherThreadCancelsTheCallAndKeepsTheSession) {
   EXPECT_EQ(db_->Scalar("SELECT count(*) FROM typed"), "0");
 }
 
+// With the server's own compiler: an anonymous block hands what it assigns back through its binds.
+TEST(OciPlsqlBinds, BlockHandsAssignedValuesBackThroughItsBinds) {
+  EnsureDatabase("OCIDATA");
+  OCIEnv* env = oci::CreateEnvironment(oci::DefaultEngineConfig());
+  {
+    OciConnection db(env, "OCIDATA", "system", kSystemPassword);
+    ASSERT_EQ(db.status(), OCI_SUCCESS) << db.failure().text;
+    OCIError* err = db.err();
+    OciStatement block(db, "BEGIN :n := :a * 7; :s := 'v' || :a; :z := NULL; END;");
+    int32_t a = 6;
+    int32_t n = 0;
+    char s[16] = {};
+    sb2 sInd = 5;
+    char z[8] = "keep";
+    sb2 zInd = 0;
+    ub2 zLength = 4;
+    Bind(block.get(), err, ":a", &a, sizeof a, SQLT_INT);
+    Bind(block.get(), err, ":n", &n, sizeof n, SQLT_INT);
+    Bind(block.get(), err, ":s", s, sizeof s, SQLT_STR, &sInd);
+    Bind(block.get(), err, ":z", z, sizeof z, SQLT_CHR, &zInd, &zLength);
+    ASSERT_EQ(OCIStmtExecute(db.svc(), block.get(), err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+        << db.failure().text;
+    EXPECT_EQ(n, 42);
+    EXPECT_STREQ(s, "v6");
+    EXPECT_EQ(sInd, 0);
+    EXPECT_EQ(zInd, -1);
+    EXPECT_EQ(a, 6) << "a bind the block only reads keeps its value";
+  }
+  OCIHandleFree(env, OCI_HTYPE_ENV);
+}
+
 }  // namespace

@@ -46,7 +46,7 @@ class PlsqlRunTest : public ::testing::Test {
     try {
       auto block = Compile(text);
       session_->Run(*block, binds);
-      if (out) *out = block->OutBinds();
+      if (out) *out = *block->OutBinds();
     } catch (const std::exception& e) {
       result = std::string("ERROR: ") + e.what() + "\n";
     }
