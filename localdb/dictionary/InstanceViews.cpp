@@ -213,13 +213,14 @@ ViewSpec ParameterView() {
               {"TYPE", "NUMBER", "p.type"},
               {"VALUE", "VARCHAR2(4000)", kValue},
               {"DISPLAY_VALUE", "VARCHAR2(4000)", kValue},
-              {"ISDEFAULT", "VARCHAR2(9)", "CASE WHEN ora_session_parameter(p.name) IS NULL THEN 'TRUE' ELSE "
-                                           "'FALSE' END"},
+              // Every parameter has its default at the instance level; ALTER SESSION shows in ISMODIFIED.
+              {"ISDEFAULT", "VARCHAR2(9)", "'TRUE'"},
               {"ISSES_MODIFIABLE", "VARCHAR2(5)", "p.ses"},
               {"ISSYS_MODIFIABLE", "VARCHAR2(9)", "p.sys"},
               {"ISINSTANCE_MODIFIABLE", "VARCHAR2(5)", "CASE WHEN p.sys = 'FALSE' THEN 'FALSE' ELSE 'TRUE' END"},
               {"ISMODIFIED", "VARCHAR2(10)",
-               "CASE WHEN " + std::string(kValue) + " IS NOT p.dflt THEN 'MODIFIED' ELSE 'FALSE' END"},
+               "CASE WHEN COALESCE(ora_session_parameter(p.name), p.dflt) IS NOT p.dflt THEN 'MODIFIED' "
+               "ELSE 'FALSE' END"},
               {"ISADJUSTED", "VARCHAR2(5)", "'FALSE'"},
               {"ISDEPRECATED", "VARCHAR2(5)", "'FALSE'"},
               {"DESCRIPTION", "VARCHAR2(255)", "NULL"},

@@ -10,6 +10,7 @@
 
 namespace localdb::dictionary {
 
+// The texts are literals (the spec keeps views only for as long as it takes to build them).
 struct ViewColumn {
   std::string_view name;
   // "VARCHAR2(30)", "NUMBER", "DATE", "LONG"; " NOT NULL" may follow.
