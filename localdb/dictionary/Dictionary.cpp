@@ -153,33 +153,56 @@ const ColumnList kPlanTableColumns = {
     {"QBLOCK_NAME", "VARCHAR2(30)"},    {"OTHER_XML", "CLOB"},
 };
 
-// A SYS table: the SQLite table (kept when it exists), its catalog entry and its public synonym.
-int64_t EnsureSysTable(sqlite3* db, std::string_view name, const ColumnList& columns, std::string_view tablespace,
-                       std::string_view synonym) {
+const ColumnList kDualColumns = {{"DUMMY", "VARCHAR2(1)"}};
+
+std::vector<CatalogColumn> CatalogColumns(const ColumnList& columns) {
   std::vector<CatalogColumn> catalog;
+  for (const auto& [column, type] : columns) catalog.push_back(ParseCatalogColumn(column, type));
+  return catalog;
+}
+
+// The SQLite table of a SYS table, kept when it exists.
+void CreateSysTable(sqlite3* db, std::string_view name, const ColumnList& columns) {
   std::string create = "CREATE TABLE IF NOT EXISTS " + QuoteSqliteIdentifier(SysStorageName(name)) + "(";
-  for (const auto& [column, type] : columns) {
-    catalog.push_back(ParseCatalogColumn(column, type));
-    const bool numeric = catalog.back().dataType == "NUMBER";
-    create += (catalog.size() > 1 ? ", " : "") + QuoteSqliteIdentifier(column) + (numeric ? " NUMERIC" : " TEXT");
+  for (const CatalogColumn& column : CatalogColumns(columns)) {
+    create += (create.back() == '(' ? "" : ", ") + QuoteSqliteIdentifier(column.name) +
+              (column.dataType == "NUMBER" ? " NUMERIC" : " TEXT");
   }
   SqliteStmt(db, create + ")").Run();
-  const int64_t id = RegisterObject(db, "SYS", name, "TABLE", SysStorageName(name), catalog);
+}
+
+void CreateSysTables(sqlite3* db) {
+  CreateSysTable(db, "DUAL", kDualColumns);
+  CreateSysTable(db, "PLAN_TABLE$", kPlanTableColumns);
+}
+
+// A SYS table's catalog entry and public synonym.
+int64_t EnsureSysTable(sqlite3* db, CatalogWriter& catalog, std::string_view name, const ColumnList& columns,
+                       std::string_view tablespace, std::string_view synonym) {
+  const std::vector<CatalogColumn> columnsOf = CatalogColumns(columns);
+  const int64_t id = catalog.RegisterObject("SYS", name, "TABLE", SysStorageName(name), columnsOf);
   SqliteStmt(db, "INSERT OR IGNORE INTO ldb_tables(object_id, tablespace_name) VALUES (?1, ?2)")
       .Bind(1, id)
       .Bind(2, tablespace)
       .Run();
-  RegisterPublicSynonym(db, synonym, "SYS", name);
+  catalog.RegisterPublicSynonym(synonym, "SYS", name);
   return id;
 }
 
-void EnsurePlanTable(sqlite3* db) {
-  const int64_t id = EnsureSysTable(db, "PLAN_TABLE$", kPlanTableColumns, "", "PLAN_TABLE");
+void EnsurePlanTable(sqlite3* db, CatalogWriter& catalog) {
+  const int64_t id = EnsureSysTable(db, catalog, "PLAN_TABLE$", kPlanTableColumns, "", "PLAN_TABLE");
   SqliteStmt(db, "UPDATE ldb_objects SET temporary = 'Y' WHERE object_id = ?1").Bind(1, id).Run();
   SqliteStmt(db, "UPDATE ldb_tables SET duration = 'SYS$SESSION', tablespace_name = NULL WHERE object_id = ?1")
       .Bind(1, id)
       .Run();
-  for (std::string_view privilege : {"SELECT", "INSERT", "UPDATE", "DELETE"}) GrantToPublic(db, id, privilege);
+  for (std::string_view privilege : {"SELECT", "INSERT", "UPDATE", "DELETE"}) catalog.GrantToPublic(id, privilege);
+}
+
+void CreateDual(sqlite3* db, CatalogWriter& catalog) {
+  const int64_t id = EnsureSysTable(db, catalog, "DUAL", kDualColumns, "SYSTEM", "DUAL");
+  SqliteStmt(db, "INSERT INTO \"SYS.DUAL\"(\"DUMMY\") SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM \"SYS.DUAL\")")
+      .Run();
+  catalog.GrantToPublic(id, "SELECT");
 }
 
 void Exec(sqlite3* db, std::string_view script) {
@@ -189,20 +212,25 @@ void Exec(sqlite3* db, std::string_view script) {
 }  // namespace
 
 void EnsureDual(sqlite3* db) {
-  const int64_t id = EnsureSysTable(db, "DUAL", {{"DUMMY", "VARCHAR2(1)"}}, "SYSTEM", "DUAL");
-  SqliteStmt(db, "INSERT INTO \"SYS.DUAL\"(\"DUMMY\") SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM \"SYS.DUAL\")")
-      .Run();
-  GrantToPublic(db, id, "SELECT");
+  CreateSysTable(db, "DUAL", kDualColumns);
+  CatalogWriter catalog(db);
+  CreateDual(db, catalog);
 }
 
 void InstallDictionary(sqlite3* db) {
   Exec(db, kPlsqlCatalog);
   Exec(db, kAccessViews);
   Exec(db, kDatabaseFacts);
-  EnsureDual(db);
-  EnsurePlanTable(db);
-  for (const auto& specs : {CatalogViewSpecs(), SecurityViewSpecs(), InstanceViewSpecs(), PlsqlViewSpecs()})
-    BuildViews(db, specs);
+  std::vector<BuiltView> views;
+  for (const auto& specs : {CatalogViewSpecs(), SecurityViewSpecs(), InstanceViewSpecs(), PlsqlViewSpecs()}) {
+    std::vector<BuiltView> built = CreateViews(db, specs);
+    views.insert(views.end(), std::make_move_iterator(built.begin()), std::make_move_iterator(built.end()));
+  }
+  CreateSysTables(db);
+  CatalogWriter catalog(db);
+  CreateDual(db, catalog);
+  EnsurePlanTable(db, catalog);
+  RegisterViews(catalog, views);
 }
 
 }  // namespace localdb

@@ -60,27 +60,19 @@ std::string SelectText(const ViewSpec& spec, const Member& member, std::vector<c
   return select + " " + ReplaceAll(spec.from.text, "{objects}", member.objects);
 }
 
-void BuildMember(sqlite3* db, const ViewSpec& spec, const Member& member) {
+// Creates the SQLite view of one member and says how to register it.
+BuiltView CreateMember(sqlite3* db, const ViewSpec& spec, const Member& member) {
   std::vector<const ViewColumn*> columns;
-  const std::string select = SelectText(spec, member, columns);
+  BuiltView view{member.name, SelectText(spec, member, columns), {}, member.access, std::string(spec.dollarName)};
   const std::string storage = SysStorageName(member.name);
   std::string create = "CREATE VIEW " + QuoteSqliteIdentifier(storage) + "(";
-  std::vector<CatalogColumn> catalogColumns;
   for (const ViewColumn* column : columns) {
-    create += (catalogColumns.empty() ? "" : ", ") + QuoteSqliteIdentifier(column->name);
-    catalogColumns.push_back(ParseCatalogColumn(column->name, column->type));
+    create += (view.columns.empty() ? "" : ", ") + QuoteSqliteIdentifier(column->name);
+    view.columns.push_back(ParseCatalogColumn(column->name, column->type));
   }
   SqliteStmt(db, "DROP VIEW IF EXISTS " + QuoteSqliteIdentifier(storage)).Run();
-  SqliteStmt(db, create + ") AS " + select).Run();
-  const int64_t id = RegisterObject(db, "SYS", member.name, "VIEW", storage, catalogColumns);
-  SqliteStmt(db, "INSERT OR REPLACE INTO ldb_views(object_id, text, read_only) VALUES (?1, ?2, 'Y')")
-      .Bind(1, id)
-      .Bind(2, select)
-      .Run();
-  if (member.access == Access::Public) GrantToPublic(db, id, "SELECT");
-  const bool dynamic = member.name.rfind("V_$", 0) == 0;
-  RegisterPublicSynonym(db, dynamic ? "V$" + member.name.substr(3) : member.name, "SYS", member.name);
-  if (!spec.dollarName.empty()) RegisterPublicSynonym(db, spec.dollarName, "SYS", member.name);
+  SqliteStmt(db, create + ") AS " + view.select).Run();
+  return view;
 }
 
 }  // namespace
@@ -108,29 +100,33 @@ CatalogColumn ParseCatalogColumn(std::string_view name, std::string_view typeTex
   return column;
 }
 
-int64_t RegisterObject(sqlite3* db, std::string_view owner, std::string_view name, std::string_view type,
-                       const std::optional<std::string>& storageName, const std::vector<CatalogColumn>& columns) {
-  SqliteStmt(db,
-             "INSERT INTO ldb_objects(owner, object_name, object_type, namespace, storage_name, created, "
-             "last_ddl_time) VALUES (?1, ?2, ?3, 1, ?4, " +
-                 std::string(kNow) + ", " + std::string(kNow) +
-                 ") ON CONFLICT(owner, namespace, object_name) DO UPDATE SET object_type = excluded.object_type, "
-                 "storage_name = excluded.storage_name")
-      .Bind(1, owner)
-      .Bind(2, name)
-      .Bind(3, type)
-      .Bind(4, storageName ? Value::Text(*storageName) : Value::Null())
-      .Run();
-  SqliteStmt find(db, "SELECT object_id FROM ldb_objects WHERE owner = ?1 AND namespace = 1 AND object_name = ?2");
-  find.Bind(1, owner).Bind(2, name).Step();
-  const int64_t id = find.Integer(0);
-  SqliteStmt(db, "DELETE FROM ldb_columns WHERE object_id = ?1").Bind(1, id).Run();
-  SqliteStmt insert(db,
-                    "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, "
-                    "data_precision, data_scale, nullable, char_length, char_used) "
-                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+CatalogWriter::CatalogWriter(sqlite3* db)
+    : upsert_(db, "INSERT INTO ldb_objects(owner, object_name, object_type, namespace, storage_name, created, "
+                  "last_ddl_time) VALUES (?1, ?2, ?3, 1, ?4, " + std::string(kNow) + ", " + std::string(kNow) +
+                  ") ON CONFLICT(owner, namespace, object_name) DO UPDATE SET object_type = excluded.object_type, "
+                  "storage_name = excluded.storage_name RETURNING object_id"),
+      deleteColumns_(db, "DELETE FROM ldb_columns WHERE object_id = ?1"),
+      insertColumn_(db, "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, "
+                        "data_precision, data_scale, nullable, char_length, char_used) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
+      synonym_(db, "INSERT OR REPLACE INTO ldb_synonyms(object_id, table_owner, table_name) VALUES (?1, ?2, ?3)"),
+      grant_(db, "INSERT OR IGNORE INTO ldb_tab_privs(grantee, object_id, privilege, grantor) "
+                 "VALUES ('PUBLIC', ?1, ?2, 'SYS')"),
+      viewText_(db, "INSERT OR REPLACE INTO ldb_views(object_id, text, read_only) VALUES (?1, ?2, 'Y')") {}
+
+int64_t CatalogWriter::RegisterObject(std::string_view owner, std::string_view name, std::string_view type,
+                                      const std::optional<std::string>& storageName,
+                                      const std::vector<CatalogColumn>& columns) {
+  upsert_.Bind(1, owner).Bind(2, name).Bind(3, type);
+  upsert_.Bind(4, storageName ? Value::Text(*storageName) : Value::Null());
+  upsert_.Step();
+  const int64_t id = upsert_.Integer(0);
+  upsert_.Reset();
+  deleteColumns_.Bind(1, id).Run();
+  deleteColumns_.Reset();
   int64_t columnId = 0;
   for (const CatalogColumn& c : columns) {
+    SqliteStmt& insert = insertColumn_;
     insert.Bind(1, id).Bind(2, ++columnId).Bind(3, c.name).Bind(4, c.dataType).Bind(5, c.dataLength);
     insert.Bind(6, c.precision ? Value::Integer(*c.precision) : Value::Null());
     insert.Bind(7, c.scale ? Value::Integer(*c.scale) : Value::Null());
@@ -141,27 +137,38 @@ int64_t RegisterObject(sqlite3* db, std::string_view owner, std::string_view nam
   return id;
 }
 
-void RegisterPublicSynonym(sqlite3* db, std::string_view name, std::string_view owner, std::string_view target) {
-  const int64_t id = RegisterObject(db, "PUBLIC", name, "SYNONYM", std::nullopt, {});
-  SqliteStmt(db, "INSERT OR REPLACE INTO ldb_synonyms(object_id, table_owner, table_name) VALUES (?1, ?2, ?3)")
-      .Bind(1, id)
-      .Bind(2, owner)
-      .Bind(3, target)
-      .Run();
+void CatalogWriter::RegisterPublicSynonym(std::string_view name, std::string_view owner, std::string_view target) {
+  const int64_t id = RegisterObject("PUBLIC", name, "SYNONYM", std::nullopt, {});
+  synonym_.Bind(1, id).Bind(2, owner).Bind(3, target).Run();
+  synonym_.Reset();
 }
 
-void GrantToPublic(sqlite3* db, int64_t objectId, std::string_view privilege) {
-  SqliteStmt(db,
-             "INSERT OR IGNORE INTO ldb_tab_privs(grantee, object_id, privilege, grantor) "
-             "VALUES ('PUBLIC', ?1, ?2, 'SYS')")
-      .Bind(1, objectId)
-      .Bind(2, privilege)
-      .Run();
+void CatalogWriter::GrantToPublic(int64_t objectId, std::string_view privilege) {
+  grant_.Bind(1, objectId).Bind(2, privilege).Run();
+  grant_.Reset();
 }
 
-void BuildViews(sqlite3* db, const std::vector<ViewSpec>& specs) {
+void CatalogWriter::SetViewText(int64_t objectId, const std::string& text) {
+  viewText_.Bind(1, objectId).Bind(2, text).Run();
+  viewText_.Reset();
+}
+
+std::vector<BuiltView> CreateViews(sqlite3* db, const std::vector<ViewSpec>& specs) {
+  std::vector<BuiltView> views;
   for (const ViewSpec& spec : specs)
-    for (const Member& member : Members(spec)) BuildMember(db, spec, member);
+    for (const Member& member : Members(spec)) views.push_back(CreateMember(db, spec, member));
+  return views;
+}
+
+void RegisterViews(CatalogWriter& catalog, const std::vector<BuiltView>& views) {
+  for (const BuiltView& view : views) {
+    const int64_t id = catalog.RegisterObject("SYS", view.name, "VIEW", SysStorageName(view.name), view.columns);
+    catalog.SetViewText(id, view.select);
+    if (view.access == Access::Public) catalog.GrantToPublic(id, "SELECT");
+    const bool dynamic = view.name.rfind("V_$", 0) == 0;
+    catalog.RegisterPublicSynonym(dynamic ? "V$" + view.name.substr(3) : view.name, "SYS", view.name);
+    if (!view.dollarName.empty()) catalog.RegisterPublicSynonym(view.dollarName, "SYS", view.name);
+  }
 }
 
 }  // namespace localdb::dictionary
