@@ -5,9 +5,11 @@
 #include "localdb/dictionary/Dictionary.h"
 #include "localdb/dictionary/ViewBuilder.h"
 #include "localdb/engine/Sqlite.h"
+#include "localdb/oci/EngineConfig.h"
 #include "localdb/storage/Catalog.h"
 #include "tests/localdb/DictionaryFixture.h"
 #include "tests/localdb/LocalDbFixture.h"
+#include "tests/localdb/OciHelpers.h"
 
 using namespace localdb;
 using namespace localdbtest;
@@ -279,6 +281,29 @@ TEST(DictionaryUpgrade, OpeningAnOlderDatabaseInstallsTheDictionary) {
             (Table{{"1"}}));
   auto system = LogonSystem(target);
   EXPECT_EQ(Query(system->Connection(), "SELECT count(*) FROM \"SYS.ALL_SOURCE\""), (Table{{"0"}}));
+}
+
+}  // namespace
+
+namespace {
+
+// The version is a property of the database: the banner OCI reports and V$VERSION follow it.
+TEST_F(DictionaryTest, OciBannerIsTheFirstVersionRow) {
+  Catalog("UPDATE ldb_database SET value = '10.2.0.4.0' WHERE name = 'VERSION'");
+  oci::EngineConfig config;
+  config.sessionOptions = TestSessionOptions();
+  OCIEnv* env = oci::CreateEnvironment(config);
+  {
+    OciConnection connection(env, "DICTIONARY", "HR", "Hr-pass-1");
+    ASSERT_EQ(connection.status(), OCI_SUCCESS) << connection.failure().text;
+    OraText banner[128];
+    ASSERT_EQ(OCIServerVersion(connection.svc(), connection.err(), banner, sizeof banner, OCI_HTYPE_SVCCTX),
+              OCI_SUCCESS);
+    EXPECT_EQ(reinterpret_cast<char*>(banner), connection.Scalar("SELECT BANNER FROM \"SYS.V_$VERSION\" LIMIT 1"));
+    EXPECT_EQ(connection.Scalar("SELECT VERSION FROM \"SYS.PRODUCT_COMPONENT_VERSION\" LIMIT 1"), "10.2.0.4.0");
+  }
+  OCIHandleFree(env, OCI_HTYPE_ENV);
+  Catalog("UPDATE ldb_database SET value = '" + std::string(kServerVersion) + "' WHERE name = 'VERSION'");
 }
 
 }  // namespace
