@@ -5,6 +5,8 @@
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/functions/RegisterOracleFunctions.h"
+#include "localdb/session/SessionViewFunctions.h"
+#include "localdb/values/Representation.h"
 
 namespace localdb {
 
@@ -29,6 +31,10 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
   facts.dbName = facts.serviceName = facts.instanceName = service_;
   facts.isDba = logon_.mode == ConnectMode::SysDba || HasPrivilege("SELECT ANY DICTIONARY");
   RegisterOracleFunctions(connection_->Handle(), functions_);
+  RegisterSessionViewFunctions(connection_->Handle(), *this);
+  StatementClock logonClock;
+  logonClock.Fix();
+  logonTime_ = FormatStoredDate(logonClock.Now());
 }
 
 Session::~Session() {

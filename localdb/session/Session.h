@@ -81,6 +81,9 @@ class Session {
   NlsSettings& Nls() { return nls_; }
   const NlsSettings& Nls() const { return nls_; }
   SessionParameters& Parameters() { return parameters_; }
+  const SessionParameters& Parameters() const { return parameters_; }
+  // When the session began, as a stored DATE text.
+  const std::string& LogonTime() const { return logonTime_; }
   PackageState& Packages() { return packages_; }
   ServerOutput& Output() { return output_; }
 
@@ -108,6 +111,7 @@ class Session {
   std::string service_;
   std::unique_ptr<StatementCompiler> compiler_;
   std::string currentSchema_;
+  std::string logonTime_;
   NlsSettings nls_;
   SessionParameters parameters_{{"optimizer_mode", "ALL_ROWS"},
                                 {"optimizer_use_invisible_indexes", "FALSE"},

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "localdb/dictionary/Dictionary.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/storage/Accounts.h"
@@ -10,7 +11,8 @@ namespace localdb {
 
 namespace {
 
-constexpr int kFormatVersion = 1;
+// 2: the data dictionary (views, DUAL, PLAN_TABLE$, PL/SQL catalog tables); 1 lacked it.
+constexpr int kFormatVersion = 2;
 
 // Names are stored as Oracle stores them (upper case unless created quoted). Object ids are
 // shared by all object kinds, as OBJECT_ID in the dictionary.
@@ -199,6 +201,31 @@ void Bootstrap(SqliteConnection& db, std::string_view service, std::string_view 
   GrantRole(db.Handle(), "SYSTEM", "DBA", true);
   GrantSystemPrivilege(db.Handle(), "SYS", "SYSDBA", true);
   GrantSystemPrivilege(db.Handle(), "SYS", "SYSOPER", true);
+  InstallDictionary(db.Handle());
+}
+
+int FormatVersion(SqliteConnection& db) {
+  SqliteStmt format(db.Handle(), "SELECT value FROM ldb_database WHERE name = 'FORMAT'");
+  if (!format.Step()) throw DbError(1034);
+  return static_cast<int>(format.Integer(0));
+}
+
+// Brings a database of an earlier format up to this one; another process may be doing the same,
+// so the format is read again once the write lock is held.
+void Upgrade(SqliteConnection& db) {
+  db.Exec("BEGIN IMMEDIATE");
+  try {
+    if (FormatVersion(db) == 1) {
+      InstallDictionary(db.Handle());
+      SqliteStmt(db.Handle(), "UPDATE ldb_database SET value = ?1 WHERE name = 'FORMAT'")
+          .Bind(1, int64_t{kFormatVersion})
+          .Run();
+    }
+    db.Exec("COMMIT");
+  } catch (...) {
+    db.Exec("ROLLBACK");
+    throw;
+  }
 }
 
 }  // namespace
@@ -230,8 +257,9 @@ std::unique_ptr<SqliteConnection> OpenDatabase(const std::filesystem::path& file
   if (!std::filesystem::is_regular_file(file, error)) throw DbError(1034);
   auto db = std::make_unique<SqliteConnection>(file.string(), false, lockTimeoutMs);
   try {
-    SqliteStmt format(db->Handle(), "SELECT value FROM ldb_database WHERE name = 'FORMAT'");
-    if (!format.Step() || format.Integer(0) != kFormatVersion) throw DbError(1034);
+    const int format = FormatVersion(*db);
+    if (format == 1) Upgrade(*db);
+    else if (format != kFormatVersion) throw DbError(1034);
   } catch (const OraError& e) {
     if (e.Code() == 54) throw;
     throw DbError(1034);

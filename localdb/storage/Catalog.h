@@ -17,13 +17,15 @@ constexpr std::string_view kServerVersion = "11.1.0.6.0";
 // System privileges localdb knows; the DBA role holds all of them.
 const std::vector<std::string_view>& KnownSystemPrivileges();
 
-// Creates the database file for service with its catalog and the built-in accounts SYS and SYSTEM
-// (passwords from the creator; neither may be empty: ORA-00988) and the pseudo-user PUBLIC.
+// Creates the database file for service with its catalog, its data dictionary (localdb/dictionary)
+// and the built-in accounts SYS and SYSTEM (passwords from the creator; neither may be empty:
+// ORA-00988) and the pseudo-user PUBLIC.
 // Throws DbError ORA-01501-style failures as ORA-01034 when the file exists or cannot be made.
 void CreateDatabase(const std::filesystem::path& file, std::string_view service, std::string_view sysPassword,
                     std::string_view systemPassword);
 
 // A connection to an existing localdb database; ORA-01034 when the file is missing or is not one.
+// A database of an earlier format is brought up to date first (the data dictionary is added).
 std::unique_ptr<SqliteConnection> OpenDatabase(const std::filesystem::path& file, int lockTimeoutMs);
 
 }  // namespace localdb

@@ -1,0 +1,236 @@
+#include "localdb/dictionary/Dictionary.h"
+
+#include <sqlite3.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "localdb/dictionary/ViewBuilder.h"
+#include "localdb/engine/Sqlite.h"
+
+namespace localdb {
+
+namespace {
+
+using namespace dictionary;
+
+// Catalog tables that the PL/SQL compiler fills; one row set per unit (ldb_objects.object_id).
+constexpr std::string_view kPlsqlCatalog = R"sql(
+CREATE TABLE IF NOT EXISTS ldb_source(
+  object_id INTEGER NOT NULL,
+  line INTEGER NOT NULL,
+  text TEXT,
+  PRIMARY KEY(object_id, line));
+CREATE TABLE IF NOT EXISTS ldb_errors(
+  object_id INTEGER NOT NULL,
+  sequence INTEGER NOT NULL,
+  line INTEGER NOT NULL,
+  position INTEGER NOT NULL,
+  text TEXT NOT NULL,
+  attribute TEXT NOT NULL DEFAULT 'ERROR',
+  message_number INTEGER,
+  PRIMARY KEY(object_id, sequence));
+CREATE TABLE IF NOT EXISTS ldb_procedures(
+  object_id INTEGER NOT NULL,
+  subprogram_id INTEGER NOT NULL,
+  procedure_name TEXT,
+  overload TEXT,
+  aggregate TEXT NOT NULL DEFAULT 'NO',
+  pipelined TEXT NOT NULL DEFAULT 'NO',
+  parallel TEXT NOT NULL DEFAULT 'NO',
+  deterministic TEXT NOT NULL DEFAULT 'NO',
+  authid TEXT NOT NULL DEFAULT 'DEFINER',
+  PRIMARY KEY(object_id, subprogram_id));
+CREATE TABLE IF NOT EXISTS ldb_arguments(
+  object_id INTEGER NOT NULL,
+  subprogram_id INTEGER NOT NULL,
+  sequence INTEGER NOT NULL,
+  object_name TEXT NOT NULL,
+  overload TEXT,
+  argument_name TEXT,
+  position INTEGER NOT NULL,
+  data_level INTEGER NOT NULL DEFAULT 0,
+  data_type TEXT,
+  defaulted TEXT NOT NULL DEFAULT 'N',
+  default_value TEXT,
+  in_out TEXT NOT NULL DEFAULT 'IN',
+  data_length INTEGER,
+  data_precision INTEGER,
+  data_scale INTEGER,
+  radix INTEGER,
+  character_set_name TEXT,
+  type_owner TEXT,
+  type_name TEXT,
+  type_subname TEXT,
+  pls_type TEXT,
+  char_length INTEGER NOT NULL DEFAULT 0,
+  char_used TEXT,
+  PRIMARY KEY(object_id, subprogram_id, sequence));
+CREATE INDEX IF NOT EXISTS ldb_arguments_name ON ldb_arguments(object_name);
+CREATE TABLE IF NOT EXISTS ldb_triggers(
+  object_id INTEGER PRIMARY KEY,
+  table_object_id INTEGER,
+  trigger_type TEXT NOT NULL,
+  triggering_event TEXT NOT NULL,
+  base_object_type TEXT NOT NULL DEFAULT 'TABLE',
+  column_name TEXT,
+  referencing_names TEXT NOT NULL DEFAULT 'REFERENCING NEW AS NEW OLD AS OLD',
+  when_clause TEXT,
+  status TEXT NOT NULL DEFAULT 'ENABLED',
+  description TEXT,
+  action_type TEXT NOT NULL DEFAULT 'PL/SQL',
+  trigger_body TEXT);
+CREATE INDEX IF NOT EXISTS ldb_triggers_table ON ldb_triggers(table_object_id);
+CREATE TABLE IF NOT EXISTS ldb_types(
+  object_id INTEGER PRIMARY KEY,
+  typecode TEXT NOT NULL,
+  attributes INTEGER NOT NULL DEFAULT 0,
+  methods INTEGER NOT NULL DEFAULT 0,
+  final TEXT NOT NULL DEFAULT 'YES',
+  instantiable TEXT NOT NULL DEFAULT 'YES',
+  supertype_owner TEXT,
+  supertype_name TEXT,
+  coll_type TEXT,
+  upper_bound INTEGER,
+  elem_type_owner TEXT,
+  elem_type_name TEXT,
+  length INTEGER,
+  precision INTEGER,
+  scale INTEGER);
+)sql";
+
+// Who the session is for privilege purposes: the session user, PUBLIC and every role reachable
+// from them; and the objects the session may see.
+constexpr std::string_view kAccessViews = R"sql(
+DROP VIEW IF EXISTS ldb_visible_objects;
+DROP VIEW IF EXISTS ldb_session_grantees;
+CREATE VIEW ldb_session_grantees(grantee) AS
+  WITH RECURSIVE g(grantee) AS (
+    SELECT ora_user() UNION SELECT 'PUBLIC'
+    UNION SELECT r.granted_role FROM ldb_role_privs r JOIN g ON r.grantee = g.grantee)
+  SELECT grantee FROM g;
+CREATE VIEW ldb_visible_objects AS
+  SELECT o.* FROM ldb_objects o
+  WHERE o.owner = ora_user() OR o.owner = 'PUBLIC'
+     OR EXISTS (SELECT 1 FROM ldb_sys_privs s
+                WHERE s.privilege IN ('SELECT ANY TABLE', 'SELECT ANY DICTIONARY')
+                  AND s.grantee IN (SELECT grantee FROM ldb_session_grantees))
+     OR EXISTS (SELECT 1 FROM ldb_tab_privs p
+                WHERE p.object_id = o.object_id AND p.grantee IN (SELECT grantee FROM ldb_session_grantees));
+)sql";
+
+// Dates the instance views show; the statistics time stands for the last dictionary analysis.
+constexpr std::string_view kDatabaseFacts = R"sql(
+INSERT OR IGNORE INTO ldb_database(name, value)
+  VALUES ('CREATED', strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'));
+INSERT OR IGNORE INTO ldb_database(name, value) VALUES ('DBID', abs(random() % 4000000000));
+INSERT OR REPLACE INTO ldb_database(name, value)
+  VALUES ('STATISTICS_TIME', strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'));
+)sql";
+
+using ColumnList = std::vector<std::pair<std::string_view, std::string_view>>;
+
+// The plan table of EXPLAIN PLAN, with the columns of the server's own.
+const ColumnList kPlanTableColumns = {
+    {"STATEMENT_ID", "VARCHAR2(30)"},   {"PLAN_ID", "NUMBER"},
+    {"TIMESTAMP", "DATE"},              {"REMARKS", "VARCHAR2(4000)"},
+    {"OPERATION", "VARCHAR2(30)"},      {"OPTIONS", "VARCHAR2(255)"},
+    {"OBJECT_NODE", "VARCHAR2(128)"},   {"OBJECT_OWNER", "VARCHAR2(30)"},
+    {"OBJECT_NAME", "VARCHAR2(30)"},    {"OBJECT_ALIAS", "VARCHAR2(65)"},
+    {"OBJECT_INSTANCE", "NUMBER(38)"},  {"OBJECT_TYPE", "VARCHAR2(30)"},
+    {"OPTIMIZER", "VARCHAR2(255)"},     {"SEARCH_COLUMNS", "NUMBER"},
+    {"ID", "NUMBER(38)"},               {"PARENT_ID", "NUMBER(38)"},
+    {"DEPTH", "NUMBER(38)"},            {"POSITION", "NUMBER(38)"},
+    {"COST", "NUMBER(38)"},             {"CARDINALITY", "NUMBER(38)"},
+    {"BYTES", "NUMBER(38)"},            {"OTHER_TAG", "VARCHAR2(255)"},
+    {"PARTITION_START", "VARCHAR2(255)"}, {"PARTITION_STOP", "VARCHAR2(255)"},
+    {"PARTITION_ID", "NUMBER(38)"},     {"OTHER", "LONG"},
+    {"DISTRIBUTION", "VARCHAR2(30)"},   {"CPU_COST", "NUMBER(38)"},
+    {"IO_COST", "NUMBER(38)"},          {"TEMP_SPACE", "NUMBER(38)"},
+    {"ACCESS_PREDICATES", "VARCHAR2(4000)"}, {"FILTER_PREDICATES", "VARCHAR2(4000)"},
+    {"PROJECTION", "VARCHAR2(4000)"},   {"TIME", "NUMBER(38)"},
+    {"QBLOCK_NAME", "VARCHAR2(30)"},    {"OTHER_XML", "CLOB"},
+};
+
+const ColumnList kDualColumns = {{"DUMMY", "VARCHAR2(1)"}};
+
+std::vector<CatalogColumn> CatalogColumns(const ColumnList& columns) {
+  std::vector<CatalogColumn> catalog;
+  for (const auto& [column, type] : columns) catalog.push_back(ParseCatalogColumn(column, type));
+  return catalog;
+}
+
+// The SQLite table of a SYS table, kept when it exists.
+void CreateSysTable(sqlite3* db, std::string_view name, const ColumnList& columns) {
+  std::string create = "CREATE TABLE IF NOT EXISTS " + QuoteSqliteIdentifier(SysStorageName(name)) + "(";
+  for (const CatalogColumn& column : CatalogColumns(columns)) {
+    create += (create.back() == '(' ? "" : ", ") + QuoteSqliteIdentifier(column.name) +
+              (column.dataType == "NUMBER" ? " NUMERIC" : " TEXT");
+  }
+  SqliteStmt(db, create + ")").Run();
+}
+
+void CreateSysTables(sqlite3* db) {
+  CreateSysTable(db, "DUAL", kDualColumns);
+  CreateSysTable(db, "PLAN_TABLE$", kPlanTableColumns);
+}
+
+// A SYS table's catalog entry and public synonym.
+int64_t EnsureSysTable(sqlite3* db, CatalogWriter& catalog, std::string_view name, const ColumnList& columns,
+                       std::string_view tablespace, std::string_view synonym) {
+  const std::vector<CatalogColumn> columnsOf = CatalogColumns(columns);
+  const int64_t id = catalog.RegisterObject("SYS", name, "TABLE", SysStorageName(name), columnsOf);
+  SqliteStmt(db, "INSERT OR IGNORE INTO ldb_tables(object_id, tablespace_name) VALUES (?1, ?2)")
+      .Bind(1, id)
+      .Bind(2, tablespace)
+      .Run();
+  catalog.RegisterPublicSynonym(synonym, "SYS", name);
+  return id;
+}
+
+void EnsurePlanTable(sqlite3* db, CatalogWriter& catalog) {
+  const int64_t id = EnsureSysTable(db, catalog, "PLAN_TABLE$", kPlanTableColumns, "", "PLAN_TABLE");
+  SqliteStmt(db, "UPDATE ldb_objects SET temporary = 'Y' WHERE object_id = ?1").Bind(1, id).Run();
+  SqliteStmt(db, "UPDATE ldb_tables SET duration = 'SYS$SESSION', tablespace_name = NULL WHERE object_id = ?1")
+      .Bind(1, id)
+      .Run();
+  for (std::string_view privilege : {"SELECT", "INSERT", "UPDATE", "DELETE"}) catalog.GrantToPublic(id, privilege);
+}
+
+void CreateDual(sqlite3* db, CatalogWriter& catalog) {
+  const int64_t id = EnsureSysTable(db, catalog, "DUAL", kDualColumns, "SYSTEM", "DUAL");
+  SqliteStmt(db, "INSERT INTO \"SYS.DUAL\"(\"DUMMY\") SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM \"SYS.DUAL\")")
+      .Run();
+  catalog.GrantToPublic(id, "SELECT");
+}
+
+void Exec(sqlite3* db, std::string_view script) {
+  CheckSqlite(sqlite3_exec(db, std::string(script).c_str(), nullptr, nullptr, nullptr), db);
+}
+
+}  // namespace
+
+void EnsureDual(sqlite3* db) {
+  CreateSysTable(db, "DUAL", kDualColumns);
+  CatalogWriter catalog(db);
+  CreateDual(db, catalog);
+}
+
+void InstallDictionary(sqlite3* db) {
+  Exec(db, kPlsqlCatalog);
+  Exec(db, kAccessViews);
+  Exec(db, kDatabaseFacts);
+  std::vector<BuiltView> views;
+  for (const auto& specs : {CatalogViewSpecs(), SecurityViewSpecs(), InstanceViewSpecs(), PlsqlViewSpecs()}) {
+    std::vector<BuiltView> built = CreateViews(db, specs);
+    views.insert(views.end(), std::make_move_iterator(built.begin()), std::make_move_iterator(built.end()));
+  }
+  CreateSysTables(db);
+  CatalogWriter catalog(db);
+  CreateDual(db, catalog);
+  EnsurePlanTable(db, catalog);
+  RegisterViews(catalog, views);
+}
+
+}  // namespace localdb

@@ -1,0 +1,28 @@
+#pragma once
+// The data dictionary of a localdb database: the catalog tables of PL/SQL units, the built-in SYS
+// tables (DUAL, PLAN_TABLE$) and the dictionary views, each registered in the catalog as a SYS
+// object with a PUBLIC synonym (V$X for SYS.V_$X). A view is the SQLite view "SYS.<NAME>" that
+// ldb_objects.storage_name names; its Oracle columns are its ldb_columns rows.
+//
+// The views read the session through functions every session connection registers: ora_user(),
+// ora_uid(), ora_userenv(), ora_sys_context() (localdb/functions) and ora_session_parameter(),
+// ora_session_info() (localdb/session/SessionViewFunctions.h). USER_ views show the login user's
+// objects, ALL_ views what the user may see (own objects, PUBLIC ones, objects granted to the user,
+// its roles or PUBLIC, everything with SELECT ANY TABLE or SELECT ANY DICTIONARY), DBA_ views
+// everything. Refusing DBA_ and V_$ views to users without SELECT ANY DICTIONARY is the SQL
+// layer's business: those views are the ones not granted to PUBLIC.
+//
+// The views expect ldb_columns.data_type in the dictionary's form ("VARCHAR2", "NUMBER",
+// "TIMESTAMP(6)"), data_length in bytes and char_used 'B'/'C' for character columns only.
+struct sqlite3;
+
+namespace localdb {
+
+// Creates or refreshes everything above; safe to run again. db must be inside a transaction.
+void InstallDictionary(sqlite3* db);
+
+// Creates SYS.DUAL (one row, DUMMY = 'X') with its catalog entry, grant and public synonym unless
+// they exist.
+void EnsureDual(sqlite3* db);
+
+}  // namespace localdb
