@@ -2,6 +2,7 @@
 
 #include "editor/EditorStyles.h"
 #include "editor/EditorTemplate.h"
+#include "editor/MemoAccessible.h"
 #include "editor/TextPositions.h"
 #include "framework/Application.h"
 #include "platform/Exceptions.h"
@@ -47,6 +48,7 @@ TfraEditor::~TfraEditor() {
 }
 
 void TfraEditor::BuildMemo() {
+  UseLightMemoAccessible();
   SyntaxMemo = new QsciScintilla(cxSplitterSyntaxMemo);
   SyntaxMemo->setObjectName(QStringLiteral("SyntaxMemo"));
   SyntaxMemo->setUtf8(true);
@@ -68,6 +70,37 @@ void TfraEditor::BuildMemo() {
   connect(SyntaxMemo, &QsciScintilla::SCN_CHARADDED, this, [this](int ch) { OnCharAdded(ch); });
   connect(SyntaxMemo, &QsciScintilla::SCN_UPDATEUI, this, [this](int) { UpdateLineNumbers(); });
   connect(SyntaxMemo, &QsciScintilla::textChanged, this, [this] { ScheduleOutline(); });
+  WatchTextChanges();
+}
+
+// QScintilla's accessibility bridge counts the characters from the start of the document for
+// every insertion and deletion the memo reports: a full pass over a large script per keystroke.
+// So the memo reports only the notices ahead of a change (and fold changes), and the frame
+// raises the memo's textChanged and linesChanged itself once the edit is done.
+void TfraEditor::WatchTextChanges() {
+  Send(SyntaxMemo, QsciScintillaBase::SCI_SETMODEVENTMASK,
+       QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE |
+           QsciScintillaBase::SC_MOD_CHANGEFOLD);
+  connect(SyntaxMemo, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
+    if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE)) PostTextChanged();
+  });
+}
+
+// One notice for all the changes of one pass of the event loop.
+void TfraEditor::PostTextChanged() {
+  if (m_textChangePosted) return;
+  m_textChangePosted = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_textChangePosted = false;
+        emit SyntaxMemo->textChanged();
+        const int lines = SyntaxMemo->lines();
+        if (lines == m_reportedLines) return;
+        m_reportedLines = lines;
+        emit SyntaxMemo->linesChanged();
+      },
+      Qt::QueuedConnection);
 }
 
 void TfraEditor::InitEditor() {

@@ -149,6 +149,8 @@ public:
   void RefreshOutline();
   const std::vector<TOutlineNode>& OutlineNodes() const;
 
+  // The memo's textChanged and linesChanged come once the event loop runs after an edit, not
+  // during it; its SCN_MODIFIED carries only the notices ahead of a change and fold changes.
   QsciScintilla* SyntaxMemo = nullptr;
   QTreeWidget* SyntaxTreeView = nullptr;
   QSplitter* cxSplitterSyntaxMemo = nullptr;
@@ -166,6 +168,8 @@ protected:
 
 private:
   void BuildMemo();
+  void WatchTextChanges();
+  void PostTextChanged();
   void BuildTree();
   void ApplyTemplateProps();
   void SetupGutter();
@@ -209,6 +213,9 @@ private:
   bool m_autoSync = true;
   bool m_alphaSort = true;
   int m_lastCaretLine = -1;
+  // edits are passed on once the event loop runs again
+  bool m_textChangePosted = false;
+  int m_reportedLines = 1;
 
   // line-number gutter: the texts set on the lines shown last
   int m_numberedFirst = -1;

@@ -109,6 +109,10 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     samples.push_back(timer.nsecsElapsed() / 1e6);
   }
+  if (!frame->GetText().endsWith(keys)) {
+    std::fprintf(stderr, "the typed keys did not reach the end of the text\n");
+    return 1;
+  }
   std::sort(samples.begin(), samples.end());
   const double median = samples[samples.size() / 2];
   std::printf("editor_open_20mb: %.3f s\n", openSeconds);

@@ -5,9 +5,12 @@
 
 #include <Qsci/qscilexer.h>
 
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTreeWidget>
+#include <functional>
+#include <vector>
 
 using namespace editor;
 
@@ -154,6 +157,49 @@ TEST_F(EditorTest, OutlineFollowsTheTextAndTheCaretAndItsSettingsAreKept) {
   other.InitEditor();
   EXPECT_FALSE(other.OutlineAutoSync());
   EXPECT_FALSE(other.OutlineAlphaSort());
+}
+
+void Type(QsciScintilla* memo, const QString& keys) {
+  for (const QChar key : keys) {
+    QKeyEvent press(QEvent::KeyPress, key == QLatin1Char('\n') ? Qt::Key_Return : 0, Qt::NoModifier,
+                    key == QLatin1Char('\n') ? QString() : QString(key));
+    QCoreApplication::sendEvent(memo, &press);
+  }
+}
+
+TEST_F(EditorTest, EditsAreReportedOnceAfterEachPassOfTheEventLoop) {
+  QsciScintilla* memo = frame->SyntaxMemo;
+  struct Case {
+    const char* edit;
+    std::function<void()> run;
+    int lineChanges;
+  };
+  const std::vector<Case> cases = {
+      {"set text", [&] { frame->SetText(QStringLiteral("select 1\nfrom dual"), {}, QStringLiteral("SQL")); }, 1},
+      {"typed word", [&] { Type(memo, QStringLiteral("xyz")); }, 0},
+      {"typed line break", [&] { Type(memo, QStringLiteral("\n")); }, 1},
+      {"deletion of the last word",
+       [&] { memo->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, memo->length() - 4UL, 4L); }, 0},
+      {"undo of the deletion and the line break", [&] { memo->undo(); memo->undo(); }, 1},
+  };
+  for (const Case& c : cases) {
+    QSignalSpy changed(memo, &QsciScintilla::textChanged);
+    QSignalSpy lines(memo, &QsciScintilla::linesChanged);
+    c.run();
+    ASSERT_TRUE(changed.wait(5000)) << c.edit;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1) << c.edit;
+    EXPECT_EQ(lines.count(), c.lineChanges) << c.edit;
+  }
+}
+
+TEST_F(EditorTest, OutlineFollowsTypedText) {
+  frame->SetText(QString(), {}, QStringLiteral("SQL"));
+  QSignalSpy updated(frame.get(), &TfraEditor::OutlineUpdated);
+  Type(frame->SyntaxMemo, QStringLiteral("create procedure typed is begin null; end;\n"));
+  ASSERT_TRUE(updated.wait(5000));
+  ASSERT_EQ(frame->SyntaxTreeView->topLevelItemCount(), 1);
+  EXPECT_TRUE(frame->SyntaxTreeView->topLevelItem(0)->text(0).contains(QStringLiteral("typed")));
 }
 
 TEST_F(EditorTest, TreeWidthAndSplitterStateAreKeptPerWindowAndParent) {
