@@ -2,6 +2,7 @@
 // An editor main window whose output window reads server output from a scripted buffer instead
 // of a server.
 #include "editor/DbmsOutput.h"
+#include "editor/Editor.h"
 #include "editor/EditorTemplate.h"
 #include "framework/AnyEditMain.h"
 #include "framework/Application.h"
