@@ -327,7 +327,21 @@ Qt::WindowFlags TfrmDbmsOutput::FloatingFlags() const {
 
 void TfrmDbmsOutput::showEvent(QShowEvent* event) {
   TfrmAnyDockable::showEvent(event);
+  PlaceFirstFloat();
   if (m_calls->Connected()) EnableServerOutput(false);
+}
+
+// A window that starts floating appears over the lower part of the main window, where it would
+// dock, rather than wherever the window system puts a new window.
+void TfrmDbmsOutput::PlaceFirstFloat() {
+  if (m_placed) return;
+  m_placed = true;
+  if (!isWindow()) return;
+  const framework::TfrmAnyEditMain* main = MainWindow();
+  if (main == nullptr || !main->isVisible()) return;
+  const QRect area = main->centralWidget()->geometry();
+  const QPoint topLeft(area.left() + (area.width() - width()) / 2, area.bottom() - height() - 8);
+  move(main->mapToGlobal(topLeft));
 }
 
 void TfrmDbmsOutput::hideEvent(QHideEvent* event) {

@@ -91,6 +91,7 @@ private:
   void WMGetDbmsOutput();
   void WMBreakDbmsOutput();
   void ApplyStayOnTop();
+  void PlaceFirstFloat();
   framework::TfrmAnyEditMain* MainWindow() const;
   void SetStatusText(const QString& text) const;
 
@@ -99,6 +100,7 @@ private:
   bool FNewOutput = false;
   bool FEnablePending = true;
   bool FFetchArmed = true;
+  bool m_placed = false;
 };
 
 // The options as the settings dialog and the main window give them now.
