@@ -11,6 +11,8 @@ Field& DataSet::field(int index) const {
 }
 
 Field* DataSet::findField(const QString& name) const {
+  // Looking a field up is a use of the detail: its fields come with the reopen.
+  const_cast<DataSet*>(this)->followMaster();
   for (const auto& f : m_fields)
     if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
   return nullptr;

@@ -47,7 +47,7 @@ bool DataSetModel::recordCountKnown() const {
 }
 
 void DataSetModel::fetchMore(const QModelIndex& parent) {
-  if (parent.isValid() || !dataSet()) return;
+  if (parent.isValid() || !dataSet() || m_changing) return;  // views may ask from inside a change
   dataSet()->fetchUpTo(m_rows + fetchStep);
   syncRows();
 }
@@ -89,12 +89,15 @@ void DataSetModel::syncRows() {
     return;
   }
   if (rows == m_rows) return;
+  m_changing = true;
   beginInsertRows({}, m_rows, rows - 1);
   m_rows = rows;
   endInsertRows();
+  m_changing = false;
 }
 
 void DataSetModel::resetAll() {
+  m_changing = true;
   beginResetModel();
   ++m_generation;
   DataSet* set = dataSet();
@@ -103,6 +106,7 @@ void DataSetModel::resetAll() {
   m_columns = set ? set->fieldCount() : 0;
   m_rowsVersion = set ? set->rowsVersion() : 0;
   endResetModel();
+  m_changing = false;
 }
 
 }  // namespace dataaccess

@@ -46,6 +46,7 @@ private:
   quint64 m_rowsVersion = 0;
   quint64 m_generation = 0;
   bool m_wasActive = false;
+  bool m_changing = false;
 };
 
 }  // namespace dataaccess
