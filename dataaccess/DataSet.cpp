@@ -4,8 +4,6 @@
 
 namespace dataaccess {
 
-DataSet::~DataSet() = default;
-
 Field& DataSet::field(int index) const {
   if (index < 0 || index >= fieldCount())
     throw DataAccessError(QStringLiteral("Field index %1 out of range").arg(index));
@@ -13,6 +11,8 @@ Field& DataSet::field(int index) const {
 }
 
 Field* DataSet::findField(const QString& name) const {
+  // Looking a field up is a use of the detail: its fields come with the reopen.
+  const_cast<DataSet*>(this)->followMaster();
   for (const auto& f : m_fields)
     if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
   return nullptr;
@@ -34,17 +34,14 @@ void DataSet::setFields(const std::vector<FieldDef>& defs) {
 void DataSet::setState(DataSetState state) {
   if (state == m_state) return;
   m_state = state;
-  if (onStateChange) onStateChange(*this);
-}
-
-void DataSet::changed(Field* field) {
-  if (onDataChange) onDataChange(*this, field);
+  notifyState();
 }
 
 void DataSet::open() {
   if (isActive()) return;
   if (beforeOpen) beforeOpen(*this);
   m_rows.clear();
+  ++m_rowsVersion;
   m_fetchedAll = false;
   m_modified = false;
   try {
@@ -73,12 +70,10 @@ void DataSet::close() noexcept {
   m_bof = m_eof = true;
   m_position = 0;
   m_state = DataSetState::Inactive;
-  if (onStateChange) {
-    try {
-      onStateChange(*this);
-    } catch (...) {
-      // Closing never fails.
-    }
+  try {
+    notifyState();
+  } catch (...) {
+    // Closing never fails.
   }
 }
 
@@ -94,7 +89,17 @@ void DataSet::fetchAll() {
   }
 }
 
+bool DataSet::fetchUpTo(int count) {
+  followMaster();
+  if (!isActive()) return false;
+  const size_t before = m_rows.size();
+  while (int(m_rows.size()) < count && (fetchMoreRows() || !m_fetchedAll)) {
+  }
+  return m_rows.size() > before;
+}
+
 bool DataSet::isEmpty() {
+  followMaster();
   if (m_rows.empty()) fetchMoreRows();
   return m_rows.empty();
 }
@@ -113,6 +118,7 @@ void DataSet::moveTo(int position) {
 }
 
 void DataSet::first() {
+  followMaster();
   ensureBrowsable();
   postPending();
   if (m_rows.empty()) fetchMoreRows();
@@ -125,6 +131,7 @@ void DataSet::next() { moveBy(1); }
 void DataSet::prior() { moveBy(-1); }
 
 void DataSet::last() {
+  followMaster();
   ensureBrowsable();
   postPending();
   fetchAll();
@@ -134,6 +141,7 @@ void DataSet::last() {
 }
 
 int DataSet::moveBy(int distance) {
+  followMaster();
   ensureBrowsable();
   postPending();
   int moved = 0;
@@ -158,6 +166,7 @@ int DataSet::moveBy(int distance) {
 }
 
 bool DataSet::locate(const QString& fieldNames, const QVariantList& values) {
+  followMaster();
   ensureBrowsable();
   postPending();
   std::vector<Field*> fields;
@@ -179,7 +188,8 @@ bool DataSet::locate(const QString& fieldNames, const QVariantList& values) {
   }
 }
 
-QVariant DataSet::currentValue(int fieldIndex) const {
+QVariant DataSet::currentValue(int fieldIndex) {
+  followMaster();
   if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return m_editRow[size_t(fieldIndex)];
   return valueAt(m_position, fieldIndex);
 }
@@ -245,6 +255,7 @@ void DataSet::post() {
   if (m_state == DataSetState::Insert) {
     postRow(nullptr, m_editRow);
     m_rows.insert(m_rows.begin() + m_insertAt, m_editRow);
+    ++m_rowsVersion;
     m_position = m_insertAt;
   } else {
     postRow(&m_rows[size_t(m_position)], m_editRow);
@@ -276,6 +287,7 @@ void DataSet::remove() {
   cancel();
   deleteRow(m_rows[size_t(m_position)]);
   m_rows.erase(m_rows.begin() + m_position);
+  ++m_rowsVersion;
   if (m_position >= int(m_rows.size())) m_position = std::max(0, int(m_rows.size()) - 1);
   m_bof = m_eof = m_rows.empty();
   changed(nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 // Rows and fields with a cursor: the base of queries and in-memory tables. Rows fetched stay
 // cached while the data set is open; navigation fetches more as it needs them.
+#include "dataaccess/DataSource.h"
 #include "dataaccess/Field.h"
 #include "dataaccess/OciStatement.h"
 #include "dataaccess/SessionBound.h"
@@ -68,8 +69,28 @@ public:
   std::function<void(DataSet&, Field*)> onDataChange;
   std::function<void(DataSet&)> onStateChange;
 
+  // ---- sources, update batching, master/detail ----
+  void attachSource(DataSource* source);
+  void detachSource(DataSource* source);
+  // While disabled (nested), sources hear nothing; the last enable reports one reset.
+  void disableControls() { ++m_controlsDisabled; }
+  void enableControls();
+  bool controlsDisabled() const { return m_controlsDisabled > 0; }
+  // A detail follows the master's current row: parameters named like master fields (or only
+  // those in `masterFields`, ";"-separated) take its values. The detail reopens when next used.
+  void setMasterSource(DataSource* master);
+  DataSource* masterSource() const { return m_master; }
+  QString masterFields;
+  // Reopens a detail whose master moved since; called by every access to rows.
+  void followMaster();
+  bool allFetched() const { return m_fetchedAll; }
+  // Fetches until `count` rows are cached or the source has no more; true when rows came.
+  bool fetchUpTo(int count);
+  // Bumped when rows are inserted or removed other than by fetching at the end.
+  quint64 rowsVersion() const { return m_rowsVersion; }
+
   // ---- for fields and models ----
-  QVariant currentValue(int fieldIndex) const;
+  QVariant currentValue(int fieldIndex);
   // `force` also writes read-only fields (programmatic XML edits).
   void setCurrentValue(int fieldIndex, const QVariant& value, bool force = false);
   QVariant valueAt(int row, int fieldIndex) const;
@@ -87,6 +108,8 @@ protected:
   virtual void postRow(const Row* old, Row& row) = 0;
   virtual void deleteRow(const Row& row) = 0;
   void releaseServerState() noexcept override { close(); }
+  // Takes the master row's values for a reopen; the default has nothing to take them.
+  virtual void applyMasterValues(const DataSet& master) { (void)master; }
 
   void setFields(const std::vector<FieldDef>& defs);
   void clearFields() { m_fields.clear(); }
@@ -101,6 +124,28 @@ private:
   void ensureBrowsable() const;
   void postPending();
   void moveTo(int position);
+  void notifyState();
+  // Hears the master's source (DataSetLinks.cpp).
+  class MasterLink : public DataSourceListener {
+  public:
+    explicit MasterLink(DataSet& detail) : m_detail(detail) {}
+    void sourceDataChanged(Field* field) override;
+    void sourceStateChanged() override { masterMoved(); }
+    void sourceReset() override { masterMoved(); }
+
+  private:
+    void masterMoved();
+    DataSet& m_detail;
+    int m_row = -1;
+    quint64 m_version = 0;
+  };
+
+  std::vector<DataSource*> m_sources;
+  int m_controlsDisabled = 0;
+  DataSource* m_master = nullptr;
+  std::unique_ptr<MasterLink> m_masterLink;
+  bool m_masterPending = false;
+  quint64 m_rowsVersion = 0;
 
   std::vector<std::unique_ptr<Field>> m_fields;
   std::vector<Row> m_rows;

@@ -3,6 +3,8 @@
 #include "dataaccess/Errors.h"
 #include "dataaccess/OrderBy.h"
 
+#include <algorithm>
+
 namespace dataaccess {
 
 namespace {
@@ -40,6 +42,17 @@ Query::~Query() { releaseServerState(); }
 void Query::releaseServerState() noexcept {
   close();
   m_command.unprepare();
+}
+
+void Query::applyMasterValues(const DataSet& master) {
+  const QStringList linked = masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  for (int i = 0; i < master.fieldCount(); ++i) {
+    const QString name = master.field(i).fieldName();
+    const bool listed = linked.isEmpty() || std::any_of(linked.begin(), linked.end(), [&](const QString& field) {
+                          return field.trimmed().compare(name, Qt::CaseInsensitive) == 0;
+                        });
+    if (Param* param = listed ? findParam(name) : nullptr) param->setValue(master.valueAt(master.recNo() - 1, i));
+  }
 }
 
 void Query::setText(const QString& text) {
@@ -266,6 +279,15 @@ void Query::postRow(const Row* old, Row& row) {
     columns << quoteIdentifier(f.fieldName());
     binds << QLatin1Char(':') + name;
     values.push_back({name, value, f.kind()});
+  }
+  if (!old && columns.isEmpty()) {
+    // Nothing entered: one column gets NULL, so the server checks the row as the user left it.
+    for (int i = 0; i < fieldCount() && columns.isEmpty(); ++i) {
+      if (field(i).def().isRowId || field(i).kind() == FieldKind::Unsupported) continue;
+      columns << quoteIdentifier(field(i).fieldName());
+      binds << QStringLiteral(":V1");
+      values.push_back({QStringLiteral("V1"), QVariant(), field(i).kind()});
+    }
   }
   if (!old) {
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")

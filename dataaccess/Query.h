@@ -86,6 +86,7 @@ protected:
   void postRow(const Row* old, Row& row) override;
   void deleteRow(const Row& row) override;
   void releaseServerState() noexcept override;
+  void applyMasterValues(const DataSet& master) override;
 
 private:
   ExpandedText expanded() const;

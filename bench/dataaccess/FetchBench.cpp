@@ -19,7 +19,8 @@ using namespace dataaccess;
 
 namespace {
 
-constexpr int RowCount = 1000000;
+constexpr int Side = 1000;
+constexpr int RowCount = Side * Side;
 constexpr const char* Select = "SELECT id, name, amount, code, qty FROM bench_rows";
 constexpr const char* SystemPassword = "Bench-1";
 
@@ -80,6 +81,27 @@ double directFetch(Session& session, std::vector<PlainRow>& out) {
   return double(timer.nsecsElapsed()) / 1e9;
 }
 
+
+// 1000 seed rows inserted through binds, crossed with themselves into the benchmark's rows.
+void fillTable(Session& session) {
+  SqlStatement& command = session.command();
+  command.setText(QStringLiteral("CREATE TABLE bench_seed (n NUMBER(4))"));
+  command.execute();
+  command.setText(QStringLiteral("CREATE TABLE bench_rows (id NUMBER(10), name VARCHAR2(30), amount NUMBER(12,2), "
+                                 "code VARCHAR2(10), qty NUMBER(9))"));
+  command.execute();
+  SqlStatement seed(&session);
+  seed.setText(QStringLiteral("INSERT INTO bench_seed VALUES (:n)"));
+  for (int n = 0; n < Side; ++n) {
+    seed.paramByName(QStringLiteral("N")).setInt(n);
+    seed.execute();
+  }
+  command.setText(QStringLiteral("INSERT INTO bench_rows SELECT a.n * 1000 + b.n + 1, 'customer ' || (a.n * 1000 + b.n + 1), "
+                                 "(a.n * 1000 + b.n + 1) * 1.25, 'C' || b.n, MOD(a.n * 1000 + b.n + 1, 97) "
+                                 "FROM bench_seed a, bench_seed b"));
+  command.execute();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,20 +109,13 @@ int main(int argc, char** argv) {
   QTemporaryDir folder;
   qputenv("LOCALDB_HOME", QFile::encodeName(folder.path()));
   createDatabase(folder.path());
-  OciClient::instance().switchLibrary(QStringLiteral(PASSTHROUGH_OCI));
+  OciClient::instance().switchLibrary(QStringLiteral(LOCALDB_OCI));
   Session session;
   session.setServer(QStringLiteral("BENCH"));
   session.setUsername(QStringLiteral("SYSTEM"));
   session.setPassword(QString::fromLatin1(SystemPassword));
   session.connect();
-  SqlStatement& command = session.command();
-  command.setText(QStringLiteral("CREATE TABLE bench_rows (id NUMBER(10), name VARCHAR2(30), amount NUMBER(12,2), "
-                                 "code VARCHAR2(10), qty NUMBER(9))"));
-  command.execute();
-  command.setText(QStringLiteral("INSERT INTO bench_rows WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-                                 "WHERE x < %1) SELECT x, 'customer ' || x, x * 1.25, 'C' || (x % 1000), x % 97 FROM c")
-                     .arg(RowCount));
-  command.execute();
+  fillTable(session);
   session.commit();
 
   std::vector<PlainRow> plain;

@@ -1,4 +1,4 @@
-// Queries against the pass-through test double: open and fetch in steps, navigation, record count,
+// Queries against the built-in server: open and fetch in steps, navigation, record count,
 // locate, refresh, field texts, ORDER BY override, macros and rows posted back by key.
 #include "dataaccess/Errors.h"
 #include "dataaccess/OrderBy.h"
@@ -14,11 +14,11 @@ namespace {
 
 class QueryTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { datest::usePassthroughLibrary(); }
+  static void SetUpTestSuite() { datest::useLocaldbLibrary(); }
   static void TearDownTestSuite() { datest::releaseLibrary(); }
   void SetUp() override {
-    session = datest::connectSystem();
-    datest::exec(*session, QStringLiteral("DROP TABLE IF EXISTS q_emp"));
+    session = datest::connectApp();
+    datest::dropTable(*session, QStringLiteral("q_emp"));
     datest::exec(*session, QStringLiteral("CREATE TABLE q_emp (id NUMBER(9) NOT NULL, name VARCHAR2(20), "
                                           "sal NUMBER(10,2), hired DATE)"));
     SqlStatement insert(session.get());
@@ -171,12 +171,21 @@ TEST_F(QueryTest, RowsArePostedByKeyAndAStaleRowIsRefused) {
 
 TEST_F(QueryTest, InsertAndDeleteThroughTheDataSet) {
   Query query(session.get());
-  query.setText(QStringLiteral("SELECT id, name FROM q_emp WHERE id >= 29 ORDER BY id"));
+  query.setText(QStringLiteral("SELECT * FROM q_emp WHERE id >= 29 ORDER BY id"));
   query.updatingTable = QStringLiteral("Q_EMP");
   query.keyFields = QStringLiteral("ID");
   query.open();
   query.append();
   EXPECT_THROW(query.post(), DataAccessError);  // ID is required
+  query.requiredCheck = false;                  // then the server refuses the empty row itself
+  try {
+    query.post();
+    ADD_FAILURE();
+  } catch (const OraError& error) {
+    EXPECT_EQ(error.code(), 1400);
+  }
+  EXPECT_EQ(query.state(), DataSetState::Insert);
+  query.requiredCheck = true;
   query.fieldByName(QStringLiteral("ID")).setValue(qint64(31));
   query.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("New"));
   query.post();

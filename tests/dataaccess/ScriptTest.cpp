@@ -1,4 +1,4 @@
-// The script component against the pass-through test double: positions, replaced and omitted
+// The script component against the built-in server: positions, replaced and omitted
 // statements, failures handed over by the caller, error actions, and the session's transaction at
 // disconnect; a non-blocking statement delivers its completion through the event loop.
 #include "dataaccess/Errors.h"
@@ -17,11 +17,11 @@ namespace {
 
 class ScriptTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { datest::usePassthroughLibrary(); }
+  static void SetUpTestSuite() { datest::useLocaldbLibrary(); }
   static void TearDownTestSuite() { datest::releaseLibrary(); }
   void SetUp() override {
-    session = datest::connectSystem();
-    datest::exec(*session, QStringLiteral("DROP TABLE IF EXISTS sc_log"));
+    session = datest::connectApp();
+    datest::dropTable(*session, QStringLiteral("sc_log"));
     datest::exec(*session, QStringLiteral("CREATE TABLE sc_log (n NUMBER(9))"));
     session->commit();
   }

@@ -1,4 +1,4 @@
-// The statement core against the pass-through test double: binds of every scalar kind, row counts,
+// The statement core against the built-in server: binds of every scalar kind, row counts,
 // describe, array fetch, LONG pieces, LOB reads and temporary-LOB writes.
 #include "dataaccess/Errors.h"
 #include "dataaccess/SqlCommand.h"
@@ -13,11 +13,11 @@ namespace {
 
 class StatementTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { datest::usePassthroughLibrary(); }
+  static void SetUpTestSuite() { datest::useLocaldbLibrary(); }
   static void TearDownTestSuite() { datest::releaseLibrary(); }
   void SetUp() override {
-    session = datest::connectSystem();
-    datest::exec(*session, QStringLiteral("DROP TABLE IF EXISTS st_items"));
+    session = datest::connectApp();
+    datest::dropTable(*session, QStringLiteral("st_items"));
     datest::exec(*session, QStringLiteral("CREATE TABLE st_items (id NUMBER(9), amount NUMBER(10,2), name VARCHAR2(40), "
                                           "born DATE, raw_bytes RAW(16), notes CLOB, picture BLOB, memo LONG)"));
   }

@@ -1,0 +1,112 @@
+#include "dataaccess/DataSetModel.h"
+
+#include "dataaccess/DataSet.h"
+
+#include <QMetaObject>
+
+namespace dataaccess {
+
+DataSetModel::DataSetModel(DataSource& source, QObject* parent) : QAbstractTableModel(parent), m_source(source) {
+  m_source.addListener(this);
+  resetAll();
+}
+
+DataSetModel::~DataSetModel() { m_source.removeListener(this); }
+
+int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_columns; }
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const {
+  DataSet* set = dataSet();
+  if (!set || !index.isValid() || index.row() >= m_rows || index.column() >= m_columns) return {};
+  const Field& field = set->field(index.column());
+  const QVariant value = set->valueAt(index.row(), index.column());
+  switch (role) {
+  case Qt::DisplayRole: return field.textOf(value, true);
+  case Qt::EditRole: return field.textOf(value, false);
+  default: return {};
+  }
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Vertical) return section + 1;
+  DataSet* set = dataSet();
+  if (!set || section < 0 || section >= m_columns) return {};
+  return set->field(section).fieldName();
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && !recordCountKnown();
+}
+
+bool DataSetModel::recordCountKnown() const {
+  DataSet* set = dataSet();
+  return !set || !set->isActive() || set->allFetched();
+}
+
+void DataSetModel::fetchMore(const QModelIndex& parent) {
+  if (parent.isValid() || !dataSet() || m_changing) return;  // views may ask from inside a change
+  dataSet()->fetchUpTo(m_rows + fetchStep);
+  syncRows();
+}
+
+void DataSetModel::requestRowsAround(int row) {
+  const quint64 asked = m_generation;
+  QMetaObject::invokeMethod(this, [this, row, asked] { fetchRowsFor(row, asked); }, Qt::QueuedConnection);
+}
+
+void DataSetModel::fetchRowsFor(int row, quint64 generation) {
+  if (generation != m_generation || !dataSet()) return;  // asked for before a re-query
+  dataSet()->fetchUpTo(row + 1 + fetchStep);
+  syncRows();
+}
+
+void DataSetModel::sourceDataChanged(Field* field) {
+  syncRows();
+  DataSet* set = dataSet();
+  if (!field || !set || set->recNo() == 0 || m_rows == 0) return;
+  const int row = std::min(set->recNo(), m_rows) - 1;
+  emit dataChanged(index(row, field->index()), index(row, field->index()));
+}
+
+void DataSetModel::sourceStateChanged() {
+  DataSet* set = dataSet();
+  const bool active = set && set->isActive();
+  if (active != m_wasActive) resetAll();
+  else syncRows();
+}
+
+void DataSetModel::sourceReset() { resetAll(); }
+
+// New rows at the end are inserted; any other change of the row set resets the model.
+void DataSetModel::syncRows() {
+  DataSet* set = dataSet();
+  const int rows = set && set->isActive() ? set->recordCount() : 0;
+  if (!set || set->rowsVersion() != m_rowsVersion || rows < m_rows || set->fieldCount() != m_columns) {
+    resetAll();
+    return;
+  }
+  if (rows == m_rows) return;
+  m_changing = true;
+  beginInsertRows({}, m_rows, rows - 1);
+  m_rows = rows;
+  endInsertRows();
+  m_changing = false;
+}
+
+void DataSetModel::resetAll() {
+  m_changing = true;
+  beginResetModel();
+  ++m_generation;
+  DataSet* set = dataSet();
+  m_wasActive = set && set->isActive();
+  m_rows = m_wasActive ? set->recordCount() : 0;
+  m_columns = set ? set->fieldCount() : 0;
+  m_rowsVersion = set ? set->rowsVersion() : 0;
+  endResetModel();
+  m_changing = false;
+}
+
+}  // namespace dataaccess
