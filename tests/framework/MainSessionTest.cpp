@@ -56,8 +56,8 @@ TEST_F(MainSessionTest, ConnectSetsTheServerVersionAndTheRuleHint) {
   EXPECT_EQ(form->OraSession.serverVersion(), QStringLiteral("11.1.0.6.0"));
   EXPECT_EQ(form->ServerVersionNumber(), 1110);
   EXPECT_EQ(form->ServerVersion(), (TServerVersion{11, 1, 0}));
-  // The dictionary statistics cannot be read here, so the rule hint stays on.
-  EXPECT_TRUE(form->UseRuleHint());
+  // A new database's dictionary statistics are fresh, so no rule hint is needed.
+  EXPECT_FALSE(form->UseRuleHint());
 }
 
 TEST_F(MainSessionTest, LostConnectionEndsTheSessionAfterTheDialog) {
