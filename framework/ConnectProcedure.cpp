@@ -134,7 +134,8 @@ bool TdlgConnect::ConnectFromCommandLine() {
 TConnectResult TdlgConnect::Results() const {
   TConnectResult result;
   result.colorSchema = ColorSchemeIndex(cmbColorSchema->currentText());
-  const QImage source(edBackgroundBitmap->text());
+  const QString logoFile = edBackgroundBitmap->text();
+  const QImage source = logoFile.isEmpty() ? QImage() : QImage(logoFile);
   if (!source.isNull() && source.height() > 0) {
     const int width = static_cast<int>(std::lround(double(source.width()) / source.height() * 24));
     result.logo = QPixmap::fromImage(source.scaled(width, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
@@ -218,8 +219,8 @@ void TdlgConnect::CheckPasswordGrace(bool direct) {
         QStringLiteral("SELECT ROUND(EXPIRY_DATE-SYSDATE) FROM USER_USERS WHERE USERNAME = USER AND "
                        "ACCOUNT_STATUS LIKE 'EXPIRED%GRACE%'"));
   } catch (const dataaccess::OraError& error) {
-    // A server without the dictionary view has no grace periods to tell.
-    if (error.code() != 942) ShowError(std::current_exception());
+    // A server without this dictionary view (the built-in server) has no grace periods to tell.
+    if (error.code() != 942 && error.code() != 900) ShowError(std::current_exception());
   } catch (...) {
     ShowError(std::current_exception());
   }
