@@ -41,7 +41,7 @@ QList<QStandardItem*> RowOf(const TRecentConnection& c, int record, bool blankSe
                             new QStandardItem(c.connectMode), new QStandardItem(),
                             new QStandardItem(), new QStandardItem(c.skinName),
                             new QStandardItem(c.logoFile), new QStandardItem(c.shortDescription)};
-  row[colTimestamp]->setData(c.timestamp, Qt::DisplayRole);
+  if (!c.timestamp.isNull()) row[colTimestamp]->setText(c.timestamp.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
   row[colServer]->setData(record, kRecordRole);
   return row;
 }
@@ -124,6 +124,7 @@ void TdlgConnect::RebuildGrid(int focusIndex) {
   QHeaderView* header = GridRecent->header();
   header->moveSection(header->visualIndex(colUser), tab == 2 ? 0 : 1);
   GridRecent->expandAll();
+  for (const int column : {colServer, colUser, colTimestamp}) GridRecent->resizeColumnToContents(column);
   for (int r = 0; r < m_gridModel->rowCount(); ++r)
     GridRecent->setFirstColumnSpanned(r, {}, m_gridModel->item(r)->hasChildren());
   if (focus.isValid()) GridRecent->setCurrentIndex(focus);
