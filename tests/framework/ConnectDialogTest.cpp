@@ -7,6 +7,7 @@
 #include "tests/framework/ConnectFixture.h"
 #include "tests/support/DialogScript.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -304,4 +305,21 @@ TEST_F(ConnectDialogTest, PasswordDialogEnablesChangeOnlyForMatchingNonBlankText
   } catch (const platform::Exception& error) {
     EXPECT_STREQ(error.what(), "Expired password has not been changed.");
   }
+}
+
+TEST_F(ConnectDialogTest, ConnectActionOfTheMainWindowConnectsItsSessionAndTakesTheLook) {
+  DialogScript script;
+  script.Expect(kTitle, [&](QDialog&) {
+    Fill(QStringLiteral("scott"), QStringLiteral("tiger"), {});
+    form->dlgConnect().cmbColorSchema->setCurrentIndex(3);
+    form->dlgConnect().edShortDescription->setText(QStringLiteral("test"));
+    form->dlgConnect().ConnectNow();
+    return int(QDialog::Accepted);
+  });
+  form->actConnect->trigger();
+  EXPECT_EQ(script.Pending(), 0);
+  EXPECT_TRUE(form->OraSession.connected());
+  EXPECT_EQ(form->ColorSchema(), 3);
+  EXPECT_EQ(form->ShortDescription(), QStringLiteral("test"));
+  EXPECT_EQ(form->ServerVersionNumber(), 1110);
 }
