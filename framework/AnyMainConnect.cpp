@@ -2,7 +2,7 @@
 #include "framework/AnyMain.h"
 
 #include "dataaccess/ClientChoice.h"
-#include "framework/BasicUtils.h"
+#include "framework/CommandLinePassword.h"
 #include "framework/Connect.h"
 #include "framework/GlobalData.h"
 
@@ -14,7 +14,7 @@ TdmGlobal& TfrmAnyMain::dmGlobal() {
 }
 
 TdlgConnect& TfrmAnyMain::dlgConnect() {
-  if (!m_dlgConnect) m_dlgConnect = std::make_unique<TdlgConnect>(dmGlobal(), CommandLineConnectString(), this);
+  if (!m_dlgConnect) m_dlgConnect = std::make_unique<TdlgConnect>(dmGlobal(), StartupConnectString(), this);
   return *m_dlgConnect;
 }
 

@@ -1,6 +1,7 @@
 // The connection dialog against the built-in server: connecting, the command line, refused
 // logins, an expired password changed in the dialog, and the recent-connections list.
 #include "dataaccess/Errors.h"
+#include "framework/CommandLinePassword.h"
 #include "framework/Connect.h"
 #include "framework/GlobalData.h"
 #include "framework/PasswdExp.h"
@@ -322,4 +323,27 @@ TEST_F(ConnectDialogTest, ConnectActionOfTheMainWindowConnectsItsSessionAndTakes
   EXPECT_EQ(form->ColorSchema(), 3);
   EXPECT_EQ(form->ShortDescription(), QStringLiteral("test"));
   EXPECT_EQ(form->ServerVersionNumber(), 1110);
+}
+
+TEST(CommandLinePasswordTest, OnlyThePasswordOfTheLastArgumentIsOverwritten) {
+  struct Case {
+    const char* argument;
+    const char* scrubbed;
+  } const cases[] = {
+      {"sys/secret@orcl as sysdba", "sys/******@orcl as sysdba"},
+      {"scott/tiger", "scott/*****"},
+      {"scott/tiger AS SYSOPER", "scott/***** AS SYSOPER"},
+      {"scott@db1", "scott@db1"},
+  };
+  for (const Case& c : cases) {
+    std::string program = "Scrivo", argument = c.argument;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    ScrubCommandLinePassword(2, argv, QString::fromLatin1(c.argument));
+    EXPECT_STREQ(argv[1], c.scrubbed);
+  }
+  // A last argument that is not the connect string stays as it is.
+  std::string program = "Scrivo", file = "a/b@c";
+  char* argv[] = {program.data(), file.data(), nullptr};
+  ScrubCommandLinePassword(2, argv, QStringLiteral("x/y@z"));
+  EXPECT_STREQ(argv[1], "a/b@c");
 }
