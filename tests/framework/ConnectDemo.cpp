@@ -1,6 +1,6 @@
 // A small program that shows the connection dialog on a real window (under Xvfb), with a few
 // recent connections and the advanced panel open when asked.
-// Usage: connect_demo [advanced] [seconds]. It writes a profile file: run it with private HOME
+// Usage: connect_demo [advanced|schemes] [seconds] ("schemes" opens the colour scheme list). It writes a profile file: run it with private HOME
 // and XDG folders.
 #include "framework/Application.h"
 #include "framework/Connect.h"
@@ -12,7 +12,8 @@
 
 int main(int argc, char** argv) {
   framework::TApplication app(argc, argv);
-  const bool advanced = argc > 1 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("advanced");
+  const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  const bool advanced = mode == QStringLiteral("advanced");
   const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 30;
   const framework::TdmGlobal global;
   dataaccess::Session carrier;
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
   framework::TdlgConnect dialog(global, {});
   dialog.move(40, 40);
   if (advanced) QTimer::singleShot(0, &dialog, [&dialog] { dialog.btnAdvancedClick(); });
+  if (mode == QStringLiteral("schemes"))
+    QTimer::singleShot(500, &dialog, [&dialog] { dialog.cmbColorSchema->showPopup(); });
   QTimer::singleShot(seconds * 1000, &dialog, &QDialog::reject);
   try {
     dialog.Execute(carrier);
