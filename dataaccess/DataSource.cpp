@@ -6,7 +6,13 @@
 
 namespace dataaccess {
 
-DataSource::~DataSource() { setDataSet(nullptr); }
+DataSource::~DataSource() {
+  // A source going away tells its listeners, but fires no events at its owner, which may be
+  // half destroyed already.
+  onDataChange = nullptr;
+  onStateChange = nullptr;
+  setDataSet(nullptr);
+}
 
 void DataSource::setDataSet(DataSet* dataSet) {
   if (dataSet == m_dataSet) return;

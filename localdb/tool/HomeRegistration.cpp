@@ -41,6 +41,12 @@ std::string RegisterOracleHome(const std::filesystem::path& home, const std::fil
   registry.WriteString(QStringLiteral("ORACLE_HOME"), Native(home));
   registry.WriteString(QStringLiteral("ORACLE_HOME_NAME"), kHomeName);
   registry.WriteString(QStringLiteral("TNS_ADMIN"), Native(tnsAdmin));
+  // Clients find the home's client library here; localdb's lies beside this tool.
+  std::error_code error;
+  const std::filesystem::path library =
+      std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "liblocaldboci.so";
+  if (!error && std::filesystem::exists(library, error))
+    registry.WriteString(QStringLiteral("OCI_LIBRARY"), Native(library));
   registry.CloseKey();
   if (registry.OpenKey(kOracleKey, true)) {
     if (registry.ReadString(QStringLiteral("TNS_ADMIN")).isEmpty())

@@ -105,6 +105,22 @@ TEST_F(DataSourceTest, SourceReportsAreBatchedAndSilencedWhenDetached) {
   EXPECT_EQ(changes.size(), 2);
 }
 
+TEST_F(DataSourceTest, ASourceGoingAwayFiresNoEventsAtItsOwner) {
+  Query emps(session.get());
+  emps.setText(QStringLiteral("SELECT id FROM ds_emp WHERE id <= 5 ORDER BY id"));
+  int events = 0;
+  {
+    DataSource source(&emps);
+    source.onDataChange = [&](DataSource&, Field*) { ++events; };
+    source.onStateChange = [&](DataSource&) { ++events; };
+    emps.open();
+    events = 0;
+  }
+  EXPECT_EQ(events, 0);
+  emps.next();  // the data set no longer reaches the source
+  EXPECT_EQ(events, 0);
+}
+
 TEST_F(DataSourceTest, ModelFetchesInStepsAndKnowsWhenTheCountIsFinal) {
   Query emps(session.get());
   emps.fetchRows = 10;
