@@ -144,6 +144,10 @@ std::string NormalizeBindName(std::string_view placeholder) {
   return Upper(placeholder);
 }
 
+void PreparedStatement::SetBindArrays(BindArrays arrays) {
+  if (!arrays.empty()) throw DbError(1484);
+}
+
 StatementKind StatementKindOf(std::string_view text) {
   std::vector<SqlToken> tokens;
   try {

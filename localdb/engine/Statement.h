@@ -49,6 +49,16 @@ struct ColumnDescription {
 // Bind values by placeholder name as NormalizeBindName gives it.
 using BindValues = std::map<std::string, Value>;
 
+// A host array bound as a PL/SQL index-by table: element i is the table's index i + 1.
+struct BindArray {
+  std::vector<Value> elements;
+  size_t capacity = 0;  // the host array's length; a table that outgrows it raises ORA-06513
+
+  friend bool operator==(const BindArray&, const BindArray&) = default;
+};
+// Host arrays by placeholder name; each name is also in the BindValues (as NULL).
+using BindArrays = std::map<std::string, BindArray>;
+
 // The rows of a query, produced one at a time.
 class RowCursor {
  public:
@@ -77,6 +87,11 @@ class PreparedStatement {
   // Values the last Execute assigned to host binds (PL/SQL blocks); null for statements that
   // assign none.
   virtual const BindValues* OutBinds() const { return nullptr; }
+  // The host arrays of the next Execute. Only PL/SQL blocks take them; other statements refuse
+  // any (ORA-01484).
+  virtual void SetBindArrays(BindArrays arrays);
+  // The tables as the last Execute left them; null for statements that take none.
+  virtual const BindArrays* OutBindArrays() const { return nullptr; }
 };
 
 class StatementCompiler {

@@ -74,6 +74,10 @@ struct OCIBind : localdb::oci::Handle {
   ub2 type = 0;
   void* indicators = nullptr;
   ub2* lengths = nullptr;
+  // PL/SQL table binds: the host array's length and its current element count (in and out).
+  ub4 maxElements = 0;
+  ub4* currentElements = nullptr;
+  bool IsTable() const { return maxElements > 0 && currentElements; }
 };
 
 struct OCIDefine : localdb::oci::Handle {

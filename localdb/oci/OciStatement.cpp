@@ -39,6 +39,7 @@ sword FetchRows(OCIStmt& stmt, OCIError* err, ub4 rows) {
 }
 
 sword ExecuteQuery(OCIStmt& stmt, OCIError* err, ub4 iters) {
+  stmt.prepared->SetBindArrays(CollectBindArrays(stmt));
   ExecuteResult result = stmt.session->Run(*stmt.prepared, CollectBinds(stmt, 0));
   stmt.cursor = std::move(result.cursor);
   stmt.rowCount = 0;
@@ -50,9 +51,11 @@ sword ExecuteOther(OCIStmt& stmt, ub4 iters, ub4 rowoff) {
   stmt.cursor.reset();
   stmt.rowCount = 0;
   for (ub4 i = rowoff; i < rowoff + std::max<ub4>(iters, 1); ++i) {
+    stmt.prepared->SetBindArrays(CollectBindArrays(stmt));
     const ExecuteResult result = stmt.session->Run(*stmt.prepared, CollectBinds(stmt, i));
     stmt.rowCount += static_cast<ub4>(result.rowsAffected);
     if (const BindValues* out = stmt.prepared->OutBinds()) WriteOutBinds(stmt, *out, stmt.session->Nls());
+    if (const BindArrays* out = stmt.prepared->OutBindArrays()) WriteOutBindArrays(stmt, *out, stmt.session->Nls());
   }
   return OCI_SUCCESS;
 }

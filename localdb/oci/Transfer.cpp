@@ -1,5 +1,6 @@
 #include "localdb/oci/Transfer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -211,34 +212,61 @@ bool WriteValue(const Slot& slot, const Value& value, const ColumnType& type, co
   }
 }
 
+// Writes value into element i of a bind's buffers, the way a define buffer takes a fetched value.
+void WriteBindElement(const OCIBind& bind, ub4 i, const Value& assigned, const NlsSettings& nls) {
+  // An empty text is NULL, as everywhere in Oracle.
+  const Value value = assigned.IsText() && assigned.AsText().empty() ? Value() : assigned;
+  OCIDefine target;
+  target.value = bind.value;
+  target.valueSize = bind.valueSize;
+  target.type = bind.type;
+  target.indicators = bind.indicators;
+  target.lengths = bind.lengths;
+  if (value.IsNull() && !bind.indicators) {
+    if (bind.lengths) bind.lengths[i] = 0;
+    return;
+  }
+  ColumnType type;
+  type.type = value.IsText() ? OraType::Varchar2 : value.IsBlob() ? OraType::Raw : OraType::Number;
+  WriteValue(Slot{target, i}, value, type, nls);
+}
+
 }  // namespace
 
 BindValues CollectBinds(const OCIStmt& stmt, ub4 iteration) {
   BindValues values;
-  for (const auto& bind : stmt.binds) values[bind->name] = ReadBind(*bind, iteration);
+  for (const auto& bind : stmt.binds) values[bind->name] = bind->IsTable() ? Value::Null() : ReadBind(*bind, iteration);
   return values;
+}
+
+BindArrays CollectBindArrays(const OCIStmt& stmt) {
+  BindArrays arrays;
+  for (const auto& bind : stmt.binds) {
+    if (!bind->IsTable()) continue;
+    BindArray& array = arrays[bind->name];
+    array.capacity = bind->maxElements;
+    const ub4 count = std::min(*bind->currentElements, bind->maxElements);
+    for (ub4 i = 0; i < count && bind->value; ++i) array.elements.push_back(ReadBind(*bind, i));
+  }
+  return arrays;
 }
 
 void WriteOutBinds(OCIStmt& stmt, const BindValues& values, const NlsSettings& nls) {
   for (const auto& bind : stmt.binds) {
     const auto found = values.find(bind->name);
-    if (found == values.end() || !bind->value) continue;
-    // An empty text is NULL, as everywhere in Oracle.
-    const Value value = found->second.IsText() && found->second.AsText().empty() ? Value() : found->second;
-    // A bind buffer takes a value the way a define buffer does, element 0 of it.
-    OCIDefine target;
-    target.value = bind->value;
-    target.valueSize = bind->valueSize;
-    target.type = bind->type;
-    target.indicators = bind->indicators;
-    target.lengths = bind->lengths;
-    if (value.IsNull() && !bind->indicators) {
-      if (bind->lengths) bind->lengths[0] = 0;
-      continue;
-    }
-    ColumnType type;
-    type.type = value.IsText() ? OraType::Varchar2 : value.IsBlob() ? OraType::Raw : OraType::Number;
-    WriteValue(Slot{target, 0}, value, type, nls);
+    if (found == values.end() || !bind->value || bind->IsTable()) continue;
+    WriteBindElement(*bind, 0, found->second, nls);
+  }
+}
+
+void WriteOutBindArrays(OCIStmt& stmt, const BindArrays& arrays, const NlsSettings& nls) {
+  for (const auto& bind : stmt.binds) {
+    const auto found = arrays.find(bind->name);
+    if (found == arrays.end() || !bind->IsTable() || !bind->value) continue;
+    const auto& elements = found->second.elements;
+    const ub4 count = static_cast<ub4>(std::min<size_t>(elements.size(), bind->maxElements));
+    for (ub4 i = 0; i < count; ++i) WriteBindElement(*bind, i, elements[i], nls);
+    *bind->currentElements = count;
   }
 }
 

@@ -7,11 +7,18 @@
 
 namespace localdb::oci {
 
-// The values of every bind of stmt for one iteration (row of the bind arrays).
+// The values of every bind of stmt for one iteration (row of the bind arrays). A PL/SQL table
+// bind is there as NULL; its elements come from CollectBindArrays.
 BindValues CollectBinds(const OCIStmt& stmt, ub4 iteration);
+
+// The host arrays of the PL/SQL table binds: the first *curelep elements of each.
+BindArrays CollectBindArrays(const OCIStmt& stmt);
 
 // Writes the values a PL/SQL block assigned to its host binds back into their buffers.
 void WriteOutBinds(OCIStmt& stmt, const BindValues& values, const NlsSettings& nls);
+
+// Writes the tables a PL/SQL block left back into their host arrays and sets their element counts.
+void WriteOutBindArrays(OCIStmt& stmt, const BindArrays& arrays, const NlsSettings& nls);
 
 // Writes a fetched row into element `row` of every define; true when a value was cut short
 // (ORA-01406). ORA-01405 when a NULL meets a define without an indicator.

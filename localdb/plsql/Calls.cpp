@@ -83,6 +83,11 @@ bool Interpreter::ResolveTarget(const Expr& e, Target& out) {
     return true;
   }
   if (auto b = TryAs<BindExpr>(&e)) {
+    if (Datum* table = HostTable(b->name)) {
+      out.datum = table;
+      out.type = table->AsCollection().type;
+      return true;
+    }
     out.bindName = b->name;
     out.type = TypeInfo::Any();
     return true;
@@ -101,6 +106,12 @@ bool Interpreter::ResolveTarget(const Expr& e, Target& out) {
     return true;
   }
   return false;
+}
+
+Datum* Interpreter::HostTable(const std::string& name) const {
+  if (!hostTables_) return nullptr;
+  auto it = hostTables_->find(name);
+  return it == hostTables_->end() ? nullptr : &it->second;
 }
 
 void Interpreter::Store(Target& t, Datum value) {

@@ -41,6 +41,7 @@ Datum Interpreter::Eval(const Expr& e) {
     case ExprKind::Literal: return EvalLiteral(As<LiteralExpr>(e));
     case ExprKind::ColumnRef: return EvalName(As<ColumnRefExpr>(e));
     case ExprKind::Bind: {
+      if (Datum* table = HostTable(As<BindExpr>(e).name)) return *table;
       auto it = binds_.find(As<BindExpr>(e).name);
       if (it == binds_.end()) throw PlsqlError(1008, "not all variables bound");
       return Datum::FromValue(it->second, DetectStoredKind(it->second.IsText() ? it->second.AsText() : "") != StoredKind::Other);
@@ -95,6 +96,10 @@ Datum Interpreter::Eval(const Expr& e) {
       break;
     }
     case ExprKind::Member: case ExprKind::Apply: {
+      // Reading ":table(i)" finds the element; only an assignment creates one.
+      if (auto a = TryAs<ApplyExpr>(&e); a && !a->args.empty())
+        if (auto b = TryAs<BindExpr>(a->base.get()); b && HostTable(b->name))
+          return *Element(*HostTable(b->name), Eval(*a->args[0].value), false);
       Target t;
       if (ResolveTarget(e, t)) return *t.datum;
       break;

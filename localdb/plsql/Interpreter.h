@@ -1,6 +1,7 @@
 #pragma once
 // Runs a parsed anonymous block: declarations, statements, exceptions, local subprograms, host
 // binds in and out, SQL through a SqlRunner and DBMS_OUTPUT on the session's buffer.
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,9 @@ class CursorRows {
   std::vector<Value> row;
 };
 
+// Host arrays bound as index-by tables, by bind name.
+using HostTables = std::map<std::string, Datum>;
+
 class Interpreter {
  public:
   // text: the unit's text (embedded SQL is cut from it); binds: the host binds, updated in place.
@@ -32,6 +36,9 @@ class Interpreter {
   ~Interpreter();
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
+
+  // The host arrays the block's binds name; ":name" and ":name(i)" are these tables.
+  void SetHostTables(HostTables* tables) { hostTables_ = tables; }
 
   // Runs the block; an unhandled exception leaves as DbError "ORA-n: msg\nORA-06512: at line L".
   void RunAnonymous(const sqllang::plsql::Block& block);
@@ -82,6 +89,7 @@ class Interpreter {
   Datum EvalName(const sqllang::ColumnRefExpr& e);
   Datum EvalCall(const sqllang::FunctionCallExpr& e);
   bool ResolveTarget(const sqllang::Expr& e, Target& out);
+  Datum* HostTable(const std::string& name) const;
   Datum* Element(Datum& coll, const Datum& key, bool create);
   const sqllang::plsql::SubprogramDecl* FindSubprogram(const std::string& name, Scope** where) const;
   Datum CallSubprogram(const sqllang::plsql::SubprogramDecl& sub, Scope* defining, const std::vector<sqllang::Argument>& args);
@@ -121,6 +129,7 @@ class Interpreter {
   SqlRunner& runner_;
   std::string_view text_;
   BindValues& binds_;
+  HostTables* hostTables_ = nullptr;
   LineHook* hook_;
   CallStack stack_;
   std::vector<const PlsqlError*> handling_;  // errors whose handler runs (SQLCODE, RAISE;)

@@ -11,7 +11,8 @@
 namespace localdb::plsql {
 
 // A prepared anonymous block. Execute runs it; host binds it assigns (":x := ...", OUT arguments)
-// are in OutBinds() afterwards, the IN values updated.
+// are in OutBinds() afterwards, the IN values updated. Host arrays (SetBindArrays) are index-by
+// tables inside the block; OutBindArrays() has them as the block left them.
 class PlsqlBlockStatement : public PreparedStatement {
  public:
   StatementKind Kind() const override { return kind_; }
@@ -20,6 +21,8 @@ class PlsqlBlockStatement : public PreparedStatement {
   const std::vector<ColumnDescription>& Columns() const override { return columns_; }
   ExecuteResult Execute(Session& session, const BindValues& binds) override;
   const BindValues* OutBinds() const override { return &outBinds_; }
+  void SetBindArrays(BindArrays arrays) override { arrays_ = std::move(arrays); }
+  const BindArrays* OutBindArrays() const override { return &arrays_; }
 
   // runner: null to run SQL through the session's own compiler. hook: the debugger's, or null.
   void SetSqlRunner(SqlRunner* runner) { runner_ = runner; }
@@ -33,6 +36,7 @@ class PlsqlBlockStatement : public PreparedStatement {
   std::vector<std::string> bindNames_;
   std::vector<ColumnDescription> columns_;
   BindValues outBinds_;
+  BindArrays arrays_;
   SqlRunner* runner_ = nullptr;
   LineHook* hook_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "localdb/tool/ScriptRunner.h"
 
+#include <optional>
 #include <ostream>
 
 #include "localdb/engine/DbError.h"
@@ -53,6 +54,23 @@ std::string Outcome(std::string_view text, const PreparedStatement& statement, i
   return "Statement processed.";
 }
 
+// Brings the session's DBMS_OUTPUT in line with the script's SET SERVEROUTPUT, through the
+// package as SQL*Plus does.
+void ApplyServerOutput(Session& session, const std::optional<size_t>& wanted, std::optional<size_t>& applied) {
+  if (wanted == applied) return;
+  std::unique_ptr<PreparedStatement> call =
+      session.Prepare(wanted ? "BEGIN DBMS_OUTPUT.ENABLE(:BUFFER_SIZE); END;" : "BEGIN DBMS_OUTPUT.DISABLE; END;");
+  BindValues binds;
+  if (wanted) binds["BUFFER_SIZE"] = *wanted ? Value::Integer(static_cast<int64_t>(*wanted)) : Value::Null();
+  session.Run(*call, binds);
+  applied = wanted;
+}
+
+// Prints and removes the complete lines the statement put into the buffer.
+void PrintServerOutput(Session& session, std::ostream& out) {
+  for (std::string line; session.Output().GetLine(line);) out << line << "\n";
+}
+
 }  // namespace
 
 void PrintResult(std::string_view text, const PreparedStatement& statement, ExecuteResult& result,
@@ -78,16 +96,21 @@ void PrintResult(std::string_view text, const PreparedStatement& statement, Exec
 int RunStatements(Session& session, const std::vector<ScriptStatement>& statements, std::ostream& out,
                   std::ostream& err) {
   int failed = 0;
+  std::optional<size_t> serverOutput;
   for (const ScriptStatement& statement : statements) {
+    Session::Call call(session);
     try {
-      Session::Call call(session);
+      ApplyServerOutput(session, statement.serverOutput, serverOutput);
       std::unique_ptr<PreparedStatement> prepared = session.Prepare(statement.text);
       ExecuteResult result = session.Run(*prepared, {});
+      // The lines come before a block's feedback and after a query's rows.
+      if (!result.cursor && serverOutput) PrintServerOutput(session, out);
       PrintResult(statement.text, *prepared, result, session.Nls(), out);
     } catch (const OraError& e) {
       ++failed;
       err << "ERROR at line " << statement.line << ":\n" << e.what() << "\n";
     }
+    if (serverOutput) PrintServerOutput(session, out);
   }
   return failed;
 }

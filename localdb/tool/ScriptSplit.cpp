@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <sstream>
 
 #include "localdb/engine/SqlTokens.h"
@@ -36,6 +37,31 @@ bool IsSqlPlusCommand(const std::string& line) {
   return std::any_of(std::begin(kCommands), std::end(kCommands), [&](const char* c) { return word == c; });
 }
 
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) {
+    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    words.push_back(word);
+  }
+  return words;
+}
+
+// Applies a "SET SERVEROUT[PUT] ON|OFF [SIZE n|UNLIMITED]" line to setting; other lines leave it.
+void NoteServerOutput(const std::string& line, std::optional<size_t>& setting) {
+  const std::vector<std::string> words = Words(line);
+  if (words.size() < 3 || words[0] != "SET" || words[1].rfind("SERVEROUT", 0) != 0) return;
+  if (words[2] == "OFF") {
+    setting.reset();
+    return;
+  }
+  if (words[2] != "ON") return;
+  size_t size = 0;
+  for (size_t i = 3; i + 1 < words.size(); ++i)
+    if (words[i] == "SIZE" && words[i + 1] != "UNLIMITED") size = static_cast<size_t>(std::strtoull(words[i + 1].c_str(), nullptr, 10));
+  setting = size;
+}
+
 // True when the statement so far is PL/SQL, which only a "/" line ends.
 bool IsPlSql(const std::string& text) {
   std::vector<SqlToken> tokens;
@@ -60,8 +86,9 @@ std::vector<ScriptStatement> SplitStatements(std::string_view script) {
   std::istringstream lines{std::string(script)};
   std::string current;
   int start = 0, number = 0;
+  std::optional<size_t> serverOutput;
   auto finish = [&] {
-    if (!Trim(current).empty()) statements.push_back({Trim(current), start});
+    if (!Trim(current).empty()) statements.push_back({Trim(current), start, serverOutput});
     current.clear();
   };
   for (std::string line; std::getline(lines, line);) {
@@ -69,6 +96,7 @@ std::vector<ScriptStatement> SplitStatements(std::string_view script) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string trimmed = Trim(line);
     if (current.empty()) {
+      if (IsSqlPlusCommand(trimmed)) NoteServerOutput(trimmed, serverOutput);
       if (trimmed.empty() || IsSqlPlusCommand(trimmed)) continue;
       start = number;
     }

@@ -97,11 +97,6 @@ TEST_F(DbmsOutputLocalDbTest, AThousandLinesShowInOrder) {
     before = window->Lines().size();
     QCoreApplication::sendPostedEvents();
   }
-  // The fetch hands a PL/SQL table to the server; the built-in server's interpreter does not take
-  // host arrays yet. Only that answer skips; anything else fails.
-  if (errors.size() == 1 && errors.first().contains(QStringLiteral("PLS-00306")) &&
-      errors.first().contains(QStringLiteral("GET_LINES")))
-    GTEST_SKIP() << "the built-in server does not take PL/SQL table binds yet: " << errors.first().toStdString();
   ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
   const QStringList lines = window->Lines();
   ASSERT_EQ(lines.size(), 1000);

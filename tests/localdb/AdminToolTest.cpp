@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "localdb/tool/ScriptRunner.h"
+#include "localdb/translate/OracleCompiler.h"
 #include "localdb/tool/ScriptSplit.h"
 #include "platform/Registry.h"
 #include "tests/localdb/LocalDbFixture.h"
@@ -102,6 +103,41 @@ TEST(AdminTool, PrintsQueriesTabSeparated) {
   EXPECT_EQ(print("CREATE TABLE t (a NUMBER)"), "Table created.\n");
   EXPECT_EQ(print("INSERT INTO t SELECT 1 UNION ALL SELECT 2"), "2 rows processed.\n");
   EXPECT_EQ(print("SELECT a FROM t WHERE a > 5"), "a\n0 rows selected.\n");
+}
+
+TEST(AdminTool, ScriptsShowServerOutputWhileItIsOn) {
+  const ConnectTarget target = EnsureDatabase("PRINTING");
+  SessionOptions options = TestSessionOptions(5000);
+  options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };  // the tool's own, with PL/SQL
+  auto session = Logon(target, "SYSTEM", kSystemPassword, ConnectMode::Normal, options);
+  const auto statements = tool::SplitStatements(
+      "BEGIN DBMS_OUTPUT.PUT_LINE('hidden'); END;\n/\nSET SERVEROUTPUT ON\n"
+      "BEGIN DBMS_OUTPUT.PUT_LINE('one'); DBMS_OUTPUT.PUT('tw'); DBMS_OUTPUT.PUT_LINE('o'); END;\n/\n"
+      "SELECT 1 AS N FROM dual;\n"
+      "BEGIN DBMS_OUTPUT.PUT_LINE('before failure'); RAISE_APPLICATION_ERROR(-20001, 'stop'); END;\n/\n"
+      "set serverout off\nBEGIN DBMS_OUTPUT.PUT_LINE('after off'); END;\n/\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(tool::RunStatements(*session, statements, out, err), 1);
+  EXPECT_EQ(out.str(),
+            "PL/SQL procedure successfully completed.\n"
+            "one\ntwo\nPL/SQL procedure successfully completed.\n"
+            "N\n1\n1 row selected.\n"
+            "before failure\n"
+            "PL/SQL procedure successfully completed.\n");
+  EXPECT_NE(err.str().find("ORA-20001: stop"), std::string::npos) << err.str();
+}
+
+TEST(ScriptSplit, NotesTheServerOutputSettingOnTheStatementsThatFollow) {
+  const auto statements = tool::SplitStatements(
+      "select 1 from dual;\nSET SERVEROUTPUT ON\nselect 2 from dual;\nset serverout on size 5000\n"
+      "select 3 from dual;\nSET SERVEROUTPUT ON SIZE UNLIMITED FORMAT WRAPPED\nselect 4 from dual;\n"
+      "SET SERVEROUTPUT OFF\nselect 5 from dual;\n");
+  ASSERT_EQ(statements.size(), 5u);
+  EXPECT_EQ(statements[0].serverOutput, std::nullopt);
+  EXPECT_EQ(statements[1].serverOutput, 0u);
+  EXPECT_EQ(statements[2].serverOutput, 5000u);
+  EXPECT_EQ(statements[3].serverOutput, 0u);
+  EXPECT_EQ(statements[4].serverOutput, std::nullopt);
 }
 
 TEST(ScriptSplit, StatementsBlocksAndSqlPlusCommands) {
