@@ -3,6 +3,7 @@
 
 #include "localdb/ddl/Constraints.h"
 #include "localdb/ddl/Ddl.h"
+#include "localdb/ddl/PlsqlDdl.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/session/Session.h"
@@ -190,6 +191,7 @@ void Drop(Session& session, SchemaCatalog& catalog, const DropStatement& s) {
     Run(catalog.Db(), "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1", {Value::Integer(index->id)});
     return;
   }
+  if (IsPlsqlObjectType(s.objectType)) return DropPlsqlUnit(session, catalog, s);
   const std::string owner = s.isPublic ? "PUBLIC" : SchemaCatalog::OwnerFor(session, s.name);
   auto object = catalog.Find(owner, s.name.name.name);
   const char* wanted = s.objectType == ObjectType::Table      ? "TABLE"

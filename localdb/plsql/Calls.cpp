@@ -208,6 +208,7 @@ Datum Interpreter::EvalName(const ColumnRefExpr& e) {
   if (e.parts.size() == 1)
     if (const SubprogramDecl* sub = FindSubprogram(e.parts[0].name, &where)) return CallSubprogram(*sub, where, {});
   Datum result;
+  if (CallStored(e.parts, {}, result)) return result;
   if (Builtin(e.parts, {}, result)) return result;
   Undeclared(e.parts.back().name);
 }
@@ -241,6 +242,7 @@ Datum Interpreter::EvalCall(const FunctionCallExpr& e) {
   if (e.name.size() == 1)
     if (const SubprogramDecl* sub = FindSubprogram(e.name[0].name, &where)) return CallSubprogram(*sub, where, e.args);
   Datum result;
+  if (CallStored(e.name, e.args, result)) return result;
   if (Builtin(e.name, e.args, result)) return result;
   Undeclared(e.name.back().name);
 }
@@ -262,7 +264,8 @@ const SubprogramDecl* Interpreter::FindSubprogram(const std::string& name, Scope
   return nullptr;
 }
 
-Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, const std::vector<Argument>& args) {
+Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, const std::vector<Argument>& args,
+                                  LoadedUnit* unit) {
   const auto& params = sub.heading.params;
   std::vector<const Expr*> actual(params.size(), nullptr);
   size_t positional = 0;
@@ -292,26 +295,31 @@ Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, co
     v.constant = params[p].mode == ParamMode::In;
   }
   if (++depth_ > 1000) throw PlsqlError(6500, "PL/SQL: storage error");
-  stack_.push_back(Frame{"", sub.body->line, &scope});
+  const std::string_view callerText = text_;
+  if (unit) text_ = unit->text;
+  stack_.push_back(Frame{unit ? unit->qualified : stack_.back().unit, sub.body->line, &scope});
   Flow flow;
   try {
     flow = RunBlock(*sub.body);
+    if (sub.heading.isFunction && flow != Flow::Return) {
+      // Reported at the function's END.
+      uint32_t end = sub.body->span.end > 0 ? sub.body->span.end - 1 : 0;
+      std::string_view before = text_.substr(0, std::min<size_t>(end, text_.size()));
+      PlsqlError error(6503, "PL/SQL: Function returned without value");
+      error.backtrace.push_back(At(static_cast<uint32_t>(1 + std::count(before.begin(), before.end(), '\n'))));
+      error.lineRecorded = true;
+      throw error;
+    }
   } catch (PlsqlError& e) {
     stack_.pop_back();
+    text_ = callerText;
     --depth_;
     e.lineRecorded = false;
     throw;
   }
   stack_.pop_back();
+  text_ = callerText;
   --depth_;
-  if (sub.heading.isFunction && flow != Flow::Return) {
-    // Reported at the function's END.
-    uint32_t end = sub.body->span.end > 0 ? sub.body->span.end - 1 : 0;
-    std::string_view before = text_.substr(0, std::min<size_t>(end, text_.size()));
-    PlsqlError error(6503, "PL/SQL: Function returned without value");
-    error.backtrace.push_back("ORA-06512: at line " + std::to_string(1 + std::count(before.begin(), before.end(), '\n')));
-    throw error;
-  }
   for (size_t p = 0; p < params.size(); ++p)
     if (params[p].mode != ParamMode::In && actual[p]) Assign(*actual[p], scope.variables[p]->value);
   Datum result = std::move(returnValue_);

@@ -51,7 +51,7 @@ Interpreter::Flow Interpreter::RunBlock(const Block& block) {
   } catch (const OraError& e) {
     // Errors of the declarations are not handled by this block's handlers.
     PlsqlError error = Convert(e);
-    if (!error.lineRecorded) error.lineRecorded = true, error.backtrace.push_back("ORA-06512: at line " + std::to_string(stack_.back().line ? stack_.back().line : block.line));
+    if (!error.lineRecorded) error.lineRecorded = true, error.backtrace.push_back(At(stack_.back().line ? stack_.back().line : block.line));
     throw error;
   }
   return RunBody(block, scope);
@@ -64,7 +64,7 @@ Interpreter::Flow Interpreter::RunBody(const Block& block, Scope& scope) {
     PlsqlError error = Convert(e);
     if (!error.lineRecorded) {
       error.lineRecorded = true;
-      error.backtrace.push_back("ORA-06512: at line " + std::to_string(stack_.back().line));
+      error.backtrace.push_back(At(stack_.back().line));
     }
     return Handle(block, scope, error);
   }
@@ -92,7 +92,7 @@ Interpreter::Flow Interpreter::Handle(const Block& block, Scope& scope, PlsqlErr
       PlsqlError inner = Convert(e);
       if (!inner.lineRecorded) {
         inner.lineRecorded = true;
-        inner.backtrace.push_back("ORA-06512: at line " + std::to_string(stack_.back().line));
+        inner.backtrace.push_back(At(stack_.back().line));
       }
       throw inner;
     }

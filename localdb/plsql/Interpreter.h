@@ -4,12 +4,15 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <map>
+#include <set>
 #include <unordered_map>
 
 #include "localdb/engine/Statement.h"
 #include "localdb/plsql/PlsqlError.h"
 #include "localdb/plsql/Runtime.h"
 #include "localdb/plsql/SqlRunner.h"
+#include "localdb/plsql/StoredUnit.h"
 #include "sqllang/AstPlsqlUnits.h"
 
 struct sqlite3_stmt;
@@ -92,9 +95,18 @@ class Interpreter {
   Datum* HostTable(const std::string& name) const;
   Datum* Element(Datum& coll, const Datum& key, bool create);
   const sqllang::plsql::SubprogramDecl* FindSubprogram(const std::string& name, Scope** where) const;
-  Datum CallSubprogram(const sqllang::plsql::SubprogramDecl& sub, Scope* defining, const std::vector<sqllang::Argument>& args);
+  // unit: the stored unit the subprogram belongs to (null for local subprograms).
+  Datum CallSubprogram(const sqllang::plsql::SubprogramDecl& sub, Scope* defining, const std::vector<sqllang::Argument>& args,
+                       LoadedUnit* unit = nullptr);
   bool CollectionMethod(Datum& coll, const std::string& method, const std::vector<sqllang::Argument>& args, Datum& result);
   void RunCall(const sqllang::Expr& call);
+
+  // Stored units (StoredCalls.cpp)
+  bool CallStored(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args, Datum& result);
+  bool ResolveStored(const std::vector<sqllang::Identifier>& name, LoadedUnit*& unit, std::string& member);
+  LoadedUnit* LoadUnit(const StoredRef& ref);
+  void Initialise(LoadedUnit& package);
+  std::string At(std::uint32_t line) const;  // the backtrace line of the current frame
 
   // Built-in functions and packages (Builtins.cpp)
   bool Builtin(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args, Datum& result);
@@ -140,6 +152,8 @@ class Interpreter {
   int64_t sqlRowCount_ = 0;
   int sqlFound_ = -1;
   int depth_ = 0;
+  std::map<int64_t, std::unique_ptr<LoadedUnit>> units_;
+  std::set<std::string> notStored_;
 };
 
 }  // namespace localdb::plsql

@@ -5,6 +5,7 @@
 #include "localdb/bridge/BridgeCompiler.h"
 #include "localdb/ddl/Constraints.h"
 #include "localdb/ddl/Ddl.h"
+#include "localdb/ddl/PlsqlDdl.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/engine/SqliteStatement.h"
@@ -87,6 +88,21 @@ void EnsureDual(sqlite3* db) {
                    "INSERT OR IGNORE INTO ldb_synonyms(object_id, table_owner, table_name) VALUES (1001, 'SYS', 'DUAL');");
 }
 
+// CREATE of a stored unit. With compile errors the unit is kept (INVALID, its errors listed) and the
+// statement answers ORA-24344.
+std::unique_ptr<PreparedStatement> CompileCreateUnit(std::unique_ptr<sqllang::Statement> parsed, std::string_view text) {
+  if (sqllang::As<sqllang::PlsqlUnitStatement>(*parsed).kind == sqllang::PlsqlKind::Call)
+    throw DbError(6550, "line 1, column 1:\nPLS-00103: CALL is not supported");
+  auto source = std::make_shared<std::string>(text);
+  std::shared_ptr<sqllang::Statement> kept = ParseStatement(*source);
+  return std::make_unique<ActionStatement>(StatementKind::Create, TransactionRole::Ddl, [kept, source](Session& s) {
+    SchemaCatalog c(s.Connection());
+    if (ddl::CreatePlsqlUnit(s, c, sqllang::As<sqllang::PlsqlUnitStatement>(*kept), *source)) return;
+    s.Commit();
+    throw DbError(24344, "success with compilation error");
+  });
+}
+
 }  // namespace
 
 void OracleCompiler::Prepare(Session& session) {
@@ -128,7 +144,7 @@ std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std
             std::unique_ptr<sqllang::PlsqlUnitStatement>(
                 static_cast<sqllang::PlsqlUnitStatement*>(statement.release())),
             text);
-      throw DbError(6550, "line 1, column 1:\nPLS-00103: stored PL/SQL units are not supported yet");
+      return CompileCreateUnit(std::move(statement), text);
     default: break;
   }
   if (ddl::IsSchemaDdl(statement->type)) {

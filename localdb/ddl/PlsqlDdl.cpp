@@ -1,0 +1,210 @@
+// CREATE [OR REPLACE] PROCEDURE / FUNCTION / PACKAGE [BODY] / TRIGGER and DROP of those units.
+#include "localdb/ddl/PlsqlDdl.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "localdb/engine/DbError.h"
+#include "localdb/engine/Sqlite.h"
+#include "localdb/session/Session.h"
+#include "sqllang/AstPlsqlUnits.h"
+
+namespace localdb::ddl {
+
+using namespace sqllang;
+using namespace sqllang::plsql;
+using translate::SchemaCatalog;
+
+namespace {
+
+struct UnitKind {
+  const char* type;
+  int ns;
+};
+
+UnitKind KindOf(PlsqlKind kind) {
+  switch (kind) {
+    case PlsqlKind::Procedure: return {"PROCEDURE", 1};
+    case PlsqlKind::Function: return {"FUNCTION", 1};
+    case PlsqlKind::Package: return {"PACKAGE", 1};
+    case PlsqlKind::PackageBody: return {"PACKAGE BODY", 2};
+    case PlsqlKind::Trigger: return {"TRIGGER", 3};
+    case PlsqlKind::Type: return {"TYPE", 1};
+    case PlsqlKind::TypeBody: return {"TYPE BODY", 2};
+    default: throw DbError(900);
+  }
+}
+
+void Run(sqlite3* db, const std::string& sql, std::initializer_list<Value> values) {
+  SqliteStmt stmt(db, sql);
+  int i = 0;
+  for (const Value& v : values) stmt.Bind(++i, v);
+  stmt.Run();
+}
+
+Value Text(std::string_view text) { return Value::Text(std::string(text)); }
+Value Int(int64_t n) { return Value::Integer(n); }
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+void StoreSource(sqlite3* db, int64_t id, std::string_view source) {
+  int64_t line = 0;
+  size_t at = 0;
+  while (at < source.size()) {
+    size_t end = source.find('\n', at);
+    std::string_view piece = source.substr(at, end == std::string_view::npos ? std::string_view::npos : end + 1 - at);
+    Run(db, "INSERT INTO ldb_source(object_id, line, text) VALUES (?1, ?2, ?3)", {Int(id), Int(++line), Text(piece)});
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+  }
+}
+
+// DATA_TYPE of an argument: the SQL type's name, a PL/SQL type's name, or the anchored column's type.
+std::string ArgumentType(sqlite3* db, const std::string& owner, const TypeRef& type, std::string_view text) {
+  if (type.kind == TypeRef::Kind::Anchored && type.name.size() >= 2) {
+    const size_t n = type.name.size();
+    SqliteStmt col(db, "SELECT c.data_type FROM ldb_columns c JOIN ldb_objects o ON o.object_id = c.object_id "
+                       "WHERE o.owner = ?1 AND o.object_name = ?2 AND c.column_name = ?3");
+    col.Bind(1, n >= 3 ? type.name[n - 3].name : owner).Bind(2, type.name[n - 2].name).Bind(3, type.name[n - 1].name);
+    if (col.Step()) return col.Text(0);
+    return {};
+  }
+  if (type.kind == TypeRef::Kind::RowType) return "PL/SQL RECORD";
+  std::string written = Upper(text.substr(type.span.begin, type.span.end - type.span.begin));
+  written = written.substr(0, written.find('('));
+  while (!written.empty() && std::isspace(static_cast<unsigned char>(written.back()))) written.pop_back();
+  if (written == "INTEGER" || written == "INT" || written == "SMALLINT") return "NUMBER";
+  if (written == "VARCHAR" || written == "STRING") return "VARCHAR2";
+  return written;
+}
+
+const char* ModeText(ParamMode mode) {
+  return mode == ParamMode::In ? "IN" : mode == ParamMode::Out ? "OUT" : "IN/OUT";
+}
+
+// One ALL_PROCEDURES row and the ALL_ARGUMENTS rows of a subprogram.
+void StoreSubprogram(sqlite3* db, int64_t id, int64_t subId, const std::string& owner, const SubprogramHeading& h,
+                     bool packaged, std::string_view text) {
+  Run(db, "INSERT INTO ldb_procedures(object_id, subprogram_id, procedure_name, pipelined, deterministic, authid) "
+          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+      {Int(id), Int(subId), packaged ? Text(h.name.name) : Value::Null(), Text(h.pipelined ? "YES" : "NO"),
+       Text(h.deterministic ? "YES" : "NO"),
+       Text(h.authId && *h.authId == AuthId::CurrentUser ? "CURRENT_USER" : "DEFINER")});
+  int64_t sequence = 0;
+  auto add = [&](const std::string* name, int64_t position, const std::string& type, const char* mode, bool defaulted) {
+    Run(db, "INSERT INTO ldb_arguments(object_id, subprogram_id, sequence, object_name, argument_name, position, "
+            "data_type, defaulted, in_out, pls_type) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?7)",
+        {Int(id), Int(subId), Int(++sequence), Text(h.name.name), name ? Text(*name) : Value::Null(), Int(position),
+         type.empty() ? Value::Null() : Text(type), Text(defaulted ? "Y" : "N"), Text(mode)});
+  };
+  if (h.isFunction && h.returnType) add(nullptr, 0, ArgumentType(db, owner, *h.returnType, text), "OUT", false);
+  int64_t position = 0;
+  for (const Parameter& p : h.params)
+    add(&p.name.name, ++position, ArgumentType(db, owner, p.type, text), ModeText(p.mode), p.defaultValue != nullptr);
+}
+
+void StorePackageMembers(sqlite3* db, int64_t id, const std::string& owner, const PackageUnit& unit, std::string_view text) {
+  Run(db, "INSERT INTO ldb_procedures(object_id, subprogram_id, procedure_name) VALUES (?1, 0, NULL)", {Int(id)});
+  int64_t subId = 0;
+  for (const DeclPtr& d : unit.declarations)
+    if (d->kind == DeclKind::Subprogram)
+      StoreSubprogram(db, id, ++subId, owner, As<SubprogramDecl>(*d).heading, true, text);
+}
+
+std::string TriggerType(const TriggerUnit& t) {
+  const char* timing = t.timing == TriggerTiming::Before ? "BEFORE" : t.timing == TriggerTiming::After ? "AFTER" : "INSTEAD OF";
+  return std::string(timing) + (t.forEachRow ? " EACH ROW" : " STATEMENT");
+}
+
+std::string TriggerEvents(const TriggerUnit& t) {
+  std::string out;
+  for (const TriggerEvent& e : t.events) {
+    if (!out.empty()) out += " OR ";
+    out += e.event == TriggerEvent::Kind::Insert ? "INSERT" : e.event == TriggerEvent::Kind::Update ? "UPDATE" : "DELETE";
+  }
+  return out;
+}
+
+void StoreTrigger(Session& session, SchemaCatalog& catalog, int64_t id, const TriggerUnit& t, std::string_view text) {
+  auto table = catalog.Lookup(session, t.table);
+  if (!table) throw DbError(942, static_cast<int>(t.table.span.begin));
+  std::string columns;
+  for (const TriggerEvent& e : t.events)
+    for (const Identifier& c : e.columns) columns += (columns.empty() ? "" : ",") + c.name;
+  std::string when = t.when ? std::string(text.substr(t.when->span.begin, t.when->span.end - t.when->span.begin)) : "";
+  Run(catalog.Db(),
+      "INSERT INTO ldb_triggers(object_id, table_object_id, trigger_type, triggering_event, base_object_type, "
+      "column_name, referencing_names, when_clause, status, trigger_body) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+      {Int(id), Int(table->id), Text(TriggerType(t)), Text(TriggerEvents(t)), Text(table->type),
+       columns.empty() ? Value::Null() : Text(columns),
+       Text("REFERENCING NEW AS " + t.newName.name + " OLD AS " + t.oldName.name), when.empty() ? Value::Null() : Text(when),
+       Text(t.enabled.value_or(true) ? "ENABLED" : "DISABLED"), Text(text.substr(t.bodyBegin))});
+}
+
+void StoreUnitRows(Session& session, SchemaCatalog& catalog, int64_t id, const std::string& owner, const Unit& unit,
+                   std::string_view text) {
+  switch (unit.kind) {
+    case PlsqlKind::Procedure:
+    case PlsqlKind::Function:
+      return StoreSubprogram(catalog.Db(), id, 1, owner, As<SubprogramUnit>(unit).subprogram.heading, false, text);
+    case PlsqlKind::Package: return StorePackageMembers(catalog.Db(), id, owner, As<PackageUnit>(unit), text);
+    case PlsqlKind::Trigger: return StoreTrigger(session, catalog, id, As<TriggerUnit>(unit), text);
+    default: return;
+  }
+}
+
+}  // namespace
+
+void RemovePlsqlUnit(SchemaCatalog& catalog, int64_t objectId) {
+  for (const char* table : {"ldb_source", "ldb_errors", "ldb_procedures", "ldb_arguments", "ldb_triggers", "ldb_types"})
+    Run(catalog.Db(), std::string("DELETE FROM ") + table + " WHERE object_id = ?1", {Int(objectId)});
+  catalog.RemoveObject(objectId);
+}
+
+bool IsPlsqlObjectType(ObjectType type) {
+  return type == ObjectType::Procedure || type == ObjectType::Function || type == ObjectType::Package ||
+         type == ObjectType::PackageBody || type == ObjectType::Trigger;
+}
+
+void DropPlsqlUnit(Session& session, SchemaCatalog& catalog, const DropStatement& s) {
+  const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
+  const PlsqlKind kind = s.objectType == ObjectType::Procedure ? PlsqlKind::Procedure
+                         : s.objectType == ObjectType::Function ? PlsqlKind::Function
+                         : s.objectType == ObjectType::Package  ? PlsqlKind::Package
+                         : s.objectType == ObjectType::Trigger  ? PlsqlKind::Trigger
+                                                                : PlsqlKind::PackageBody;
+  const UnitKind wanted = KindOf(kind);
+  auto object = catalog.Find(owner, s.name.name.name, wanted.ns);
+  if (!object || object->type != wanted.type)
+    throw DbError(4043, "object " + s.name.name.name + " does not exist", static_cast<int>(s.name.span.begin));
+  if (kind == PlsqlKind::Package)
+    if (auto body = catalog.Find(owner, s.name.name.name, 2)) RemovePlsqlUnit(catalog, body->id);
+  RemovePlsqlUnit(catalog, object->id);
+}
+
+bool CreatePlsqlUnit(Session& session, SchemaCatalog& catalog, const PlsqlUnitStatement& s, std::string_view text) {
+  if (!s.name) throw DbError(900);
+  const UnitKind kind = KindOf(s.kind);
+  const std::string owner = SchemaCatalog::OwnerFor(session, *s.name);
+  if (auto existing = catalog.Find(owner, s.name->name.name, kind.ns)) {
+    if (!s.orReplace || existing->type != kind.type) throw DbError(955);
+    RemovePlsqlUnit(catalog, existing->id);
+  }
+  const int64_t id = catalog.AddObject(owner, s.name->name.name, kind.type, kind.ns, std::nullopt);
+  StoreSource(catalog.Db(), id, text.substr(std::min<size_t>(s.unitBegin, text.size())));
+  if (s.unit && s.errors.empty()) StoreUnitRows(session, catalog, id, owner, *s.unit, text);
+  int64_t sequence = 0;
+  for (const CompileError& e : s.errors)
+    Run(catalog.Db(), "INSERT INTO ldb_errors(object_id, sequence, line, position, text, message_number) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+        {Int(id), Int(++sequence), Int(e.line), Int(e.position), Text(e.text), Int(e.number)});
+  if (!s.errors.empty())
+    Run(catalog.Db(), "UPDATE ldb_objects SET status = 'INVALID' WHERE object_id = ?1", {Int(id)});
+  return s.errors.empty();
+}
+
+}  // namespace localdb::ddl

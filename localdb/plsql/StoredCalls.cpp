@@ -1,0 +1,129 @@
+// Calls of stored procedures and functions and of package members; package state and initialisation.
+#include "localdb/plsql/Interpreter.h"
+#include "localdb/session/Session.h"
+
+namespace localdb::plsql {
+
+using namespace sqllang;
+using namespace sqllang::plsql;
+
+namespace {
+
+// Runs f with text_ and the frame stack set up for code of unit.
+template <typename F>
+void InUnit(std::string_view& text, CallStack& stack, LoadedUnit& unit, uint32_t line, F&& f) {
+  const std::string_view saved = text;
+  text = unit.text;
+  stack.push_back(Frame{unit.qualified, line, &unit.scope});
+  try {
+    f();
+  } catch (...) {
+    stack.pop_back();
+    text = saved;
+    throw;
+  }
+  stack.pop_back();
+  text = saved;
+}
+
+}  // namespace
+
+std::string Interpreter::At(std::uint32_t line) const {
+  const std::string& unit = stack_.back().unit;
+  return "ORA-06512: at " + (unit.empty() ? std::string() : "\"" + unit + "\", ") + "line " + std::to_string(line);
+}
+
+LoadedUnit* Interpreter::LoadUnit(const StoredRef& ref) {
+  auto it = units_.find(ref.id);
+  if (it != units_.end()) return it->second.get();
+  std::unique_ptr<LoadedUnit> unit = LoadStoredUnit(session_.Connection(), ref);
+  if (ref.type == "PACKAGE") {
+    auto bodyRef = FindStoredUnit(session_.Connection(), ref.owner, ref.name, 2);
+    if (bodyRef) {
+      unit->body = LoadStoredUnit(session_.Connection(), *bodyRef);
+      unit->body->scope.parent = &unit->scope;
+    }
+  }
+  LoadedUnit* raw = unit.get();
+  units_[ref.id] = std::move(unit);
+  return raw;
+}
+
+// Declares the package's specification and body and runs its initialisation section, once.
+void Interpreter::Initialise(LoadedUnit& package) {
+  if (package.initialised) return;
+  package.initialised = true;
+  InUnit(text_, stack_, package, 1, [&] {
+    Declare(As<PackageUnit>(*package.unit).declarations, package.scope);
+  });
+  if (!package.body) return;
+  LoadedUnit& body = *package.body;
+  const Block& block = As<PackageBodyUnit>(*body.unit).body;
+  InUnit(text_, stack_, body, block.line, [&] {
+    Declare(block.declarations, body.scope);
+    stack_.back().scope = &body.scope;
+    RunList(block.statements);
+  });
+}
+
+// The unit and member a call's name denotes: [schema.]proc, [schema.]package.member, synonyms.
+bool Interpreter::ResolveStored(const std::vector<Identifier>& name, LoadedUnit*& unit, std::string& member) {
+  sqlite3* db = session_.Connection();
+  const std::string& schema = session_.CurrentSchema();
+  auto find = [&](const std::string& owner, const std::string& object) -> std::optional<StoredRef> {
+    if (owner.empty()) {
+      auto ref = FindStoredUnit(db, schema, object);
+      return ref ? ref : FindStoredUnit(db, "PUBLIC", object);
+    }
+    return FindStoredUnit(db, owner, object);
+  };
+  auto callable = [](const std::optional<StoredRef>& r) { return r && (r->type == "PROCEDURE" || r->type == "FUNCTION"); };
+  std::optional<StoredRef> ref;
+  if (name.size() == 1) {
+    ref = find("", name[0].name);
+    if (!callable(ref)) return false;
+  } else if (name.size() == 2) {
+    ref = find("", name[0].name);
+    if (ref && ref->type == "PACKAGE") member = name[1].name;
+    else if (ref = find(name[0].name, name[1].name); !callable(ref)) return false;
+  } else if (name.size() == 3) {
+    ref = find(name[0].name, name[1].name);
+    if (!ref || ref->type != "PACKAGE") return false;
+    member = name[2].name;
+  } else {
+    return false;
+  }
+  unit = LoadUnit(*ref);
+  return true;
+}
+
+bool Interpreter::CallStored(const std::vector<Identifier>& name, const std::vector<Argument>& args, Datum& result) {
+  std::string key;
+  for (const Identifier& part : name) key += part.name + ".";
+  if (notStored_.count(key)) return false;
+  LoadedUnit* unit = nullptr;
+  std::string member;
+  if (!ResolveStored(name, unit, member)) {
+    notStored_.insert(key);
+    return false;
+  }
+  if (member.empty()) {
+    const SubprogramDecl& sub = As<SubprogramUnit>(*unit->unit).subprogram;
+    result = CallSubprogram(sub, &unit->scope, args, unit);
+    return true;
+  }
+  Initialise(*unit);
+  if (Variable* v = unit->scope.FindHere(member); v && args.empty()) {
+    result = v->value;
+    return true;
+  }
+  LoadedUnit* body = unit->body.get();
+  if (!body) throw PlsqlError(4067, "not executed, package body \"" + unit->qualified + "\" does not exist");
+  auto it = body->scope.subprograms.find(member);
+  if (it == body->scope.subprograms.end() || !it->second->body)
+    throw PlsqlError(6550, "PLS-00302: component '" + member + "' must be declared");
+  result = CallSubprogram(*it->second, &body->scope, args, body);
+  return true;
+}
+
+}  // namespace localdb::plsql

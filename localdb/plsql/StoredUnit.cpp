@@ -1,0 +1,52 @@
+#include "localdb/plsql/StoredUnit.h"
+
+#include "localdb/engine/Sqlite.h"
+#include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/PlsqlError.h"
+#include "sqllang/AstPlsql.h"
+#include "sqllang/Parser.h"
+
+namespace localdb::plsql {
+
+std::optional<StoredRef> FindStoredUnit(sqlite3* db, const std::string& owner, const std::string& name, int ns) {
+  std::string o = owner, n = name;
+  for (int depth = 0; depth < 10; ++depth) {
+    SqliteStmt find(db, "SELECT object_id, object_type, status FROM ldb_objects WHERE owner = ?1 AND object_name = ?2 "
+                        "AND namespace = ?3");
+    find.Bind(1, o).Bind(2, n).Bind(3, static_cast<int64_t>(ns));
+    if (!find.Step()) return std::nullopt;
+    const int64_t id = find.Integer(0);
+    const std::string type = find.Text(1);
+    if (type != "SYNONYM") return StoredRef{id, o, n, type, find.Text(2) == "VALID"};
+    SqliteStmt target(db, "SELECT table_owner, table_name FROM ldb_synonyms WHERE object_id = ?1");
+    target.Bind(1, id);
+    if (!target.Step()) return std::nullopt;
+    o = target.Text(0);
+    n = target.Text(1);
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<LoadedUnit> LoadStoredUnit(sqlite3* db, const StoredRef& ref) {
+  auto unit = std::make_unique<LoadedUnit>();
+  unit->ref = ref;
+  unit->qualified = ref.owner + "." + ref.name;
+  if (!ref.valid)
+    throw PlsqlError(6550, "PLS-00905: object " + unit->qualified + " is invalid");
+  unit->text = "CREATE ";
+  SqliteStmt lines(db, "SELECT text FROM ldb_source WHERE object_id = ?1 ORDER BY line");
+  lines.Bind(1, ref.id);
+  while (lines.Step()) unit->text += lines.Text(0);
+  try {
+    unit->parsed = sqllang::Parse(unit->text);
+  } catch (const std::exception&) {
+    throw PlsqlError(6550, "PLS-00905: object " + unit->qualified + " is invalid");
+  }
+  const auto* statement = dynamic_cast<const sqllang::PlsqlUnitStatement*>(unit->parsed.get());
+  if (!statement || !statement->errors.empty() || !statement->unit)
+    throw PlsqlError(6550, "PLS-00905: object " + unit->qualified + " is invalid");
+  unit->unit = statement->unit.get();
+  return unit;
+}
+
+}  // namespace localdb::plsql

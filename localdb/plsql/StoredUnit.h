@@ -1,0 +1,44 @@
+#pragma once
+// A stored PL/SQL unit loaded from ldb_source for a run: its text (as parsed), the tree, and for a
+// package the scopes of its specification and body (the package's state).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "localdb/plsql/Runtime.h"
+#include "sqllang/AstPlsqlUnits.h"
+
+struct sqlite3;
+
+namespace sqllang {
+struct Statement;
+}
+
+namespace localdb::plsql {
+
+struct StoredRef {
+  int64_t id = 0;
+  std::string owner;
+  std::string name;
+  std::string type;  // PROCEDURE, FUNCTION, PACKAGE
+  bool valid = true;
+};
+
+struct LoadedUnit {
+  StoredRef ref;
+  std::string qualified;  // OWNER.NAME as error stacks show it
+  std::string text;       // "CREATE " and the stored source: spans point here, lines match ldb_source
+  std::unique_ptr<sqllang::Statement> parsed;
+  const sqllang::plsql::Unit* unit = nullptr;
+  Scope scope;                       // standalone: empty; package: the specification's declarations
+  std::unique_ptr<LoadedUnit> body;  // package body, its scope's parent is scope
+  bool initialised = false;
+};
+
+// The PL/SQL unit owner.name (following synonyms); nothing when there is none.
+std::optional<StoredRef> FindStoredUnit(sqlite3* db, const std::string& owner, const std::string& name, int ns = 1);
+// Loads and parses the unit's source (PLS-00905 when it is invalid).
+std::unique_ptr<LoadedUnit> LoadStoredUnit(sqlite3* db, const StoredRef& ref);
+
+}  // namespace localdb::plsql

@@ -1,0 +1,200 @@
+// Stored PL/SQL units on a real session: CREATE with source and errors in the dictionary,
+// ORA-24344 for units with errors, calls of stored procedures, functions and package members
+// from anonymous blocks, package state, error stacks naming the units, DROP, and the HR code.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "localdb/engine/DbError.h"
+#include "localdb/session/Logon.h"
+#include "localdb/tool/ScriptSplit.h"
+#include "localdb/translate/OracleCompiler.h"
+#include "tests/localdb/LocalDbFixture.h"
+
+using namespace localdb;
+using namespace localdbtest;
+
+namespace {
+
+std::string Cell(const Value& v) {
+  if (v.IsNull()) return "NULL";
+  if (v.IsInteger()) return std::to_string(v.AsInteger());
+  if (v.IsReal()) {
+    std::ostringstream out;
+    out << v.AsReal();
+    return out.str();
+  }
+  return v.IsText() ? v.AsText() : "<blob>";
+}
+
+std::string ReadFixture(const std::string& name) {
+  const char* root = std::getenv("BM_SOURCE_DIR");
+  std::ifstream in(std::string(root ? root : ".") + "/tests/fixtures/hr/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+SessionOptions CompilerOptions() {
+  SessionOptions options;
+  options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
+  return options;
+}
+
+class StoredPlsqlTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    target_ = EnsureDatabase("STOREDPLSQL");
+    auto system = Logon(target_, "SYSTEM", kSystemPassword, ConnectMode::Normal, CompilerOptions());
+    {
+      Session::Call call(*system);
+      system->Execute("CREATE USER hr IDENTIFIED BY Hr_test_1");
+      system->Execute("GRANT CONNECT, RESOURCE TO hr");
+      system->End();
+    }
+    auto hr = Hr();
+    Session::Call call(*hr);
+    for (const char* script : {"hr_create.sql", "hr_populate.sql"}) RunScript(*hr, script);
+    hr->Execute("CREATE TABLE log_t (n NUMBER, v VARCHAR2(200))");
+    hr->End();
+  }
+
+  static void RunScript(Session& session, const char* script) {
+    for (const tool::ScriptStatement& statement : tool::SplitStatements(ReadFixture(script))) {
+      try {
+        session.Execute(statement.text);
+      } catch (const OraError& e) {
+        ADD_FAILURE() << script << " line " << statement.line << ": " << e.what();
+      }
+    }
+  }
+
+  static std::unique_ptr<Session> Hr() {
+    return Logon(target_, "hr", "Hr_test_1", ConnectMode::Normal, CompilerOptions());
+  }
+
+  void SetUp() override {
+    session_ = Hr();
+    call_ = std::make_unique<Session::Call>(*session_);
+  }
+  void TearDown() override {
+    session_->Rollback();
+    call_.reset();
+  }
+
+  std::string Rows(const std::string& sql) {
+    ExecuteResult result = session_->Execute(sql);
+    std::string text;
+    std::vector<Value> row;
+    while (result.cursor && result.cursor->Next(row)) {
+      if (!text.empty()) text += ";";
+      for (size_t i = 0; i < row.size(); ++i) text += (i ? "," : "") + Cell(row[i]);
+    }
+    return text;
+  }
+  std::string Outcome(const std::string& sql) {
+    try {
+      session_->Execute(sql);
+    } catch (const OraError& e) {
+      return e.what();
+    }
+    return "ok";
+  }
+
+  static ConnectTarget target_;
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<Session::Call> call_;
+};
+
+ConnectTarget StoredPlsqlTest::target_;
+
+TEST_F(StoredPlsqlTest, CreateStoresSourceStatusAndErrors) {
+  struct Case {
+    const char* create;
+    const char* name;
+    const char* outcome;
+    const char* status;
+    const char* errors;  // line,position of each ALL_ERRORS row
+    const char* lines;   // number of ALL_SOURCE lines
+  };
+  const Case cases[] = {
+      {"CREATE OR REPLACE PROCEDURE p_ok(a IN NUMBER, b OUT VARCHAR2) IS\nBEGIN\n  b := a;\nEND;", "P_OK", "ok", "VALID", "", "4"},
+      {"CREATE PROCEDURE p_bad IS\nBEGIN\n  x := ;\nEND;", "P_BAD", "ORA-24344: success with compilation error",
+       "INVALID", "3,8", "4"},
+      {"CREATE OR REPLACE FUNCTION f_ok RETURN NUMBER IS\nBEGIN\n  RETURN 1;\nEND;", "F_OK", "ok", "VALID", "", "4"},
+      {"CREATE PROCEDURE p_ok IS BEGIN NULL; END;", "P_OK", "ORA-00955: name is already used by an existing object", "VALID", "", "4"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Outcome(c.create), c.outcome) << c.create;
+    EXPECT_EQ(Rows(std::string("SELECT status FROM user_objects WHERE object_name = '") + c.name + "'"), c.status) << c.create;
+    EXPECT_EQ(Rows(std::string("SELECT line || ',' || position FROM user_errors WHERE name = '") + c.name + "' ORDER BY sequence"),
+              c.errors) << c.create;
+    EXPECT_EQ(Rows(std::string("SELECT count(*) FROM user_source WHERE name = '") + c.name + "'"), c.lines) << c.create;
+  }
+  EXPECT_EQ(Rows("SELECT text FROM user_source WHERE name = 'P_OK' AND line = 3"), "  b := a;\n");
+  EXPECT_EQ(Rows("SELECT argument_name || ':' || position || ':' || in_out || ':' || data_type FROM user_arguments "
+                 "WHERE object_name = 'P_OK' ORDER BY position"),
+            "A:1:IN:NUMBER;B:2:OUT:VARCHAR2");
+}
+
+TEST_F(StoredPlsqlTest, CallsStoredUnitsWithParametersAndPackageState) {
+  const char* units[] = {
+      "CREATE OR REPLACE PROCEDURE log_it(p_n NUMBER, p_v VARCHAR2 DEFAULT 'd') IS\nBEGIN\n"
+      "  INSERT INTO log_t VALUES (p_n, p_v);\nEND;",
+      "CREATE OR REPLACE PROCEDURE twice(p IN OUT NUMBER, q OUT VARCHAR2) IS\nBEGIN\n  p := p * 2;\n  q := 'q' || p;\nEND;",
+      "CREATE OR REPLACE FUNCTION plus1(x NUMBER) RETURN NUMBER IS\nBEGIN\n  RETURN x + 1;\nEND;",
+      "CREATE OR REPLACE PACKAGE counter IS\n  total NUMBER := 10;\n  PROCEDURE bump(n NUMBER);\n  FUNCTION value RETURN NUMBER;\nEND;",
+      "CREATE OR REPLACE PACKAGE BODY counter IS\n  calls NUMBER;\n  PROCEDURE bump(n NUMBER) IS\n  BEGIN\n"
+      "    total := total + n;\n    calls := calls + 1;\n  END;\n  FUNCTION value RETURN NUMBER IS\n  BEGIN\n"
+      "    RETURN total * 100 + calls;\n  END;\nBEGIN\n  calls := 0;\nEND;",
+  };
+  for (const char* u : units) ASSERT_EQ(Outcome(u), "ok") << u;
+  struct Case {
+    const char* block;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"BEGIN log_it(1, 'a'); hr.log_it(2); END;", "1,a;2,d"},
+      {"DECLARE a NUMBER := 4; b VARCHAR2(10); BEGIN twice(a, b); log_it(a, b); END;", "8,q8"},
+      {"BEGIN log_it(plus1(plus1(1))); END;", "3,d"},
+      {"BEGIN counter.bump(5); hr.counter.bump(2); log_it(counter.value, counter.total); END;", "1702,17"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Outcome("DELETE FROM log_t"), "ok");
+    EXPECT_EQ(Outcome(c.block), "ok") << c.block;
+    EXPECT_EQ(Rows("SELECT n, v FROM log_t ORDER BY n"), c.logged) << c.block;
+  }
+}
+
+TEST_F(StoredPlsqlTest, ErrorsNameTheUnitsAndInvalidOrDroppedUnitsFail) {
+  ASSERT_EQ(Outcome("CREATE OR REPLACE PROCEDURE boom IS\nBEGIN\n  NULL;\n  RAISE_APPLICATION_ERROR(-20001, 'bang');\nEND;"), "ok");
+  ASSERT_EQ(Outcome("CREATE OR REPLACE PROCEDURE outer_p IS\nBEGIN\n  boom;\nEND;"), "ok");
+  EXPECT_EQ(Outcome("BEGIN\n  outer_p;\nEND;"),
+            "ORA-20001: bang\nORA-06512: at \"HR.BOOM\", line 4\nORA-06512: at \"HR.OUTER_P\", line 3\nORA-06512: at line 2");
+  ASSERT_EQ(Outcome("CREATE OR REPLACE PROCEDURE broken IS BEGIN x := ; END;"), "ORA-24344: success with compilation error");
+  EXPECT_NE(Outcome("BEGIN broken; END;").find("PLS-00905: object HR.BROKEN is invalid"), std::string::npos);
+  ASSERT_EQ(Outcome("DROP PROCEDURE boom"), "ok");
+  EXPECT_NE(Outcome("BEGIN boom; END;").find("PLS-00201: identifier 'BOOM' must be declared"), std::string::npos);
+  EXPECT_EQ(Outcome("DROP PROCEDURE boom"), "ORA-04043: object BOOM does not exist");
+  EXPECT_EQ(Rows("SELECT count(*) FROM user_source WHERE name = 'BOOM'"), "0");
+}
+
+TEST_F(StoredPlsqlTest, HrCodeCompiles) {
+  for (const tool::ScriptStatement& statement : tool::SplitStatements(ReadFixture("hr_code.sql"))) {
+    if (statement.text.rfind("ALTER TRIGGER", 0) == 0) continue;
+    EXPECT_EQ(Outcome(statement.text), "ok") << statement.text;
+  }
+  EXPECT_EQ(Rows("SELECT object_name || ':' || status FROM user_objects WHERE object_type IN ('PROCEDURE', 'TRIGGER') "
+                 "AND object_name IN ('SECURE_DML', 'ADD_JOB_HISTORY', 'SECURE_EMPLOYEES', 'UPDATE_JOB_HISTORY') ORDER BY 1"),
+            "ADD_JOB_HISTORY:VALID;SECURE_DML:VALID;SECURE_EMPLOYEES:VALID;UPDATE_JOB_HISTORY:VALID");
+  EXPECT_EQ(Rows("SELECT trigger_type || ':' || triggering_event || ':' || table_name FROM user_triggers "
+                 "WHERE trigger_name = 'UPDATE_JOB_HISTORY'"),
+            "AFTER EACH ROW:UPDATE:EMPLOYEES");
+  // The procedure the row trigger calls, run directly.
+  ASSERT_EQ(Outcome("BEGIN add_job_history(100, DATE '2000-01-01', DATE '2001-01-01', 'AD_VP', 90); END;"), "ok");
+  EXPECT_EQ(Rows("SELECT job_id || ':' || department_id FROM job_history WHERE employee_id = 100"), "AD_VP:90");
+}
+
+}  // namespace
