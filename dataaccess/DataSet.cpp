@@ -53,8 +53,17 @@ void DataSet::open() {
   m_position = 0;
   m_bof = true;
   m_eof = m_rows.empty();
-  setState(DataSetState::Browse);
+  if (m_state != DataSetState::Executing) setState(DataSetState::Browse);
   if (afterOpen) afterOpen(*this);
+  openEnded();
+}
+
+void DataSet::rowsArrived() {
+  m_position = 0;
+  m_bof = true;
+  m_eof = m_rows.empty();
+  ++m_rowsVersion;
+  setState(DataSetState::Browse);
 }
 
 void DataSet::close() noexcept {

@@ -110,6 +110,12 @@ protected:
   void releaseServerState() noexcept override { close(); }
   // Takes the master row's values for a reopen; the default has nothing to take them.
   virtual void applyMasterValues(const DataSet& master) { (void)master; }
+  // A source still executing in the background: wait for it (every access to rows comes here).
+  virtual void awaitExecution() {}
+  // The last step of open(), after afterOpen: raises a background failure known by then.
+  virtual void openEnded() {}
+  // Rows of a background open have arrived: the data set browses them from the first.
+  void rowsArrived();
 
   void setFields(const std::vector<FieldDef>& defs);
   void clearFields() { m_fields.clear(); }
