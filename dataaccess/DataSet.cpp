@@ -53,7 +53,10 @@ void DataSet::open() {
   m_position = 0;
   m_bof = true;
   m_eof = m_rows.empty();
-  if (m_state != DataSetState::Executing) setState(DataSetState::Browse);
+  if (m_state != DataSetState::Executing) {
+    setState(DataSetState::Browse);
+    applyLocalSort();
+  }
   if (afterOpen) afterOpen(*this);
   openEnded();
 }
@@ -64,6 +67,7 @@ void DataSet::rowsArrived() {
   m_eof = m_rows.empty();
   ++m_rowsVersion;
   setState(DataSetState::Browse);
+  applyLocalSort();
 }
 
 void DataSet::close() noexcept {

@@ -47,6 +47,11 @@ public:
   // Positions on the first row whose fields' texts equal the values; false leaves the position.
   bool locate(const QString& fieldNames, const QVariantList& values);
 
+  // ---- local sort: ";"-separated field names, each optionally followed by " DESC" ----
+  // Sorts the cached rows after fetching all (nulls first); an empty list stops sorting.
+  QString indexFieldNames() const { return m_indexFieldNames; }
+  void setIndexFieldNames(const QString& names);
+
   // ---- editing ----
   void edit();
   void insert();
@@ -129,6 +134,7 @@ private:
   bool fetchMoreRows();
   void ensureBrowsable() const;
   void postPending();
+  void applyLocalSort();  // DataSetSort.cpp
   void moveTo(int position);
   void notifyState();
   // Hears the master's source (DataSetLinks.cpp).
@@ -162,6 +168,7 @@ private:
   Row m_editRow;
   bool m_modified = false;
   int m_insertAt = 0;
+  QString m_indexFieldNames;
 };
 
 }  // namespace dataaccess
