@@ -17,6 +17,11 @@ void BackgroundRun::wait() const {
   m_done.wait(guard, [&] { return m_finished; });
 }
 
+bool BackgroundRun::waitFor(std::chrono::milliseconds limit) const {
+  std::unique_lock guard(m_mutex);
+  return m_done.wait_for(guard, limit, [&] { return m_finished; });
+}
+
 std::exception_ptr BackgroundRun::error() const {
   std::lock_guard guard(m_mutex);
   return m_error;
@@ -45,9 +50,9 @@ std::shared_ptr<BackgroundRun> BackgroundRun::start(Session& session, std::funct
       error = std::current_exception();
     }
     const bool success = !error;
-    run->finish(std::move(error));
     if (target)
       QMetaObject::invokeMethod(target.data(), [completed, success] { completed(success); }, Qt::QueuedConnection);
+    run->finish(std::move(error));
   });
   return run;
 }

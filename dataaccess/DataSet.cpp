@@ -53,8 +53,21 @@ void DataSet::open() {
   m_position = 0;
   m_bof = true;
   m_eof = m_rows.empty();
-  setState(DataSetState::Browse);
+  if (m_state != DataSetState::Executing) {
+    setState(DataSetState::Browse);
+    applyLocalSort();
+  }
   if (afterOpen) afterOpen(*this);
+  openEnded();
+}
+
+void DataSet::rowsArrived() {
+  m_position = 0;
+  m_bof = true;
+  m_eof = m_rows.empty();
+  ++m_rowsVersion;
+  setState(DataSetState::Browse);
+  applyLocalSort();
 }
 
 void DataSet::close() noexcept {

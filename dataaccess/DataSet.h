@@ -47,6 +47,11 @@ public:
   // Positions on the first row whose fields' texts equal the values; false leaves the position.
   bool locate(const QString& fieldNames, const QVariantList& values);
 
+  // ---- local sort: ";"-separated field names, each optionally followed by " DESC" ----
+  // Sorts the cached rows after fetching all (nulls first); an empty list stops sorting.
+  QString indexFieldNames() const { return m_indexFieldNames; }
+  void setIndexFieldNames(const QString& names);
+
   // ---- editing ----
   void edit();
   void insert();
@@ -110,6 +115,12 @@ protected:
   void releaseServerState() noexcept override { close(); }
   // Takes the master row's values for a reopen; the default has nothing to take them.
   virtual void applyMasterValues(const DataSet& master) { (void)master; }
+  // A source still executing in the background: wait for it (every access to rows comes here).
+  virtual void awaitExecution() {}
+  // The last step of open(), after afterOpen: raises a background failure known by then.
+  virtual void openEnded() {}
+  // Rows of a background open have arrived: the data set browses them from the first.
+  void rowsArrived();
 
   void setFields(const std::vector<FieldDef>& defs);
   void clearFields() { m_fields.clear(); }
@@ -123,6 +134,7 @@ private:
   bool fetchMoreRows();
   void ensureBrowsable() const;
   void postPending();
+  void applyLocalSort();  // DataSetSort.cpp
   void moveTo(int position);
   void notifyState();
   // Hears the master's source (DataSetLinks.cpp).
@@ -156,6 +168,7 @@ private:
   Row m_editRow;
   bool m_modified = false;
   int m_insertAt = 0;
+  QString m_indexFieldNames;
 };
 
 }  // namespace dataaccess

@@ -67,6 +67,7 @@ void DataSet::setMasterSource(DataSource* master) {
 }
 
 void DataSet::followMaster() {
+  awaitExecution();
   if (!m_masterPending) return;
   m_masterPending = false;
   DataSet* master = m_master ? m_master->dataSet() : nullptr;

@@ -154,6 +154,12 @@ bool Query::recreateFields() {
 
 void Query::doOpen() {
   Session& session = requireSession();
+  endRun();
+  m_run.reset();
+  if (nonBlocking) {
+    openInBackground(session);
+    return;
+  }
   SessionCall call(session);
   prepareIn(call);
   if (!isQuery()) throw DataAccessError(QStringLiteral("The statement is not a query"));
@@ -177,7 +183,10 @@ void Query::doOpen() {
 }
 
 void Query::doClose() noexcept {
-  if (m_cursorOpen) {
+  // An open left while it executed may have opened the cursor on the worker.
+  const bool leftRunning = isExecuting();
+  endRun();
+  if (m_cursorOpen || leftRunning) {
     m_command.unprepare();
     m_cursorOpen = false;
   }
@@ -194,6 +203,10 @@ bool Query::fetchStep() {
 void Query::execute() {
   close();
   Session& session = requireSession();
+  if (nonBlocking) {
+    executeInBackground(session);
+    return;
+  }
   SessionCall call(session);
   prepareIn(call);
   m_command.trace(session);

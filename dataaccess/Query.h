@@ -6,6 +6,8 @@
 
 #include <QMap>
 #include <QStringList>
+#include <exception>
+#include <memory>
 
 namespace dataaccess {
 
@@ -66,6 +68,19 @@ public:
   int fetchRows = 100;
   int prefetchRows = 0;
 
+  // ---- background runs ----
+  // open() prepares and describes on the calling thread, then executes and fetches the first rows
+  // on the session's worker (state Executing) and calls afterOpen at once; execute() returns at once.
+  // afterExecute is posted to the calling thread when the run ends. A failure known when afterOpen
+  // returns is raised by open() after afterExecute(false); a later one goes to afterExecute(false)
+  // and the session's asynchronous-error hook.
+  bool nonBlocking = false;
+  bool isExecuting() const;
+  // Interrupts the background run (it fails with ORA-01013) and returns once it has ended.
+  void breakExec();
+  // The failure of the last background run, if any.
+  std::exception_ptr lastError() const { return m_lastError; }
+
   // ---- server-side sort: select-list positions such as "3, 1 DESC"; empty restores the text's ----
   void setOrderBy(const QString& list) { m_orderBy = list; }
   QString orderBy() const { return m_orderBy; }
@@ -87,6 +102,8 @@ protected:
   void deleteRow(const Row& row) override;
   void releaseServerState() noexcept override;
   void applyMasterValues(const DataSet& master) override;
+  void awaitExecution() override;
+  void openEnded() override;
 
 private:
   ExpandedText expanded() const;
@@ -101,6 +118,12 @@ private:
   QString keyCondition(const Row& row, std::vector<DmlValue>& values) const;
   QString quotedTable() const;
   void rebuildMacros();
+  // QueryRun.cpp
+  void openInBackground(Session& session);
+  void executeInBackground(Session& session);
+  void startRun(Session& session, bool isOpen, std::function<void(SessionCall&, struct QueryRun&)> work);
+  void settleRun();
+  void endRun() noexcept;
 
   SqlCommand m_command;
   std::vector<std::unique_ptr<Macro>> m_macros;
@@ -108,6 +131,8 @@ private:
   QString m_orderBy;
   int m_rowsProcessed = -1;
   bool m_cursorOpen = false;
+  std::shared_ptr<struct QueryRun> m_run;
+  std::exception_ptr m_lastError;
 };
 
 }  // namespace dataaccess

@@ -82,6 +82,7 @@ void SqlStatement::runInBackground() {
       [this, weak, &s](bool success) {
         const auto current = weak.lock();
         if (!current || current != m_run) return;  // a completion of an earlier run
+        current->run->wait();
         m_lastError = current->run->error();
         if (afterExecute) afterExecute(*this, success);
         else if (!success) s.reportAsyncError(m_lastError);

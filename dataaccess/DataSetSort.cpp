@@ -1,0 +1,55 @@
+// DataSet: the local sort of the cached rows by field names.
+#include "dataaccess/DataSet.h"
+#include "dataaccess/Errors.h"
+
+#include <algorithm>
+
+namespace dataaccess {
+
+namespace {
+struct SortKey {
+  int field;
+  bool descending;
+};
+
+// Nulls first; values of one field compare by their type.
+int compareValues(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+  const QPartialOrdering order = QVariant::compare(a, b);
+  if (order == QPartialOrdering::Less) return -1;
+  if (order == QPartialOrdering::Greater) return 1;
+  if (order == QPartialOrdering::Equivalent) return 0;
+  return a.toString().compare(b.toString());
+}
+}  // namespace
+
+void DataSet::setIndexFieldNames(const QString& names) {
+  m_indexFieldNames = names;
+  if (m_state == DataSetState::Browse) applyLocalSort();
+}
+
+void DataSet::applyLocalSort() {
+  if (m_indexFieldNames.trimmed().isEmpty() || m_state != DataSetState::Browse) return;
+  std::vector<SortKey> keys;
+  for (const QString& part : m_indexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    QString name = part.trimmed();
+    const bool descending = name.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive);
+    if (descending) name = name.left(name.size() - 5).trimmed();
+    keys.push_back({fieldByName(name).index(), descending});
+  }
+  fetchAll();
+  std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row& a, const Row& b) {
+    for (const SortKey& key : keys) {
+      const int order = compareValues(a[size_t(key.field)], b[size_t(key.field)]);
+      if (order != 0) return key.descending ? order > 0 : order < 0;
+    }
+    return false;
+  });
+  ++m_rowsVersion;
+  m_position = 0;
+  m_bof = true;
+  m_eof = m_rows.empty();
+  changed(nullptr);
+}
+
+}  // namespace dataaccess
