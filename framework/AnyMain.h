@@ -6,11 +6,11 @@
 // A program's main window derives from it and is made with Create<T>(), which runs FormCreate
 // once the object is complete; a derived FormCreate, FormShow, FormClose or FormDestroy calls the
 // base one explicitly.
+#include "dataaccess/Query.h"
 #include "dataaccess/Session.h"
 #include "framework/AppExceptionHandler.h"
 #include "framework/ComponentPrinter.h"
 #include "framework/GridStyleSheets.h"
-#include "framework/ScratchQuery.h"
 #include "framework/ServerVersion.h"
 #include "framework/SkinController.h"
 
@@ -48,7 +48,8 @@ public:
 
   // ---- components ----
   dataaccess::Session OraSession;
-  TScratchQuery qyTemp{OraSession};
+  // The scratch query of the one-value queries; one user at a time, never nested.
+  dataaccess::Query qyTemp{&OraSession};
   TComponentPrinter dxComponentPrinter;
   TGridStyleRepository cxStyleRepository;
   THintStyleController cxHintStyleController;
@@ -99,6 +100,11 @@ public:
   // The documentation button of the Oracle error dialog: looks up the error number the dialog shows.
   void LookupOraDocumentation(QDialog& box) const;
 
+  // ---- field text handlers (dataaccess::Field::TextHandler) ----
+  // "(CLOB)" and "(BLOB)"; empty text for a null value.
+  static void ClobFieldGetText(dataaccess::Field& field, QString& text, bool display);
+  static void BlobFieldGetText(dataaccess::Field& field, QString& text, bool display);
+
   // The session user without enclosing quotes; without a user name, the server's answer to
   // "SELECT USER FROM DUAL".
   virtual QString GetCurrentUser();
@@ -112,6 +118,11 @@ public:
   virtual void UpdateTransactionState() {}
   // The owner of object names given without one.
   virtual QString CurrentSchema() { return OraSession.username(); }
+  // The text handler the script output and the result window give LOB and RAW fields; never
+  // raises (a failure leaves `text` as it was). LONG, LONG RAW and LOB values show their first
+  // 65535 bytes up to the first zero byte; RAW values show upper-case hexadecimal, cut after 49
+  // bytes with "..."; a null RAW shows "(RAW)"; other fields keep their text.
+  virtual void LobFieldGetText(dataaccess::Field& field, QString& text, bool display);
 
   // ---- session events ----
   void OraSessionAfterConnect();

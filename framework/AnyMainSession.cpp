@@ -4,6 +4,7 @@
 #include "dataaccess/OciClient.h"
 #include "framework/BasicUtils.h"
 #include "framework/MainStatusBar.h"
+#include "framework/OneValueQuery.h"
 #include "framework/QuoteIdentifier.h"
 
 namespace framework {
@@ -11,8 +12,8 @@ namespace framework {
 namespace {
 
 // Whether the dictionary statistics were gathered in the last 30 days.
-bool DictionaryStatsFresh(const TScratchQuery& query) {
-  const QString days = query.SelectValue(QStringLiteral(
+bool DictionaryStatsFresh(dataaccess::Query& query) {
+  const QString days = SelectFirstValue(query, QStringLiteral(
       "select to_char(trunc(sysdate-max(last_analyzed))) from all_tables where owner = 'SYS' and table_name like "
       "'%$'"));
   bool ok = false;
@@ -24,7 +25,7 @@ bool DictionaryStatsFresh(const TScratchQuery& query) {
 
 QString TfrmAnyMain::GetCurrentUser() {
   const QString user = OraSession.username();
-  if (user.isEmpty()) return qyTemp.SelectValue(QStringLiteral("SELECT USER FROM DUAL"));
+  if (user.isEmpty()) return SelectFirstValue(qyTemp, QStringLiteral("SELECT USER FROM DUAL"));
   if (user.startsWith('"')) return user.mid(1, user.size() - 2);
   return user;
 }

@@ -1,6 +1,6 @@
 #include "framework/ConstraintExplanation.h"
 
-#include "framework/ScratchQuery.h"
+#include "framework/OneValueQuery.h"
 
 namespace framework {
 
@@ -15,10 +15,9 @@ bool ConstraintOfMessage(const QString& message, QString& owner, QString& name) 
   return !name.isEmpty();
 }
 
-QString ExplainConstraintError(TScratchQuery& query, int code, const QString& message) {
+QString ExplainConstraintError(dataaccess::Query& query, int code, const QString& message) {
   QString owner, name;
   if (code < 2290 || code > 2292 || !ConstraintOfMessage(message, owner, name)) return {};
-  const TScratchQuery::Binds binds{{QStringLiteral("OWNER"), owner}, {QStringLiteral("NAME"), name}};
   QString sql, format;
   switch (code) {
     case 2290:
@@ -39,7 +38,8 @@ QString ExplainConstraintError(TScratchQuery& query, int code, const QString& me
       format = QStringLiteral("(Child table: %1)");
       break;
   }
-  const QString value = query.SelectValue(sql, binds);
+  // Every statement names the owner first and the constraint second.
+  const QString value = SelectFirstValue(query, sql, {owner, name});
   return value.isNull() ? QString() : format.arg(code == 2290 ? value.trimmed() : value);
 }
 
