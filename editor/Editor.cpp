@@ -350,6 +350,7 @@ void TfraEditor::SetLexerByExt(const QString& extensionOrFileName) {
 void TfraEditor::AttachTemplateTools() {
   TfrmEditorTemplate* tpl = TfrmEditorTemplate::Instance();
   if (!tpl || tpl->ActiveEditor() == this) return;
+  tpl->BindTools(SyntaxMemo);
   tpl->SetActiveEditor(this);
 }
 

@@ -114,6 +114,17 @@ public:
   void HideSyntaxTree();
   void AttachTemplateTools();
   void ConnectIfNeeded();
+  // ---- search and print (the template's shared dialogs and printer, bound to this memo) ----
+  // Shows the find dialog and searches; false when cancelled or nothing was found.
+  bool actFindExecute();
+  // Searches again with the find dialog's last options.
+  bool actSearchAgainExecute();
+  // Shows the replace dialog with the replacement counter reset; reports the count afterwards
+  // when anything was replaced. Returns the count.
+  int actReplaceExecute();
+  // Prints the text with the file name as header and the date and time as footer.
+  void actFilePrintExecute();
+
   // Inserts the named code template at the caret; false when there is none of that name.
   bool InsertCodeTemplate(const QString& name);
 

@@ -11,6 +11,7 @@
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,8 @@ TfrmEditorTemplate::TfrmEditorTemplate(QWidget* parent, const QString& programFo
                        QStringLiteral("  for rec in (\n    SELECT|\n    FROM\n    WHERE\n  ) loop\n\n  end loop;")}} {
   setObjectName(QStringLiteral("frmEditorTemplate"));
   hide();
+  SyntReplaceDialog.OnFind = [this] { SyntReplaceDialogFind(); };
+  CreatePrintActions();
   FormCreate();
   g_instance = this;
 }
@@ -90,6 +93,24 @@ TfrmEditorTemplate* TfrmEditorTemplate::Instance() { return g_instance; }
 QString TfrmEditorTemplate::UserFile(const char* name) const { return m_settingsFolder + QLatin1String(name); }
 QString TfrmEditorTemplate::ProgramFile(const char* name) const {
   return QDir(m_programFolder).filePath(QLatin1String(name));
+}
+
+void TfrmEditorTemplate::CreatePrintActions() {
+  actPrint = new QAction(QStringLiteral("&Print ..."), this);
+  actPrint->setObjectName(QStringLiteral("actPrint"));
+  connect(actPrint, &QAction::triggered, this, [this] { ecSyntPrinter1.Print(this); });
+  actPrintPreview = new QAction(QStringLiteral("Print Pre&view ..."), this);
+  actPrintPreview->setObjectName(QStringLiteral("actPrintPreview"));
+  connect(actPrintPreview, &QAction::triggered, this, [this] { ecSyntPrinter1.PrintPreview(this); });
+  BindTools(nullptr);
+}
+
+void TfrmEditorTemplate::BindTools(QsciScintilla* memo) {
+  SyntFindDialog.SetControl(memo);
+  SyntReplaceDialog.SetControl(memo);
+  ecSyntPrinter1.SetControl(memo);
+  actPrint->setEnabled(memo != nullptr);
+  actPrintPreview->setEnabled(memo != nullptr);
 }
 
 void TfrmEditorTemplate::FormCreate() {
@@ -184,7 +205,10 @@ void TfrmEditorTemplate::RegisterEditor(TfraEditor* frame) {
 
 void TfrmEditorTemplate::UnregisterEditor(TfraEditor* frame) {
   std::erase_if(m_editors, [frame](const QPointer<TfraEditor>& p) { return p.isNull() || p == frame; });
-  if (m_activeEditor == frame) m_activeEditor = nullptr;
+  if (m_activeEditor == frame) {
+    m_activeEditor = nullptr;
+    BindTools(nullptr);
+  }
 }
 
 int TfrmEditorTemplate::RegisteredEditors() const {

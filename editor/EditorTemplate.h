@@ -5,13 +5,16 @@
 // settings files from the per-user editor settings folder when created and writes them back
 // when destroyed, so every frame and every run shares one editor configuration.
 #include "editor/EditorStyles.h"
+#include "editor/FindReplaceDialogs.h"
 #include "editor/ObjectCache.h"
+#include "editor/SyntPrinter.h"
 #include "editor/SyntaxManager.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
+class QAction;
 class QsciScintilla;
 
 namespace editor {
@@ -74,7 +77,16 @@ public:
   void UnregisterEditor(TfraEditor* frame);
   int RegisteredEditors() const;
 
-  // The find and replace dialogs count each occurrence the replace dialog finds.
+  // ---- find, replace and print: bound to the active editor's memo ----
+  TSyntFindDialog SyntFindDialog;
+  TSyntReplaceDialog SyntReplaceDialog;
+  TSyntPrinter ecSyntPrinter1;
+  // Print and print preview of the bound memo.
+  QAction* actPrint = nullptr;
+  QAction* actPrintPreview = nullptr;
+  // Binds the find and replace dialogs and the printer to `memo`.
+  void BindTools(QsciScintilla* memo);
+  // Counts each occurrence the replace dialog finds and replaces.
   int ReplaceCount = 0;
   void SyntReplaceDialogFind() { ++ReplaceCount; }
 
@@ -98,6 +110,7 @@ public:
 
 private:
   void FormCreate();
+  void CreatePrintActions();
   void LoadSettingsFiles();
   QString UserFile(const char* name) const;
   QString ProgramFile(const char* name) const;

@@ -1,0 +1,74 @@
+// The editor frame's find, replace and print operations on the template's shared tools.
+#include "editor/Editor.h"
+#include "editor/EditorTemplate.h"
+#include "framework/GenUtils.h"
+#include "framework/MessageBox.h"
+#include "platform/Exceptions.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace editor {
+
+namespace {
+
+TfrmEditorTemplate& Template() {
+  TfrmEditorTemplate* tpl = TfrmEditorTemplate::Instance();
+  if (!tpl) throw platform::EErrorMessage(QStringLiteral("The editor template does not exist."));
+  return *tpl;
+}
+
+// Binds the printer to a memo while a print job runs and restores the previous binding after.
+class TPrinterBinding {
+public:
+  TPrinterBinding(TSyntPrinter& printer, QsciScintilla* memo) : m_printer(printer), m_previous(printer.Control()) {
+    m_printer.SetControl(memo);
+  }
+  ~TPrinterBinding() { m_printer.SetControl(m_previous); }
+  TPrinterBinding(const TPrinterBinding&) = delete;
+  TPrinterBinding& operator=(const TPrinterBinding&) = delete;
+
+private:
+  TSyntPrinter& m_printer;
+  QPointer<QsciScintilla> m_previous;
+};
+
+}  // namespace
+
+bool TfraEditor::actFindExecute() {
+  TfrmEditorTemplate& tpl = Template();
+  tpl.SyntFindDialog.SetControl(SyntaxMemo);
+  return tpl.SyntFindDialog.Execute(this);
+}
+
+bool TfraEditor::actSearchAgainExecute() {
+  TfrmEditorTemplate& tpl = Template();
+  tpl.SyntFindDialog.SetControl(SyntaxMemo);
+  return tpl.SyntFindDialog.FindNext();
+}
+
+int TfraEditor::actReplaceExecute() {
+  TfrmEditorTemplate& tpl = Template();
+  tpl.SyntReplaceDialog.SetControl(SyntaxMemo);
+  tpl.ReplaceCount = 0;
+  tpl.SyntReplaceDialog.Execute(this);
+  if (tpl.ReplaceCount > 0)
+    framework::ShowMessageBox(QString::number(tpl.ReplaceCount) + QStringLiteral(" occurences replaced."),
+                              framework::TMsgDlgType::mtInformation, framework::mbOK);
+  return tpl.ReplaceCount;
+}
+
+void TfraEditor::actFilePrintExecute() {
+  TSyntPrinter& printer = Template().ecSyntPrinter1;
+  const TPrinterBinding binding(printer, SyntaxMemo);
+  const QLocale locale;
+  const QDateTime now = QDateTime::currentDateTime();
+  printer.Header = QFileInfo(FFileName).fileName();
+  printer.Footer = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                   locale.toString(now.time(), QLocale::LongFormat);
+  printer.Title = QStringLiteral("Print ") + FFileName;
+  printer.Print(this);
+}
+
+}  // namespace editor
