@@ -27,6 +27,8 @@ class QMenu;
 namespace framework {
 
 class TMainStatusBar;
+class TdmGlobal;
+class TdlgConnect;
 
 class TfrmAnyMain : public QMainWindow {
   Q_OBJECT
@@ -53,9 +55,11 @@ public:
   TSkinController dxSkinController;
   TMainStatusBar* StatusBar = nullptr;
   QAction* actExit = nullptr;
+  QAction* actConnect = nullptr;
   QMenu* mnuFile = nullptr;
   QMenu* mnuView = nullptr;
   QMenu* mnuHelp = nullptr;
+  QAction* mnuConnect = nullptr;
   QAction* mnuExit = nullptr;
   QAction* mnuViewStatusBar = nullptr;
   QAction* mnuHelpContents = nullptr;
@@ -77,6 +81,10 @@ public:
   void SetShortDescription(const QString& text) { m_shortDescription = text; }
   const TSelectedStyleSheets& StyleSheets() const { return m_styleSheets; }
   TAppExceptionHandler& ExceptionHandler() { return m_exceptionHandler; }
+
+  // ---- shared data and the connection dialog (made on first use) ----
+  TdmGlobal& dmGlobal();
+  TdlgConnect& dlgConnect();
 
   // ---- operations ----
   void SetStatusText(const QString& text);
@@ -125,6 +133,9 @@ protected:
   void mnuHelpAboutClick();
   void mnuViewStatusBarClick();
   void actExitExecute();
+  // Disconnects, prepares the client library's folder and connects through the connection
+  // dialog; the chosen colour scheme, logo and short description apply to this window.
+  virtual void actConnectExecute();
 
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -134,6 +145,8 @@ private:
   void AppActivate();
 
   TAppExceptionHandler m_exceptionHandler;
+  std::unique_ptr<TdmGlobal> m_dmGlobal;
+  std::unique_ptr<TdlgConnect> m_dlgConnect;
   int m_colorSchema = 0;
   TServerVersion m_serverVersion;
   bool m_useRuleHint = false;

@@ -38,6 +38,12 @@ void TfrmAnyMain::CreateMenus() {
 
   mnuFile = bar->addMenu(QStringLiteral("&File"));
   mnuFile->setObjectName(QStringLiteral("mnuFile"));
+  actConnect = MakeAction(this, "actConnect", QStringLiteral("Connect ..."), "File");
+  connect(actConnect, &QAction::triggered, this, [this] { actConnectExecute(); });
+  mnuConnect = MakeAction(this, "mnuConnect", QStringLiteral("&Connect ..."), "File");
+  connect(mnuConnect, &QAction::triggered, actConnect, &QAction::trigger);
+  mnuFile->addAction(mnuConnect);
+  mnuFile->addSeparator();
   mnuExit = MakeAction(this, "mnuExit", QStringLiteral("E&xit"), "File");
   connect(mnuExit, &QAction::triggered, actExit, &QAction::trigger);
   mnuFile->addAction(mnuExit);

@@ -2,6 +2,7 @@
 
 #include "framework/Application.h"
 #include "framework/BasicUtils.h"
+#include "framework/CommandLinePassword.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -12,6 +13,9 @@ int StartProgram(int argc, char** argv, const QString& title, const FormFactory&
   TApplication app(argc, argv);
   app.setOrganizationName(QStringLiteral("Brenmoor"));
   app.SetTitle(title);
+  const QString connectString = CommandLineConnectString();
+  app.setProperty(kCommandLineConnectProperty, connectString);
+  ScrubCommandLinePassword(argc, argv, connectString);
 
   std::unique_ptr<QWidget> mainForm;
   // Without the settings folder the editors keep their settings for this run only.

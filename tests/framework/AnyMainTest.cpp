@@ -43,7 +43,11 @@ TEST_F(AnyMainTest, MenusOfTheBaseWindow) {
   QStringList titles;
   for (QAction* menu : form->menuBar()->actions()) titles << menu->text();
   EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Help"}));
-  EXPECT_EQ(form->mnuFile->actions(), QList<QAction*>{form->mnuExit});
+  const QList<QAction*> file = form->mnuFile->actions();
+  ASSERT_EQ(file.size(), 3);
+  EXPECT_EQ(file[0], form->mnuConnect);
+  EXPECT_TRUE(file[1]->isSeparator());
+  EXPECT_EQ(file[2], form->mnuExit);
   EXPECT_EQ(form->mnuHelpContents->shortcut(), QKeySequence(Qt::Key_F1));
   EXPECT_EQ(form->mnuHelp->actions(),
             (QList<QAction*>{form->mnuHelpContents, form->mnuSystemEnvironmentInformation, form->mnuHelpAbout}));

@@ -1,0 +1,121 @@
+// Saved passwords and the secret store. The same program runs twice: once inside a private
+// keyring (BM_SECRET_STORE=1, see scripts/with-keyring.sh) and once with no secret store at all.
+#include "framework/Connect.h"
+#include "framework/GlobalData.h"
+#include "framework/ProfileScrambler.h"
+#include "platform/Exceptions.h"
+#include "tests/support/DialogScript.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace framework;
+using testsupport::DialogScript;
+
+namespace {
+
+bool SecretStoreRuns() { return qEnvironmentVariableIsSet("BM_SECRET_STORE"); }
+
+class SecretStoreTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const QString folder = testsupport::TestRoot() + QStringLiteral("/secrets-") +
+                           QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir(folder).removeRecursively();
+    path = folder + QStringLiteral("/BMProjects.XML");
+    global = std::make_unique<TdmGlobal>(path, folder + QStringLiteral("/older.XML"),
+                                         TSecretStore(QStringLiteral("Brenmoor8 test ") + folder));
+    session.setServer(QStringLiteral("db1.world"));
+    session.setUsername(QStringLiteral("SCOTT"));
+    session.setPassword(QStringLiteral("tiger&sec/ret"));
+  }
+  QString FileText() const {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+  QString path;
+  std::unique_ptr<TdmGlobal> global;
+  dataaccess::Session session;
+};
+
+// The profile file's escaping of raw bytes: "&#" + decimal + ";" for all but the plain ones,
+// written as XML text (so the ampersand is escaped once more).
+QString EscapedBytes(const QByteArray& bytes) {
+  QString text;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'))
+      text += QLatin1Char(c);
+    else
+      text += QStringLiteral("&amp;#%1;").arg(b);
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST_F(SecretStoreTest, SavedPasswordComesBackFromTheStoreAndNeverEntersTheFile) {
+  if (!SecretStoreRuns()) GTEST_SKIP() << "runs inside the private keyring";
+  ASSERT_TRUE(global->Secrets().Available());
+  ASSERT_TRUE(global->SaveConnection(session, QStringLiteral("Blue"), true, {}, {}));
+  EXPECT_FALSE(FileText().contains(QStringLiteral("tiger")));
+  EXPECT_EQ(global->SavedPassword(QStringLiteral("DB1.WORLD"), QStringLiteral("scott")), session.password());
+
+  // Focusing the row fills the password and ticks "Save Password".
+  TdlgConnect dialog(*global, {});
+  DialogScript script;
+  script.Expect(QStringLiteral("Connect to ORACLE RDBMS"), [&](QDialog&) {
+    EXPECT_EQ(dialog.edPassword->text(), session.password());
+    EXPECT_TRUE(dialog.cbSavePassword->isChecked());
+    return int(QDialog::Rejected);
+  });
+  EXPECT_THROW(dialog.Execute(session), platform::EAbort);
+
+  // Saving without the tick forgets it; so does removing the connection.
+  ASSERT_TRUE(global->SaveConnection(session, QStringLiteral("Blue"), false, {}, {}));
+  EXPECT_FALSE(global->SavedPassword(QStringLiteral("DB1.WORLD"), QStringLiteral("SCOTT")).has_value());
+  ASSERT_TRUE(global->SaveConnection(session, QStringLiteral("Blue"), true, {}, {}));
+  EXPECT_TRUE(global->RemoveConnection(QStringLiteral("SCOTT"), QStringLiteral("DB1.WORLD")));
+  EXPECT_FALSE(global->SavedPassword(QStringLiteral("DB1.WORLD"), QStringLiteral("SCOTT")).has_value());
+}
+
+TEST_F(SecretStoreTest, ScrambledPasswordOfAnOlderFileMovesToTheStore) {
+  if (!SecretStoreRuns()) GTEST_SKIP() << "runs inside the private keyring";
+  const QByteArray scrambled = EncodeProfileString("old secret");
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QStringLiteral("<Projects><Servers><Server ConnectString=\"DB1\"><Users><User UserName=\"HR\">"
+                            "<Password>%1</Password><ConnectMode>normal</ConnectMode></User></Users></Server>"
+                            "</Servers></Projects>")
+                 .arg(EscapedBytes(scrambled))
+                 .toUtf8());
+  file.close();
+  const auto rows = global->LoadRecentConnections();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(global->SavedPassword(rows[0].server, rows[0].user), QStringLiteral("old secret"));
+  EXPECT_TRUE(FileText().contains(QStringLiteral("<Password/>"))) << qPrintable(FileText());
+}
+
+TEST_F(SecretStoreTest, WithoutASecretStoreSavePasswordSaysSoAndSavesNothing) {
+  if (SecretStoreRuns()) GTEST_SKIP() << "runs without a secret store";
+  EXPECT_FALSE(global->Secrets().Available());
+  EXPECT_FALSE(global->SaveConnection(session, QStringLiteral("Blue"), true, {}, {}));
+  EXPECT_FALSE(FileText().contains(QStringLiteral("tiger")));
+  EXPECT_EQ(global->LoadRecentConnections().size(), 1u);
+
+  TdlgConnect dialog(*global, {});
+  DialogScript script;
+  script.Expect(QStringLiteral("No secret store is running"), int(QDialog::Accepted));
+  dialog.cbSavePassword->click();
+  EXPECT_EQ(script.Pending(), 0);
+  EXPECT_FALSE(dialog.cbSavePassword->isChecked());
+}
