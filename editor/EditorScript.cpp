@@ -66,7 +66,8 @@ void TEditorScriptRun::actExecuteScriptExecute() {
   m_frame->ConnectIfNeeded();
   TSqlWaitCursor cursor;
   if (framework::ReadRegBool(QStringLiteral("Shared"), QStringLiteral("Editor"), QStringLiteral("Save Before Execution"),
-                             true))
+                             true) &&
+      !m_frame->FileName().isEmpty() && m_frame->FileName() != TfraEditor::NoName())
     m_frame->SaveIfModified();
   QsciScintilla* memo = m_frame->SyntaxMemo;
   const QByteArray bytes = memo->text().toUtf8();
