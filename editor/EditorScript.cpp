@@ -1,0 +1,161 @@
+#include "editor/EditorScript.h"
+
+#include "editor/DbmsOutput.h"
+#include "editor/Editor.h"
+#include "framework/AnyMain.h"
+#include "framework/RegUtils.h"
+#include "platform/WindowMessages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <Qsci/qsciscintilla.h>
+
+namespace editor {
+
+namespace {
+
+constexpr int kMinSelection = 5;
+
+class TSqlWaitCursor {
+public:
+  TSqlWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TSqlWaitCursor() { QApplication::restoreOverrideCursor(); }
+  TSqlWaitCursor(const TSqlWaitCursor&) = delete;
+  TSqlWaitCursor& operator=(const TSqlWaitCursor&) = delete;
+};
+
+framework::TfrmAnyMain* MainWindow() { return framework::TfrmAnyMain::Instance(); }
+
+void AfterStatement() {
+  if (framework::TfrmAnyMain* main = MainWindow()) main->UpdateTransactionState();
+}
+
+void SendToOutput(int message) {
+  if (TfrmDbmsOutput* output = EnsureDbmsOutputForm()) platform::SendMessage(output, message);
+}
+
+}  // namespace
+
+TEditorScriptRun::TEditorScriptRun(TfraEditor* frame) : QObject(frame), m_frame(frame) {
+  m_runner.Settings = LoadFeedbackTiming();
+  actExecuteScript = new QAction(QStringLiteral("Execute &Script"), this);
+  actExecuteScript->setEnabled(false);
+  actExecuteScript->setVisible(false);
+  connect(&m_runner, &TScriptRunner::StatementStarted, this, &TEditorScriptRun::StatementStarted);
+  connect(&m_runner, &TScriptRunner::StatementFailed, this, &TEditorScriptRun::StatementFailed);
+  connect(&m_runner, &TScriptRunner::OracleError, this, &TEditorScriptRun::OracleError);
+  connect(&m_runner, &TScriptRunner::Progress, this, &TEditorScriptRun::Progress);
+  connect(&m_runner, &TScriptRunner::AfterStatement, this, [] { AfterStatement(); });
+  connect(&m_runner, &TScriptRunner::ShowOutput, this, [] { SendToOutput(platform::WM_SHOWDBMSOUTPUT); });
+  connect(&m_runner, &TScriptRunner::OutputText, this, [](const QString& text) {
+    if (TfrmDbmsOutput* output = EnsureDbmsOutputForm()) output->AddText(text, true);
+  });
+  connect(&m_runner, &TScriptRunner::OutputLines, this, [](const QStringList& lines) {
+    if (TfrmDbmsOutput* output = EnsureDbmsOutputForm()) output->AddLines(lines, true);
+  });
+}
+
+TEditorScriptRun::~TEditorScriptRun() = default;
+
+void TEditorScriptRun::actExecuteScriptExecute() {
+  if (!m_frame) return;
+  framework::TfrmAnyMain* main = MainWindow();
+  AfterStatement();
+  m_frame->ClearStatementMarks();
+  if (main) main->ClearStatusText();
+  m_frame->ConnectIfNeeded();
+  TSqlWaitCursor cursor;
+  if (framework::ReadRegBool(QStringLiteral("Shared"), QStringLiteral("Editor"), QStringLiteral("Save Before Execution"),
+                             true) &&
+      !m_frame->FileName().isEmpty() && m_frame->FileName() != TfraEditor::NoName())
+    m_frame->SaveIfModified();
+  QsciScintilla* memo = m_frame->SyntaxMemo;
+  const QByteArray bytes = memo->text().toUtf8();
+  if (m_frame->GetSelLength() < kMinSelection) {
+    FExecOffset = 0;
+    m_text = QString::fromUtf8(bytes);
+  } else {
+    const long start = memo->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const long end = memo->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    FExecOffset = int(start);
+    m_text = QString::fromUtf8(bytes.mid(start, end - start));
+    while (!m_text.isEmpty() && m_text.back().isSpace()) m_text.chop(1);
+  }
+  try {
+    RunText(m_text);
+  } catch (...) {
+    AfterStatement();
+    throw;
+  }
+  if (main) main->SetStatusText(QStringLiteral("Execution completed."));
+  AfterStatement();
+}
+
+void TEditorScriptRun::RunText(const QString& text) {
+  m_mappedIndex = m_mappedBytes = 0;
+  framework::TfrmAnyMain* main = MainWindow();
+  if (!main) return;
+  m_runner.ServerVersion = main->ServerVersionNumber();
+  struct TFinish {
+    TfraEditor* frame;
+    ~TFinish() {
+      if (frame) frame->SyntaxMemo->viewport()->update();
+      SendToOutput(platform::WM_GETDBMSOUTPUT);
+      SendToOutput(platform::WM_SHOWDBMSOUTPUT);
+    }
+  } finish{m_frame};
+  m_runner.Run(main->OraSession, text);
+}
+
+int TEditorScriptRun::BytePos(int index) {
+  index = std::clamp(index, 0, int(m_text.size()));
+  if (index < m_mappedIndex) m_mappedIndex = m_mappedBytes = 0;
+  m_mappedBytes += int(QStringView(m_text).mid(m_mappedIndex, index - m_mappedIndex).toUtf8().size());
+  m_mappedIndex = index;
+  return FExecOffset + m_mappedBytes;
+}
+
+int TEditorScriptRun::LineOf(int index) {
+  return int(m_frame->SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, BytePos(index)));
+}
+
+void TEditorScriptRun::StatementStarted(int start, int end, bool stripped) {
+  (void)stripped;
+  if (!m_frame) return;
+  const int from = BytePos(start);
+  const int to = BytePos(end + 1);
+  m_frame->MarkStatement(TStatementMark::ExecOK, from, std::max(0, to - from));
+}
+
+void TEditorScriptRun::StatementFailed(int start, int end) {
+  if (!m_frame) return;
+  const int from = BytePos(start);
+  const int to = BytePos(end + 1);
+  m_frame->MarkStatement(TStatementMark::ExecErr, from, std::max(0, to - from));
+  m_frame->SyntaxMemo->viewport()->update();
+}
+
+void TEditorScriptRun::OracleError(int errorOffset, const QString& message) {
+  if (!m_frame) return;
+  int line = 0, index = 0;
+  m_frame->SyntaxMemo->lineIndexFromPosition(BytePos(errorOffset), &line, &index);
+  if (errorOffset > 0) {
+    m_frame->SelectTokenAt(line, index);
+    QCoreApplication::processEvents();
+  }
+  SendToOutput(platform::WM_GETDBMSOUTPUT);
+  SendToOutput(platform::WM_SHOWDBMSOUTPUT);
+  if (TfrmDbmsOutput* output = EnsureDbmsOutputForm())
+    output->AddText(QStringLiteral("Line %1: %2").arg(line + 1).arg(message), true);
+}
+
+void TEditorScriptRun::Progress(int start, const QString& head) {
+  if (!m_frame) return;
+  const int line = LineOf(start);
+  m_frame->GotoLine(line, 0, true);
+  m_frame->SyntaxMemo->viewport()->update();
+  if (framework::TfrmAnyMain* main = MainWindow())
+    main->SetStatusText(QStringLiteral("%1 - %2").arg(line + 1).arg(head));
+}
+
+}  // namespace editor

@@ -1,0 +1,35 @@
+#include "editor/RecentFiles.h"
+
+#include "framework/RegUtils.h"
+
+namespace editor {
+
+namespace {
+
+constexpr int kMruCount = 10;
+const QString kScope = QStringLiteral("frmMain");
+const QString kSection = QStringLiteral("MRU");
+
+QString ValueName(int digit) { return QStringLiteral("File-%1").arg(digit); }
+
+}  // namespace
+
+QStringList ReadMruList() {
+  QStringList list;
+  for (int digit = 0; digit < kMruCount; ++digit) {
+    const QString name = framework::ReadRegString(kScope, kSection, ValueName(digit), QString());
+    if (!name.isEmpty()) list.append(name);
+  }
+  return list;
+}
+
+void AddToMruList(const QString& fileName) {
+  QStringList list = ReadMruList();
+  // File names differ by letter case on this platform, so entries compare exactly.
+  list.removeAll(fileName);
+  list.prepend(fileName);
+  for (int digit = 0; digit < kMruCount; ++digit)
+    framework::WriteRegString(kScope, kSection, ValueName(digit), digit < list.size() ? list[digit] : QString());
+}
+
+}  // namespace editor

@@ -1,0 +1,250 @@
+// Execute Script of Scrivo's main window against the built-in server: SQL*Plus lines are
+// stripped and obeyed, every statement is marked, rows and row counts reach the output window,
+// a failing statement is reported once (red mark, caret, "Line N:" report, the question whether
+// to go on) and runs only once, and Commit and Rollback follow the open transaction.
+#include "dataaccess/Errors.h"
+#include "dataaccess/OciClient.h"
+#include "dataaccess/Query.h"
+#include "dataaccess/SqlStatement.h"
+#include "editor/DbmsOutput.h"
+#include "editor/Editor.h"
+#include "editor/EditorScript.h"
+#include "editor/EditorTemplate.h"
+#include "editor/Main.h"
+#include "framework/Application.h"
+#include "framework/MainStatusBar.h"
+#include "localdb/storage/Catalog.h"
+#include "localdb/storage/Paths.h"
+#include "tests/framework/AnyMainFixture.h"
+#include "tests/support/DialogScript.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <Qsci/qsciscintilla.h>
+#include <filesystem>
+
+namespace {
+
+const char* const kPassword = "script-run-test";
+
+class ScriptRunLocalDbTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const QString folder = testsupport::TestRoot() + QStringLiteral("/localdb-script-") +
+                           QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    qputenv("LOCALDB_HOME", QFile::encodeName(folder));
+    const auto file = localdb::ServiceFile(folder.toStdString(), localdb::kDefaultService);
+    localdb::CreateDatabase(file, localdb::kDefaultService, kPassword, kPassword);
+    dir = std::make_unique<QTemporaryDir>(testsupport::TestRoot() + QStringLiteral("/tpl-XXXXXX"));
+    tpl = std::make_unique<editor::TfrmEditorTemplate>(nullptr, dir->path());
+    form = framework::TfrmAnyMain::Create<editor::TfrmMain>();
+    dataaccess::OciClient::instance().setLibraryPath(testsupport::ProgramPath(QStringLiteral("liblocaldboci.so")));
+    form->OraSession.setUsername(QStringLiteral("SYSTEM"));
+    form->OraSession.setPassword(QString::fromLatin1(kPassword));
+    form->OraSession.connect();
+    framework::TApplication::Instance()->SetExceptionHandler([this](std::exception_ptr error) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::exception& e) {
+        errors.append(QString::fromUtf8(e.what()));
+      }
+    });
+    // Timing varies from run to run; the tests look at feedback only.
+    form->ScriptRun->Runner().Settings = {-1, false};
+  }
+  void TearDown() override {
+    form.reset();
+    tpl.reset();
+    dataaccess::OciClient::instance().release();
+    dataaccess::OciClient::instance().setLibraryPath({});
+  }
+
+  void Run(const QString& script) {
+    form->fraEditor->SetText(script, QString(), QStringLiteral("SQL"));
+    form->fraEditoractExecuteScriptExecute();
+    // The output window drains the server's buffer by re-posting its fetch.
+    qsizetype before = -1;
+    while (Output()->Lines().size() != before) {
+      before = Output()->Lines().size();
+      QCoreApplication::sendPostedEvents();
+    }
+  }
+  editor::TfrmDbmsOutput* Output() { return editor::EnsureDbmsOutputForm(); }
+  // Errors other than the built-in server's missing PL/SQL table binds for the output fetch.
+  QStringList UnexpectedErrors() const {
+    QStringList list;
+    for (const QString& e : errors)
+      if (!(e.contains(QStringLiteral("PLS-00306")) && e.contains(QStringLiteral("GET_LINES")))) list.append(e);
+    return list;
+  }
+  qint64 Count(const QString& table) {
+    dataaccess::Query query(&form->OraSession);
+    query.setText(QStringLiteral("select count(*) from ") + table);
+    query.open();
+    return query.field(0).asInteger();
+  }
+  void Exec(const QString& sql) {
+    dataaccess::SqlStatement statement(&form->OraSession);
+    statement.setText(sql);
+    statement.execute();
+  }
+  // Byte position in the memo of the first occurrence of `text`.
+  int PosOf(const QString& text) const { return int(form->fraEditor->GetText().toUtf8().indexOf(text.toUtf8())); }
+  bool Marked(editor::TStatementMark kind, const QString& text) const {
+    return form->fraEditor->StatementMarkAt(kind, PosOf(text)) != 0;
+  }
+
+  NoDesktopTools noTools;
+  std::unique_ptr<QTemporaryDir> dir;
+  std::unique_ptr<editor::TfrmEditorTemplate> tpl;
+  std::unique_ptr<editor::TfrmMain> form;
+  QStringList errors;
+};
+
+TEST_F(ScriptRunLocalDbTest, RunsStatementByStatementWithOutput) {
+  ASSERT_TRUE(form->OraSession.connected());
+  Run(QStringLiteral("REM the demo table\n"
+                     "CREATE TABLE sr_t (id NUMBER, name VARCHAR2(20));\n"
+                     "PROMPT Filling the table\n"
+                     "INSERT INTO sr_t VALUES (1, 'one');\n"
+                     "INSERT INTO sr_t VALUES (2, 'two');\n"
+                     "SELECT id, name FROM sr_t ORDER BY id;\n"
+                     "SELECT id FROM sr_t WHERE id > 5;\n"
+                     "SET FEEDBACK 1\n"
+                     "UPDATE sr_t SET name = 'x' WHERE id = 1;\n"
+                     "UPDATE sr_t SET name = 'y';\n"
+                     "SET FEEDBACK OFF\n"
+                     "DELETE FROM sr_t WHERE id = 2;\n"));
+  EXPECT_TRUE(UnexpectedErrors().isEmpty()) << UnexpectedErrors().join('\n').toStdString();
+  const QStringList expected = {QStringLiteral("Execution completed. "),
+                                QStringLiteral("Filling the table"),
+                                QStringLiteral("1 row(s) inserted. "),
+                                QStringLiteral("1 row(s) inserted. "),
+                                QStringLiteral(" "),  // the window's blank line
+                                QStringLiteral("ID\tNAME"),
+                                QStringLiteral("1\tone"),
+                                QStringLiteral("2\ttwo"),
+                                QString(),
+                                QStringLiteral(" "),
+                                QStringLiteral("No rows selected."),
+                                QStringLiteral("2 row(s) updated. ")};
+  EXPECT_EQ(Output()->Lines(), expected);
+  EXPECT_EQ(Count(QStringLiteral("sr_t")), 1);
+  // Every statement is marked; the stripped lines in front are not.
+  for (const char* statement : {"CREATE TABLE", "INSERT INTO sr_t VALUES (2", "SELECT id FROM", "DELETE FROM"})
+    EXPECT_TRUE(Marked(editor::TStatementMark::ExecOK, QString::fromUtf8(statement))) << statement;
+  EXPECT_FALSE(Marked(editor::TStatementMark::ExecOK, QStringLiteral("REM the demo")));
+  EXPECT_FALSE(Marked(editor::TStatementMark::ExecOK, QStringLiteral("PROMPT Filling")));
+  EXPECT_FALSE(Marked(editor::TStatementMark::ExecErr, QStringLiteral("CREATE TABLE")));
+  EXPECT_EQ(form->StatusBar->PanelText(framework::TMainStatusBar::pnlStatus), QStringLiteral("Execution completed."));
+  // The feedback setting carries over to the next run of the same frame.
+  Run(QStringLiteral("INSERT INTO sr_t VALUES (3, 'three');"));
+  EXPECT_EQ(Output()->Lines().size(), expected.size());
+}
+
+struct ErrorCase {
+  const char* name;
+  int answer;            // the button pressed in the first dialog
+  int dialogs;           // dialogs shown in the run
+  qint64 rows;           // rows in the table afterwards
+  bool lastStatementRan;
+};
+
+class ScriptErrorCases : public ScriptRunLocalDbTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ScriptErrorCases, AsksWhetherToGoOn) {
+  const ErrorCase& c = GetParam();
+  Exec(QStringLiteral("CREATE TABLE sr_e (id NUMBER)"));
+  testsupport::DialogScript dialogs;
+  for (int i = 0; i < c.dialogs; ++i) dialogs.Expect(QStringLiteral("Continue with execution?"), i == 0 ? c.answer : QMessageBox::Yes);
+  Run(QStringLiteral("INSERT INTO sr_e VALUES (1);\n"
+                     "INSERT INTO sr_missing VALUES (2);\n"
+                     "INSERT INTO sr_e VALUES (3);\n"
+                     "INSERT INTO sr_missing2 VALUES (4);\n"
+                     "INSERT INTO sr_e VALUES (5);\n"));
+  EXPECT_EQ(dialogs.Pending(), 0);
+  EXPECT_EQ(dialogs.Seen().size(), c.dialogs) << dialogs.Seen().join('\n').toStdString();
+  EXPECT_TRUE(dialogs.Seen().value(0).contains(QStringLiteral("ORA-00942")));
+  EXPECT_EQ(Count(QStringLiteral("sr_e")), c.rows);
+  EXPECT_TRUE(Marked(editor::TStatementMark::ExecErr, QStringLiteral("INSERT INTO sr_missing ")));
+  EXPECT_FALSE(Marked(editor::TStatementMark::ExecErr, QStringLiteral("INSERT INTO sr_e VALUES (1)")));
+  EXPECT_EQ(Marked(editor::TStatementMark::ExecOK, QStringLiteral("INSERT INTO sr_e VALUES (5)")), c.lastStatementRan);
+  // The failing statement's line is reported, and the caret sits in it.
+  const QStringList lines = Output()->Lines();
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Line 2: ORA-00942"))) << lines[1].toStdString();
+  EXPECT_EQ(form->fraEditor->CaretLine(), c.lastStatementRan ? 3 : 1);
+  EXPECT_EQ(form->StatusBar->PanelText(framework::TMainStatusBar::pnlStatus), QStringLiteral("Execution completed."));
+}
+
+const ErrorCase kErrorCases[] = {
+    {"Yes", QMessageBox::Yes, 2, 3, true},
+    {"No", QMessageBox::No, 1, 1, false},
+    {"All", QMessageBox::SaveAll, 1, 3, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, ScriptErrorCases, ::testing::ValuesIn(kErrorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptRunLocalDbTest, SelectionRunsAloneAndReportsEditorLines) {
+  Exec(QStringLiteral("CREATE TABLE sr_s (id NUMBER)"));
+  testsupport::DialogScript dialogs;
+  dialogs.Expect(QStringLiteral("Continue with execution?"), QMessageBox::Yes);
+  form->fraEditor->SetText(QStringLiteral("INSERT INTO sr_s VALUES (1);\n"
+                                          "INSERT INTO sr_s VALUES (2);\n"
+                                          "INSERT INTO sr_nothere VALUES (3);\n"),
+                           QString(), QStringLiteral("SQL"));
+  const int from = PosOf(QStringLiteral("INSERT INTO sr_s VALUES (2)"));
+  form->fraEditor->SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_SETSEL, from,
+                                             form->fraEditor->GetText().toUtf8().size());
+  form->fraEditoractExecuteScriptExecute();
+  EXPECT_EQ(dialogs.Pending(), 0);
+  EXPECT_EQ(Count(QStringLiteral("sr_s")), 1);
+  const QStringList lines = Output()->Lines();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Line 3: ORA-00942"))) << lines[1].toStdString();
+  EXPECT_FALSE(Marked(editor::TStatementMark::ExecOK, QStringLiteral("INSERT INTO sr_s VALUES (1)")));
+  EXPECT_TRUE(Marked(editor::TStatementMark::ExecErr, QStringLiteral("INSERT INTO sr_nothere")));
+}
+
+TEST_F(ScriptRunLocalDbTest, FailedStatementRunsOnce) {
+  Exec(QStringLiteral("CREATE TABLE sr_once (id NUMBER PRIMARY KEY)"));
+  Exec(QStringLiteral("INSERT INTO sr_once VALUES (1)"));
+  Output()->EnableServerOutput(true);
+  testsupport::DialogScript dialogs;
+  dialogs.Expect(QStringLiteral("Continue with execution?"), QMessageBox::Yes);
+  // The block writes a line, then fails on the duplicate key; each run of it leaves one line.
+  Run(QStringLiteral("BEGIN\n  dbms_output.put_line('ran');\n  INSERT INTO sr_once VALUES (1);\nEND;\n/\n"));
+  EXPECT_EQ(dialogs.Pending(), 0);
+  if (UnexpectedErrors().size() != errors.size())
+    GTEST_SKIP() << "the built-in server does not take PL/SQL table binds for the output fetch yet";
+  const QStringList seen = Output()->Lines();
+  EXPECT_EQ(seen.filter(QStringLiteral("ran")).size(), 1) << seen.join('|').toStdString();
+}
+
+TEST_F(ScriptRunLocalDbTest, CommitAndRollbackFollowTheTransaction) {
+  Exec(QStringLiteral("CREATE TABLE sr_tx (id NUMBER)"));
+  try {
+    dataaccess::Query probe(&form->OraSession);
+    probe.setText(QStringLiteral("select Dbms_transaction.LOCAL_TRANSACTION_ID  from dual"));
+    probe.open();
+  } catch (const dataaccess::OraError& e) {
+    GTEST_SKIP() << "the built-in server has no DBMS_TRANSACTION.LOCAL_TRANSACTION_ID: " << e.what();
+  }
+  form->UpdateTransactionState();
+  EXPECT_FALSE(form->actCommit->isEnabled());
+  Run(QStringLiteral("INSERT INTO sr_tx VALUES (1);"));
+  EXPECT_TRUE(form->actCommit->isEnabled());
+  EXPECT_TRUE(form->actRollback->isEnabled());
+  form->actRollbackExecute();
+  EXPECT_FALSE(form->actCommit->isEnabled());
+  EXPECT_FALSE(form->actRollback->isEnabled());
+  EXPECT_EQ(Count(QStringLiteral("sr_tx")), 0);
+}
+
+}  // namespace
