@@ -37,7 +37,9 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmAnyEditMain(parent) {
   fraEditor = new TfraEditor(this, std::move(hooks));
   SetWorkArea(fraEditor);
   ScriptRun = new TEditorScriptRun(fraEditor);
-  ScriptRun->Runner().LobFieldGetText = &TfrmMain::LobFieldGetText;
+  ScriptRun->Runner().LobFieldGetText = [this](dataaccess::Field& field, QString& text, bool display) {
+    LobFieldGetText(field, text, display);
+  };
   CreateActions();
   CreateMenus();
   setAcceptDrops(true);
@@ -199,27 +201,5 @@ void TfrmMain::fraEditoractExecuteScriptExecute() {
   UpdateCaption();
 }
 
-void TfrmMain::LobFieldGetText(dataaccess::Field& field, QString& text, bool display) {
-  (void)display;
-  try {
-    using dataaccess::FieldKind;
-    if (field.kind() == FieldKind::VarBytes) {
-      if (field.isNull()) {
-        text = QStringLiteral("(RAW)");
-        return;
-      }
-      const QByteArray bytes = field.asBytes();
-      text = QString::fromLatin1(bytes.left(49).toHex().toUpper());
-      if (bytes.size() > 49) text += QStringLiteral("...");
-    } else if (field.kind() == FieldKind::Blob || field.kind() == FieldKind::OraBlob || field.kind() == FieldKind::Memo) {
-      QByteArray bytes = field.isNull() ? QByteArray() : field.readBytes(0, 65535);
-      const qsizetype zero = bytes.indexOf('\0');
-      if (zero >= 0) bytes.truncate(zero);
-      text = QString::fromLatin1(bytes);
-    }
-  } catch (...) {
-    // The text stays as it was.
-  }
-}
 
 }  // namespace editor

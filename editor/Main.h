@@ -42,7 +42,6 @@ public:
   // Enables Commit and Rollback while the main session has an open transaction; never raises.
   void UpdateTransactionState() override;
   // The text of LOB and RAW fields in script output and result windows.
-  static void LobFieldGetText(dataaccess::Field& field, QString& text, bool display);
 
   // ---- handlers ----
   void fraEditoractFileNewExecute();

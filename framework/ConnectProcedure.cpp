@@ -11,7 +11,8 @@
 #include "framework/MessageBox.h"
 #include "framework/PasswdExp.h"
 #include "framework/RegUtils.h"
-#include "framework/ScratchQuery.h"
+#include "framework/OneValueQuery.h"
+#include "dataaccess/Query.h"
 #include "platform/ModalSeam.h"
 
 #include <QApplication>
@@ -215,12 +216,10 @@ void TdlgConnect::CheckPasswordGrace(bool direct) {
   if (MajorMinor(FSession->serverVersion()).first <= 7) return;
   QString days;
   try {
-    days = TScratchQuery(*FSession).SelectValue(
-        QStringLiteral("SELECT ROUND(EXPIRY_DATE-SYSDATE) FROM USER_USERS WHERE USERNAME = USER AND "
-                       "ACCOUNT_STATUS LIKE 'EXPIRED%GRACE%'"));
-  } catch (const dataaccess::OraError& error) {
-    // A server without this dictionary view (the built-in server) has no grace periods to tell.
-    if (error.code() != 942 && error.code() != 900) ShowError(std::current_exception());
+    dataaccess::Query query(FSession);
+    days = SelectFirstValue(
+        query, QStringLiteral("SELECT ROUND(EXPIRY_DATE-SYSDATE) FROM USER_USERS WHERE USERNAME = USER AND "
+                              "ACCOUNT_STATUS LIKE 'EXPIRED%GRACE%'"));
   } catch (...) {
     ShowError(std::current_exception());
   }
