@@ -208,6 +208,9 @@ Sql Translator::Column(const ColumnRefExpr& ref, const Scope& scope) {
     }
   }
   if (ref.parts.size() == 1 && last == "ROWNUM") return Typed("row_number() OVER ()", OraType::Number);
+  // A package function SQL may name without parentheses: the open transaction's id, NULL without one.
+  if (qualifier == "DBMS_TRANSACTION" && last == "LOCAL_TRANSACTION_ID" && (owner.empty() || owner == "SYS"))
+    return Typed("ora_session_info('TRANSACTION')", OraType::Varchar2);
   std::string shown;
   for (const Identifier& part : ref.parts) shown += (shown.empty() ? "" : ".") + ("\"" + part.name + "\"");
   if (ref.parts.size() == 1) shown = "\"" + last + "\"";
