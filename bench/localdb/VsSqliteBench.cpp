@@ -5,6 +5,7 @@
 // localdb time / SQLite time.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kRows = 100000;
+// Rows of the large table; a smaller count may be given as the first argument (for profiling).
+constexpr int kDefaultRows = 100000;
 constexpr int kCategories = 500;
 constexpr int kRegions = 20;
 constexpr int kJoinRuns = 5;
@@ -134,7 +136,7 @@ void CreateLocalDbSchema(OciClient& db) {
   db.Commit();
 }
 
-Timings RunLocalDb(const std::string& service, const std::string& password) {
+Timings RunLocalDb(const std::string& service, const std::string& password, int rows) {
   OciClient db(service, password);
   CreateLocalDbSchema(db);
   Timings t;
@@ -147,7 +149,7 @@ Timings RunLocalDb(const std::string& service, const std::string& password) {
     db.Bind(stmt, ":name", name, sizeof name, SQLT_STR);
     db.Bind(stmt, ":category", &category, sizeof category, SQLT_INT);
     db.Bind(stmt, ":amount", &amount, sizeof amount, SQLT_FLT);
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
       id = i;
       std::snprintf(name, sizeof name, "%s", ItemName(i).c_str());
       category = i % kCategories;
@@ -165,8 +167,8 @@ Timings RunLocalDb(const std::string& service, const std::string& password) {
     db.Bind(stmt, ":id", &key, sizeof key, SQLT_INT);
     db.Define(stmt, 1, name, sizeof name, SQLT_STR);
     db.Define(stmt, 2, &amount, sizeof amount, SQLT_FLT);
-    for (int i = 0; i < kRows; ++i) {
-      key = (i * 7919) % kRows;
+    for (int i = 0; i < rows; ++i) {
+      key = (i * 7919) % rows;
       db.Check(db.Execute(stmt, 1), "look-up");
       if (amount != ItemAmount(key)) Fail("look-up returned a wrong row");
     }
@@ -214,7 +216,7 @@ class SqliteDb {
   sqlite3* db_ = nullptr;
 };
 
-Timings RunSqlite(const std::string& path) {
+Timings RunSqlite(const std::string& path, int rows) {
   SqliteDb db(path);
   db.Exec("CREATE TABLE regions (id NUMBER PRIMARY KEY, name TEXT NOT NULL);"
           "CREATE TABLE categories (id NUMBER PRIMARY KEY, name TEXT NOT NULL, region_id NUMBER);"
@@ -230,7 +232,7 @@ Timings RunSqlite(const std::string& path) {
   t.insert = Seconds([&] {
     sqlite3_stmt* stmt = db.Prepare("INSERT INTO items (id, name, category_id, amount) VALUES (?1, ?2, ?3, ?4)");
     db.Exec("BEGIN");
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
       const std::string name = ItemName(i);
       sqlite3_bind_int(stmt, 1, i);
       sqlite3_bind_text(stmt, 2, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
@@ -245,8 +247,8 @@ Timings RunSqlite(const std::string& path) {
   t.lookup = Seconds([&] {
     sqlite3_stmt* stmt = db.Prepare("SELECT name, amount FROM items WHERE id = ?1");
     char name[40];
-    for (int i = 0; i < kRows; ++i) {
-      const int key = (i * 7919) % kRows;
+    for (int i = 0; i < rows; ++i) {
+      const int key = (i * 7919) % rows;
       sqlite3_bind_int(stmt, 1, key);
       if (sqlite3_step(stmt) != SQLITE_ROW) Fail("look-up found nothing");
       std::snprintf(name, sizeof name, "%s", reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
@@ -274,14 +276,15 @@ Timings RunSqlite(const std::string& path) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int rows = argc > 1 ? std::max(1000, std::atoi(argv[1])) : kDefaultRows;
   char folderTemplate[] = "/tmp/localdb-vs-sqlite-XXXXXX";
   const std::filesystem::path folder = mkdtemp(folderTemplate);
   setenv("LOCALDB_HOME", folder.c_str(), 1);
   const std::string password = "Bench-" + std::to_string(getpid());
   localdb::CreateDatabase(folder / "VSBENCH.ldb", "VSBENCH", password, password);
-  const Timings local = RunLocalDb("VSBENCH", password);
-  const Timings plain = RunSqlite((folder / "plain.sqlite").string());
+  const Timings local = RunLocalDb("VSBENCH", password, rows);
+  const Timings plain = RunSqlite((folder / "plain.sqlite").string(), rows);
   std::printf("localdb_insert_vs_sqlite: %.2f x\n", local.insert / plain.insert);
   std::printf("localdb_pk_lookup_vs_sqlite: %.2f x\n", local.lookup / plain.lookup);
   std::printf("localdb_join_group_vs_sqlite: %.2f x\n", local.join / plain.join);
