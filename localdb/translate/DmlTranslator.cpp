@@ -55,6 +55,31 @@ const CatalogColumn& FindColumn(const Target& target, const Identifier& name) {
   throw DbError(904, "\"" + name.name + "\": invalid identifier", static_cast<int>(name.span.begin));
 }
 
+// value converted for column and checked against its length, precision and scale, as a stored
+// value is: NUMBER(p,s) rounds to s and fails beyond p digits, CHAR is blank-padded, character
+// columns refuse longer texts naming the column.
+std::string Stored(const std::string& value, const CatalogColumn& column, const Target& target) {
+  const ColumnType& type = column.type;
+  if (type.type == OraType::Number && (type.precision > 0 || type.scale != -127)) {
+    const int precision = type.precision > 0 ? type.precision : 38;
+    const int scale = type.scale == -127 ? 0 : type.scale;
+    return "ldb_fit_number(" + value + ", " + std::to_string(precision) + ", " + std::to_string(scale) + ")";
+  }
+  const bool national = type.type == OraType::NVarchar2 || type.type == OraType::NChar;
+  const bool fixed = type.type == OraType::Char || type.type == OraType::NChar;
+  if (!national && !fixed && type.type != OraType::Varchar2) return value;
+  const bool inCharacters = national || type.charUsed;
+  const int maximum = inCharacters ? type.charLength : type.size;
+  if (maximum <= 0) return value;
+  const std::string name = "\"" + target.object.owner + "\".\"" + target.object.name + "\".\"" + column.name + "\"";
+  return "ldb_fit_text(" + value + ", " + std::to_string(maximum) + ", " + (inCharacters ? "1" : "0") + ", " +
+         (fixed ? "1" : "0") + ", " + SqlString(name) + ")";
+}
+
+std::string Stored(const Sql& value, const CatalogColumn& column, const Target& target) {
+  return Stored(Translator::ForColumn(value, column.type), column, target);
+}
+
 std::string Insert(Translator& t, const InsertStatement& s) {
   Target target = ResolveTarget(t, *s.target);
   std::vector<const CatalogColumn*> columns;
@@ -67,15 +92,24 @@ std::string Insert(Translator& t, const InsertStatement& s) {
     QuerySql query = t.Query(*s.query, nullptr);
     if (query.columns.size() < columns.size()) throw DbError(947, static_cast<int>(s.query->span.begin));
     if (query.columns.size() > columns.size()) throw DbError(913, static_cast<int>(s.query->span.begin));
-    for (const CatalogColumn* column : columns) names += (names.empty() ? "" : ", ") + SqlName(column->name);
-    return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") " + query.text;
+    // The query's rows pass through the column checks by position.
+    std::string sourceNames, stored;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      const std::string source = "c" + std::to_string(i + 1);
+      names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
+      sourceNames += (sourceNames.empty() ? "" : ", ") + source;
+      Sql value{source, query.columns[i].type.type, {}, false};
+      stored += (stored.empty() ? "" : ", ") + Stored(value, *columns[i], target);
+    }
+    return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") WITH ldb_source(" + sourceNames +
+           ") AS (" + query.text + ") SELECT " + stored + " FROM ldb_source";
   }
   if (s.values.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
   if (s.values.size() > columns.size()) throw DbError(913, static_cast<int>(s.values[columns.size()]->span.begin));
   for (size_t i = 0; i < columns.size(); ++i) {
     if (s.values[i]->kind == ExprKind::Default) continue;
     names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
-    values += (values.empty() ? "" : ", ") + Translator::ForColumn(t.Expr(*s.values[i], none), columns[i]->type);
+    values += (values.empty() ? "" : ", ") + Stored(t.Expr(*s.values[i], none), *columns[i], target);
   }
   if (names.empty()) return "INSERT INTO " + SqlName(target.object.storage) + " DEFAULT VALUES";
   return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") VALUES (" + values + ")";
@@ -91,7 +125,7 @@ std::string Update(Translator& t, const UpdateStatement& s) {
     for (const auto& path : set.columns) columns.push_back(&FindColumn(target, path.back()));
     if (columns.size() == 1) {
       sets += (sets.empty() ? "" : ", ") + SqlName(columns[0]->name) + " = " +
-              Translator::ForColumn(t.Expr(*set.value, scope), columns[0]->type);
+              Stored(t.Expr(*set.value, scope), *columns[0], target);
       continue;
     }
     std::string list;

@@ -314,3 +314,38 @@ TEST_F(TranslatorTest, QueriesDescribeTheirColumnsWithoutRunning) {
 }
 
 }  // namespace
+
+TEST_F(TranslatorTest, StoredValuesFitTheirColumnsLengthPrecisionAndScale) {
+  session_->Execute("CREATE TABLE fits (n NUMBER(5,2), i NUMBER(3), h NUMBER(5,-2), c CHAR(4), v VARCHAR2(5), "
+                    "w VARCHAR2(3 CHAR), u NUMBER)");
+  session_->Execute("INSERT INTO fits VALUES (123.456, 12.5, 12345, 'ab', 'abcde', 'äöü', 1.23456789)");
+  session_->Execute("INSERT INTO fits (n, c) VALUES (:n, :c)", {{"N", Value::Text("-0.005")}, {"C", Value::Text("x")}});
+  EXPECT_EQ(Rows(*session_, "SELECT n, i, h, '[' || c || ']', v, w, u FROM fits ORDER BY n DESC"),
+            "123.46,13,12300,[ab  ],abcde,äöü,1.23457;-0.01,NULL,NULL,[x   ],NULL,NULL,NULL");
+  session_->Execute("UPDATE fits SET n = n * 2 + 0.004, c = 'wxyz' WHERE i = 13");
+  EXPECT_EQ(Rows(*session_, "SELECT n, c FROM fits WHERE i = 13"), "246.92,wxyz");
+  session_->Execute("INSERT INTO fits (n, v) SELECT n / 3, SUBSTR(v, 1, 2) FROM fits WHERE i = 13");
+  EXPECT_EQ(Rows(*session_, "SELECT n, v FROM fits WHERE v = 'ab'"), "82.31,ab");
+
+  const std::string tooLarge = "ORA-12899: value too large for column \"HR\".\"FITS\".";
+  const std::string precision = "ORA-01438: value larger than specified precision allowed for this column";
+  const std::vector<Case> errors = {
+      {"INSERT INTO fits (n) VALUES (1000)", precision.c_str()},
+      {"INSERT INTO fits (n) VALUES (999.996)", precision.c_str()},
+      {"INSERT INTO fits (i) VALUES (-999.5)", precision.c_str()},
+      {"INSERT INTO fits (h) VALUES (9999951)", precision.c_str()},
+      {"UPDATE fits SET n = n * 10", precision.c_str()},
+      {"INSERT INTO fits (v) VALUES ('abcdef')", "\"V\" (actual: 6, maximum: 5)"},
+      {"INSERT INTO fits (v) VALUES ('äöü')", "\"V\" (actual: 6, maximum: 5)"},
+      {"INSERT INTO fits (w) VALUES ('abcd')", "\"W\" (actual: 4, maximum: 3)"},
+      {"UPDATE fits SET c = 'abcde'", "\"C\" (actual: 5, maximum: 4)"},
+      {"INSERT INTO fits (v) SELECT v || 'z' FROM fits WHERE v IS NOT NULL", "\"V\" (actual: 6, maximum: 5)"},
+      {"INSERT INTO fits (n) VALUES ('12x')", "ORA-01722: invalid number"},
+  };
+  for (const Case& c : errors) {
+    const std::string expected = std::string(c.expected).rfind("ORA-", 0) == 0 ? c.expected : tooLarge + c.expected;
+    EXPECT_EQ(ErrorText(*session_, c.sql), expected) << c.sql;
+  }
+  EXPECT_EQ(Rows(*session_, "SELECT COUNT(*) FROM fits"), "3");
+  session_->Execute("DROP TABLE fits");
+}
