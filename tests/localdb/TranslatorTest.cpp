@@ -324,6 +324,9 @@ TEST_F(TranslatorTest, StoredValuesFitTheirColumnsLengthPrecisionAndScale) {
             "123.46,13,12300,[ab  ],abcde,äöü,1.23457;-0.01,NULL,NULL,[x   ],NULL,NULL,NULL");
   session_->Execute("UPDATE fits SET n = n * 2 + 0.004, c = 'wxyz' WHERE i = 13");
   EXPECT_EQ(Rows(*session_, "SELECT n, c FROM fits WHERE i = 13"), "246.92,wxyz");
+  // CHAR compares blank-padded with literals, and not with a VARCHAR2 bind.
+  EXPECT_EQ(Rows(*session_, "SELECT n FROM fits WHERE c = 'x' OR 'x  ' = c OR c = 'x     '"), "-0.01");
+  EXPECT_EQ(Rows(*session_, "SELECT COUNT(*) FROM fits WHERE c = :c", {{"C", Value::Text("x")}}), "0");
   session_->Execute("INSERT INTO fits (n, v) SELECT n / 3, SUBSTR(v, 1, 2) FROM fits WHERE i = 13");
   EXPECT_EQ(Rows(*session_, "SELECT n, v FROM fits WHERE v = 'ab'"), "82.31,ab");
 
