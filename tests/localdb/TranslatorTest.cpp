@@ -352,3 +352,21 @@ TEST_F(TranslatorTest, StoredValuesFitTheirColumnsLengthPrecisionAndScale) {
   EXPECT_EQ(Rows(*session_, "SELECT COUNT(*) FROM fits"), "3");
   session_->Execute("DROP TABLE fits");
 }
+
+TEST_F(TranslatorTest, SelectForUpdateHoldsOffOtherWritersUntilCommit) {
+  EXPECT_FALSE(session_->InTransaction());
+  EXPECT_EQ(Rows(*session_, "SELECT region_name FROM regions WHERE region_id = 10 FOR UPDATE OF region_name NOWAIT"),
+            "Europe");
+  EXPECT_TRUE(session_->InTransaction());
+  SessionOptions impatient = CompilerOptions();
+  impatient.lockTimeoutMs = 50;
+  auto other = Logon(target_, "hr", "Hr_test_1", ConnectMode::Normal, impatient);
+  {
+    Session::Call call(*other);
+    EXPECT_EQ(ErrorText(*other, "UPDATE regions SET region_name = 'Elsewhere' WHERE region_id = 10"),
+              "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+    session_->Commit();
+    EXPECT_EQ(ErrorText(*other, "UPDATE regions SET region_name = region_name WHERE region_id = 10"), "no error");
+    other->Rollback();
+  }
+}
