@@ -1,7 +1,10 @@
 #include "localdb/translate/DmlTranslator.h"
 
+#include <sqlite3.h>
+
 #include "localdb/ddl/Constraints.h"
 #include "localdb/engine/DbError.h"
+#include "localdb/engine/Sqlite.h"
 #include "localdb/engine/SqliteStatement.h"
 #include "localdb/session/Session.h"
 #include "localdb/translate/Translator.h"
@@ -13,7 +16,13 @@ using namespace sqllang;
 
 namespace {
 
-// Runs the translated statement; SQLite's unique-index failures become ORA-00001.
+// Rethrows a failure of a translated statement; SQLite's unique-index failures become ORA-00001.
+[[noreturn]] void RethrowDmlError(Session& session, const OraError& e) {
+  const std::string name = ddl::UniqueViolationMessage(session.Connection(), e.what());
+  if (!name.empty()) throw DbError(1, "unique constraint (" + name + ") violated");
+  throw;
+}
+
 class DmlStatement : public SqliteStatement {
  public:
   using SqliteStatement::SqliteStatement;
@@ -21,11 +30,41 @@ class DmlStatement : public SqliteStatement {
     try {
       return SqliteStatement::Execute(session, binds);
     } catch (const OraError& e) {
-      const std::string name = ddl::UniqueViolationMessage(session.Connection(), e.what());
-      if (!name.empty()) throw DbError(1, "unique constraint (" + name + ") violated");
-      throw;
+      RethrowDmlError(session, e);
     }
   }
+};
+
+// MERGE as SQLite statements run in order (update, delete, insert); each takes the placeholders
+// it uses out of the statement's bind names.
+class MergeStatement : public PreparedStatement {
+ public:
+  MergeStatement(std::vector<std::string> sql, std::vector<std::string> bindNames)
+      : sql_(std::move(sql)), bindNames_(std::move(bindNames)) {}
+  StatementKind Kind() const override { return StatementKind::Merge; }
+  TransactionRole Role() const override { return TransactionRole::Dml; }
+  const std::vector<std::string>& BindNames() const override { return bindNames_; }
+  const std::vector<ColumnDescription>& Columns() const override { return columns_; }
+  ExecuteResult Execute(Session& session, const BindValues& binds) override {
+    ExecuteResult result;
+    try {
+      for (const std::string& text : sql_) {
+        SqliteStmt stmt(session.Connection(), text);
+        const int used = sqlite3_bind_parameter_count(stmt.Handle());
+        for (int i = 0; i < used && i < static_cast<int>(bindNames_.size()); ++i)
+          stmt.Bind(i + 1, binds.at(bindNames_[i]));
+        result.rowsAffected += stmt.Run();
+      }
+    } catch (const OraError& e) {
+      RethrowDmlError(session, e);
+    }
+    return result;
+  }
+
+ private:
+  std::vector<std::string> sql_;
+  std::vector<std::string> bindNames_;
+  std::vector<ColumnDescription> columns_;
 };
 
 struct Target {
@@ -146,6 +185,70 @@ std::string Delete(Translator& t, const DeleteStatement& s) {
   return sql;
 }
 
+// The source of a MERGE as a FROM item: its SQLite text and scope item.
+std::string MergeSource(Translator& t, const TableRef& ref, ScopeItem& item) {
+  if (ref.kind == TableRefKind::Table) {
+    const auto& named = As<NamedTable>(ref);
+    return t.RelationSource(named, item) + " AS " + item.sqlAlias;
+  }
+  if (ref.kind != TableRefKind::Derived) throw DbError(903, static_cast<int>(ref.span.begin));
+  const auto& derived = As<DerivedTable>(ref);
+  QuerySql query = t.Query(*derived.query, nullptr);
+  item.qualifier = derived.alias ? derived.alias->name : std::string();
+  item.sqlAlias = SqlName(t.NewAlias());
+  for (size_t i = 0; i < query.columns.size(); ++i) {
+    CatalogColumn column;
+    column.columnId = static_cast<int>(i + 1);
+    column.name = query.columns[i].name;
+    column.type = query.columns[i].type;
+    item.columns.push_back(column);
+  }
+  return "(" + query.text + ") AS " + item.sqlAlias;
+}
+
+std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const sqllang::MergeStatement& s) {
+  Target target = ResolveTarget(t, *s.target);
+  Scope sourceScope;
+  sourceScope.items.emplace_back();
+  const std::string source = MergeSource(t, *s.source, sourceScope.items.back());
+  Scope both = sourceScope;
+  both.items.insert(both.items.begin(), target.item);
+  const std::string on = t.Condition(*s.on, both).text;
+  const std::string table = SqlName(target.object.storage);
+  std::vector<std::string> sql;
+  if (s.hasUpdate) {
+    std::string sets;
+    for (const SetClause& set : s.updateSets) {
+      const CatalogColumn& column = FindColumn(target, set.columns.front().back());
+      sets += (sets.empty() ? "" : ", ") + SqlName(column.name) + " = " + Stored(t.Expr(*set.value, both), column, target);
+    }
+    std::string where = on;
+    if (s.updateWhere) where += " AND " + t.Condition(*s.updateWhere, both).text;
+    sql.push_back("UPDATE " + table + " SET " + sets + " FROM " + source + " WHERE " + where);
+    if (s.deleteWhere)
+      sql.push_back("DELETE FROM " + table + " WHERE EXISTS (SELECT 1 FROM " + source + " WHERE " + where +
+                    " AND " + t.Condition(*s.deleteWhere, both).text + ")");
+  }
+  if (s.hasInsert) {
+    std::vector<const CatalogColumn*> columns;
+    if (s.insertColumns.empty())
+      for (const CatalogColumn& column : target.item.columns) columns.push_back(&column);
+    for (const Identifier& id : s.insertColumns) columns.push_back(&FindColumn(target, id));
+    if (s.insertValues.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
+    if (s.insertValues.size() > columns.size()) throw DbError(913, static_cast<int>(s.insertValues[columns.size()]->span.begin));
+    std::string names, values;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
+      values += (values.empty() ? "" : ", ") + Stored(t.Expr(*s.insertValues[i], sourceScope), *columns[i], target);
+    }
+    std::string where = "NOT EXISTS (SELECT 1 FROM " + table + " WHERE " + on + ")";
+    if (s.insertWhere) where += " AND " + t.Condition(*s.insertWhere, sourceScope).text;
+    sql.push_back("INSERT INTO " + table + " (" + names + ") SELECT " + values + " FROM " + source + " WHERE " + where);
+  }
+  for (const std::string& text : sql) SqliteStmt(session.Connection(), text);  // errors surface at compile time
+  return std::make_unique<MergeStatement>(std::move(sql), t.BindNames());
+}
+
 }  // namespace
 
 std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& catalog, const Statement& statement,
@@ -163,6 +266,7 @@ std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& c
       sql = Delete(t, As<DeleteStatement>(statement));
       kind = StatementKind::Delete;
       break;
+    case StatementType::Merge: return Merge(session, t, As<sqllang::MergeStatement>(statement));
     default: throw DbError(900);
   }
   return std::make_unique<DmlStatement>(session.Connection(), sql, t.BindNames(), kind, TransactionRole::Dml,

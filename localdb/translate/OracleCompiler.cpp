@@ -197,6 +197,7 @@ std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std
     case StatementType::Insert:
     case StatementType::Update:
     case StatementType::Delete:
+    case StatementType::Merge:
       return CompileDml(session, catalog, *statement, text);
     case StatementType::PlsqlUnit:
       if (sqllang::As<sqllang::PlsqlUnitStatement>(*statement).kind == sqllang::PlsqlKind::AnonymousBlock)

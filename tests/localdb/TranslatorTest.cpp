@@ -370,3 +370,23 @@ TEST_F(TranslatorTest, SelectForUpdateHoldsOffOtherWritersUntilCommit) {
     other->Rollback();
   }
 }
+
+TEST_F(TranslatorTest, MergeUpdatesMatchedRowsAndInsertsTheOthers) {
+  session_->Execute("CREATE TABLE region_names (id NUMBER, name VARCHAR2(25))");
+  session_->Execute("INSERT INTO region_names VALUES (10, 'Old Europe')");
+  session_->Execute("INSERT INTO region_names VALUES (99, 'Kept')");
+  const char* merge =
+      "MERGE INTO region_names t USING (SELECT region_id, region_name FROM regions WHERE region_id <= :last) s "
+      "ON (t.id = s.region_id) WHEN MATCHED THEN UPDATE SET t.name = UPPER(s.region_name) "
+      "WHEN NOT MATCHED THEN INSERT (id, name) VALUES (s.region_id, s.region_name) WHERE s.region_id <> 30";
+  EXPECT_EQ(session_->Execute(merge, {{"LAST", Value::Integer(40)}}).rowsAffected, 3);
+  EXPECT_EQ(Rows(*session_, "SELECT id, name FROM region_names ORDER BY id"),
+            "10,EUROPE;20,Americas;40,Oceania;99,Kept");
+  session_->Execute("MERGE INTO region_names t USING regions r ON (t.id = r.region_id) "
+                    "WHEN MATCHED THEN UPDATE SET name = 'x' DELETE WHERE t.id = 20");
+  EXPECT_EQ(Rows(*session_, "SELECT id, name FROM region_names ORDER BY id"), "10,x;40,x;99,Kept");
+  EXPECT_EQ(ErrorText(*session_, "MERGE INTO region_names t USING regions r ON (t.id = r.region_id) "
+                                 "WHEN NOT MATCHED THEN INSERT (id, name) VALUES (r.region_id, RPAD('y', 30, 'y'))"),
+            "ORA-12899: value too large for column \"HR\".\"REGION_NAMES\".\"NAME\" (actual: 30, maximum: 25)");
+  session_->Execute("DROP TABLE region_names");
+}
