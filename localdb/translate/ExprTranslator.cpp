@@ -172,7 +172,9 @@ Sql Translator::Pseudo(const PseudoColumnExpr& pseudo, const Scope& scope) {
     case PseudoColumn::User: return Typed("ora_user()", OraType::Varchar2);
     case PseudoColumn::Uid: return Typed("ora_uid()", OraType::Number);
     case PseudoColumn::Rownum: return Typed("row_number() OVER ()", OraType::Number);
-    case PseudoColumn::Level: throw DbError(976, static_cast<int>(pseudo.span.begin));
+    case PseudoColumn::Level:
+      if (levelColumn_.empty()) throw DbError(976, static_cast<int>(pseudo.span.begin));
+      return Typed(levelColumn_, OraType::Number);
     case PseudoColumn::Rowid: {
       for (const ScopeItem& item : scope.items)
         if (item.hasRowid) {
@@ -287,6 +289,9 @@ Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
         case UnaryOp::Minus: return Typed("(-" + operand.text + ")", OraType::Number);
         case UnaryOp::Plus: return operand;
         case UnaryOp::Not: return Typed("(NOT " + operand.text + ")", std::nullopt);
+        case UnaryOp::Prior:
+          if (!priorScope_) throw DbError(976, static_cast<int>(expr.span.begin));
+          return Expr(*unary.operand, *priorScope_);
         default: throw DbError(976, static_cast<int>(expr.span.begin));
       }
     }

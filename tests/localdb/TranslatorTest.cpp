@@ -390,3 +390,24 @@ TEST_F(TranslatorTest, MergeUpdatesMatchedRowsAndInsertsTheOthers) {
             "ORA-12899: value too large for column \"HR\".\"REGION_NAMES\".\"NAME\" (actual: 30, maximum: 25)");
   session_->Execute("DROP TABLE region_names");
 }
+
+TEST_F(TranslatorTest, ConnectByWalksTheTreeDepthFirstWithLevel) {
+  ExpectRows({
+      {"SELECT employee_id, LEVEL FROM employees START WITH employee_id = 101 "
+       "CONNECT BY PRIOR employee_id = manager_id AND LEVEL <= 2 ORDER BY LEVEL, employee_id",
+       "101,1;108,2;200,2;203,2;204,2;205,2"},
+      {"SELECT COUNT(*), MAX(LEVEL) FROM employees START WITH manager_id IS NULL CONNECT BY manager_id = PRIOR employee_id",
+       "107,4"},
+      {"SELECT last_name FROM employees WHERE LEVEL = 3 START WITH employee_id = 100 "
+       "CONNECT BY PRIOR employee_id = manager_id AND PRIOR employee_id IN (100, 101) ORDER BY last_name",
+       "Brown;Gruenberg;Higgins;Jacobs;Whalen"},
+  });
+  EXPECT_EQ(ErrorText(*session_, "SELECT PRIOR employee_id FROM employees"),
+            "ORA-00976: Specified pseudocolumn or operator not allowed here.");
+  // A cycle ends its branch instead of repeating forever.
+  session_->Execute("CREATE TABLE ring (id NUMBER, next_id NUMBER)");
+  session_->Execute("INSERT INTO ring SELECT 1, 2 FROM dual UNION ALL SELECT 2, 3 FROM dual UNION ALL SELECT 3, 1 FROM dual");
+  EXPECT_EQ(Rows(*session_, "SELECT id, LEVEL FROM ring START WITH id = 1 CONNECT BY id = PRIOR next_id"),
+            "1,1;2,2;3,3");
+  session_->Execute("DROP TABLE ring");
+}
