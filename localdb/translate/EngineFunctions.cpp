@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
@@ -137,9 +138,15 @@ void FitText(sqlite3_context* context, int, sqlite3_value** argv) {
   const int type = sqlite3_value_type(argv[0]);
   if (type == SQLITE_NULL || type == SQLITE_BLOB) return sqlite3_result_value(context, argv[0]);
   try {
-    std::string text = type == SQLITE_TEXT ? std::string(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                                                         static_cast<size_t>(sqlite3_value_bytes(argv[0])))
-                                           : FormatNumber(NumberOf(argv[0]));
+    std::string converted;
+    std::string_view text;
+    if (type == SQLITE_TEXT) {
+      text = std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                              static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+    } else {
+      converted = FormatNumber(NumberOf(argv[0]));
+      text = converted;
+    }
     const size_t maximum = static_cast<size_t>(sqlite3_value_int64(argv[1]));
     const bool inCharacters = sqlite3_value_int(argv[2]) != 0;
     const size_t length = inCharacters ? CharacterCount(text) : text.size();
@@ -148,8 +155,11 @@ void FitText(sqlite3_context* context, int, sqlite3_value** argv) {
       throw DbError(12899, "value too large for column " + std::string(column ? column : "") + " (actual: " +
                                std::to_string(length) + ", maximum: " + std::to_string(maximum) + ")");
     }
-    if (sqlite3_value_int(argv[3]) != 0) text.append(maximum - length, ' ');
-    sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    const bool pad = sqlite3_value_int(argv[3]) != 0 && length < maximum;
+    if (type == SQLITE_TEXT && !pad) return sqlite3_result_value(context, argv[0]);  // stored as it is
+    std::string stored(text);
+    if (pad) stored.append(maximum - length, ' ');
+    sqlite3_result_text(context, stored.data(), static_cast<int>(stored.size()), SQLITE_TRANSIENT);
   } catch (const OraError& e) {
     Fail(context, e);
   }
