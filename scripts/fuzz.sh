@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-60}
-TARGETS=(fuzz_parser)
+TARGETS=(fuzz_parser fuzz_translator)
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBM_FUZZ=ON -DBM_BUILD_BENCH=OFF
@@ -27,8 +27,9 @@ for target in "${TARGETS[@]}"; do
   corpus="$BUILD_DIR/fuzz-corpus/$target"
   mkdir -p "$corpus" "$BUILD_DIR/fuzz-artifacts"
   echo "== $target for ${SECONDS_PER_TARGET}s"
-  dict=()
-  [ -f "tests/sqllang/$target.dict" ] && dict=(-dict="tests/sqllang/$target.dict")
+  # A target's own dictionary, else the SQL keywords of the parser's (every target reads SQL).
+  dict=(-dict=tests/sqllang/fuzz_parser.dict)
+  for own in tests/*/"$target.dict"; do [ -f "$own" ] && dict=(-dict="$own"); done
   if ! "$BUILD_DIR/fuzz/$target" "$corpus" "$SEEDS" -max_total_time="$SECONDS_PER_TARGET" -max_len=4096 "${dict[@]}" \
       -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$BUILD_DIR/fuzz-artifacts/$target-" -print_final_stats=1; then
     echo "== $target failed; see $BUILD_DIR/fuzz-artifacts" >&2

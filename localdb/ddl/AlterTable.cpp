@@ -143,7 +143,7 @@ class TableAlteration {
                                      : Value::Null());
     insert.Run();
     std::string sql = "ALTER TABLE " + SqlName(table_.storage) + " ADD COLUMN " + SqlName(def.name.name) + " " +
-                      FormatColumnType(type);
+                      SqliteColumnType(type);
     if (def.defaultValue) {
       translate::Translator translator(session_, catalog_, text_);
       translate::Scope none;

@@ -69,7 +69,7 @@ void InsertColumn(sqlite3* db, int64_t tableId, int columnId, const ColumnDef& d
 // The SQLite column definition: Oracle name, declared Oracle type, translated default.
 std::string PhysicalColumn(Session& session, translate::SchemaCatalog& catalog, const ColumnDef& def,
                            const ColumnType& type, std::string_view text) {
-  std::string sql = SqlName(def.name.name) + " " + FormatColumnType(type);
+  std::string sql = SqlName(def.name.name) + " " + SqliteColumnType(type);
   if (def.defaultValue) {
     translate::Translator translator(session, catalog, text);
     translate::Scope none;
@@ -137,7 +137,7 @@ void CreateTable(Session& session, translate::SchemaCatalog& catalog, const Crea
       insert.Bind(9, IsCharacterType(column.type.type) ? Value::Text(column.type.charUsed ? "C" : "B") : Value::Null());
       insert.Run();
       if (!names.insert(column.name).second) throw DbError(957);
-      physical += (physical.empty() ? "" : ", ") + SqlName(column.name) + " " + FormatColumnType(column.type);
+      physical += (physical.empty() ? "" : ", ") + SqlName(column.name) + " " + SqliteColumnType(column.type);
     }
   }
   for (const ColumnDef& def : s.columns) {

@@ -140,4 +140,10 @@ std::string FormatColumnType(const ColumnType& type) {
   }
 }
 
+std::string SqliteColumnType(const ColumnType& type) {
+  ColumnType declared = type;
+  declared.charUsed = false;
+  return FormatColumnType(declared);
+}
+
 }  // namespace localdb

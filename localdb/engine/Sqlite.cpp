@@ -35,9 +35,31 @@ SqliteConnection::SqliteConnection(const std::string& path, bool create, int loc
   Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;");
 }
 
-SqliteConnection::~SqliteConnection() { sqlite3_close_v2(db_); }
+SqliteConnection::~SqliteConnection() {
+  reusable_.clear();
+  sqlite3_close_v2(db_);
+}
+
+void SqliteConnection::Finalize::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+
+sqlite3_stmt* SqliteConnection::Reusable(std::string_view sql) {
+  const bool savepointStatement = sql.starts_with("SAVEPOINT ") || sql.starts_with("RELEASE ") ||
+                                  sql.starts_with("ROLLBACK TO ");
+  if (!savepointStatement || sql.find(';') != std::string_view::npos) return nullptr;
+  if (auto found = reusable_.find(sql); found != reusable_.end()) return found->second.get();
+  sqlite3_stmt* stmt = nullptr;
+  CheckSqlite(sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr), db_);
+  reusable_.emplace(std::string(sql), std::unique_ptr<sqlite3_stmt, Finalize>(stmt));
+  return stmt;
+}
 
 void SqliteConnection::Exec(std::string_view sql) {
+  if (sqlite3_stmt* stmt = Reusable(sql)) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    CheckSqlite(rc, db_);
+    return;
+  }
   const std::string text(sql);
   CheckSqlite(sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr), db_);
 }

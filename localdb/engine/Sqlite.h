@@ -2,6 +2,7 @@
 // Thin RAII wrappers over SQLite connections and statements, with SQLite errors turned into
 // Oracle errors: a lock wait that timed out is ORA-00054, an interrupt ORA-01013, and an error a
 // SQL function raised as "ORA-nnnnn: ..." keeps its code.
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,11 +28,18 @@ class SqliteConnection {
   SqliteConnection& operator=(const SqliteConnection&) = delete;
 
   sqlite3* Handle() const { return db_; }
-  // Runs statements without results (schema scripts, transaction control).
+  // Runs statements without results (schema scripts, transaction control). Savepoint statements,
+  // which sessions issue around every change, are prepared once and reused.
   void Exec(std::string_view sql);
 
  private:
+  struct Finalize {
+    void operator()(sqlite3_stmt* stmt) const;
+  };
+  sqlite3_stmt* Reusable(std::string_view sql);
+
   sqlite3* db_ = nullptr;
+  std::map<std::string, std::unique_ptr<sqlite3_stmt, Finalize>, std::less<>> reusable_;
 };
 
 class SqliteStmt {

@@ -9,25 +9,51 @@
 
 namespace localdb {
 
+struct SqliteStatement::Reusable {
+  std::unique_ptr<SqliteStmt> idle;
+};
+
 namespace {
+
+// Resets stmt (ending its read transaction at once) and gives it back for the next execution;
+// it is finalized instead when its statement is gone.
+void GiveBack(std::unique_ptr<SqliteStmt> stmt, const std::weak_ptr<SqliteStatement::Reusable>& home) {
+  stmt->Reset();
+  if (auto reusable = home.lock()) reusable->idle = std::move(stmt);
+}
 
 class SqliteCursor : public RowCursor {
  public:
-  explicit SqliteCursor(std::unique_ptr<SqliteStmt> stmt) : stmt_(std::move(stmt)) {}
+  SqliteCursor(std::unique_ptr<SqliteStmt> stmt, std::weak_ptr<SqliteStatement::Reusable> home)
+      : stmt_(std::move(stmt)), home_(std::move(home)) {}
+  ~SqliteCursor() override {
+    if (stmt_) GiveBack(std::move(stmt_), home_);
+  }
+  SqliteCursor(const SqliteCursor&) = delete;
+  SqliteCursor& operator=(const SqliteCursor&) = delete;
 
   bool Next(std::vector<Value>& row) override {
     if (!stmt_) return false;
-    if (!stmt_->Step()) {
-      stmt_.reset();  // ends the statement's read transaction at once
+    bool more = false;
+    try {
+      more = stmt_->Step();
+    } catch (...) {
+      GiveBack(std::move(stmt_), home_);
+      throw;
+    }
+    if (!more) {
+      GiveBack(std::move(stmt_), home_);
       return false;
     }
-    row.resize(stmt_->ColumnCount());
-    for (int i = 0; i < stmt_->ColumnCount(); ++i) row[i] = stmt_->Column(i);
+    const int count = stmt_->ColumnCount();
+    row.resize(count);
+    for (int i = 0; i < count; ++i) row[i] = stmt_->Column(i);
     return true;
   }
 
  private:
   std::unique_ptr<SqliteStmt> stmt_;
+  std::weak_ptr<SqliteStatement::Reusable> home_;
 };
 
 ColumnDescription Describe(sqlite3* db, sqlite3_stmt* stmt, int index) {
@@ -60,26 +86,42 @@ SqliteStatement::SqliteStatement(sqlite3* db, std::string sql, std::vector<std::
       parameterNames_(std::move(parameterNames)),
       kind_(kind),
       role_(role),
-      columns_(std::move(columns)) {
+      columns_(std::move(columns)),
+      reusable_(std::make_shared<Reusable>()) {
   for (const std::string& name : parameterNames_)
     if (std::find(bindNames_.begin(), bindNames_.end(), name) == bindNames_.end()) bindNames_.push_back(name);
-  SqliteStmt probe(db_, sql_);  // syntax and name errors surface at compile time
+  // Syntax and name errors surface at compile time; the statement then serves the first execution.
+  auto probe = std::make_unique<SqliteStmt>(db_, sql_);
   if (columns_.empty())
-    for (int i = 0; i < probe.ColumnCount(); ++i) columns_.push_back(Describe(db_, probe.Handle(), i));
+    for (int i = 0; i < probe->ColumnCount(); ++i) columns_.push_back(Describe(db_, probe->Handle(), i));
+  reusable_->idle = std::move(probe);
+}
+
+SqliteStatement::~SqliteStatement() = default;
+
+std::unique_ptr<SqliteStmt> SqliteStatement::TakeStatement() {
+  if (reusable_->idle) return std::move(reusable_->idle);
+  return std::make_unique<SqliteStmt>(db_, sql_);  // the previous execution's cursor is still open
 }
 
 ExecuteResult SqliteStatement::Execute(Session&, const BindValues& binds) {
-  auto stmt = std::make_unique<SqliteStmt>(db_, sql_);
-  for (size_t i = 0; i < parameterNames_.size(); ++i) {
-    const auto found = binds.find(parameterNames_[i]);
-    stmt->Bind(static_cast<int>(i + 1), found == binds.end() ? Value::Null() : found->second);
-  }
+  std::unique_ptr<SqliteStmt> stmt = TakeStatement();
   ExecuteResult result;
-  if (stmt->ColumnCount() > 0) {
-    result.cursor = std::make_unique<SqliteCursor>(std::move(stmt));
-  } else {
+  try {
+    for (size_t i = 0; i < parameterNames_.size(); ++i) {
+      const auto found = binds.find(parameterNames_[i]);
+      stmt->Bind(static_cast<int>(i + 1), found == binds.end() ? Value::Null() : found->second);
+    }
+    if (stmt->ColumnCount() > 0) {
+      result.cursor = std::make_unique<SqliteCursor>(std::move(stmt), reusable_);
+      return result;
+    }
     result.rowsAffected = stmt->Run();
+  } catch (...) {
+    if (stmt) GiveBack(std::move(stmt), reusable_);
+    throw;
   }
+  GiveBack(std::move(stmt), reusable_);
   return result;
 }
 

@@ -12,12 +12,15 @@ struct sqlite3;
 
 namespace localdb {
 
+class SqliteStmt;
+
 class SqliteStatement : public PreparedStatement {
  public:
   // columns: the select list as the compiler resolved it; when empty, a query's columns are
   // described from SQLite (declared column types read as Oracle type texts).
   SqliteStatement(sqlite3* db, std::string sql, std::vector<std::string> parameterNames, StatementKind kind,
                   TransactionRole role, std::vector<ColumnDescription> columns = {});
+  ~SqliteStatement() override;
 
   StatementKind Kind() const override { return kind_; }
   TransactionRole Role() const override { return role_; }
@@ -25,7 +28,13 @@ class SqliteStatement : public PreparedStatement {
   const std::vector<ColumnDescription>& Columns() const override { return columns_; }
   ExecuteResult Execute(Session& session, const BindValues& binds) override;
 
+  // The prepared SQLite statement kept between executions; a query's cursor holds it while it
+  // runs and hands it back when it ends.
+  struct Reusable;
+
  private:
+  std::unique_ptr<SqliteStmt> TakeStatement();
+
   sqlite3* db_;
   std::string sql_;
   std::vector<std::string> parameterNames_;
@@ -33,6 +42,7 @@ class SqliteStatement : public PreparedStatement {
   StatementKind kind_;
   TransactionRole role_;
   std::vector<ColumnDescription> columns_;
+  std::shared_ptr<Reusable> reusable_;
 };
 
 }  // namespace localdb

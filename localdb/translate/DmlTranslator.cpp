@@ -1,7 +1,10 @@
 #include "localdb/translate/DmlTranslator.h"
 
+#include <sqlite3.h>
+
 #include "localdb/ddl/Constraints.h"
 #include "localdb/engine/DbError.h"
+#include "localdb/engine/Sqlite.h"
 #include "localdb/engine/SqliteStatement.h"
 #include "localdb/session/Session.h"
 #include "localdb/translate/Translator.h"
@@ -13,7 +16,13 @@ using namespace sqllang;
 
 namespace {
 
-// Runs the translated statement; SQLite's unique-index failures become ORA-00001.
+// Rethrows a failure of a translated statement; SQLite's unique-index failures become ORA-00001.
+[[noreturn]] void RethrowDmlError(Session& session, const OraError& e) {
+  const std::string name = ddl::UniqueViolationMessage(session.Connection(), e.what());
+  if (!name.empty()) throw DbError(1, "unique constraint (" + name + ") violated");
+  throw;
+}
+
 class DmlStatement : public SqliteStatement {
  public:
   using SqliteStatement::SqliteStatement;
@@ -21,11 +30,41 @@ class DmlStatement : public SqliteStatement {
     try {
       return SqliteStatement::Execute(session, binds);
     } catch (const OraError& e) {
-      const std::string name = ddl::UniqueViolationMessage(session.Connection(), e.what());
-      if (!name.empty()) throw DbError(1, "unique constraint (" + name + ") violated");
-      throw;
+      RethrowDmlError(session, e);
     }
   }
+};
+
+// MERGE as SQLite statements run in order (update, delete, insert); each takes the placeholders
+// it uses out of the statement's bind names.
+class MergeStatement : public PreparedStatement {
+ public:
+  MergeStatement(std::vector<std::string> sql, std::vector<std::string> bindNames)
+      : sql_(std::move(sql)), bindNames_(std::move(bindNames)) {}
+  StatementKind Kind() const override { return StatementKind::Merge; }
+  TransactionRole Role() const override { return TransactionRole::Dml; }
+  const std::vector<std::string>& BindNames() const override { return bindNames_; }
+  const std::vector<ColumnDescription>& Columns() const override { return columns_; }
+  ExecuteResult Execute(Session& session, const BindValues& binds) override {
+    ExecuteResult result;
+    try {
+      for (const std::string& text : sql_) {
+        SqliteStmt stmt(session.Connection(), text);
+        const int used = sqlite3_bind_parameter_count(stmt.Handle());
+        for (int i = 0; i < used && i < static_cast<int>(bindNames_.size()); ++i)
+          stmt.Bind(i + 1, binds.at(bindNames_[i]));
+        result.rowsAffected += stmt.Run();
+      }
+    } catch (const OraError& e) {
+      RethrowDmlError(session, e);
+    }
+    return result;
+  }
+
+ private:
+  std::vector<std::string> sql_;
+  std::vector<std::string> bindNames_;
+  std::vector<ColumnDescription> columns_;
 };
 
 struct Target {
@@ -55,6 +94,31 @@ const CatalogColumn& FindColumn(const Target& target, const Identifier& name) {
   throw DbError(904, "\"" + name.name + "\": invalid identifier", static_cast<int>(name.span.begin));
 }
 
+// value converted for column and checked against its length, precision and scale, as a stored
+// value is: NUMBER(p,s) rounds to s and fails beyond p digits, CHAR is blank-padded, character
+// columns refuse longer texts naming the column.
+std::string Stored(const std::string& value, const CatalogColumn& column, const Target& target) {
+  const ColumnType& type = column.type;
+  if (type.type == OraType::Number && (type.precision > 0 || type.scale != -127)) {
+    const int precision = type.precision > 0 ? type.precision : 38;
+    const int scale = type.scale == -127 ? 0 : type.scale;
+    return "ldb_fit_number(" + value + ", " + std::to_string(precision) + ", " + std::to_string(scale) + ")";
+  }
+  const bool national = type.type == OraType::NVarchar2 || type.type == OraType::NChar;
+  const bool fixed = type.type == OraType::Char || type.type == OraType::NChar;
+  if (!national && !fixed && type.type != OraType::Varchar2) return value;
+  const bool inCharacters = national || type.charUsed;
+  const int maximum = inCharacters ? type.charLength : type.size;
+  if (maximum <= 0) return value;
+  const std::string name = "\"" + target.object.owner + "\".\"" + target.object.name + "\".\"" + column.name + "\"";
+  return "ldb_fit_text(" + value + ", " + std::to_string(maximum) + ", " + (inCharacters ? "1" : "0") + ", " +
+         (fixed ? "1" : "0") + ", " + SqlString(name) + ")";
+}
+
+std::string Stored(const Sql& value, const CatalogColumn& column, const Target& target) {
+  return Stored(Translator::ForColumn(value, column.type), column, target);
+}
+
 std::string Insert(Translator& t, const InsertStatement& s) {
   Target target = ResolveTarget(t, *s.target);
   std::vector<const CatalogColumn*> columns;
@@ -67,15 +131,24 @@ std::string Insert(Translator& t, const InsertStatement& s) {
     QuerySql query = t.Query(*s.query, nullptr);
     if (query.columns.size() < columns.size()) throw DbError(947, static_cast<int>(s.query->span.begin));
     if (query.columns.size() > columns.size()) throw DbError(913, static_cast<int>(s.query->span.begin));
-    for (const CatalogColumn* column : columns) names += (names.empty() ? "" : ", ") + SqlName(column->name);
-    return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") " + query.text;
+    // The query's rows pass through the column checks by position.
+    std::string sourceNames, stored;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      const std::string source = "c" + std::to_string(i + 1);
+      names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
+      sourceNames += (sourceNames.empty() ? "" : ", ") + source;
+      Sql value{source, query.columns[i].type.type, {}, false};
+      stored += (stored.empty() ? "" : ", ") + Stored(value, *columns[i], target);
+    }
+    return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") WITH ldb_source(" + sourceNames +
+           ") AS (" + query.text + ") SELECT " + stored + " FROM ldb_source";
   }
   if (s.values.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
   if (s.values.size() > columns.size()) throw DbError(913, static_cast<int>(s.values[columns.size()]->span.begin));
   for (size_t i = 0; i < columns.size(); ++i) {
     if (s.values[i]->kind == ExprKind::Default) continue;
     names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
-    values += (values.empty() ? "" : ", ") + Translator::ForColumn(t.Expr(*s.values[i], none), columns[i]->type);
+    values += (values.empty() ? "" : ", ") + Stored(t.Expr(*s.values[i], none), *columns[i], target);
   }
   if (names.empty()) return "INSERT INTO " + SqlName(target.object.storage) + " DEFAULT VALUES";
   return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") VALUES (" + values + ")";
@@ -91,7 +164,7 @@ std::string Update(Translator& t, const UpdateStatement& s) {
     for (const auto& path : set.columns) columns.push_back(&FindColumn(target, path.back()));
     if (columns.size() == 1) {
       sets += (sets.empty() ? "" : ", ") + SqlName(columns[0]->name) + " = " +
-              Translator::ForColumn(t.Expr(*set.value, scope), columns[0]->type);
+              Stored(t.Expr(*set.value, scope), *columns[0], target);
       continue;
     }
     std::string list;
@@ -112,6 +185,70 @@ std::string Delete(Translator& t, const DeleteStatement& s) {
   return sql;
 }
 
+// The source of a MERGE as a FROM item: its SQLite text and scope item.
+std::string MergeSource(Translator& t, const TableRef& ref, ScopeItem& item) {
+  if (ref.kind == TableRefKind::Table) {
+    const auto& named = As<NamedTable>(ref);
+    return t.RelationSource(named, item) + " AS " + item.sqlAlias;
+  }
+  if (ref.kind != TableRefKind::Derived) throw DbError(903, static_cast<int>(ref.span.begin));
+  const auto& derived = As<DerivedTable>(ref);
+  QuerySql query = t.Query(*derived.query, nullptr);
+  item.qualifier = derived.alias ? derived.alias->name : std::string();
+  item.sqlAlias = SqlName(t.NewAlias());
+  for (size_t i = 0; i < query.columns.size(); ++i) {
+    CatalogColumn column;
+    column.columnId = static_cast<int>(i + 1);
+    column.name = query.columns[i].name;
+    column.type = query.columns[i].type;
+    item.columns.push_back(column);
+  }
+  return "(" + query.text + ") AS " + item.sqlAlias;
+}
+
+std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const sqllang::MergeStatement& s) {
+  Target target = ResolveTarget(t, *s.target);
+  Scope sourceScope;
+  sourceScope.items.emplace_back();
+  const std::string source = MergeSource(t, *s.source, sourceScope.items.back());
+  Scope both = sourceScope;
+  both.items.insert(both.items.begin(), target.item);
+  const std::string on = t.Condition(*s.on, both).text;
+  const std::string table = SqlName(target.object.storage);
+  std::vector<std::string> sql;
+  if (s.hasUpdate) {
+    std::string sets;
+    for (const SetClause& set : s.updateSets) {
+      const CatalogColumn& column = FindColumn(target, set.columns.front().back());
+      sets += (sets.empty() ? "" : ", ") + SqlName(column.name) + " = " + Stored(t.Expr(*set.value, both), column, target);
+    }
+    std::string where = on;
+    if (s.updateWhere) where += " AND " + t.Condition(*s.updateWhere, both).text;
+    sql.push_back("UPDATE " + table + " SET " + sets + " FROM " + source + " WHERE " + where);
+    if (s.deleteWhere)
+      sql.push_back("DELETE FROM " + table + " WHERE EXISTS (SELECT 1 FROM " + source + " WHERE " + where +
+                    " AND " + t.Condition(*s.deleteWhere, both).text + ")");
+  }
+  if (s.hasInsert) {
+    std::vector<const CatalogColumn*> columns;
+    if (s.insertColumns.empty())
+      for (const CatalogColumn& column : target.item.columns) columns.push_back(&column);
+    for (const Identifier& id : s.insertColumns) columns.push_back(&FindColumn(target, id));
+    if (s.insertValues.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
+    if (s.insertValues.size() > columns.size()) throw DbError(913, static_cast<int>(s.insertValues[columns.size()]->span.begin));
+    std::string names, values;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
+      values += (values.empty() ? "" : ", ") + Stored(t.Expr(*s.insertValues[i], sourceScope), *columns[i], target);
+    }
+    std::string where = "NOT EXISTS (SELECT 1 FROM " + table + " WHERE " + on + ")";
+    if (s.insertWhere) where += " AND " + t.Condition(*s.insertWhere, sourceScope).text;
+    sql.push_back("INSERT INTO " + table + " (" + names + ") SELECT " + values + " FROM " + source + " WHERE " + where);
+  }
+  for (const std::string& text : sql) SqliteStmt(session.Connection(), text);  // errors surface at compile time
+  return std::make_unique<MergeStatement>(std::move(sql), t.BindNames());
+}
+
 }  // namespace
 
 std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& catalog, const Statement& statement,
@@ -129,6 +266,7 @@ std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& c
       sql = Delete(t, As<DeleteStatement>(statement));
       kind = StatementKind::Delete;
       break;
+    case StatementType::Merge: return Merge(session, t, As<sqllang::MergeStatement>(statement));
     default: throw DbError(900);
   }
   return std::make_unique<DmlStatement>(session.Connection(), sql, t.BindNames(), kind, TransactionRole::Dml,

@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
+#include "localdb/values/Number.h"
+#include "localdb/values/Utf8.h"
 
 namespace localdb::translate {
 
@@ -98,12 +101,78 @@ void CurrentValue(sqlite3_context* context, int, sqlite3_value** argv) {
   ResultNumber(context, found->second);
 }
 
+Number NumberOf(sqlite3_value* value) {
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: return Number::Of(static_cast<int64_t>(sqlite3_value_int64(value)));
+    case SQLITE_FLOAT: return Number::Of(sqlite3_value_double(value));
+    default: return ParseNumber(reinterpret_cast<const char*>(sqlite3_value_text(value)));
+  }
+}
+
+void ResultNumber(sqlite3_context* context, const Number& value) {
+  if (value.isInteger) return sqlite3_result_int64(context, value.integer);
+  sqlite3_result_double(context, value.real);
+}
+
+// ldb_fit_number(value, precision, scale): the value rounded to the column's scale; ORA-01438 when
+// its integer digits exceed precision - scale.
+void FitNumber(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[0]) == SQLITE_BLOB)
+    return sqlite3_result_value(context, argv[0]);
+  try {
+    const int precision = sqlite3_value_int(argv[1]);
+    const int scale = sqlite3_value_int(argv[2]);
+    const Decimal rounded = RoundDecimal(ToDecimal(NumberOf(argv[0])), scale);
+    if (!rounded.IsZero() && rounded.exponent > precision - scale)
+      throw DbError(1438, "value larger than specified precision allowed for this column");
+    ResultNumber(context, FromDecimal(rounded));
+  } catch (const OraError& e) {
+    Fail(context, e);
+  }
+}
+
+// ldb_fit_text(value, maximum, in_characters, pad, column): the text as stored in a character column
+// of that maximum length (bytes, or characters when in_characters); CHAR columns (pad = 1) are
+// blank-padded to it. ORA-12899 names the column when the text is longer.
+void FitText(sqlite3_context* context, int, sqlite3_value** argv) {
+  const int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL || type == SQLITE_BLOB) return sqlite3_result_value(context, argv[0]);
+  try {
+    std::string converted;
+    std::string_view text;
+    if (type == SQLITE_TEXT) {
+      text = std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                              static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+    } else {
+      converted = FormatNumber(NumberOf(argv[0]));
+      text = converted;
+    }
+    const size_t maximum = static_cast<size_t>(sqlite3_value_int64(argv[1]));
+    const bool inCharacters = sqlite3_value_int(argv[2]) != 0;
+    const size_t length = inCharacters ? CharacterCount(text) : text.size();
+    if (length > maximum) {
+      const char* column = reinterpret_cast<const char*>(sqlite3_value_text(argv[4]));
+      throw DbError(12899, "value too large for column " + std::string(column ? column : "") + " (actual: " +
+                               std::to_string(length) + ", maximum: " + std::to_string(maximum) + ")");
+    }
+    const bool pad = sqlite3_value_int(argv[3]) != 0 && length < maximum;
+    if (type == SQLITE_TEXT && !pad) return sqlite3_result_value(context, argv[0]);  // stored as it is
+    std::string stored(text);
+    if (pad) stored.append(maximum - length, ' ');
+    sqlite3_result_text(context, stored.data(), static_cast<int>(stored.size()), SQLITE_TRANSIENT);
+  } catch (const OraError& e) {
+    Fail(context, e);
+  }
+}
+
 }  // namespace
 
 void RegisterEngineFunctions(sqlite3* db, SequenceState& state) {
   const int deterministic = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
   sqlite3_create_function(db, "ldb_divide", 2, deterministic, nullptr, Divide, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_rowid", 2, deterministic, nullptr, RowidText, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_fit_number", 3, deterministic, nullptr, FitNumber, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_fit_text", 5, deterministic, nullptr, FitText, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_nextval", 1, SQLITE_UTF8, &state, NextValue, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_currval", 1, SQLITE_UTF8, &state, CurrentValue, nullptr, nullptr);
 }

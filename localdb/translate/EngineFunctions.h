@@ -13,7 +13,9 @@ struct SequenceState {
   std::map<int64_t, double> currval;
 };
 
-// ldb_divide(a, b), ldb_rowid(object_id, rowid), ldb_nextval(id), ldb_currval(id). state outlives db's use.
+// ldb_divide(a, b), ldb_rowid(object_id, rowid), ldb_nextval(id), ldb_currval(id), and the checks of a
+// value stored in a column: ldb_fit_number(v, precision, scale), ldb_fit_text(v, maximum, in_characters,
+// pad, column). state outlives db's use.
 void RegisterEngineFunctions(sqlite3* db, SequenceState& state);
 
 }  // namespace localdb::translate

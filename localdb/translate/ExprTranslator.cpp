@@ -4,6 +4,7 @@
 #include "localdb/engine/Sqlite.h"
 #include "localdb/session/Session.h"
 #include "localdb/translate/Translator.h"
+#include "localdb/values/Utf8.h"
 
 namespace localdb::translate {
 
@@ -51,6 +52,25 @@ bool IsComparison(BinaryOp op) {
 std::string ComparedWith(const Sql& side, const Sql& other) {
   if (IsDate(other) && IsText(side)) return "ora_to_date_auto(" + side.text + ")";
   return side.text;
+}
+
+// A text literal compared with a CHAR column compares blank-padded, as Oracle compares CHAR
+// values (stored blank-padded): the literal padded to the column's length, its own trailing blanks
+// beyond that length dropped. Nothing for other operands.
+std::optional<Sql> PaddedForChar(const sqllang::Expr& operand, const Sql& other) {
+  const OraType type = other.column.type;
+  if (!other.isColumn || (type != OraType::Char && type != OraType::NChar)) return std::nullopt;
+  const auto* literal = TryAs<LiteralExpr>(&operand);
+  if (!literal || literal->value.empty() ||
+      (literal->literal != LiteralKind::String && literal->literal != LiteralKind::NationalString))
+    return std::nullopt;
+  const bool inCharacters = type == OraType::NChar || other.column.charUsed;
+  const size_t length = static_cast<size_t>(inCharacters ? other.column.charLength : other.column.size);
+  std::string value = literal->value;
+  auto measure = [&] { return inCharacters ? CharacterCount(value) : value.size(); };
+  while (measure() > length && value.back() == ' ') value.pop_back();
+  if (measure() < length) value.append(length - measure(), ' ');
+  return Typed(SqlString(value), type);
 }
 
 std::string ConcatOperand(const Sql& sql) {
@@ -152,7 +172,9 @@ Sql Translator::Pseudo(const PseudoColumnExpr& pseudo, const Scope& scope) {
     case PseudoColumn::User: return Typed("ora_user()", OraType::Varchar2);
     case PseudoColumn::Uid: return Typed("ora_uid()", OraType::Number);
     case PseudoColumn::Rownum: return Typed("row_number() OVER ()", OraType::Number);
-    case PseudoColumn::Level: throw DbError(976, static_cast<int>(pseudo.span.begin));
+    case PseudoColumn::Level:
+      if (levelColumn_.empty()) throw DbError(976, static_cast<int>(pseudo.span.begin));
+      return Typed(levelColumn_, OraType::Number);
     case PseudoColumn::Rowid: {
       for (const ScopeItem& item : scope.items)
         if (item.hasRowid) {
@@ -231,6 +253,10 @@ Sql Translator::Binary(const BinaryExpr& expr, const Scope& scope) {
   }
   Sql left = Expr(*expr.left, scope);
   Sql right = Expr(*expr.right, scope);
+  if (IsComparison(expr.op)) {
+    if (auto padded = PaddedForChar(*expr.left, right)) left = *padded;
+    if (auto padded = PaddedForChar(*expr.right, left)) right = *padded;
+  }
   if (IsComparison(expr.op))
     return Typed("(" + ComparedWith(left, right) + ComparisonOperator(expr.op) + ComparedWith(right, left) + ")",
                  std::nullopt);
@@ -266,6 +292,9 @@ Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
         case UnaryOp::Minus: return Typed("(-" + operand.text + ")", OraType::Number);
         case UnaryOp::Plus: return operand;
         case UnaryOp::Not: return Typed("(NOT " + operand.text + ")", std::nullopt);
+        case UnaryOp::Prior:
+          if (!priorScope_) throw DbError(976, static_cast<int>(expr.span.begin));
+          return Expr(*unary.operand, *priorScope_);
         default: throw DbError(976, static_cast<int>(expr.span.begin));
       }
     }

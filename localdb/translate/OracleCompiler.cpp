@@ -130,13 +130,18 @@ std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std
   switch (statement->type) {
     case StatementType::Select: {
       Translator translator(session, catalog, text);
-      const QuerySql query = translator.Query(*sqllang::As<sqllang::SelectStatement>(*statement).query, nullptr);
+      const sqllang::Query& select = *sqllang::As<sqllang::SelectStatement>(*statement).query;
+      const QuerySql query = translator.Query(select, nullptr);
+      // FOR UPDATE starts a transaction, whose write lock keeps other sessions from changing rows
+      // until it ends (SQLite locks the database rather than rows; OF and WAIT options change nothing).
+      const TransactionRole role = select.forUpdate ? TransactionRole::Dml : TransactionRole::None;
       return std::make_unique<SqliteStatement>(session.Connection(), query.text, translator.BindNames(),
-                                               StatementKind::Select, TransactionRole::None, query.columns);
+                                               StatementKind::Select, role, query.columns);
     }
     case StatementType::Insert:
     case StatementType::Update:
     case StatementType::Delete:
+    case StatementType::Merge:
       return CompileDml(session, catalog, *statement, text);
     case StatementType::PlsqlUnit:
       if (sqllang::As<sqllang::PlsqlUnitStatement>(*statement).kind == sqllang::PlsqlKind::AnonymousBlock)

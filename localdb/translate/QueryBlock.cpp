@@ -89,12 +89,12 @@ class QueryBlockTranslator {
   }
 
   QuerySql Run(const std::vector<OrderItem>* order) {
-    if (block_.connectBy) throw DbError(900, "hierarchical queries are not supported", static_cast<int>(block_.connectBy->span.begin));
     std::vector<std::string> sources;
     for (const TableRefPtr& from : block_.from) {
       firstItem_.push_back(scope_.items.size());
       sources.push_back(Source(*from));
     }
+    if (block_.connectBy) sources.front() = Hierarchy(sources.front());
     std::vector<const sqllang::Expr*> conjuncts;
     SplitAnd(block_.where.get(), conjuncts);
     std::map<size_t, std::vector<std::string>> joinConditions;  // FROM position -> ON terms
@@ -149,10 +149,52 @@ class QueryBlockTranslator {
       if (limit) select += " LIMIT " + *limit;
     }
     result.text = std::move(select);
+    t_.levelColumn_.clear();
     return result;
   }
 
  private:
+  // CONNECT BY over one table: a recursive common table expression walks the tree from the START
+  // WITH rows, depth first, carrying LEVEL and the path of rowids that stops a cycle from repeating.
+  std::string Hierarchy(const std::string& source) {
+    const int offset = static_cast<int>(block_.connectBy->span.begin);
+    if (scope_.items.size() != 1 || !scope_.items.front().hasRowid)
+      throw DbError(900, "hierarchical queries are supported over one table only", offset);
+    ScopeItem& item = scope_.items.front();
+    const std::string child = item.sqlAlias;
+    Scope parent;
+    parent.outer = scope_.outer;
+    parent.items.push_back(item);
+    parent.items.front().sqlAlias = "ldb_parent";
+    std::string names, values;
+    for (const CatalogColumn& column : item.columns) {
+      names += SqlName(column.name) + ", ";
+      values += child + "." + SqlName(column.name) + ", ";
+    }
+    const std::string tree = SqlName(t_.NewAlias());
+    const std::string rowid = "'/' || " + child + ".rowid || '/'";
+    t_.levelColumn_ = "1";
+    std::string anchor = "SELECT " + values + "1, " + rowid + " FROM " + source;
+    if (block_.startWith) anchor += " WHERE " + t_.Condition(*block_.startWith, scope_).text;
+    t_.levelColumn_ = "(ldb_parent.ldb_level + 1)";
+    t_.priorScope_ = &parent;
+    std::string connect;
+    try {
+      connect = t_.Condition(*block_.connectBy, scope_).text;
+    } catch (...) {
+      t_.priorScope_ = nullptr;
+      throw;
+    }
+    t_.priorScope_ = nullptr;
+    const std::string step = "SELECT " + values + "ldb_parent.ldb_level + 1, ldb_parent.ldb_path || " + child +
+                             ".rowid || '/' FROM " + source + " JOIN " + tree + " AS ldb_parent ON " + connect +
+                             " AND instr(ldb_parent.ldb_path, " + rowid + ") = 0";
+    t_.levelColumn_ = child + ".ldb_level";
+    item.hasRowid = false;
+    return "(WITH RECURSIVE " + tree + "(" + names + "ldb_level, ldb_path) AS (" + anchor + " UNION ALL " + step +
+           " ORDER BY " + std::to_string(item.columns.size() + 1) + " DESC) SELECT * FROM " + tree + ") AS " + child;
+  }
+
   std::string Source(const TableRef& ref) {
     switch (ref.kind) {
       case TableRefKind::Table: {

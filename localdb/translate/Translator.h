@@ -91,6 +91,9 @@ class Translator {
   std::map<std::string, std::vector<CatalogColumn>> ctes_;
   int aliasCounter_ = 0;
   int viewDepth_ = 0;
+  // Inside CONNECT BY: the scope PRIOR expressions read (the parent row); LEVEL's SQLite column.
+  const Scope* priorScope_ = nullptr;
+  std::string levelColumn_;
 };
 
 // The Oracle label of a select item written as text: upper case outside quotes, blanks removed.

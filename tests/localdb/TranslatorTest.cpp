@@ -314,3 +314,100 @@ TEST_F(TranslatorTest, QueriesDescribeTheirColumnsWithoutRunning) {
 }
 
 }  // namespace
+
+TEST_F(TranslatorTest, StoredValuesFitTheirColumnsLengthPrecisionAndScale) {
+  session_->Execute("CREATE TABLE fits (n NUMBER(5,2), i NUMBER(3), h NUMBER(5,-2), c CHAR(4), v VARCHAR2(5), "
+                    "w VARCHAR2(3 CHAR), u NUMBER)");
+  session_->Execute("INSERT INTO fits VALUES (123.456, 12.5, 12345, 'ab', 'abcde', 'äöü', 1.23456789)");
+  session_->Execute("INSERT INTO fits (n, c) VALUES (:n, :c)", {{"N", Value::Text("-0.005")}, {"C", Value::Text("x")}});
+  EXPECT_EQ(Rows(*session_, "SELECT n, i, h, '[' || c || ']', v, w, u FROM fits ORDER BY n DESC"),
+            "123.46,13,12300,[ab  ],abcde,äöü,1.23457;-0.01,NULL,NULL,[x   ],NULL,NULL,NULL");
+  session_->Execute("UPDATE fits SET n = n * 2 + 0.004, c = 'wxyz' WHERE i = 13");
+  EXPECT_EQ(Rows(*session_, "SELECT n, c FROM fits WHERE i = 13"), "246.92,wxyz");
+  // CHAR compares blank-padded with literals, and not with a VARCHAR2 bind.
+  EXPECT_EQ(Rows(*session_, "SELECT n FROM fits WHERE c = 'x' OR 'x  ' = c OR c = 'x     '"), "-0.01");
+  EXPECT_EQ(Rows(*session_, "SELECT COUNT(*) FROM fits WHERE c = :c", {{"C", Value::Text("x")}}), "0");
+  session_->Execute("INSERT INTO fits (n, v) SELECT n / 3, SUBSTR(v, 1, 2) FROM fits WHERE i = 13");
+  EXPECT_EQ(Rows(*session_, "SELECT n, v FROM fits WHERE v = 'ab'"), "82.31,ab");
+
+  const std::string tooLarge = "ORA-12899: value too large for column \"HR\".\"FITS\".";
+  const std::string precision = "ORA-01438: value larger than specified precision allowed for this column";
+  const std::vector<Case> errors = {
+      {"INSERT INTO fits (n) VALUES (1000)", precision.c_str()},
+      {"INSERT INTO fits (n) VALUES (999.996)", precision.c_str()},
+      {"INSERT INTO fits (i) VALUES (-999.5)", precision.c_str()},
+      {"INSERT INTO fits (h) VALUES (9999951)", precision.c_str()},
+      {"UPDATE fits SET n = n * 10", precision.c_str()},
+      {"INSERT INTO fits (v) VALUES ('abcdef')", "\"V\" (actual: 6, maximum: 5)"},
+      {"INSERT INTO fits (v) VALUES ('äöü')", "\"V\" (actual: 6, maximum: 5)"},
+      {"INSERT INTO fits (w) VALUES ('abcd')", "\"W\" (actual: 4, maximum: 3)"},
+      {"UPDATE fits SET c = 'abcde'", "\"C\" (actual: 5, maximum: 4)"},
+      {"INSERT INTO fits (v) SELECT v || 'z' FROM fits WHERE v IS NOT NULL", "\"V\" (actual: 6, maximum: 5)"},
+      {"INSERT INTO fits (n) VALUES ('12x')", "ORA-01722: invalid number"},
+  };
+  for (const Case& c : errors) {
+    const std::string expected = std::string(c.expected).rfind("ORA-", 0) == 0 ? c.expected : tooLarge + c.expected;
+    EXPECT_EQ(ErrorText(*session_, c.sql), expected) << c.sql;
+  }
+  EXPECT_EQ(Rows(*session_, "SELECT COUNT(*) FROM fits"), "3");
+  session_->Execute("DROP TABLE fits");
+}
+
+TEST_F(TranslatorTest, SelectForUpdateHoldsOffOtherWritersUntilCommit) {
+  EXPECT_FALSE(session_->InTransaction());
+  EXPECT_EQ(Rows(*session_, "SELECT region_name FROM regions WHERE region_id = 10 FOR UPDATE OF region_name NOWAIT"),
+            "Europe");
+  EXPECT_TRUE(session_->InTransaction());
+  SessionOptions impatient = CompilerOptions();
+  impatient.lockTimeoutMs = 50;
+  auto other = Logon(target_, "hr", "Hr_test_1", ConnectMode::Normal, impatient);
+  {
+    Session::Call call(*other);
+    EXPECT_EQ(ErrorText(*other, "UPDATE regions SET region_name = 'Elsewhere' WHERE region_id = 10"),
+              "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+    session_->Commit();
+    EXPECT_EQ(ErrorText(*other, "UPDATE regions SET region_name = region_name WHERE region_id = 10"), "no error");
+    other->Rollback();
+  }
+}
+
+TEST_F(TranslatorTest, MergeUpdatesMatchedRowsAndInsertsTheOthers) {
+  session_->Execute("CREATE TABLE region_names (id NUMBER, name VARCHAR2(25))");
+  session_->Execute("INSERT INTO region_names VALUES (10, 'Old Europe')");
+  session_->Execute("INSERT INTO region_names VALUES (99, 'Kept')");
+  const char* merge =
+      "MERGE INTO region_names t USING (SELECT region_id, region_name FROM regions WHERE region_id <= :last) s "
+      "ON (t.id = s.region_id) WHEN MATCHED THEN UPDATE SET t.name = UPPER(s.region_name) "
+      "WHEN NOT MATCHED THEN INSERT (id, name) VALUES (s.region_id, s.region_name) WHERE s.region_id <> 30";
+  EXPECT_EQ(session_->Execute(merge, {{"LAST", Value::Integer(40)}}).rowsAffected, 3);
+  EXPECT_EQ(Rows(*session_, "SELECT id, name FROM region_names ORDER BY id"),
+            "10,EUROPE;20,Americas;40,Oceania;99,Kept");
+  session_->Execute("MERGE INTO region_names t USING regions r ON (t.id = r.region_id) "
+                    "WHEN MATCHED THEN UPDATE SET name = 'x' DELETE WHERE t.id = 20");
+  EXPECT_EQ(Rows(*session_, "SELECT id, name FROM region_names ORDER BY id"), "10,x;40,x;99,Kept");
+  EXPECT_EQ(ErrorText(*session_, "MERGE INTO region_names t USING regions r ON (t.id = r.region_id) "
+                                 "WHEN NOT MATCHED THEN INSERT (id, name) VALUES (r.region_id, RPAD('y', 30, 'y'))"),
+            "ORA-12899: value too large for column \"HR\".\"REGION_NAMES\".\"NAME\" (actual: 30, maximum: 25)");
+  session_->Execute("DROP TABLE region_names");
+}
+
+TEST_F(TranslatorTest, ConnectByWalksTheTreeDepthFirstWithLevel) {
+  ExpectRows({
+      {"SELECT employee_id, LEVEL FROM employees START WITH employee_id = 101 "
+       "CONNECT BY PRIOR employee_id = manager_id AND LEVEL <= 2 ORDER BY LEVEL, employee_id",
+       "101,1;108,2;200,2;203,2;204,2;205,2"},
+      {"SELECT COUNT(*), MAX(LEVEL) FROM employees START WITH manager_id IS NULL CONNECT BY manager_id = PRIOR employee_id",
+       "107,4"},
+      {"SELECT last_name FROM employees WHERE LEVEL = 3 START WITH employee_id = 100 "
+       "CONNECT BY PRIOR employee_id = manager_id AND PRIOR employee_id IN (100, 101) ORDER BY last_name",
+       "Brown;Gruenberg;Higgins;Jacobs;Whalen"},
+  });
+  EXPECT_EQ(ErrorText(*session_, "SELECT PRIOR employee_id FROM employees"),
+            "ORA-00976: Specified pseudocolumn or operator not allowed here.");
+  // A cycle ends its branch instead of repeating forever.
+  session_->Execute("CREATE TABLE ring (id NUMBER, next_id NUMBER)");
+  session_->Execute("INSERT INTO ring SELECT 1, 2 FROM dual UNION ALL SELECT 2, 3 FROM dual UNION ALL SELECT 3, 1 FROM dual");
+  EXPECT_EQ(Rows(*session_, "SELECT id, LEVEL FROM ring START WITH id = 1 CONNECT BY id = PRIOR next_id"),
+            "1,1;2,2;3,3");
+  session_->Execute("DROP TABLE ring");
+}
