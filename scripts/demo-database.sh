@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Creates the built-in server's database LOCALDB with the HR demo schema, once. The passwords of
+# SYS, SYSTEM and HR are taken from SYS_PASSWORD, SYSTEM_PASSWORD and HR_PASSWORD when set, and
+# otherwise generated and shown once; none is stored anywhere else.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+localdb=${1:-$top/build/bin/localdb}
+service=LOCALDB
+folder=${LOCALDB_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/Brenmoor8/localdb}
+[ -f "$folder/$service.ldb" ] && exit 0
+
+generate() { (set +o pipefail; tr -dc 'A-Za-z0-9' </dev/urandom | head -c 16); }
+sys_pw=${SYS_PASSWORD:-$(generate)}
+system_pw=${SYSTEM_PASSWORD:-$(generate)}
+hr_pw=${HR_PASSWORD:-$(generate)}
+case "$hr_pw" in *[!A-Za-z0-9_]*) echo "HR_PASSWORD may hold letters, digits and _ only" >&2; exit 1 ;; esac
+
+umask 077
+work=$(mktemp -d)
+done=0
+# A half-made database is removed, so that the next start tries again.
+trap 'rm -rf "$work"; [ $done = 1 ] || rm -f "$folder/$service.ldb" "$folder/$service.ldb-wal" "$folder/$service.ldb-shm"' EXIT
+printf '%s\n%s\n' "$sys_pw" "$system_pw" | "$localdb" create "$service"
+printf 'CREATE USER hr IDENTIFIED BY "%s";\nGRANT CONNECT, RESOURCE TO hr;\n' "$hr_pw" >"$work/user.sql"
+printf '%s\n' "$system_pw" | "$localdb" run "$service" system "$work/user.sql" >/dev/null
+hr="$top/tests/fixtures/hr"
+printf '%s\n' "$hr_pw" | "$localdb" run "$service" hr "$hr/hr_create.sql" "$hr/hr_populate.sql" >/dev/null
+done=1
+
+cat <<MSG
+
+The built-in server's database $service is ready, with the HR demo schema.
+Its accounts (shown this once; keep them):
+  SYS     $sys_pw
+  SYSTEM  $system_pw
+  HR      $hr_pw
+In Scrivo: Database > Connect, server $service, user HR.
+
+MSG
