@@ -1,10 +1,19 @@
 // Entry point of Scrivo.
+#include "editor/Editor.h"
+#include "editor/EditorTemplate.h"
 #include "editor/Main.h"
 #include "framework/ProgramStart.h"
+
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
   return framework::StartProgram(argc, argv, QStringLiteral("SQL Editor"), [](framework::TApplication&) {
     // The main form comes first: it becomes the application's main window.
-    return std::unique_ptr<QWidget>(framework::TfrmAnyMain::Create<editor::TfrmMain>());
+    std::unique_ptr<editor::TfrmMain> form = framework::TfrmAnyMain::Create<editor::TfrmMain>();
+    // The hidden editor template lives as long as the main form, which owns it.
+    auto* editorTemplate = new editor::TfrmEditorTemplate(form.get(), QCoreApplication::applicationDirPath());
+    editorTemplate->setWindowFlag(Qt::Window);
+    editorTemplate->hide();
+    return std::unique_ptr<QWidget>(std::move(form));
   });
 }
