@@ -55,7 +55,12 @@ void DataSet::open() {
   m_eof = m_rows.empty();
   if (m_state != DataSetState::Executing) {
     setState(DataSetState::Browse);
-    applyLocalSort();
+    try {
+      arrangeRows();
+    } catch (...) {
+      close();
+      throw;
+    }
   }
   if (afterOpen) afterOpen(*this);
   openEnded();
@@ -67,7 +72,7 @@ void DataSet::rowsArrived() {
   m_eof = m_rows.empty();
   ++m_rowsVersion;
   setState(DataSetState::Browse);
-  applyLocalSort();
+  arrangeRows();
 }
 
 void DataSet::close() noexcept {
@@ -79,6 +84,10 @@ void DataSet::close() noexcept {
   m_rows.clear();
   m_rows.shrink_to_fit();
   m_editRow.clear();
+  m_visible.clear();
+  m_scanned = 0;
+  m_filterBound = false;
+  m_filterFields.clear();
   if (!m_explicitFields) m_fields.clear();
   m_bof = m_eof = true;
   m_position = 0;
@@ -90,11 +99,15 @@ void DataSet::close() noexcept {
   }
 }
 
+// Fetches until a visible row comes or the source has no more.
 bool DataSet::fetchMoreRows() {
   if (m_fetchedAll) return false;
-  const size_t before = m_rows.size();
-  if (!fetchStep()) m_fetchedAll = true;
-  return m_rows.size() > before;
+  const int before = visibleCount();
+  do {
+    if (!fetchStep()) m_fetchedAll = true;
+    syncVisible();
+  } while (filtering() && !m_fetchedAll && visibleCount() == before);
+  return visibleCount() > before;
 }
 
 void DataSet::fetchAll() {
@@ -105,16 +118,16 @@ void DataSet::fetchAll() {
 bool DataSet::fetchUpTo(int count) {
   followMaster();
   if (!isActive()) return false;
-  const size_t before = m_rows.size();
-  while (int(m_rows.size()) < count && (fetchMoreRows() || !m_fetchedAll)) {
+  const int before = visibleCount();
+  while (visibleCount() < count && (fetchMoreRows() || !m_fetchedAll)) {
   }
-  return m_rows.size() > before;
+  return visibleCount() > before;
 }
 
 bool DataSet::isEmpty() {
   followMaster();
-  if (m_rows.empty()) fetchMoreRows();
-  return m_rows.empty();
+  if (visibleCount() == 0) fetchMoreRows();
+  return visibleCount() == 0;
 }
 
 void DataSet::ensureBrowsable() const {
@@ -134,9 +147,9 @@ void DataSet::first() {
   followMaster();
   ensureBrowsable();
   postPending();
-  if (m_rows.empty()) fetchMoreRows();
+  if (visibleCount() == 0) fetchMoreRows();
   m_bof = true;
-  m_eof = m_rows.empty();
+  m_eof = visibleCount() == 0;
   moveTo(0);
 }
 
@@ -149,8 +162,8 @@ void DataSet::last() {
   postPending();
   fetchAll();
   m_eof = true;
-  m_bof = m_rows.empty();
-  moveTo(std::max(0, int(m_rows.size()) - 1));
+  m_bof = visibleCount() == 0;
+  moveTo(std::max(0, visibleCount() - 1));
 }
 
 int DataSet::moveBy(int distance) {
@@ -160,7 +173,7 @@ int DataSet::moveBy(int distance) {
   int moved = 0;
   m_bof = m_eof = false;
   while (distance > 0) {
-    if (m_position + 1 >= int(m_rows.size()) && !fetchMoreRows()) {
+    if (m_position + 1 >= visibleCount() && !fetchMoreRows()) {
       m_eof = true;
       break;
     }
@@ -173,7 +186,7 @@ int DataSet::moveBy(int distance) {
     }
     --m_position, --moved, ++distance;
   }
-  if (m_rows.empty()) m_bof = m_eof = true;
+  if (visibleCount() == 0) m_bof = m_eof = true;
   changed(nullptr);
   return moved;
 }
@@ -187,15 +200,16 @@ bool DataSet::locate(const QString& fieldNames, const QVariantList& values) {
     fields.push_back(&fieldByName(name.trimmed()));
   if (fields.size() != size_t(values.size()))
     throw DataAccessError(QStringLiteral("Locate needs one value per field"));
-  for (size_t row = 0;; ++row) {
-    if (row >= m_rows.size() && !fetchMoreRows()) return false;
-    if (row >= m_rows.size()) continue;
+  for (int row = 0;; ++row) {
+    if (row >= visibleCount() && !fetchMoreRows()) return false;
+    if (row >= visibleCount()) continue;
+    const Row& rowValues = m_rows[rowIndex(row)];
     bool match = true;
     for (size_t i = 0; i < fields.size() && match; ++i)
-      match = fields[i]->textOf(m_rows[row][size_t(fields[i]->index())], false) == values[qsizetype(i)].toString();
+      match = fields[i]->textOf(rowValues[size_t(fields[i]->index())], false) == values[qsizetype(i)].toString();
     if (match) {
       m_bof = m_eof = false;
-      moveTo(int(row));
+      moveTo(row);
       return true;
     }
   }
@@ -208,8 +222,8 @@ QVariant DataSet::currentValue(int fieldIndex) {
 }
 
 QVariant DataSet::valueAt(int row, int fieldIndex) const {
-  if (row < 0 || row >= int(m_rows.size())) return {};
-  const Row& values = m_rows[size_t(row)];
+  if (row < 0 || row >= visibleCount()) return {};
+  const Row& values = m_rows[rowIndex(row)];
   return fieldIndex < int(values.size()) ? values[size_t(fieldIndex)] : QVariant();
 }
 
@@ -234,7 +248,7 @@ void DataSet::edit() {
     insert();
     return;
   }
-  m_editRow = m_rows[size_t(m_position)];
+  m_editRow = m_rows[rowIndex(m_position)];
   m_modified = false;
   setState(DataSetState::Edit);
 }
@@ -244,7 +258,7 @@ void DataSet::insert() {
   postPending();
   if (!canModify()) throw DataAccessError(QStringLiteral("Data set is read-only"));
   m_editRow.assign(m_fields.size(), QVariant());
-  m_insertAt = m_rows.empty() ? 0 : m_position;
+  m_insertAt = visibleCount() == 0 ? int(m_rows.size()) : int(rowIndex(m_position));
   m_modified = false;
   setState(DataSetState::Insert);
   if (onNewRecord) onNewRecord(*this);
@@ -265,18 +279,26 @@ void DataSet::post() {
     for (const auto& f : m_fields)
       if (f->required && !f->readOnly && m_editRow[size_t(f->index())].isNull())
         throw DataAccessError(QStringLiteral("Field '%1' must have a value").arg(f->fieldName()));
+  size_t posted = 0;
   if (m_state == DataSetState::Insert) {
     postRow(nullptr, m_editRow);
+    posted = size_t(m_insertAt);
     m_rows.insert(m_rows.begin() + m_insertAt, m_editRow);
     ++m_rowsVersion;
-    m_position = m_insertAt;
   } else {
-    postRow(&m_rows[size_t(m_position)], m_editRow);
-    m_rows[size_t(m_position)] = m_editRow;
+    posted = rowIndex(m_position);
+    postRow(&m_rows[posted], m_editRow);
+    m_rows[posted] = m_editRow;
   }
   m_editRow.clear();
   m_modified = false;
-  m_bof = m_eof = false;
+  if (filtering()) {
+    // The posted row may enter or leave the filter's view.
+    rebuildVisible();
+    ++m_rowsVersion;
+  }
+  positionOnRow(posted);
+  m_bof = m_eof = visibleCount() == 0;
   setState(DataSetState::Browse);
   changed(nullptr);
 }
@@ -298,11 +320,13 @@ void DataSet::remove() {
   if (!canModify()) throw DataAccessError(QStringLiteral("Data set is read-only"));
   if (isEmpty()) return;
   cancel();
-  deleteRow(m_rows[size_t(m_position)]);
-  m_rows.erase(m_rows.begin() + m_position);
+  const size_t removed = rowIndex(m_position);
+  deleteRow(m_rows[removed]);
+  m_rows.erase(m_rows.begin() + qsizetype(removed));
   ++m_rowsVersion;
-  if (m_position >= int(m_rows.size())) m_position = std::max(0, int(m_rows.size()) - 1);
-  m_bof = m_eof = m_rows.empty();
+  if (filtering()) rebuildVisible();
+  if (m_position >= visibleCount()) m_position = std::max(0, visibleCount() - 1);
+  m_bof = m_eof = visibleCount() == 0;
   changed(nullptr);
 }
 

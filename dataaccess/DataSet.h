@@ -6,11 +6,15 @@
 #include "dataaccess/OciStatement.h"
 #include "dataaccess/SessionBound.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace dataaccess {
+
+class FilterExpression;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert, Executing };
 
@@ -41,8 +45,9 @@ public:
   bool bof() const { return m_bof; }
   bool eof() const { return m_eof; }
   bool isEmpty();
-  int recNo() const { return m_rows.empty() || m_state == DataSetState::Insert ? 0 : m_position + 1; }
-  int recordCount() const { return int(m_rows.size()); }
+  int recNo() const { return visibleCount() == 0 || m_state == DataSetState::Insert ? 0 : m_position + 1; }
+  // Rows fetched so far that the filter lets through.
+  int recordCount() const { return visibleCount(); }
   void fetchAll();
   // Positions on the first row whose fields' texts equal the values; false leaves the position.
   bool locate(const QString& fieldNames, const QVariantList& values);
@@ -51,6 +56,17 @@ public:
   // Sorts the cached rows after fetching all (nulls first); an empty list stops sorting.
   QString indexFieldNames() const { return m_indexFieldNames; }
   void setIndexFieldNames(const QString& names);
+
+  // ---- local filter (DataSetFilter.cpp; the language is in FilterExpression.h) ----
+  // While `filtered` is on and the text is not blank, navigation, recNo, recordCount, locate and
+  // models see only the matching cached rows. A text that does not parse raises DataAccessError
+  // and leaves the filter as it was; so does a field name the open data set lacks.
+  QString filter() const { return m_filterText; }
+  void setFilter(const QString& text);
+  bool filtered() const { return m_filtered; }
+  void setFiltered(bool on);
+  bool filterCaseInsensitive() const { return m_filterCaseInsensitive; }
+  void setFilterCaseInsensitive(bool on);
 
   // ---- editing ----
   void edit();
@@ -135,6 +151,17 @@ private:
   void ensureBrowsable() const;
   void postPending();
   void applyLocalSort();  // DataSetSort.cpp
+  // The filter's view of the rows (DataSetFilter.cpp): positions count visible rows only.
+  bool filtering() const;
+  int visibleCount() const { return filtering() ? int(m_visible.size()) : int(m_rows.size()); }
+  size_t rowIndex(int position) const { return filtering() ? size_t(m_visible[size_t(position)]) : size_t(position); }
+  void syncVisible();
+  void rebuildVisible();
+  // After the rows were rearranged or the filter changed: the view restarts at its first row.
+  void restartView();
+  void arrangeRows();
+  void positionOnRow(size_t rowIndex);
+  void changeFilter(std::shared_ptr<const FilterExpression> expression, bool on, bool caseInsensitive);
   void moveTo(int position);
   void notifyState();
   // Hears the master's source (DataSetLinks.cpp).
@@ -169,6 +196,14 @@ private:
   bool m_modified = false;
   int m_insertAt = 0;
   QString m_indexFieldNames;
+  QString m_filterText;
+  bool m_filtered = false;
+  bool m_filterCaseInsensitive = false;
+  std::shared_ptr<const FilterExpression> m_filterExpression;
+  std::vector<const Field*> m_filterFields;
+  std::vector<int> m_visible;  // indexes of the matching rows, in row order
+  size_t m_scanned = 0;        // rows tested so far
+  bool m_filterBound = false;  // m_filterFields belong to the open fields
 };
 
 }  // namespace dataaccess

@@ -45,11 +45,7 @@ void DataSet::applyLocalSort() {
     }
     return false;
   });
-  ++m_rowsVersion;
-  m_position = 0;
-  m_bof = true;
-  m_eof = m_rows.empty();
-  changed(nullptr);
+  restartView();
 }
 
 }  // namespace dataaccess
