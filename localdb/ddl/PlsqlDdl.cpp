@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/session/Session.h"
 #include "sqllang/AstPlsqlUnits.h"
+#include "sqllang/Parser.h"
 
 namespace localdb::ddl {
 
@@ -31,6 +33,17 @@ UnitKind KindOf(PlsqlKind kind) {
     case PlsqlKind::Trigger: return {"TRIGGER", 3};
     case PlsqlKind::Type: return {"TYPE", 1};
     case PlsqlKind::TypeBody: return {"TYPE BODY", 2};
+    default: throw DbError(900);
+  }
+}
+
+PlsqlKind PlsqlKindOf(ObjectType type) {
+  switch (type) {
+    case ObjectType::Procedure: return PlsqlKind::Procedure;
+    case ObjectType::Function: return PlsqlKind::Function;
+    case ObjectType::Package: return PlsqlKind::Package;
+    case ObjectType::PackageBody: return PlsqlKind::PackageBody;
+    case ObjectType::Trigger: return PlsqlKind::Trigger;
     default: throw DbError(900);
   }
 }
@@ -172,11 +185,7 @@ bool IsPlsqlObjectType(ObjectType type) {
 
 void DropPlsqlUnit(Session& session, SchemaCatalog& catalog, const DropStatement& s) {
   const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
-  const PlsqlKind kind = s.objectType == ObjectType::Procedure ? PlsqlKind::Procedure
-                         : s.objectType == ObjectType::Function ? PlsqlKind::Function
-                         : s.objectType == ObjectType::Package  ? PlsqlKind::Package
-                         : s.objectType == ObjectType::Trigger  ? PlsqlKind::Trigger
-                                                                : PlsqlKind::PackageBody;
+  const PlsqlKind kind = PlsqlKindOf(s.objectType);
   const UnitKind wanted = KindOf(kind);
   auto object = catalog.Find(owner, s.name.name.name, wanted.ns);
   if (!object || object->type != wanted.type)
@@ -185,6 +194,66 @@ void DropPlsqlUnit(Session& session, SchemaCatalog& catalog, const DropStatement
     if (auto body = catalog.Find(owner, s.name.name.name, 2)) RemovePlsqlUnit(catalog, body->id);
   RemovePlsqlUnit(catalog, object->id);
 }
+
+namespace {
+
+// The catalog rows that follow from compiling the unit: its subprograms or trigger, or its errors
+// and the INVALID status.
+bool StoreCompiled(Session& session, SchemaCatalog& catalog, int64_t id, const std::string& owner,
+                   const PlsqlUnitStatement& s, std::string_view text) {
+  if (s.unit && s.errors.empty()) StoreUnitRows(session, catalog, id, owner, *s.unit, text);
+  int64_t sequence = 0;
+  for (const CompileError& e : s.errors)
+    Run(catalog.Db(), "INSERT INTO ldb_errors(object_id, sequence, line, position, text, message_number) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+        {Int(id), Int(++sequence), Int(e.line), Int(e.position), Text(e.text), Int(e.number)});
+  Run(catalog.Db(), "UPDATE ldb_objects SET status = ?2 WHERE object_id = ?1",
+      {Int(id), Text(s.errors.empty() ? "VALID" : "INVALID")});
+  return s.errors.empty();
+}
+
+// Compiles the stored source of the unit again, keeping the object (and a trigger's status).
+bool Recompile(Session& session, SchemaCatalog& catalog, const translate::CatalogObject& object) {
+  std::string text = "CREATE ";
+  SqliteStmt lines(catalog.Db(), "SELECT text FROM ldb_source WHERE object_id = ?1 ORDER BY line");
+  lines.Bind(1, object.id);
+  while (lines.Step()) text += lines.Text(0);
+  std::optional<std::string> status;
+  SqliteStmt trigger(catalog.Db(), "SELECT status FROM ldb_triggers WHERE object_id = ?1");
+  trigger.Bind(1, object.id);
+  if (trigger.Step()) status = trigger.Text(0);
+  for (const char* table : {"ldb_errors", "ldb_procedures", "ldb_arguments", "ldb_triggers", "ldb_types"})
+    Run(catalog.Db(), std::string("DELETE FROM ") + table + " WHERE object_id = ?1", {Int(object.id)});
+  std::unique_ptr<Statement> parsed = sqllang::Parse(text);
+  const auto* unit = dynamic_cast<const PlsqlUnitStatement*>(parsed.get());
+  if (!unit) throw DbError(900);
+  const bool valid = StoreCompiled(session, catalog, object.id, object.owner, *unit, text);
+  if (status) Run(catalog.Db(), "UPDATE ldb_triggers SET status = ?2 WHERE object_id = ?1", {Int(object.id), Text(*status)});
+  Run(catalog.Db(), "UPDATE ldb_objects SET last_ddl_time = datetime('now') WHERE object_id = ?1", {Int(object.id)});
+  return valid;
+}
+
+translate::CatalogObject FindUnit(Session& session, SchemaCatalog& catalog, const ObjectName& name, PlsqlKind kind) {
+  const UnitKind wanted = KindOf(kind);
+  auto object = catalog.Find(SchemaCatalog::OwnerFor(session, name), name.name.name, wanted.ns);
+  if (!object || object->type != wanted.type)
+    throw DbError(4043, "object " + name.name.name + " does not exist", static_cast<int>(name.span.begin));
+  return *object;
+}
+
+// The words of an ALTER action, upper case.
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> out;
+  std::string word;
+  for (char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    else if (!word.empty()) out.push_back(std::exchange(word, {}));
+  }
+  if (!word.empty()) out.push_back(word);
+  return out;
+}
+
+}  // namespace
 
 bool CreatePlsqlUnit(Session& session, SchemaCatalog& catalog, const PlsqlUnitStatement& s, std::string_view text) {
   if (!s.name) throw DbError(900);
@@ -196,15 +265,29 @@ bool CreatePlsqlUnit(Session& session, SchemaCatalog& catalog, const PlsqlUnitSt
   }
   const int64_t id = catalog.AddObject(owner, s.name->name.name, kind.type, kind.ns, std::nullopt);
   StoreSource(catalog.Db(), id, text.substr(std::min<size_t>(s.unitBegin, text.size())));
-  if (s.unit && s.errors.empty()) StoreUnitRows(session, catalog, id, owner, *s.unit, text);
-  int64_t sequence = 0;
-  for (const CompileError& e : s.errors)
-    Run(catalog.Db(), "INSERT INTO ldb_errors(object_id, sequence, line, position, text, message_number) "
-                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-        {Int(id), Int(++sequence), Int(e.line), Int(e.position), Text(e.text), Int(e.number)});
-  if (!s.errors.empty())
-    Run(catalog.Db(), "UPDATE ldb_objects SET status = 'INVALID' WHERE object_id = ?1", {Int(id)});
-  return s.errors.empty();
+  return StoreCompiled(session, catalog, id, owner, s, text);
+}
+
+bool AlterPlsqlUnit(Session& session, SchemaCatalog& catalog, const AlterObjectStatement& s) {
+  const std::vector<std::string> words = Words(s.actionText);
+  const PlsqlKind kind = PlsqlKindOf(s.objectType);
+  const translate::CatalogObject object = FindUnit(session, catalog, s.name, kind);
+  if (kind == PlsqlKind::Trigger && words.size() == 1 && (words[0] == "ENABLE" || words[0] == "DISABLE")) {
+    Run(catalog.Db(), "UPDATE ldb_triggers SET status = ?2 WHERE object_id = ?1",
+        {Int(object.id), Text(words[0] == "ENABLE" ? "ENABLED" : "DISABLED")});
+    return true;
+  }
+  if (words.empty() || words[0] != "COMPILE") throw DbError(922);
+  const bool bodyOnly = words.size() > 1 && words[1] == "BODY";
+  const bool specOnly = words.size() > 1 && words[1] == "SPECIFICATION";
+  bool valid = true;
+  if (!bodyOnly) valid = Recompile(session, catalog, object);
+  if (kind == PlsqlKind::Package && !specOnly) {
+    auto body = catalog.Find(object.owner, object.name, 2);
+    if (body) valid = Recompile(session, catalog, *body) && valid;
+    else if (bodyOnly) throw DbError(4043, "object " + object.name + " does not exist", static_cast<int>(s.name.span.begin));
+  }
+  return valid;
 }
 
 }  // namespace localdb::ddl

@@ -13,6 +13,10 @@ namespace localdb::ddl {
 // object is then kept INVALID with its ALL_ERRORS rows.
 bool CreatePlsqlUnit(Session& session, translate::SchemaCatalog& catalog, const sqllang::PlsqlUnitStatement& s,
                      std::string_view text);
+// ALTER TRIGGER name ENABLE|DISABLE and ALTER PROCEDURE|FUNCTION|PACKAGE|TRIGGER name COMPILE
+// [BODY|SPECIFICATION] [DEBUG ...]: compiles the stored source again. Returns false when the unit
+// has compile errors (it is then INVALID with its ALL_ERRORS rows).
+bool AlterPlsqlUnit(Session& session, translate::SchemaCatalog& catalog, const sqllang::AlterObjectStatement& s);
 // Removes a unit and every catalog row hanging off it.
 void RemovePlsqlUnit(translate::SchemaCatalog& catalog, int64_t objectId);
 

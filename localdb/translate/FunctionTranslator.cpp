@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <set>
 
+#include "localdb/engine/ColumnTypes.h"
 #include "localdb/engine/DbError.h"
+#include "localdb/plsql/SqlCallable.h"
+#include "localdb/session/Session.h"
 #include "localdb/translate/Translator.h"
 
 namespace localdb::translate {
@@ -60,6 +63,18 @@ std::string Lower(std::string text) {
   return text;
 }
 
+bool IsBuiltinName(const std::string& name) {
+  static const std::set<std::string> kSpecial = {"TO_CHAR", "TRUNC", "ROUND", "REGEXP_LIKE", "EMPTY_CLOB", "EMPTY_BLOB"};
+  if (kSpecial.count(name)) return true;
+  return std::any_of(std::begin(kBuiltins), std::end(kBuiltins), [&](const Builtin& b) { return name == b.name; });
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 bool IsDateType(const std::optional<OraType>& type) { return type == OraType::Date || type == OraType::Timestamp; }
 
 }  // namespace
@@ -75,8 +90,34 @@ std::string Translator::Window(const OverClause& over, const Scope& scope) {
   return text + ")";
 }
 
+// A call of a stored function: ldb_call('OWNER', 'UNIT', 'MEMBER' or NULL, args...).
+std::optional<Sql> Translator::StoredFunction(const FunctionCallExpr& call, const Scope& scope) {
+  if (call.star || call.distinct || call.over) return std::nullopt;
+  std::vector<std::string> parts;
+  for (const Identifier& part : call.name) parts.push_back(part.name);
+  auto function = plsql::ResolveStoredFunction(catalog_.Db(), session_.CurrentSchema(), parts);
+  if (!function) return std::nullopt;
+  auto literal = [](const std::string& text) { return "'" + ReplaceAll(text, "'", "''") + "'"; };
+  Sql result;
+  result.text = "ldb_call(" + literal(function->owner) + ", " + literal(function->unit) + ", " +
+                (function->member.empty() ? std::string("NULL") : literal(function->member));
+  for (const Argument& argument : call.args) {
+    if (argument.name) throw DbError(907, static_cast<int>(call.span.begin));
+    result.text += ", " + Expr(*argument.value, scope).text;
+  }
+  result.text += ")";
+  result.column.type = ParseColumnType(function->returnType).value_or(ColumnType{}).type;
+  result.type = result.column.type;
+  result.column.size = result.column.type == OraType::Number ? 22 : result.column.type == OraType::Date ? 7 : 4000;
+  if (IsCharacterType(result.column.type)) result.column.charLength = 4000;
+  return result;
+}
+
 Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
   const std::string name = call.name.back().name;
+  const bool builtin = call.name.size() == 1 && (kNative.count(name) || IsBuiltinName(name));
+  if (!builtin)
+    if (auto stored = StoredFunction(call, scope)) return *stored;
   if (call.name.size() > 1) throw DbError(904, "\"" + name + "\": invalid identifier", static_cast<int>(call.span.begin));
   std::vector<Sql> args;
   for (const Argument& argument : call.args) args.push_back(Expr(*argument.value, scope));

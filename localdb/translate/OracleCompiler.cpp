@@ -1,6 +1,7 @@
 #include "localdb/translate/OracleCompiler.h"
 
 #include "localdb/plsql/PlsqlBlock.h"
+#include "localdb/plsql/SqlCallable.h"
 
 #include "localdb/bridge/BridgeCompiler.h"
 #include "localdb/ddl/Constraints.h"
@@ -103,12 +104,25 @@ std::unique_ptr<PreparedStatement> CompileCreateUnit(std::unique_ptr<sqllang::St
   });
 }
 
+// ALTER TRIGGER .. ENABLE|DISABLE and ALTER <unit> .. COMPILE; a compile with errors answers ORA-24344.
+std::unique_ptr<PreparedStatement> CompileAlterUnit(std::string_view text) {
+  auto source = std::make_shared<std::string>(text);
+  std::shared_ptr<sqllang::Statement> kept = ParseStatement(*source);
+  return std::make_unique<ActionStatement>(StatementKind::Alter, TransactionRole::Ddl, [kept](Session& s) {
+    SchemaCatalog c(s.Connection());
+    if (ddl::AlterPlsqlUnit(s, c, sqllang::As<sqllang::AlterObjectStatement>(*kept))) return;
+    s.Commit();
+    throw DbError(24344, "success with compilation error");
+  });
+}
+
 }  // namespace
 
 void OracleCompiler::Prepare(Session& session) {
   if (prepared_) return;
   sqlite3* db = session.Connection();
   RegisterEngineFunctions(db, sequences_);
+  plsql::RegisterStoredCalls(db, session);
   ddl::ExecSql(db, "PRAGMA case_sensitive_like = ON; PRAGMA recursive_triggers = ON;");
   const bool open = session.InTransaction();
   if (!open) ddl::ExecSql(db, "BEGIN IMMEDIATE");
@@ -150,6 +164,10 @@ std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std
                 static_cast<sqllang::PlsqlUnitStatement*>(statement.release())),
             text);
       return CompileCreateUnit(std::move(statement), text);
+    case StatementType::AlterObject:
+      if (ddl::IsPlsqlObjectType(sqllang::As<sqllang::AlterObjectStatement>(*statement).objectType))
+        return CompileAlterUnit(text);
+      break;
     default: break;
   }
   if (ddl::IsSchemaDdl(statement->type)) {

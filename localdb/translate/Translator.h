@@ -73,6 +73,7 @@ class Translator {
   friend class QueryBlockTranslator;
   Sql Column(const sqllang::ColumnRefExpr& ref, const Scope& scope);
   Sql Function(const sqllang::FunctionCallExpr& call, const Scope& scope);
+  std::optional<Sql> StoredFunction(const sqllang::FunctionCallExpr& call, const Scope& scope);
   Sql Binary(const sqllang::BinaryExpr& expr, const Scope& scope);
   Sql Literal(const sqllang::LiteralExpr& literal);
   Sql Pseudo(const sqllang::PseudoColumnExpr& pseudo, const Scope& scope);

@@ -88,6 +88,23 @@ TEST(AdminTool, RunsScriptsReportsOutcomesAndFailures) {
   EXPECT_TRUE(denied.err.startsWith("ORA-01017")) << denied.err.toStdString();
 }
 
+TEST(AdminTool, RunsTheHrScriptsIntoANewSchema) {
+  RunTool({"--dir", Folder(), "create", "hrdb"}, "Sys-pw1\nSystem-pw1\n");
+  const QString setup = testsupport::TestRoot() + "/hr_user.sql";
+  QFile file(setup);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("CREATE USER hr IDENTIFIED BY \"Hr-pw1\";\nGRANT CONNECT, RESOURCE TO hr;\n");
+  file.close();
+  ToolRun user = RunTool({"--dir", Folder(), "run", "hrdb", "system", setup}, "System-pw1\n");
+  ASSERT_EQ(user.exitCode, 0) << user.err.toStdString();
+  const QString fixtures = QString::fromLocal8Bit(qgetenv("BM_SOURCE_DIR")) + "/tests/fixtures/hr/";
+  ToolRun hr = RunTool({"--dir", Folder(), "run", "hrdb", "hr", fixtures + "hr_create.sql", fixtures + "hr_populate.sql",
+                        fixtures + "hr_code.sql"},
+                       "Hr-pw1\n");
+  EXPECT_EQ(hr.exitCode, 0) << hr.err.toStdString();
+  EXPECT_TRUE(hr.out.contains("Trigger altered.")) << hr.out.toStdString();
+}
+
 TEST(AdminTool, PrintsQueriesTabSeparated) {
   const ConnectTarget target = EnsureDatabase("PRINTING");
   auto session = LogonSystem(target);

@@ -181,11 +181,95 @@ TEST_F(StoredPlsqlTest, ErrorsNameTheUnitsAndInvalidOrDroppedUnitsFail) {
   EXPECT_EQ(Rows("SELECT count(*) FROM user_source WHERE name = 'BOOM'"), "0");
 }
 
+TEST_F(StoredPlsqlTest, AlterRecompilesUnitsAndSwitchesTriggers) {
+  const char* units[] = {
+      "CREATE OR REPLACE PROCEDURE p_alt(a NUMBER) IS\nBEGIN\n  NULL;\nEND;",
+      "CREATE OR REPLACE PACKAGE pk_alt IS\n  PROCEDURE go;\nEND;",
+      "CREATE OR REPLACE PACKAGE BODY pk_alt IS\n  PROCEDURE go IS BEGIN NULL; END;\nEND;",
+      "CREATE OR REPLACE PACKAGE pk_nobody IS\n  x NUMBER;\nEND;",
+      "CREATE OR REPLACE TRIGGER t_alt BEFORE INSERT ON log_t FOR EACH ROW\nBEGIN\n  NULL;\nEND;",
+  };
+  for (const char* u : units) ASSERT_EQ(Outcome(u), "ok") << u;
+  ASSERT_EQ(Outcome("CREATE OR REPLACE PROCEDURE p_alt_bad IS\nBEGIN\n  x := ;\nEND;"),
+            "ORA-24344: success with compilation error");
+  struct Case {
+    const char* alter;
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {"ALTER PROCEDURE p_alt COMPILE", "ok"},
+      {"ALTER PROCEDURE hr.p_alt COMPILE REUSE SETTINGS", "ok"},
+      {"ALTER PACKAGE pk_alt COMPILE", "ok"},
+      {"ALTER PACKAGE pk_alt COMPILE BODY", "ok"},
+      {"ALTER PACKAGE pk_nobody COMPILE", "ok"},
+      {"ALTER PACKAGE pk_nobody COMPILE BODY", "ORA-04043: object PK_NOBODY does not exist"},
+      {"ALTER PROCEDURE p_alt_bad COMPILE", "ORA-24344: success with compilation error"},
+      {"ALTER PROCEDURE no_such COMPILE", "ORA-04043: object NO_SUCH does not exist"},
+      {"ALTER FUNCTION p_alt COMPILE", "ORA-04043: object P_ALT does not exist"},
+      {"ALTER PROCEDURE p_alt ENABLE", "ORA-00922: missing or invalid option"},
+      {"ALTER TRIGGER t_alt DISABLE", "ok"},
+      {"ALTER TRIGGER t_alt COMPILE", "ok"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Outcome(c.alter), c.outcome) << c.alter;
+  EXPECT_EQ(Rows("SELECT object_name || ':' || object_type || ':' || status FROM user_objects "
+                 "WHERE object_name IN ('P_ALT', 'PK_ALT', 'P_ALT_BAD', 'T_ALT') ORDER BY 1"),
+            "PK_ALT:PACKAGE BODY:VALID;PK_ALT:PACKAGE:VALID;P_ALT:PROCEDURE:VALID;P_ALT_BAD:PROCEDURE:INVALID;"
+            "T_ALT:TRIGGER:VALID");
+  // Compiling again replaces the unit's rows rather than adding to them.
+  EXPECT_EQ(Rows("SELECT count(*) FROM user_arguments WHERE object_name = 'P_ALT'"), "1");
+  EXPECT_EQ(Rows("SELECT line || ',' || position FROM user_errors WHERE name = 'P_ALT_BAD'"), "3,8");
+  EXPECT_EQ(Rows("SELECT status FROM user_triggers WHERE trigger_name = 'T_ALT'"), "DISABLED");
+  EXPECT_EQ(Outcome("ALTER TRIGGER t_alt ENABLE"), "ok");
+  EXPECT_EQ(Rows("SELECT status FROM user_triggers WHERE trigger_name = 'T_ALT'"), "ENABLED");
+  EXPECT_EQ(Outcome("BEGIN p_alt(1); pk_alt.go; END;"), "ok");
+}
+
+TEST_F(StoredPlsqlTest, StoredFunctionsAreCallableFromSql) {
+  const char* units[] = {
+      "CREATE OR REPLACE FUNCTION annual(p_salary NUMBER, p_months NUMBER DEFAULT 12) RETURN NUMBER IS\nBEGIN\n"
+      "  RETURN p_salary * p_months;\nEND;",
+      "CREATE OR REPLACE FUNCTION dept_of(p_emp NUMBER) RETURN VARCHAR2 IS\n  n VARCHAR2(30);\nBEGIN\n"
+      "  SELECT d.department_name INTO n FROM employees e JOIN departments d ON d.department_id = e.department_id\n"
+      "   WHERE e.employee_id = p_emp;\n  RETURN n;\nEND;",
+      "CREATE OR REPLACE PACKAGE pay IS\n  FUNCTION bonus(p NUMBER) RETURN NUMBER;\nEND;",
+      "CREATE OR REPLACE PACKAGE BODY pay IS\n  FUNCTION bonus(p NUMBER) RETURN NUMBER IS\n  BEGIN\n"
+      "    RETURN p / 10;\n  END;\nEND;",
+      "CREATE OR REPLACE FUNCTION fails(p NUMBER) RETURN NUMBER IS\nBEGIN\n"
+      "  RAISE_APPLICATION_ERROR(-20005, 'no ' || p);\nEND;",
+  };
+  for (const char* u : units) ASSERT_EQ(Outcome(u), "ok") << u;
+  struct Case {
+    const char* query;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"SELECT employee_id, annual(salary) FROM employees WHERE employee_id IN (100, 101) ORDER BY 1",
+       "100,288000;101,204000"},
+      {"SELECT last_name FROM employees WHERE annual(salary, 1) > 17000 ORDER BY 1", "King"},
+      {"SELECT hr.dept_of(employee_id), pay.bonus(salary), hr.pay.bonus(10) FROM employees WHERE employee_id = 100",
+       "Executive,2400,1"},
+      {"SELECT count(*) FROM employees WHERE dept_of(employee_id) = 'Executive'", "3"},
+      {"SELECT upper(dept_of(100)) || '!' FROM dual", "EXECUTIVE!"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Rows(c.query), c.rows) << c.query;
+  auto fetchError = [&](const std::string& sql) {
+    try {
+      return "rows " + Rows(sql);
+    } catch (const OraError& e) {
+      return std::string(e.what());
+    }
+  };
+  EXPECT_EQ(fetchError("SELECT fails(7) FROM dual").rfind("ORA-20005: no 7\nORA-06512: at \"HR.FAILS\", line 3", 0), 0u);
+  EXPECT_EQ(Outcome("SELECT no_such_fn(1) FROM dual"), "ORA-00904: \"NO_SUCH_FN\": invalid identifier");
+  ASSERT_EQ(Outcome("CREATE OR REPLACE FUNCTION annual(p NUMBER) RETURN NUMBER IS BEGIN x := ; END;"),
+            "ORA-24344: success with compilation error");
+  EXPECT_EQ(Outcome("SELECT annual(1) FROM dual"), "ORA-00904: \"ANNUAL\": invalid identifier");
+}
+
 TEST_F(StoredPlsqlTest, HrCodeCompiles) {
-  for (const tool::ScriptStatement& statement : tool::SplitStatements(ReadFixture("hr_code.sql"))) {
-    if (statement.text.rfind("ALTER TRIGGER", 0) == 0) continue;
+  for (const tool::ScriptStatement& statement : tool::SplitStatements(ReadFixture("hr_code.sql")))
     EXPECT_EQ(Outcome(statement.text), "ok") << statement.text;
-  }
+  EXPECT_EQ(Rows("SELECT status FROM user_triggers WHERE trigger_name = 'SECURE_EMPLOYEES'"), "DISABLED");
   EXPECT_EQ(Rows("SELECT object_name || ':' || status FROM user_objects WHERE object_type IN ('PROCEDURE', 'TRIGGER') "
                  "AND object_name IN ('SECURE_DML', 'ADD_JOB_HISTORY', 'SECURE_EMPLOYEES', 'UPDATE_JOB_HISTORY') ORDER BY 1"),
             "ADD_JOB_HISTORY:VALID;SECURE_DML:VALID;SECURE_EMPLOYEES:VALID;UPDATE_JOB_HISTORY:VALID");

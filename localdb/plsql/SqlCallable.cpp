@@ -1,0 +1,128 @@
+#include "localdb/plsql/SqlCallable.h"
+
+#include <sqlite3.h>
+
+#include "localdb/engine/DbError.h"
+#include "localdb/engine/Sqlite.h"
+#include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/StoredUnit.h"
+#include "localdb/values/OraError.h"
+#include "sqllang/AstPlsql.h"
+#include "sqllang/Parser.h"
+
+namespace localdb::plsql {
+
+namespace {
+
+std::optional<StoredRef> FindUnit(sqlite3* db, const std::string& owner, const std::string& name) {
+  auto ref = FindStoredUnit(db, owner, name);
+  return ref ? ref : FindStoredUnit(db, "PUBLIC", name);
+}
+
+// The result type of a function of the unit: the ALL_ARGUMENTS row at position 0. Nothing when
+// the unit has no function of that name.
+std::optional<std::string> ReturnType(sqlite3* db, int64_t objectId, const std::string& function) {
+  SqliteStmt row(db, "SELECT data_type FROM ldb_arguments WHERE object_id = ?1 AND object_name = ?2 AND position = 0");
+  row.Bind(1, objectId).Bind(2, function);
+  if (!row.Step()) return std::nullopt;
+  return row.IsNull(0) ? std::string() : row.Text(0);
+}
+
+std::string Quoted(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+Value ArgumentValue(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Value::Integer(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return Value::Real(sqlite3_value_double(v));
+    case SQLITE_TEXT: return Value::Text(reinterpret_cast<const char*>(sqlite3_value_text(v)));
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(v));
+      return Value::Blob(Bytes(bytes, bytes + sqlite3_value_bytes(v)));
+    }
+    default: return Value::Null();
+  }
+}
+
+void Result(sqlite3_context* context, const Value& v) {
+  if (v.IsInteger()) return sqlite3_result_int64(context, v.AsInteger());
+  if (v.IsReal()) return sqlite3_result_double(context, v.AsReal());
+  if (v.IsText() && !v.AsText().empty())
+    return sqlite3_result_text(context, v.AsText().c_str(), static_cast<int>(v.AsText().size()), SQLITE_TRANSIENT);
+  if (v.IsBlob())
+    return sqlite3_result_blob(context, v.AsBlob().data(), static_cast<int>(v.AsBlob().size()), SQLITE_TRANSIENT);
+  sqlite3_result_null(context);
+}
+
+// The call as a block assigning the function's result to a bind: the interpreter's own name
+// resolution, argument conversion and error stack apply.
+Value RunCall(Session& session, int argc, sqlite3_value** argv) {
+  std::string text = "BEGIN :ldb_result := " + Quoted(ArgumentValue(argv[0]).AsText()) + "." +
+                     Quoted(ArgumentValue(argv[1]).AsText());
+  const Value member = ArgumentValue(argv[2]);
+  if (member.IsText()) text += "." + Quoted(member.AsText());
+  BindValues binds;
+  binds[NormalizeBindName(":ldb_result")] = Value::Null();
+  for (int i = 3; i < argc; ++i) {
+    const std::string bind = ":ldb_" + std::to_string(i - 2);
+    text += (i == 3 ? "(" : ", ") + bind;
+    binds[NormalizeBindName(bind)] = ArgumentValue(argv[i]);
+  }
+  text += std::string(argc > 3 ? ")" : "") + "; END;";
+  std::unique_ptr<sqllang::Statement> parsed = sqllang::Parse(text);
+  const auto& unit = sqllang::As<sqllang::PlsqlUnitStatement>(*parsed);
+  if (!unit.unit || !unit.errors.empty()) throw DbError(6550, "PLS-00103: invalid call");
+  SessionSqlRunner runner(session);
+  Interpreter interpreter(session, runner, text, binds);
+  interpreter.RunAnonymous(sqllang::plsql::As<sqllang::plsql::AnonymousBlockUnit>(*unit.unit).block);
+  return binds.at(NormalizeBindName(":ldb_result"));
+}
+
+void CallFromSql(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  try {
+    if (argc < 3 || sqlite3_value_type(argv[0]) != SQLITE_TEXT || sqlite3_value_type(argv[1]) != SQLITE_TEXT)
+      throw DbError(909);
+    Result(context, RunCall(*static_cast<Session*>(sqlite3_user_data(context)), argc, argv));
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(context);
+  } catch (const std::exception& e) {
+    // As in Oracle, NO_DATA_FOUND leaving a function called from SQL makes its value NULL.
+    if (ParseOraErrorCode(e.what()) == 1403) return sqlite3_result_null(context);
+    sqlite3_result_error(context, e.what(), -1);
+  }
+}
+
+}  // namespace
+
+std::optional<StoredFunction> ResolveStoredFunction(sqlite3* db, const std::string& schema,
+                                                    const std::vector<std::string>& name) {
+  auto function = [&](const std::optional<StoredRef>& ref) -> std::optional<StoredFunction> {
+    if (!ref || !ref->valid || ref->type != "FUNCTION") return std::nullopt;
+    auto type = ReturnType(db, ref->id, ref->name);
+    return StoredFunction{ref->owner, ref->name, "", type.value_or("")};
+  };
+  auto packaged = [&](const std::optional<StoredRef>& ref, const std::string& member) -> std::optional<StoredFunction> {
+    if (!ref || !ref->valid || ref->type != "PACKAGE") return std::nullopt;
+    auto type = ReturnType(db, ref->id, member);
+    if (!type) return std::nullopt;
+    return StoredFunction{ref->owner, ref->name, member, *type};
+  };
+  if (name.size() == 1) return function(FindUnit(db, schema, name[0]));
+  if (name.size() == 2) {
+    if (auto found = packaged(FindUnit(db, schema, name[0]), name[1])) return found;
+    return function(FindStoredUnit(db, name[0], name[1]));
+  }
+  if (name.size() == 3) return packaged(FindStoredUnit(db, name[0], name[1]), name[2]);
+  return std::nullopt;
+}
+
+void RegisterStoredCalls(sqlite3* db, Session& session) {
+  if (sqlite3_create_function_v2(db, "ldb_call", -1, SQLITE_UTF8, &session, CallFromSql, nullptr, nullptr, nullptr) !=
+      SQLITE_OK)
+    throw DbError(600, "ldb_call could not be registered");
+}
+
+}  // namespace localdb::plsql
