@@ -5,9 +5,9 @@
 #include "editor/DbmsOutput.h"
 #include "editor/Editor.h"
 #include "editor/EditorScript.h"
-#include "editor/TransactionState.h"
 #include "framework/Application.h"
 #include "framework/GenUtils.h"
+#include "framework/UtilsOracle.h"
 #include "platform/Exceptions.h"
 #include "platform/WindowMessages.h"
 
@@ -188,7 +188,7 @@ void TfrmMain::actRollbackExecute() { EndTransaction(QStringLiteral("ROLLBACK"))
 
 void TfrmMain::UpdateTransactionState() {
   try {
-    const bool active = IsTransactionActive(OraSession, ServerVersionNumber());
+    const bool active = framework::IsTransactionActive(OraSession, ServerVersion());
     actCommit->setEnabled(active);
     actRollback->setEnabled(active);
   } catch (const std::exception&) {

@@ -33,8 +33,8 @@ QString ExplainConstraintError(dataaccess::Query& query, int code, const QString
       format = QStringLiteral("(Parent table: %1)");
       break;
     default:
-      sql = QStringLiteral("SELECT FK.TABLE_NAME FROM ALL_CONSTRAINTS FK WHERE FK.R_OWNER = :OWNER"
-                           " AND FK.CONSTRAINT_NAME = :NAME");
+      sql = QStringLiteral("SELECT FK.TABLE_NAME FROM ALL_CONSTRAINTS FK WHERE FK.OWNER = :OWNER"
+                           " AND FK.CONSTRAINT_NAME = :NAME AND FK.CONSTRAINT_TYPE = 'R'");
       format = QStringLiteral("(Child table: %1)");
       break;
   }

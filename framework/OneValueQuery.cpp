@@ -47,7 +47,8 @@ QString LargeValueText(const dataaccess::Field& field) {
   return QString::fromUtf8(bytes);
 }
 
-QString SelectFirstValue(dataaccess::Query& query, const QString& sql, const QStringList& values) {
+QString SelectFirstValue(dataaccess::Query& query, const QString& sql, const QStringList& values,
+                         const QString& displayFormat) {
   QueryReset reset(query);
   query.close();
   query.clearSql();
@@ -62,8 +63,12 @@ QString SelectFirstValue(dataaccess::Query& query, const QString& sql, const QSt
   }
   query.open();
   if (query.isEmpty() || query.fieldCount() == 0) return {};
-  const dataaccess::Field& field = query.field(0);
+  dataaccess::Field& field = query.field(0);
   if (field.kind() == dataaccess::FieldKind::Memo) return MemoText(field);
+  if (!displayFormat.isEmpty() && field.kind() == dataaccess::FieldKind::Float && !field.isNull()) {
+    field.displayFormat = displayFormat;
+    return field.textOf(field.value(), true);
+  }
   return field.isNull() ? QString() : field.text();
 }
 

@@ -18,7 +18,9 @@ QString LargeValueText(const dataaccess::Field& field);
 // there is no row or the value is NULL. The parameters, in order of first appearance, take the
 // texts of `values` (an empty text binds NULL); parameters beyond `values` stay unbound. A LONG
 // column gives at most 65535 bytes, up to the first zero byte. The query is closed and unprepared
-// afterwards, also when the statement fails; its errors propagate.
-QString SelectFirstValue(dataaccess::Query& query, const QString& sql, const QStringList& values = {});
+// afterwards, also when the statement fails; its errors propagate. With `displayFormat`, a
+// floating-point column is shown in that numeric format.
+QString SelectFirstValue(dataaccess::Query& query, const QString& sql, const QStringList& values = {},
+                         const QString& displayFormat = {});
 
 }  // namespace framework

@@ -8,7 +8,7 @@
 #include "framework/OneValueQuery.h"
 #include "localdb/storage/Catalog.h"
 #include "localdb/storage/Paths.h"
-#include "tests/framework/AnyMainFixture.h"
+#include "tests/framework/MainSessionFixture.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -20,58 +20,6 @@ using namespace framework;
 using dataaccess::OraError;
 using testsupport::DialogScript;
 
-namespace {
-
-const char* const kPassword = "main-window-test";
-
-class MainSessionTest : public AnyMainTest {
-protected:
-  void SetUp() override {
-    const QString folder = testsupport::TestRoot() + QStringLiteral("/localdb-main");
-    QDir().mkpath(folder);
-    qputenv("LOCALDB_HOME", QFile::encodeName(folder));
-    const auto file = localdb::ServiceFile(folder.toStdString(), localdb::kDefaultService);
-    if (!std::filesystem::exists(file)) {
-      try {
-        localdb::CreateDatabase(file, localdb::kDefaultService, kPassword, kPassword);
-      } catch (const std::exception& e) {
-        std::filesystem::remove(file);
-        GTEST_SKIP() << "the built-in server cannot create a database in this build: " << e.what();
-      }
-    }
-    AnyMainTest::SetUp();
-    dataaccess::OciClient::instance().setLibraryPath(testsupport::ProgramPath(QStringLiteral("liblocaldboci.so")));
-    form->OraSession.setUsername(QStringLiteral("SYSTEM"));
-    form->OraSession.setPassword(QString::fromLatin1(kPassword));
-    form->OraSession.connect();
-  }
-  // Runs a statement on the main session; with `ignoreErrors`, a failure is dropped.
-  void Execute(const QString& sql, bool ignoreErrors = false) {
-    dataaccess::Query query(&form->OraSession);
-    query.setText(sql);
-    try {
-      query.execute();
-    } catch (const OraError&) {
-      if (!ignoreErrors) throw;
-    }
-  }
-  // The error a statement raises; code 0 when it succeeds.
-  OraError ErrorOf(const QString& sql) {
-    try {
-      Execute(sql);
-    } catch (const OraError& error) {
-      return error;
-    }
-    return OraError(0, QString());
-  }
-  void TearDown() override {
-    AnyMainTest::TearDown();
-    dataaccess::OciClient::instance().release();
-    dataaccess::OciClient::instance().setLibraryPath({});
-  }
-};
-
-}  // namespace
 
 TEST_F(MainSessionTest, ConnectSetsTheServerVersionAndTheRuleHint) {
   ASSERT_TRUE(form->OraSession.connected());
