@@ -1,6 +1,6 @@
 // ALL_/USER_/DBA_ views over the schema-object catalog: tables, columns, comments, constraints,
 // indexes, objects, sequences, synonyms, views, grants.
-#include "localdb/dictionary/ViewSpec.h"
+#include "localdb/dictionary/ViewDefinition.h"
 
 namespace localdb::dictionary {
 
@@ -148,7 +148,7 @@ std::vector<ViewColumn> TabColsColumns() {
   return columns;
 }
 
-ViewSpec Constraints() {
+ViewDefinition Constraints() {
   return {"CONSTRAINTS",
           Family::AllUserDba,
           {
@@ -177,7 +177,7 @@ ViewSpec Constraints() {
           "FROM ldb_constraints k JOIN {objects} o ON o.object_id = k.table_object_id"};
 }
 
-ViewSpec ConsColumns() {
+ViewDefinition ConsColumns() {
   return {"CONS_COLUMNS",
           Family::AllUserDba,
           {
@@ -191,7 +191,7 @@ ViewSpec ConsColumns() {
           "cc.constraint_name JOIN {objects} o ON o.object_id = k.table_object_id"};
 }
 
-ViewSpec Indexes() {
+ViewDefinition Indexes() {
   return {"INDEXES",
           Family::AllUserDba,
           {
@@ -244,7 +244,7 @@ constexpr std::string_view kIndexColumnsFrom =
     "JOIN ldb_objects x ON x.object_id = i.object_id JOIN {objects} o ON o.object_id = i.table_object_id "
     "LEFT JOIN ldb_columns c ON c.object_id = o.object_id AND c.column_name = ic.column_name";
 
-ViewSpec IndColumns() {
+ViewDefinition IndColumns() {
   return {"IND_COLUMNS",
           Family::AllUserDba,
           {
@@ -262,7 +262,7 @@ ViewSpec IndColumns() {
           kIndexColumnsFrom};
 }
 
-ViewSpec IndExpressions() {
+ViewDefinition IndExpressions() {
   return {"IND_EXPRESSIONS",
           Family::AllUserDba,
           {
@@ -279,7 +279,7 @@ ViewSpec IndExpressions() {
                            "WHERE ic.column_expression IS NOT NULL")};
 }
 
-ViewSpec Objects() {
+ViewDefinition Objects() {
   return {"OBJECTS",
           Family::AllUserDba,
           {
@@ -305,7 +305,7 @@ ViewSpec Objects() {
           "FROM {objects} o"};
 }
 
-ViewSpec Sequences() {
+ViewDefinition Sequences() {
   return {"SEQUENCES",
           Family::AllUserDba,
           {
@@ -322,7 +322,7 @@ ViewSpec Sequences() {
           "FROM {objects} o JOIN ldb_sequences s ON s.object_id = o.object_id"};
 }
 
-ViewSpec Synonyms() {
+ViewDefinition Synonyms() {
   return {"SYNONYMS",
           Family::AllUserDba,
           {
@@ -335,7 +335,7 @@ ViewSpec Synonyms() {
           "FROM {objects} o JOIN ldb_synonyms s ON s.object_id = o.object_id"};
 }
 
-ViewSpec Views() {
+ViewDefinition Views() {
   return {"VIEWS",
           Family::AllUserDba,
           {
@@ -356,7 +356,7 @@ ViewSpec Views() {
           "FROM {objects} o JOIN ldb_views v ON v.object_id = o.object_id"};
 }
 
-ViewSpec TabComments() {
+ViewDefinition TabComments() {
   return {"TAB_COMMENTS",
           Family::AllUserDba,
           {
@@ -369,7 +369,7 @@ ViewSpec TabComments() {
           "WHERE o.object_type IN ('TABLE', 'VIEW')"};
 }
 
-ViewSpec ColComments() {
+ViewDefinition ColComments() {
   return {"COL_COMMENTS",
           Family::AllUserDba,
           {
@@ -385,7 +385,7 @@ ViewSpec ColComments() {
 
 // Tables: every column may change; views: none is claimed updatable, since which base columns a
 // view preserves is not recorded.
-ViewSpec UpdatableColumns() {
+ViewDefinition UpdatableColumns() {
   constexpr std::string_view kYesForTables = "CASE WHEN o.object_type = 'TABLE' THEN 'YES' ELSE 'NO' END";
   return {"UPDATABLE_COLUMNS",
           Family::AllUserDba,
@@ -400,7 +400,7 @@ ViewSpec UpdatableColumns() {
           kColumnsFrom};
 }
 
-ViewSpec DbLinks() {
+ViewDefinition DbLinks() {
   return {"DB_LINKS",
           Family::AllUserDba,
           {
@@ -415,7 +415,7 @@ ViewSpec DbLinks() {
 
 }  // namespace
 
-std::vector<ViewSpec> CatalogViewSpecs() {
+std::vector<ViewDefinition> CatalogViewDefinitions() {
   return {
       {"TABLES", Family::AllUserDba, TableColumns(), kTablesFrom},
       {"ALL_TABLES", Family::AllUserDba, AllTablesColumns(), kTablesFrom},

@@ -222,7 +222,7 @@ void InstallDictionary(sqlite3* db) {
   Exec(db, kAccessViews);
   Exec(db, kDatabaseFacts);
   std::vector<BuiltView> views;
-  for (const auto& specs : {CatalogViewSpecs(), SecurityViewSpecs(), InstanceViewSpecs(), PlsqlViewSpecs()}) {
+  for (const auto& specs : {CatalogViewDefinitions(), SecurityViewDefinitions(), InstanceViewDefinitions(), PlsqlViewDefinitions()}) {
     std::vector<BuiltView> built = CreateViews(db, specs);
     views.insert(views.end(), std::make_move_iterator(built.begin()), std::make_move_iterator(built.end()));
   }

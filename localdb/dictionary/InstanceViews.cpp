@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "localdb/dictionary/ViewSpec.h"
+#include "localdb/dictionary/ViewDefinition.h"
 
 namespace localdb::dictionary {
 
@@ -77,7 +77,7 @@ std::vector<ViewColumn> NlsColumns(std::string_view parameterType, std::string_v
   return {{"PARAMETER", parameterType, "p.parameter"}, {"VALUE", valueType, "p.value"}};
 }
 
-ViewSpec Version() {
+ViewDefinition Version() {
   const std::string v(kVersion);
   return {"V_$VERSION",
           Family::Single,
@@ -94,7 +94,7 @@ ViewSpec Version() {
           Access::Privileged};
 }
 
-ViewSpec ProductComponentVersion() {
+ViewDefinition ProductComponentVersion() {
   const std::string v(kVersion);
   return {"PRODUCT_COMPONENT_VERSION",
           Family::Single,
@@ -112,7 +112,7 @@ ViewSpec ProductComponentVersion() {
               " ORDER BY c.ord"};
 }
 
-ViewSpec Instance() {
+ViewDefinition Instance() {
   return {"V_$INSTANCE",
           Family::Single,
           {
@@ -136,7 +136,7 @@ ViewSpec Instance() {
           Access::Privileged};
 }
 
-ViewSpec Database() {
+ViewDefinition Database() {
   return {"V_$DATABASE",
           Family::Single,
           {
@@ -199,7 +199,7 @@ constexpr Parameter kParameters[] = {
     {"undo_management", 2, "'AUTO'", "FALSE", "FALSE"},
 };
 
-ViewSpec ParameterView() {
+ViewDefinition ParameterView() {
   std::vector<std::vector<std::string>> rows;
   for (const Parameter& p : kParameters)
     rows.push_back({Literal(p.name), std::to_string(p.type), std::string(p.defaultValue),
@@ -229,7 +229,7 @@ ViewSpec ParameterView() {
           Access::Privileged};
 }
 
-ViewSpec SessionView() {
+ViewDefinition SessionView() {
   return {"V_$SESSION",
           Family::Single,
           {
@@ -260,7 +260,7 @@ ViewSpec SessionView() {
           Access::Privileged};
 }
 
-ViewSpec Option() {
+ViewDefinition Option() {
   std::vector<std::vector<std::string>> rows;
   const std::pair<std::string_view, bool> options[] = {
       {"Partitioning", true},       {"Objects", true},           {"Advanced replication", false},
@@ -275,7 +275,7 @@ ViewSpec Option() {
           Access::Privileged};
 }
 
-ViewSpec DatabaseProperties() {
+ViewDefinition DatabaseProperties() {
   return {"DATABASE_PROPERTIES",
           Family::Single,
           {{"PROPERTY_NAME", "VARCHAR2(30) NOT NULL", "d.name"},
@@ -295,7 +295,7 @@ ViewSpec DatabaseProperties() {
 
 }  // namespace
 
-std::vector<ViewSpec> InstanceViewSpecs() {
+std::vector<ViewDefinition> InstanceViewDefinitions() {
   std::vector<std::vector<std::string>> databaseExtra = kCharacterSets;
   databaseExtra.push_back({"'NLS_RDBMS_VERSION'", std::string(kVersion)});
   return {

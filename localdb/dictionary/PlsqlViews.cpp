@@ -1,6 +1,6 @@
 // Source, compile errors, arguments, subprograms, triggers and types of PL/SQL units. The
 // compiler fills the catalog tables (PlsqlCatalog.h); every unit is an ldb_objects row.
-#include "localdb/dictionary/ViewSpec.h"
+#include "localdb/dictionary/ViewDefinition.h"
 
 namespace localdb::dictionary {
 
@@ -8,7 +8,7 @@ namespace {
 
 constexpr bool kAllOnly = false;
 
-ViewSpec Source() {
+ViewDefinition Source() {
   return {"SOURCE",
           Family::AllUserDba,
           {
@@ -21,7 +21,7 @@ ViewSpec Source() {
           "FROM {objects} o JOIN ldb_source s ON s.object_id = o.object_id"};
 }
 
-ViewSpec Errors() {
+ViewDefinition Errors() {
   return {"ERRORS",
           Family::AllUserDba,
           {
@@ -38,7 +38,7 @@ ViewSpec Errors() {
           "FROM {objects} o JOIN ldb_errors e ON e.object_id = o.object_id"};
 }
 
-ViewSpec Arguments() {
+ViewDefinition Arguments() {
   return {"ARGUMENTS",
           Family::AllUserDba,
           {
@@ -73,7 +73,7 @@ ViewSpec Arguments() {
           "FROM {objects} o JOIN ldb_arguments a ON a.object_id = o.object_id"};
 }
 
-ViewSpec Procedures() {
+ViewDefinition Procedures() {
   return {"PROCEDURES",
           Family::AllUserDba,
           {
@@ -96,7 +96,7 @@ ViewSpec Procedures() {
           "FROM {objects} o JOIN ldb_procedures p ON p.object_id = o.object_id"};
 }
 
-ViewSpec Triggers() {
+ViewDefinition Triggers() {
   return {"TRIGGERS",
           Family::AllUserDba,
           {
@@ -119,7 +119,7 @@ ViewSpec Triggers() {
           "LEFT JOIN ldb_objects t ON t.object_id = g.table_object_id"};
 }
 
-ViewSpec Types() {
+ViewDefinition Types() {
   return {"TYPES",
           Family::AllUserDba,
           {
@@ -142,7 +142,7 @@ ViewSpec Types() {
           "FROM {objects} o JOIN ldb_types y ON y.object_id = o.object_id WHERE o.object_type = 'TYPE'"};
 }
 
-ViewSpec CollTypes() {
+ViewDefinition CollTypes() {
   return {"COLL_TYPES",
           Family::AllUserDba,
           {
@@ -165,7 +165,7 @@ ViewSpec CollTypes() {
 
 }  // namespace
 
-std::vector<ViewSpec> PlsqlViewSpecs() {
+std::vector<ViewDefinition> PlsqlViewDefinitions() {
   return {Source(), Errors(), Arguments(), Procedures(), Triggers(), Types(), CollTypes()};
 }
 

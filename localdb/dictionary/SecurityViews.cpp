@@ -1,5 +1,5 @@
 // Users, roles, privileges, object grants and tablespaces.
-#include "localdb/dictionary/ViewSpec.h"
+#include "localdb/dictionary/ViewDefinition.h"
 
 namespace localdb::dictionary {
 
@@ -14,7 +14,7 @@ constexpr std::string_view kAccountStatus =
 // Real accounts only: PUBLIC is a grantee, not a user one can see in the user lists.
 constexpr std::string_view kUsersFrom = "FROM ldb_users u WHERE u.username <> 'PUBLIC'";
 
-ViewSpec AllUsers() {
+ViewDefinition AllUsers() {
   return {"ALL_USERS",
           Family::Single,
           {
@@ -25,7 +25,7 @@ ViewSpec AllUsers() {
           kUsersFrom};
 }
 
-ViewSpec UserUsers() {
+ViewDefinition UserUsers() {
   return {"USER_USERS",
           Family::Single,
           {
@@ -43,7 +43,7 @@ ViewSpec UserUsers() {
           "FROM ldb_users u WHERE u.username = ora_user()"};
 }
 
-ViewSpec DbaUsers() {
+ViewDefinition DbaUsers() {
   return {"DBA_USERS",
           Family::Single,
           {
@@ -66,7 +66,7 @@ ViewSpec DbaUsers() {
           Access::Privileged};
 }
 
-ViewSpec SessionPrivs() {
+ViewDefinition SessionPrivs() {
   return {"SESSION_PRIVS",
           Family::Single,
           {{"PRIVILEGE", "VARCHAR2(40) NOT NULL", "p.privilege"}},
@@ -74,7 +74,7 @@ ViewSpec SessionPrivs() {
           "GROUP BY p.privilege"};
 }
 
-ViewSpec SessionRoles() {
+ViewDefinition SessionRoles() {
   return {"SESSION_ROLES",
           Family::Single,
           {{"ROLE", "VARCHAR2(30) NOT NULL", "r.role"}},
@@ -177,7 +177,7 @@ std::vector<ViewColumn> TablespaceColumns() {
 
 }  // namespace
 
-std::vector<ViewSpec> SecurityViewSpecs() {
+std::vector<ViewDefinition> SecurityViewDefinitions() {
   return {
       AllUsers(),
       UserUsers(),

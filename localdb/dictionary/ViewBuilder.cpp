@@ -23,7 +23,7 @@ struct Member {
   Access access;
 };
 
-std::vector<Member> Members(const ViewSpec& spec) {
+std::vector<Member> Members(const ViewDefinition& spec) {
   const std::string base(spec.name);
   switch (spec.family) {
     case Family::Single:
@@ -49,7 +49,7 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 }
 
 // The SELECT of one member; columns receives the ones it has.
-std::string SelectText(const ViewSpec& spec, const Member& member, std::vector<const ViewColumn*>& columns) {
+std::string SelectText(const ViewDefinition& spec, const Member& member, std::vector<const ViewColumn*>& columns) {
   std::string select = "SELECT ";
   for (const ViewColumn& column : spec.columns) {
     if (member.userForm && !column.inUserView) continue;
@@ -61,7 +61,7 @@ std::string SelectText(const ViewSpec& spec, const Member& member, std::vector<c
 }
 
 // Creates the SQLite view of one member and says how to register it.
-BuiltView CreateMember(sqlite3* db, const ViewSpec& spec, const Member& member) {
+BuiltView CreateMember(sqlite3* db, const ViewDefinition& spec, const Member& member) {
   std::vector<const ViewColumn*> columns;
   BuiltView view{member.name, SelectText(spec, member, columns), {}, member.access, std::string(spec.dollarName)};
   const std::string storage = SysStorageName(member.name);
@@ -153,9 +153,9 @@ void CatalogWriter::SetViewText(int64_t objectId, const std::string& text) {
   viewText_.Reset();
 }
 
-std::vector<BuiltView> CreateViews(sqlite3* db, const std::vector<ViewSpec>& specs) {
+std::vector<BuiltView> CreateViews(sqlite3* db, const std::vector<ViewDefinition>& specs) {
   std::vector<BuiltView> views;
-  for (const ViewSpec& spec : specs)
+  for (const ViewDefinition& spec : specs)
     for (const Member& member : Members(spec)) views.push_back(CreateMember(db, spec, member));
   return views;
 }

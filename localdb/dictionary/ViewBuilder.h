@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "localdb/dictionary/ViewSpec.h"
+#include "localdb/dictionary/ViewDefinition.h"
 #include "localdb/engine/Sqlite.h"
 
 struct sqlite3;
@@ -65,7 +65,7 @@ struct BuiltView {
 
 // Creates (or re-creates) the SQLite views of specs; db must be inside a transaction. Schema
 // changes make SQLite prepare statements again, so all views are created before any is registered.
-std::vector<BuiltView> CreateViews(sqlite3* db, const std::vector<ViewSpec>& specs);
+std::vector<BuiltView> CreateViews(sqlite3* db, const std::vector<ViewDefinition>& specs);
 void RegisterViews(CatalogWriter& catalog, const std::vector<BuiltView>& views);
 
 }  // namespace localdb::dictionary

@@ -11,6 +11,7 @@
 #include "localdb/session/Logon.h"
 #include "localdb/tool/ScriptSplit.h"
 #include "localdb/translate/OracleCompiler.h"
+#include "tests/localdb/HrSchema.h"
 #include "tests/localdb/LocalDbFixture.h"
 
 using namespace localdb;
@@ -18,62 +19,17 @@ using namespace localdbtest;
 
 namespace {
 
-std::string Cell(const Value& v) {
-  if (v.IsNull()) return "NULL";
-  if (v.IsInteger()) return std::to_string(v.AsInteger());
-  if (v.IsReal()) {
-    std::ostringstream out;
-    out << v.AsReal();
-    return out.str();
-  }
-  return v.IsText() ? v.AsText() : "<blob>";
-}
-
-std::string ReadFixture(const std::string& name) {
-  const char* root = std::getenv("BM_SOURCE_DIR");
-  std::ifstream in(std::string(root ? root : ".") + "/tests/fixtures/hr/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-SessionOptions CompilerOptions() {
-  SessionOptions options;
-  options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
-  return options;
-}
-
 class StoredPlsqlTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    target_ = EnsureDatabase("STOREDPLSQL");
-    auto system = Logon(target_, "SYSTEM", kSystemPassword, ConnectMode::Normal, CompilerOptions());
-    {
-      Session::Call call(*system);
-      system->Execute("CREATE USER hr IDENTIFIED BY Hr_test_1");
-      system->Execute("GRANT CONNECT, RESOURCE TO hr");
-      system->End();
-    }
+    target_ = CreateHrDatabase("STOREDPLSQL");
     auto hr = Hr();
     Session::Call call(*hr);
-    for (const char* script : {"hr_create.sql", "hr_populate.sql"}) RunScript(*hr, script);
     hr->Execute("CREATE TABLE log_t (n NUMBER, v VARCHAR2(200))");
     hr->End();
   }
 
-  static void RunScript(Session& session, const char* script) {
-    for (const tool::ScriptStatement& statement : tool::SplitStatements(ReadFixture(script))) {
-      try {
-        session.Execute(statement.text);
-      } catch (const OraError& e) {
-        ADD_FAILURE() << script << " line " << statement.line << ": " << e.what();
-      }
-    }
-  }
-
-  static std::unique_ptr<Session> Hr() {
-    return Logon(target_, "hr", "Hr_test_1", ConnectMode::Normal, CompilerOptions());
-  }
+  static std::unique_ptr<Session> Hr() { return LogonHr(target_); }
 
   void SetUp() override {
     session_ = Hr();
@@ -84,16 +40,7 @@ class StoredPlsqlTest : public ::testing::Test {
     call_.reset();
   }
 
-  std::string Rows(const std::string& sql) {
-    ExecuteResult result = session_->Execute(sql);
-    std::string text;
-    std::vector<Value> row;
-    while (result.cursor && result.cursor->Next(row)) {
-      if (!text.empty()) text += ";";
-      for (size_t i = 0; i < row.size(); ++i) text += (i ? "," : "") + Cell(row[i]);
-    }
-    return text;
-  }
+  std::string Rows(const std::string& sql) { return RowsOf(*session_, sql); }
   std::string Outcome(const std::string& sql) {
     try {
       session_->Execute(sql);
@@ -267,7 +214,7 @@ TEST_F(StoredPlsqlTest, StoredFunctionsAreCallableFromSql) {
 }
 
 TEST_F(StoredPlsqlTest, HrCodeCompiles) {
-  for (const tool::ScriptStatement& statement : tool::SplitStatements(ReadFixture("hr_code.sql")))
+  for (const tool::ScriptStatement& statement : tool::SplitStatements(ReadHrFixture("hr_code.sql")))
     EXPECT_EQ(Outcome(statement.text), "ok") << statement.text;
   EXPECT_EQ(Rows("SELECT status FROM user_triggers WHERE trigger_name = 'SECURE_EMPLOYEES'"), "DISABLED");
   EXPECT_EQ(Rows("SELECT object_name || ':' || status FROM user_objects WHERE object_type IN ('PROCEDURE', 'TRIGGER') "

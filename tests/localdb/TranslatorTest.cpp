@@ -11,6 +11,7 @@
 #include "localdb/session/Logon.h"
 #include "localdb/tool/ScriptSplit.h"
 #include "localdb/translate/OracleCompiler.h"
+#include "tests/localdb/HrSchema.h"
 #include "tests/localdb/LocalDbFixture.h"
 
 using namespace localdb;
@@ -18,28 +19,9 @@ using namespace localdbtest;
 
 namespace {
 
-std::string Cell(const Value& v) {
-  if (v.IsNull()) return "NULL";
-  if (v.IsInteger()) return std::to_string(v.AsInteger());
-  if (v.IsReal()) {
-    std::ostringstream out;
-    out << v.AsReal();
-    return out.str();
-  }
-  if (v.IsText()) return v.AsText();
-  return "<blob>";
-}
-
 // Rows as "a,b;c,d".
 std::string Rows(Session& session, const std::string& sql, const BindValues& binds = {}) {
-  ExecuteResult result = session.Execute(sql, binds);
-  std::string text;
-  std::vector<Value> row;
-  while (result.cursor && result.cursor->Next(row)) {
-    if (!text.empty()) text += ";";
-    for (size_t i = 0; i < row.size(); ++i) text += (i ? "," : "") + Cell(row[i]);
-  }
-  return text;
+  return RowsOf(session, sql, binds);
 }
 
 std::string ErrorText(Session& session, const std::string& sql) {
@@ -54,47 +36,13 @@ std::string ErrorText(Session& session, const std::string& sql) {
   return "no error";
 }
 
-std::string ReadFixture(const std::string& name) {
-  const char* root = std::getenv("BM_SOURCE_DIR");
-  std::ifstream in(std::string(root ? root : ".") + "/tests/fixtures/hr/" + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-SessionOptions CompilerOptions() {
-  SessionOptions options;
-  options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
-  return options;
-}
-
 class TranslatorTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    target_ = EnsureDatabase("TRANSLATOR");
-    auto system = Logon(target_, "SYSTEM", kSystemPassword, ConnectMode::Normal, CompilerOptions());
-    {
-      Session::Call call(*system);
-      system->Execute("CREATE USER hr IDENTIFIED BY Hr_test_1");
-      system->Execute("GRANT CONNECT, RESOURCE TO hr");
-      system->End();
-    }
-    auto hr = Hr();
-    Session::Call call(*hr);
-    for (const char* script : {"hr_create.sql", "hr_populate.sql"})
-      for (const tool::ScriptStatement& statement : tool::SplitStatements(ReadFixture(script))) {
-        try {
-          hr->Execute(statement.text);
-        } catch (const OraError& e) {
-          ADD_FAILURE() << script << " line " << statement.line << ": " << e.what();
-        }
-      }
-    hr->End();
+    target_ = CreateHrDatabase("TRANSLATOR");
   }
 
-  static std::unique_ptr<Session> Hr() {
-    return Logon(target_, "hr", "Hr_test_1", ConnectMode::Normal, CompilerOptions());
-  }
+  static std::unique_ptr<Session> Hr() { return LogonHr(target_); }
 
   void SetUp() override {
     session_ = Hr();

@@ -10,7 +10,7 @@
 
 namespace localdb::dictionary {
 
-// The texts are literals (the spec keeps views only for as long as it takes to build them).
+// The texts are literals (a definition is kept only for as long as it takes to build its view).
 struct ViewColumn {
   std::string_view name;
   // "VARCHAR2(30)", "NUMBER", "DATE", "LONG"; " NOT NULL" may follow.
@@ -38,7 +38,7 @@ struct SqlText {
   std::string text;
 };
 
-struct ViewSpec {
+struct ViewDefinition {
   // The name without its ALL_/USER_/DBA_ prefix for families; the full name for Single.
   std::string_view name;
   Family family = Family::Single;
@@ -52,9 +52,9 @@ struct ViewSpec {
 };
 
 // The view groups, each in its own file.
-std::vector<ViewSpec> CatalogViewSpecs();   // tables, columns, constraints, indexes, objects ...
-std::vector<ViewSpec> SecurityViewSpecs();  // users, privileges, roles, tablespaces
-std::vector<ViewSpec> InstanceViewSpecs();  // V_$ views, NLS parameters, product versions
-std::vector<ViewSpec> PlsqlViewSpecs();     // source, errors, arguments, procedures, triggers
+std::vector<ViewDefinition> CatalogViewDefinitions();   // tables, columns, constraints, indexes, objects ...
+std::vector<ViewDefinition> SecurityViewDefinitions();  // users, privileges, roles, tablespaces
+std::vector<ViewDefinition> InstanceViewDefinitions();  // V_$ views, NLS parameters, product versions
+std::vector<ViewDefinition> PlsqlViewDefinitions();     // source, errors, arguments, procedures, triggers
 
 }  // namespace localdb::dictionary

@@ -1,0 +1,83 @@
+#include "tests/localdb/HrSchema.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "localdb/engine/DbError.h"
+#include "localdb/tool/ScriptSplit.h"
+#include "localdb/translate/OracleCompiler.h"
+
+namespace localdbtest {
+
+using namespace localdb;
+
+SessionOptions CompilerOptions() {
+  SessionOptions options;
+  options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
+  return options;
+}
+
+std::string ReadHrFixture(const std::string& name) {
+  const char* root = std::getenv("BM_SOURCE_DIR");
+  std::ifstream in(std::string(root ? root : ".") + "/tests/fixtures/hr/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void RunHrScript(Session& session, const std::string& name) {
+  for (const tool::ScriptStatement& statement : tool::SplitStatements(ReadHrFixture(name))) {
+    try {
+      session.Execute(statement.text);
+    } catch (const OraError& e) {
+      ADD_FAILURE() << name << " line " << statement.line << ": " << e.what();
+    }
+  }
+}
+
+ConnectTarget CreateHrDatabase(const std::string& service) {
+  const ConnectTarget target = EnsureDatabase(service);
+  auto system = Logon(target, "SYSTEM", kSystemPassword, ConnectMode::Normal, CompilerOptions());
+  {
+    Session::Call call(*system);
+    system->Execute("CREATE USER hr IDENTIFIED BY Hr_test_1");
+    system->Execute("GRANT CONNECT, RESOURCE TO hr");
+    system->End();
+  }
+  auto hr = LogonHr(target);
+  Session::Call call(*hr);
+  for (const char* script : {"hr_create.sql", "hr_populate.sql"}) RunHrScript(*hr, script);
+  hr->End();
+  return target;
+}
+
+std::unique_ptr<Session> LogonHr(const ConnectTarget& target) {
+  return Logon(target, "hr", "Hr_test_1", ConnectMode::Normal, CompilerOptions());
+}
+
+std::string Cell(const Value& value) {
+  if (value.IsNull()) return "NULL";
+  if (value.IsInteger()) return std::to_string(value.AsInteger());
+  if (value.IsReal()) {
+    std::ostringstream out;
+    out << value.AsReal();
+    return out.str();
+  }
+  return value.IsText() ? value.AsText() : "<blob>";
+}
+
+std::string RowsOf(Session& session, const std::string& sql, const BindValues& binds) {
+  ExecuteResult result = session.Execute(sql, binds);
+  std::string text;
+  std::vector<Value> row;
+  while (result.cursor && result.cursor->Next(row)) {
+    if (!text.empty()) text += ";";
+    for (size_t i = 0; i < row.size(); ++i) text += (i ? "," : "") + Cell(row[i]);
+  }
+  return text;
+}
+
+}  // namespace localdbtest
