@@ -1,5 +1,7 @@
 #include "localdb/bridge/BridgeCompiler.h"
 
+#include "localdb/engine/ActionStatement.h"
+
 #include "localdb/bridge/Commands.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/SqlTokens.h"
@@ -12,30 +14,8 @@ namespace {
 using bridge::Action;
 using bridge::TokenCursor;
 
-// A statement whose execution is one action on the session.
-class CommandStatement : public PreparedStatement {
- public:
-  CommandStatement(StatementKind kind, TransactionRole role, Action action)
-      : kind_(kind), role_(role), action_(std::move(action)) {}
-  StatementKind Kind() const override { return kind_; }
-  TransactionRole Role() const override { return role_; }
-  const std::vector<std::string>& BindNames() const override { return none_; }
-  const std::vector<ColumnDescription>& Columns() const override { return columns_; }
-  ExecuteResult Execute(Session& session, const BindValues&) override {
-    action_(session);
-    return {};
-  }
-
- private:
-  StatementKind kind_;
-  TransactionRole role_;
-  Action action_;
-  std::vector<std::string> none_;
-  std::vector<ColumnDescription> columns_;
-};
-
 std::unique_ptr<PreparedStatement> Command(StatementKind kind, TransactionRole role, Action action) {
-  return std::make_unique<CommandStatement>(kind, role, std::move(action));
+  return std::make_unique<ActionStatement>(kind, role, std::move(action));
 }
 
 std::unique_ptr<PreparedStatement> ReadRollback(TokenCursor& tokens) {

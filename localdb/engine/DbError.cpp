@@ -113,15 +113,8 @@ int ErrorOffset(const OraError& error) {
 }
 
 DbError ParseDbError(std::string_view text) {
-  if (text.size() >= 11 && text.substr(0, 4) == "ORA-" && text[9] == ':') {
-    int code = 0;
-    bool digits = true;
-    for (char c : text.substr(4, 5)) {
-      digits = digits && c >= '0' && c <= '9';
-      code = code * 10 + (c - '0');
-    }
-    if (digits) return DbError(code, std::string(text.substr(11)));
-  }
+  if (const std::optional<int> code = ParseOraErrorCode(text); code && text.size() >= 11)
+    return DbError(*code, std::string(text.substr(11)));
   return DbError(600, "internal error code, arguments: [" + std::string(text) + "]");
 }
 

@@ -1,5 +1,7 @@
 #include "localdb/translate/OracleCompiler.h"
 
+#include "localdb/engine/ActionStatement.h"
+
 #include "localdb/plsql/PlsqlBlock.h"
 #include "localdb/plsql/SqlCallable.h"
 
@@ -35,31 +37,6 @@ std::unique_ptr<sqllang::Statement> ParseStatement(std::string_view text) {
     throw FromParseError(error);
   }
 }
-
-// A statement whose execution is an action carried out on the session.
-class ActionStatement : public PreparedStatement {
- public:
-  using Action = std::function<void(Session&)>;
-  ActionStatement(StatementKind kind, TransactionRole role, Action action)
-      : kind_(kind), role_(role), action_(std::move(action)) {}
-  StatementKind Kind() const override { return kind_; }
-  TransactionRole Role() const override { return role_; }
-  const std::vector<std::string>& BindNames() const override { return none_; }
-  const std::vector<ColumnDescription>& Columns() const override { return columns_; }
-  ExecuteResult Execute(Session& session, const BindValues&) override {
-    action_(session);
-    return {};
-  }
-
- private:
-  StatementKind kind_;
-  TransactionRole role_;
-  Action action_;
-  std::vector<std::string> none_;
-  std::vector<ColumnDescription> columns_;
-};
-
-
 
 StatementKind DdlKind(const sqllang::Statement& statement) {
   switch (statement.type) {

@@ -1,11 +1,14 @@
 #pragma once
 // A database with Oracle's HR sample schema loaded through the server's own compiler, shared by
 // the tests of the translator and of stored PL/SQL.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
 #include "localdb/engine/Statement.h"
 #include "localdb/session/Logon.h"
+#include "localdb/session/Session.h"
 #include "tests/localdb/LocalDbFixture.h"
 
 namespace localdbtest {
@@ -30,5 +33,23 @@ std::string Cell(const localdb::Value& value);
 
 // The rows of a query as "a,b;c,d".
 std::string RowsOf(localdb::Session& session, const std::string& sql, const localdb::BindValues& binds = {});
+
+// A test on the HR database of its suite: each test runs in its own HR session, rolled back
+// at its end. The suite says which database through Target().
+class HrSessionTest : public ::testing::Test {
+ protected:
+  virtual const localdb::ConnectTarget& Target() const = 0;
+  void SetUp() override {
+    session_ = LogonHr(Target());
+    call_ = std::make_unique<localdb::Session::Call>(*session_);
+  }
+  void TearDown() override {
+    session_->Rollback();
+    call_.reset();
+  }
+
+  std::unique_ptr<localdb::Session> session_;
+  std::unique_ptr<localdb::Session::Call> call_;
+};
 
 }  // namespace localdbtest

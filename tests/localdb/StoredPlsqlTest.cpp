@@ -19,7 +19,7 @@ using namespace localdbtest;
 
 namespace {
 
-class StoredPlsqlTest : public ::testing::Test {
+class StoredPlsqlTest : public HrSessionTest {
  protected:
   static void SetUpTestSuite() {
     target_ = CreateHrDatabase("STOREDPLSQL");
@@ -31,14 +31,7 @@ class StoredPlsqlTest : public ::testing::Test {
 
   static std::unique_ptr<Session> Hr() { return LogonHr(target_); }
 
-  void SetUp() override {
-    session_ = Hr();
-    call_ = std::make_unique<Session::Call>(*session_);
-  }
-  void TearDown() override {
-    session_->Rollback();
-    call_.reset();
-  }
+  const ConnectTarget& Target() const override { return target_; }
 
   std::string Rows(const std::string& sql) { return RowsOf(*session_, sql); }
   std::string Outcome(const std::string& sql) {
@@ -51,8 +44,6 @@ class StoredPlsqlTest : public ::testing::Test {
   }
 
   static ConnectTarget target_;
-  std::unique_ptr<Session> session_;
-  std::unique_ptr<Session::Call> call_;
 };
 
 ConnectTarget StoredPlsqlTest::target_;

@@ -36,7 +36,7 @@ std::string ErrorText(Session& session, const std::string& sql) {
   return "no error";
 }
 
-class TranslatorTest : public ::testing::Test {
+class TranslatorTest : public HrSessionTest {
  protected:
   static void SetUpTestSuite() {
     target_ = CreateHrDatabase("TRANSLATOR");
@@ -44,14 +44,7 @@ class TranslatorTest : public ::testing::Test {
 
   static std::unique_ptr<Session> Hr() { return LogonHr(target_); }
 
-  void SetUp() override {
-    session_ = Hr();
-    call_ = std::make_unique<Session::Call>(*session_);
-  }
-  void TearDown() override {
-    session_->Rollback();
-    call_.reset();
-  }
+  const ConnectTarget& Target() const override { return target_; }
 
   struct Case {
     const char* sql;
@@ -68,8 +61,6 @@ class TranslatorTest : public ::testing::Test {
   }
 
   static ConnectTarget target_;
-  std::unique_ptr<Session> session_;
-  std::unique_ptr<Session::Call> call_;
 };
 
 ConnectTarget TranslatorTest::target_;
