@@ -11,7 +11,7 @@
 #include "platform/WindowMessages.h"
 #include "localdb/storage/Catalog.h"
 #include "localdb/storage/Paths.h"
-#include "tests/framework/AnyMainFixture.h"
+#include "tests/editor/ScrivoLocalDbFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -20,51 +20,10 @@
 
 namespace {
 
-const char* const kPassword = "output-window-test";
-
 // Server answers that mean the built-in server does not run PL/SQL blocks yet.
 bool IsNoPlSql(int code) { return code == 900 || code == 6550; }
 
-class DbmsOutputLocalDbTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    const QString folder = testsupport::TestRoot() + QStringLiteral("/localdb-output");
-    QDir().mkpath(folder);
-    qputenv("LOCALDB_HOME", QFile::encodeName(folder));
-    const auto file = localdb::ServiceFile(folder.toStdString(), localdb::kDefaultService);
-    if (!std::filesystem::exists(file)) localdb::CreateDatabase(file, localdb::kDefaultService, kPassword, kPassword);
-    dir = std::make_unique<QTemporaryDir>(testsupport::TestRoot() + QStringLiteral("/tpl-XXXXXX"));
-    tpl = std::make_unique<editor::TfrmEditorTemplate>(nullptr, dir->path());
-    form = framework::TfrmAnyMain::Create<editor::TfrmMain>();
-    dataaccess::OciClient::instance().setLibraryPath(testsupport::ProgramPath(QStringLiteral("liblocaldboci.so")));
-    form->OraSession.setUsername(QStringLiteral("SYSTEM"));
-    form->OraSession.setPassword(QString::fromLatin1(kPassword));
-    form->OraSession.connect();
-    framework::TApplication::Instance()->SetExceptionHandler([this](std::exception_ptr error) {
-      try {
-        std::rethrow_exception(error);
-      } catch (const dataaccess::OraError& e) {
-        errorCodes.push_back(e.code());
-        errors.append(e.message());
-      } catch (const std::exception& e) {
-        errors.append(QString::fromUtf8(e.what()));
-      }
-    });
-  }
-  void TearDown() override {
-    form.reset();
-    tpl.reset();
-    dataaccess::OciClient::instance().release();
-    dataaccess::OciClient::instance().setLibraryPath({});
-  }
-
-  NoDesktopTools noTools;
-  std::unique_ptr<QTemporaryDir> dir;
-  std::unique_ptr<editor::TfrmEditorTemplate> tpl;
-  std::unique_ptr<editor::TfrmMain> form;
-  std::vector<int> errorCodes;
-  QStringList errors;
-};
+using DbmsOutputLocalDbTest = ScrivoLocalDbTest;
 
 TEST_F(DbmsOutputLocalDbTest, AThousandLinesShowInOrder) {
   ASSERT_TRUE(form->OraSession.connected());

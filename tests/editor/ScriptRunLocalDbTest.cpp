@@ -15,7 +15,7 @@
 #include "framework/MainStatusBar.h"
 #include "localdb/storage/Catalog.h"
 #include "localdb/storage/Paths.h"
-#include "tests/framework/AnyMainFixture.h"
+#include "tests/editor/ScrivoLocalDbFixture.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -28,40 +28,12 @@
 
 namespace {
 
-const char* const kPassword = "script-run-test";
-
-class ScriptRunLocalDbTest : public ::testing::Test {
+class ScriptRunLocalDbTest : public ScrivoLocalDbTest {
 protected:
   void SetUp() override {
-    const QString folder = testsupport::TestRoot() + QStringLiteral("/localdb-script-") +
-                           QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    qputenv("LOCALDB_HOME", QFile::encodeName(folder));
-    const auto file = localdb::ServiceFile(folder.toStdString(), localdb::kDefaultService);
-    localdb::CreateDatabase(file, localdb::kDefaultService, kPassword, kPassword);
-    dir = std::make_unique<QTemporaryDir>(testsupport::TestRoot() + QStringLiteral("/tpl-XXXXXX"));
-    tpl = std::make_unique<editor::TfrmEditorTemplate>(nullptr, dir->path());
-    form = framework::TfrmAnyMain::Create<editor::TfrmMain>();
-    dataaccess::OciClient::instance().setLibraryPath(testsupport::ProgramPath(QStringLiteral("liblocaldboci.so")));
-    form->OraSession.setUsername(QStringLiteral("SYSTEM"));
-    form->OraSession.setPassword(QString::fromLatin1(kPassword));
-    form->OraSession.connect();
-    framework::TApplication::Instance()->SetExceptionHandler([this](std::exception_ptr error) {
-      try {
-        std::rethrow_exception(error);
-      } catch (const std::exception& e) {
-        errors.append(QString::fromUtf8(e.what()));
-      }
-    });
+    ScrivoLocalDbTest::SetUp();
     // Timing varies from run to run; the tests look at feedback only.
     form->ScriptRun->Runner().Settings = {-1, false};
-  }
-  void TearDown() override {
-    form.reset();
-    tpl.reset();
-    dataaccess::OciClient::instance().release();
-    dataaccess::OciClient::instance().setLibraryPath({});
   }
 
   void Run(const QString& script) {
@@ -98,12 +70,6 @@ protected:
   bool Marked(editor::TStatementMark kind, const QString& text) const {
     return form->fraEditor->StatementMarkAt(kind, PosOf(text)) != 0;
   }
-
-  NoDesktopTools noTools;
-  std::unique_ptr<QTemporaryDir> dir;
-  std::unique_ptr<editor::TfrmEditorTemplate> tpl;
-  std::unique_ptr<editor::TfrmMain> form;
-  QStringList errors;
 };
 
 TEST_F(ScriptRunLocalDbTest, RunsStatementByStatementWithOutput) {

@@ -1,0 +1,64 @@
+#pragma once
+// Scrivo's main window connected as SYSTEM to a fresh built-in server database of the running
+// test, with the editor template, and every error the application-wide handler receives recorded.
+#include "dataaccess/Errors.h"
+#include "dataaccess/OciClient.h"
+#include "editor/EditorTemplate.h"
+#include "editor/Main.h"
+#include "framework/Application.h"
+#include "localdb/storage/Catalog.h"
+#include "localdb/storage/Paths.h"
+#include "tests/framework/AnyMainFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class ScrivoLocalDbTest : public ::testing::Test {
+protected:
+  static constexpr const char* kPassword = "scrivo-localdb-test";
+
+  void SetUp() override {
+    const QString folder = testsupport::TestRoot() + QStringLiteral("/localdb-") +
+                           QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    qputenv("LOCALDB_HOME", QFile::encodeName(folder));
+    localdb::CreateDatabase(localdb::ServiceFile(folder.toStdString(), localdb::kDefaultService),
+                            localdb::kDefaultService, kPassword, kPassword);
+    dir = std::make_unique<QTemporaryDir>(testsupport::TestRoot() + QStringLiteral("/tpl-XXXXXX"));
+    tpl = std::make_unique<editor::TfrmEditorTemplate>(nullptr, dir->path());
+    form = framework::TfrmAnyMain::Create<editor::TfrmMain>();
+    dataaccess::OciClient::instance().setLibraryPath(testsupport::ProgramPath(QStringLiteral("liblocaldboci.so")));
+    form->OraSession.setUsername(QStringLiteral("SYSTEM"));
+    form->OraSession.setPassword(QString::fromLatin1(kPassword));
+    form->OraSession.connect();
+    framework::TApplication::Instance()->SetExceptionHandler([this](std::exception_ptr error) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const dataaccess::OraError& e) {
+        errorCodes.push_back(e.code());
+        errors.append(QString::fromUtf8(e.what()));
+      } catch (const std::exception& e) {
+        errors.append(QString::fromUtf8(e.what()));
+      }
+    });
+  }
+  void TearDown() override {
+    form.reset();
+    tpl.reset();
+    dataaccess::OciClient::instance().release();
+    dataaccess::OciClient::instance().setLibraryPath({});
+  }
+
+  NoDesktopTools noTools;
+  std::unique_ptr<QTemporaryDir> dir;
+  std::unique_ptr<editor::TfrmEditorTemplate> tpl;
+  std::unique_ptr<editor::TfrmMain> form;
+  std::vector<int> errorCodes;
+  QStringList errors;
+};
