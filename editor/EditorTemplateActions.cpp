@@ -1,0 +1,49 @@
+// The editor template's print and export actions, which act on the memo of the active editor.
+#include "editor/Editor.h"
+#include "editor/EditorTemplate.h"
+#include "framework/Application.h"
+
+#include <QAction>
+#include <QFileInfo>
+
+namespace editor {
+
+QAction* TfrmEditorTemplate::AddAction(const char* name, const QString& caption, const std::function<void()>& execute) {
+  auto* action = new QAction(caption, this);
+  action->setObjectName(QLatin1String(name));
+  connect(action, &QAction::triggered, this, [execute] { framework::RunGuarded(execute); });
+  return action;
+}
+
+void TfrmEditorTemplate::CreatePrintActions() {
+  actPrint = AddAction("actPrint", QStringLiteral("&Print ..."), [this] { ecSyntPrinter1.Print(this); });
+  actPrintPreview =
+      AddAction("actPrintPreview", QStringLiteral("Print Pre&view ..."), [this] { ecSyntPrinter1.PrintPreview(this); });
+  actPageSetup = AddAction("actPageSetup", QStringLiteral("Page Set&up ..."), [this] { ecSyntPrinter1.PageSetup(this); });
+  actExportHTML = AddAction("actExportHTML", QStringLiteral("Export to &HTML ..."), [this] { actExportHTMLExecute(); });
+  actExportRTF = AddAction("actExportRTF", QStringLiteral("Export to &RTF ..."), [this] { actExportRTFExecute(); });
+  BindTools(nullptr);
+}
+
+QList<QAction*> TfrmEditorTemplate::ActionList1() const {
+  return {actPrint, actPrintPreview, actPageSetup, actExportHTML, actExportRTF};
+}
+
+void TfrmEditorTemplate::BindTools(QsciScintilla* memo) {
+  SyntFindDialog.SetControl(memo);
+  SyntReplaceDialog.SetControl(memo);
+  ecSyntPrinter1.SetControl(memo);
+  SyntExporter.SetControl(memo);
+  for (QAction* action : {actPrint, actPrintPreview, actExportHTML, actExportRTF}) action->setEnabled(memo != nullptr);
+}
+
+QString TfrmEditorTemplate::ExportActive(TExportFormat format) {
+  const QString file = m_activeEditor ? m_activeEditor->FileName() : QString();
+  const bool named = !file.isEmpty() && file != TfraEditor::NoName();
+  const QFileInfo info(file);
+  SyntExporter.Title = named ? info.fileName() : TfraEditor::NoName();
+  return SyntExporter.Execute(format, this, named ? info.absolutePath() : QString(),
+                              named ? info.completeBaseName() : QStringLiteral("New_File"));
+}
+
+}  // namespace editor
