@@ -7,6 +7,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QDir>
+#include <QFont>
 #include <QFileDialog>
 #include <QSaveFile>
 #include <algorithm>
@@ -25,6 +26,10 @@ QString StyleName(QsciScintilla& memo, int style) {
   return name.isEmpty() ? QStringLiteral("Default") : name;
 }
 
+// The editor control keeps Qt's own font weight as a negative number, and its own weights
+// (400 normal, 700 bold) as positive ones.
+bool IsBold(long weight) { return weight < 0 ? -weight >= QFont::DemiBold : weight >= 600; }
+
 TExportStyle StyleOf(QsciScintilla& memo, int style) {
   const auto id = static_cast<unsigned long>(style);
   TExportStyle s;
@@ -34,7 +39,7 @@ TExportStyle StyleOf(QsciScintilla& memo, int style) {
   const long length = memo.SendScintilla(Sci::SCI_STYLEGETFONT, id, family.data());
   s.family = QString::fromUtf8(family.constData(), std::clamp<long>(length, 0, 255));
   s.pointSize = memo.SendScintilla(Sci::SCI_STYLEGETSIZEFRACTIONAL, id) / 100.0;
-  s.bold = memo.SendScintilla(Sci::SCI_STYLEGETBOLD, id) != 0;
+  s.bold = IsBold(memo.SendScintilla(Sci::SCI_STYLEGETWEIGHT, id));
   s.italic = memo.SendScintilla(Sci::SCI_STYLEGETITALIC, id) != 0;
   s.underline = memo.SendScintilla(Sci::SCI_STYLEGETUNDERLINE, id) != 0;
   s.fore = ColorFromBgr(memo.SendScintilla(Sci::SCI_STYLEGETFORE, id));
