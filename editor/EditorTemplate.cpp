@@ -77,6 +77,7 @@ TfrmEditorTemplate::TfrmEditorTemplate(QWidget* parent, const QString& programFo
   setObjectName(QStringLiteral("frmEditorTemplate"));
   hide();
   SyntReplaceDialog.OnFind = [this] { SyntReplaceDialogFind(); };
+  CreatePopups();
   CreatePrintActions();
   FormCreate();
   g_instance = this;

@@ -5,6 +5,7 @@
 // settings files from the per-user editor settings folder when created and writes them back
 // when destroyed, so every frame and every run shares one editor configuration.
 #include "editor/EditorStyles.h"
+#include "editor/EditorTemplatePopups.h"
 #include "editor/FindReplaceDialogs.h"
 #include "editor/ObjectCache.h"
 #include "editor/SyntExport.h"
@@ -101,7 +102,15 @@ public:
   int ReplaceCount = 0;
   void SyntReplaceDialogFind() { ++ReplaceCount; }
 
-  // ---- completion ----
+  // ---- completion and code templates: pop-ups at the caret of the bound memo ----
+  TAutoCompletePopup* AutoCompletePopup1 = nullptr;
+  TTemplatePopup* TemplatePopup1 = nullptr;
+  // Opens the completion list with the entries the active editor offers (below); false when
+  // there are none. Editors call it after a character of TAutoCompletePopup::StartChars().
+  bool ExecuteAutoComplete();
+  // Opens the code templates; the chosen one is inserted by the active editor. False when
+  // no memo is bound.
+  bool ExecuteTemplatePopup();
   // Whether the main session is connected (the main window provides it).
   std::function<bool()> IsMainSessionConnected;
   // Runs the object cache query on the main session (the main window provides it).
@@ -121,6 +130,7 @@ public:
 
 private:
   void FormCreate();
+  void CreatePopups();
   void CreatePrintActions();
   QAction* AddAction(const char* name, const QString& caption, const std::function<void()>& execute);
   QString ExportActive(TExportFormat format);

@@ -1,4 +1,5 @@
-// The editor template's print and export actions, which act on the memo of the active editor.
+// The editor template's print and export actions and its pop-ups, which act on the memo of the
+// active editor.
 #include "editor/Editor.h"
 #include "editor/EditorTemplate.h"
 #include "framework/Application.h"
@@ -13,6 +14,29 @@ QAction* TfrmEditorTemplate::AddAction(const char* name, const QString& caption,
   action->setObjectName(QLatin1String(name));
   connect(action, &QAction::triggered, this, [execute] { framework::RunGuarded(execute); });
   return action;
+}
+
+void TfrmEditorTemplate::CreatePopups() {
+  AutoCompletePopup1 = new TAutoCompletePopup(m_autocompleteStyles, this);
+  TemplatePopup1 = new TTemplatePopup(this);
+  TemplatePopup1->OnChoose = [this](const QString& name) {
+    if (m_activeEditor) m_activeEditor->InsertCodeTemplate(name);
+  };
+}
+
+bool TfrmEditorTemplate::ExecuteAutoComplete() {
+  QStringList items, display;
+  AutoCompletePopup1GetAutoCompleteList(items, display);
+  return AutoCompletePopup1->Execute(items, display);
+}
+
+bool TfrmEditorTemplate::ExecuteTemplatePopup() {
+  QStringList names, descriptions;
+  for (const TCodeTemplate& code : m_codeTemplates) {
+    names << code.name;
+    descriptions << code.description;
+  }
+  return TemplatePopup1->Execute(names, descriptions);
 }
 
 void TfrmEditorTemplate::CreatePrintActions() {
@@ -34,6 +58,8 @@ void TfrmEditorTemplate::BindTools(QsciScintilla* memo) {
   SyntReplaceDialog.SetControl(memo);
   ecSyntPrinter1.SetControl(memo);
   SyntExporter.SetControl(memo);
+  AutoCompletePopup1->SetControl(memo);
+  TemplatePopup1->SetControl(memo);
   for (QAction* action : {actPrint, actPrintPreview, actExportHTML, actExportRTF}) action->setEnabled(memo != nullptr);
 }
 
