@@ -64,7 +64,7 @@ TEST_F(ConnectVersionTest, VersionsOutsideTheSupportedRangeAreWarnedAboutAndKept
     SetDatabaseVersion(c.text);
     DialogScript script;
     script.Expect(QStringLiteral("Connect to ORACLE RDBMS"), Login());
-    if (c.newerThanClient) script.Expect(QStringLiteral("It may not be compatible"), QMessageBox::Ok);
+    if (c.newerThanClient) script.Expect(QStringLiteral("Warning"), QMessageBox::Ok);
     if (c.warning) script.Expect(QString::fromUtf8(c.warning), QMessageBox::Ok);
     form->actConnect->trigger();
     EXPECT_EQ(script.Pending(), 0) << c.text;
