@@ -38,7 +38,7 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
 }
 
 Session::~Session() {
-  if (InTransaction()) {
+  if (SqliteTransactionOpen()) {
     try {
       connection_->Exec("ROLLBACK");
     } catch (const OraError&) {
@@ -69,7 +69,7 @@ auto Session::InStatementSavepoint(F&& body) {
     return result;
   } catch (...) {
     // SQLite may already have ended the whole transaction (it does so for some I/O errors).
-    if (InTransaction()) {
+    if (SqliteTransactionOpen()) {
       connection_->Exec("ROLLBACK TO " + std::string(kStatementSavepoint));
       connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
     }
@@ -85,9 +85,26 @@ ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds
     case TransactionRole::None:
     case TransactionRole::Control:
       return statement.Execute(*this, binds);
-    case TransactionRole::Dml:
-      BeginTransaction();
-      return InStatementSavepoint([&] { return statement.Execute(*this, binds); });
+    case TransactionRole::Dml: {
+      // A PL/SQL block runs inside a provisional transaction (its work is undone as a whole when it
+      // fails); one that changed nothing leaves no transaction open, as on the server.
+      const bool block = statement.Kind() == StatementKind::Begin || statement.Kind() == StatementKind::Declare;
+      const bool provisional = block && !SqliteTransactionOpen();
+      if (provisional) {
+        connection_->Exec("BEGIN IMMEDIATE");
+        provisional_ = true;
+      } else if (!block) {
+        BeginTransaction();
+      }
+      try {
+        ExecuteResult result = InStatementSavepoint([&] { return statement.Execute(*this, binds); });
+        if (provisional) EndProvisionalTransaction();
+        return result;
+      } catch (...) {
+        if (provisional) EndProvisionalTransaction();
+        throw;
+      }
+    }
     case TransactionRole::Ddl: {
       Commit();
       BeginTransaction();
@@ -110,19 +127,59 @@ ExecuteResult Session::Execute(std::string_view text, const BindValues& binds) {
 }
 
 void Session::BeginTransaction() {
-  if (!InTransaction()) connection_->Exec("BEGIN IMMEDIATE");
+  if (SqliteTransactionOpen()) {
+    // The first change inside a block makes its provisional transaction a real one.
+    if (provisional_) provisional_ = false, ++transactions_;
+    return;
+  }
+  connection_->Exec("BEGIN IMMEDIATE");
+  ++transactions_;
 }
 
-bool Session::InTransaction() const { return sqlite3_get_autocommit(connection_->Handle()) == 0; }
+bool Session::SqliteTransactionOpen() const { return sqlite3_get_autocommit(connection_->Handle()) == 0; }
+
+void Session::EndProvisionalTransaction() {
+  if (!provisional_) return;
+  provisional_ = false;
+  if (SqliteTransactionOpen()) connection_->Exec("COMMIT");  // nothing transactional happened in it
+}
+
+std::string Session::TransactionId() const {
+  if (!InTransaction()) return {};
+  const int64_t sid = functions_.facts.sid;
+  return std::to_string(1 + sid % 10) + "." + std::to_string(sid % 48) + "." + std::to_string(transactions_);
+}
+
+namespace {
+
+std::string Cut(std::string text, size_t bytes) {
+  if (text.size() > bytes) text.resize(bytes);
+  return text;
+}
+
+}  // namespace
+
+void Session::SetModule(std::string module, std::string action) {
+  functions_.facts.module = Cut(std::move(module), 48);
+  functions_.facts.action = Cut(std::move(action), 32);
+}
+
+void Session::SetAction(std::string action) { functions_.facts.action = Cut(std::move(action), 32); }
+
+void Session::SetClientInfo(std::string clientInfo) { functions_.facts.clientInfo = Cut(std::move(clientInfo), 64); }
+
+bool Session::InTransaction() const { return SqliteTransactionOpen() && !provisional_; }
 
 void Session::Commit() {
   savepoints_.clear();
-  if (InTransaction()) connection_->Exec("COMMIT");
+  provisional_ = false;
+  if (SqliteTransactionOpen()) connection_->Exec("COMMIT");
 }
 
 void Session::Rollback() {
   savepoints_.clear();
-  if (InTransaction()) connection_->Exec("ROLLBACK");
+  provisional_ = false;
+  if (SqliteTransactionOpen()) connection_->Exec("ROLLBACK");
 }
 
 void Session::Savepoint(const std::string& name) {

@@ -62,6 +62,10 @@ class Session {
   // ORA-01086 for a name not established in this transaction.
   void RollbackToSavepoint(const std::string& name);
   bool InTransaction() const;
+  // Opens a transaction unless one is open (DML does so itself).
+  void BeginTransaction();
+  // The open transaction's id ("usn.slot.sequence", the same until it ends); empty without one.
+  std::string TransactionId() const;
   // A clean end: open work is committed, as on a normal logoff.
   void End();
 
@@ -85,6 +89,11 @@ class Session {
   // When the session began, as a stored DATE text.
   const std::string& LogonTime() const { return logonTime_; }
   PackageState& Packages() { return packages_; }
+  // What DBMS_APPLICATION_INFO keeps and V$SESSION shows; texts cut to 48, 32 and 64 bytes.
+  const SessionFacts& Facts() const { return functions_.facts; }
+  void SetModule(std::string module, std::string action);
+  void SetAction(std::string action);
+  void SetClientInfo(std::string clientInfo);
   ServerOutput& Output() { return output_; }
 
  private:
@@ -102,9 +111,10 @@ class Session {
     const localdb::Session& session_;
   };
 
-  void BeginTransaction();
   template <typename F>
   auto InStatementSavepoint(F&& body);
+  bool SqliteTransactionOpen() const;
+  void EndProvisionalTransaction();
 
   std::unique_ptr<SqliteConnection> connection_;
   LogonResult logon_;
@@ -121,6 +131,8 @@ class Session {
   PackageState packages_;
   ServerOutput output_;
   std::set<std::string> savepoints_;
+  int64_t transactions_ = 0;  // transactions begun so far: the sequence of the transaction id
+  bool provisional_ = false;  // the open SQLite transaction only wraps a PL/SQL block so far
   FunctionContext functions_{*this};
   std::mutex callMutex_;
   std::atomic<bool> callRunning_{false};

@@ -23,12 +23,35 @@ namespace {
   throw;
 }
 
+// The rows a DML statement's RETURNING clause produced, read after the statement has run.
+class ReturnedRows : public RowCursor {
+ public:
+  explicit ReturnedRows(std::vector<std::vector<Value>> rows) : rows_(std::move(rows)) {}
+  bool Next(std::vector<Value>& row) override {
+    if (next_ >= rows_.size()) return false;
+    row = std::move(rows_[next_++]);
+    return true;
+  }
+
+ private:
+  std::vector<std::vector<Value>> rows_;
+  size_t next_ = 0;
+};
+
+// With RETURNING, the statement runs to its end at once: its row count and returned rows are
+// known when Execute returns, inside the statement's savepoint.
 class DmlStatement : public SqliteStatement {
  public:
   using SqliteStatement::SqliteStatement;
   ExecuteResult Execute(Session& session, const BindValues& binds) override {
     try {
-      return SqliteStatement::Execute(session, binds);
+      ExecuteResult result = SqliteStatement::Execute(session, binds);
+      if (!result.cursor) return result;
+      std::vector<std::vector<Value>> rows;
+      for (std::vector<Value> row; result.cursor->Next(row);) rows.push_back(row);
+      result.rowsAffected = static_cast<int64_t>(rows.size());
+      result.cursor = std::make_unique<ReturnedRows>(std::move(rows));
+      return result;
     } catch (const OraError& e) {
       RethrowDmlError(session, e);
     }
@@ -94,6 +117,16 @@ const CatalogColumn& FindColumn(const Target& target, const Identifier& name) {
   throw DbError(904, "\"" + name.name + "\": invalid identifier", static_cast<int>(name.span.begin));
 }
 
+// " RETURNING values" for the values of a RETURNING clause (their INTO targets are PL/SQL's).
+std::string Returning(Translator& t, const std::optional<ReturningClause>& returning, const Target& target) {
+  if (!returning) return {};
+  Scope scope;
+  scope.items.push_back(target.item);
+  std::string values;
+  for (const ExprPtr& value : returning->values) values += (values.empty() ? "" : ", ") + t.Expr(*value, scope).text;
+  return " RETURNING " + values;
+}
+
 // value converted for column and checked against its length, precision and scale, as a stored
 // value is: NUMBER(p,s) rounds to s and fails beyond p digits, CHAR is blank-padded, character
 // columns refuse longer texts naming the column.
@@ -141,7 +174,7 @@ std::string Insert(Translator& t, const InsertStatement& s) {
       stored += (stored.empty() ? "" : ", ") + Stored(value, *columns[i], target);
     }
     return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") WITH ldb_source(" + sourceNames +
-           ") AS (" + query.text + ") SELECT " + stored + " FROM ldb_source";
+           ") AS (" + query.text + ") SELECT " + stored + " FROM ldb_source" + Returning(t, s.returning, target);
   }
   if (s.values.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
   if (s.values.size() > columns.size()) throw DbError(913, static_cast<int>(s.values[columns.size()]->span.begin));
@@ -150,8 +183,9 @@ std::string Insert(Translator& t, const InsertStatement& s) {
     names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
     values += (values.empty() ? "" : ", ") + Stored(t.Expr(*s.values[i], none), *columns[i], target);
   }
-  if (names.empty()) return "INSERT INTO " + SqlName(target.object.storage) + " DEFAULT VALUES";
-  return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") VALUES (" + values + ")";
+  const std::string returning = Returning(t, s.returning, target);
+  if (names.empty()) return "INSERT INTO " + SqlName(target.object.storage) + " DEFAULT VALUES" + returning;
+  return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") VALUES (" + values + ")" + returning;
 }
 
 std::string Update(Translator& t, const UpdateStatement& s) {
@@ -173,7 +207,7 @@ std::string Update(Translator& t, const UpdateStatement& s) {
   }
   std::string sql = "UPDATE " + SqlName(target.object.storage) + " SET " + sets;
   if (s.where) sql += " WHERE " + t.Expr(*s.where, scope).text;
-  return sql;
+  return sql + Returning(t, s.returning, target);
 }
 
 std::string Delete(Translator& t, const DeleteStatement& s) {
@@ -182,7 +216,7 @@ std::string Delete(Translator& t, const DeleteStatement& s) {
   scope.items.push_back(target.item);
   std::string sql = "DELETE FROM " + SqlName(target.object.storage);
   if (s.where) sql += " WHERE " + t.Expr(*s.where, scope).text;
-  return sql;
+  return sql + Returning(t, s.returning, target);
 }
 
 // The source of a MERGE as a FROM item: its SQLite text and scope item.
