@@ -42,7 +42,7 @@ TEditorScriptRun::TEditorScriptRun(TfraEditor* frame) : QObject(frame), m_frame(
   actExecuteScript->setEnabled(false);
   actExecuteScript->setVisible(false);
   connect(&m_runner, &TScriptRunner::StatementStarted, this, &TEditorScriptRun::StatementStarted);
-  connect(&m_runner, &TScriptRunner::StatementFailed, this, &TEditorScriptRun::StatementFailed);
+  connect(&m_runner, &TScriptRunner::StatementFailed, this, [this](int, int) { StatementFailed(); });
   connect(&m_runner, &TScriptRunner::OracleError, this, &TEditorScriptRun::OracleError);
   connect(&m_runner, &TScriptRunner::Progress, this, &TEditorScriptRun::Progress);
   connect(&m_runner, &TScriptRunner::AfterStatement, this, [] { AfterStatement(); });
@@ -61,6 +61,7 @@ void TEditorScriptRun::actExecuteScriptExecute() {
   if (!m_frame) return;
   framework::TfrmAnyMain* main = MainWindow();
   AfterStatement();
+  FCurrentMark = 0;
   m_frame->ClearStatementMarks();
   if (main) main->ClearStatusText();
   m_frame->ConnectIfNeeded();
@@ -120,18 +121,15 @@ int TEditorScriptRun::LineOf(int index) {
 }
 
 void TEditorScriptRun::StatementStarted(int start, int end, bool stripped) {
-  (void)stripped;
   if (!m_frame) return;
   const int from = BytePos(start);
   const int to = BytePos(end + 1);
-  m_frame->MarkStatement(TStatementMark::ExecOK, from, std::max(0, to - from));
+  FCurrentMark = m_frame->MarkScriptStatement(from, std::max(0, to - from), stripped ? 1 : 0);
 }
 
-void TEditorScriptRun::StatementFailed(int start, int end) {
+void TEditorScriptRun::StatementFailed() {
   if (!m_frame) return;
-  const int from = BytePos(start);
-  const int to = BytePos(end + 1);
-  m_frame->MarkStatement(TStatementMark::ExecErr, from, std::max(0, to - from));
+  if (FCurrentMark) m_frame->SetStatementMarkFailed(FCurrentMark);
   m_frame->SyntaxMemo->viewport()->update();
 }
 

@@ -30,7 +30,7 @@ public:
 
 private:
   void StatementStarted(int start, int end, bool stripped);
-  void StatementFailed(int start, int end);
+  void StatementFailed();
   void OracleError(int errorOffset, const QString& message);
   void Progress(int start, const QString& head);
   void RunText(const QString& text);
@@ -43,6 +43,7 @@ private:
   // The executed text as the memo holds it, and where it begins in the memo.
   QString m_text;
   int FExecOffset = 0;  // in the memo's bytes
+  int FCurrentMark = 0;  // the running statement's mark; 0 for none
   // The last character index converted and its byte offset within the executed text.
   int m_mappedIndex = 0;
   int m_mappedBytes = 0;
