@@ -220,7 +220,7 @@ void TfrmMain::actRollbackExecute() { EndTransaction(QStringLiteral("ROLLBACK"))
 
 void TfrmMain::UpdateTransactionState() {
   try {
-    const bool active = framework::IsTransactionActive(OraSession, ServerVersion());
+    const bool active = m_transactionProbe.IsActive(ServerVersion());
     actCommit->setEnabled(active);
     actRollback->setEnabled(active);
   } catch (const std::exception&) {

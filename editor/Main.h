@@ -5,6 +5,8 @@
 // transaction), the file named on the command line and files dropped on any window.
 #include "framework/AnyEditMain.h"
 
+#include "framework/UtilsOracle.h"
+
 #include <QPointer>
 
 class QAction;
@@ -95,6 +97,8 @@ private:
   void UpdateHeader();
   void ShowReadOnlyState();
   void EndTransaction(const QString& sql);
+
+  framework::TTransactionProbe m_transactionProbe{OraSession};
 };
 
 }  // namespace editor

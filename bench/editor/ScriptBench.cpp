@@ -108,6 +108,14 @@ int main(int argc, char** argv) {
   const QString queries = home.path() + QStringLiteral("/queries.sql");
   if (!WriteFile(inserts, InsertScript()) || !WriteFile(queries, QueryScript())) return 1;
 
+  // "localdb run" first, while no other session is open on the database.
+  const QString setup = home.path() + QStringLiteral("/setup.sql");
+  if (!WriteFile(setup, "CREATE TABLE bench_rows (id NUMBER(10), name VARCHAR2(30), amount NUMBER(12,2));\n") ||
+      LocaldbRun(folder, setup) < 0)
+    return 1;
+  const double localInserts = LocaldbRun(folder, inserts);
+  const double localQueries = LocaldbRun(folder, queries);
+
   editor::TfrmEditorTemplate tpl(nullptr, home.path());
   std::unique_ptr<editor::TfrmMain> form = framework::TfrmAnyMain::Create<editor::TfrmMain>();
   form->resize(1200, 800);
@@ -117,7 +125,8 @@ int main(int argc, char** argv) {
   form->OraSession.setUsername(QStringLiteral("SYSTEM"));
   form->OraSession.setPassword(QString::fromLatin1(kSystemPassword));
   form->OraSession.connect();
-  Exec(*form, QStringLiteral("CREATE TABLE bench_rows (id NUMBER(10), name VARCHAR2(30), amount NUMBER(12,2))"));
+  Exec(*form, QStringLiteral("DELETE FROM bench_rows"));
+  Exec(*form, QStringLiteral("COMMIT"));
   // The same outcome as a run of SQL*Plus with its defaults: counts on, no timing.
   form->ScriptRun->Runner().Settings = {-1, false};
   int failures = 0;
@@ -132,14 +141,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", e.what());
     }
   });
-
-  const double localInserts = LocaldbRun(folder, inserts);
-  Exec(*form, QStringLiteral("DELETE FROM bench_rows"));
-  Exec(*form, QStringLiteral("COMMIT"));
   const double scrivoInserts = ScrivoRun(*form, inserts);
   Exec(*form, QStringLiteral("COMMIT"));
   const double scrivoQueries = ScrivoRun(*form, queries);
-  const double localQueries = LocaldbRun(folder, queries);
   if (localInserts <= 0 || localQueries <= 0 || scrivoInserts <= 0 || scrivoQueries <= 0 || failures > 0) return 1;
   std::printf("scrivo_script_inserts_vs_localdb_run: %.2f x\n", scrivoInserts / localInserts);
   std::printf("scrivo_script_queries_vs_localdb_run: %.2f x\n", scrivoQueries / localQueries);
