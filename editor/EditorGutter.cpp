@@ -63,14 +63,23 @@ void TfraEditor::SetupGutter() {
     m->setMarkerForegroundColor(Qt::white, kMarkerBookmark0 + number);
     m->setMarkerBackgroundColor(QColor(0x00, 0x00, 0x80), kMarkerBookmark0 + number);
   }
-  const std::pair<TStatementMark, QColor> marks[] = {{TStatementMark::ExecOK, QColor(0xEB, 0xFF, 0xEB)},
-                                                     {TStatementMark::ExecErr, QColor(0xFF, 0xEB, 0xEB)},
-                                                     {TStatementMark::Executing, QColor(0xC0, 0xC0, 0xC0)}};
-  for (const auto& [kind, color] : marks) {
-    const int indicator = Indicator(kind);
+  // A mark is a box in its bounding-line colour filled so thinly that the fill shows the style's
+  // background: light green (EBFFEB) for statements that ran, light red (FFEBEB) for failures.
+  struct TMarkLook {
+    TStatementMark kind;
+    QColor line;
+    int fillAlpha;
+    int outlineAlpha;
+  };
+  const TMarkLook looks[] = {{TStatementMark::ExecOK, kExecOkLine, 60, 255},
+                             {TStatementMark::ExecErr, QColor(Qt::red), 20, 255},
+                             {TStatementMark::Executing, QColor(0xC0, 0xC0, 0xC0), 255, 255}};
+  for (const TMarkLook& look : looks) {
+    const int indicator = Indicator(look.kind);
     m->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, indicator, QsciScintillaBase::INDIC_STRAIGHTBOX);
-    m->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, indicator, color);
-    m->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, indicator, 255);
+    m->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, indicator, look.line);
+    m->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, indicator, look.fillAlpha);
+    m->SendScintilla(QsciScintillaBase::SCI_INDICSETOUTLINEALPHA, indicator, look.outlineAlpha);
     m->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, indicator, 1);
   }
   m_numberedFirst = m_numberedLast = m_numberedCaret = m_numberedLines = -1;

@@ -116,8 +116,8 @@ void TfrmMain::CreateToolBar() {
   SetIcon(a.actUndo, QStringLiteral("\u21B6"), kBlue);
   SetIcon(a.actRedo, QStringLiteral("\u21B7"), kBlue);
   SetIcon(a.actCut, QStringLiteral("\u2702"), kDark);
-  SetIcon(a.actCopy, QStringLiteral("\u2398"), kDark);
-  SetIcon(a.actPaste, QStringLiteral("\u2399"), kDark);
+  SetIcon(a.actCopy, QStringLiteral("\u2750"), kDark);
+  SetIcon(a.actPaste, QStringLiteral("\u25A4"), kDark);
   SetIcon(a.actFind, QStringLiteral("F"), kBlue);
   SetIcon(a.actSearchAgain, QStringLiteral("F\u2192"), kBlue);
   SetIcon(a.actReplace, QStringLiteral("R"), kBlue);
