@@ -20,6 +20,10 @@ Action ReadAlterSession(TokenCursor& tokens);
 Action ReadCreateUser(TokenCursor& tokens);
 // After "ALTER USER".
 Action ReadAlterUser(TokenCursor& tokens);
+// After "CREATE PROFILE", "ALTER PROFILE", "DROP PROFILE".
+Action ReadCreateProfile(TokenCursor& tokens);
+Action ReadAlterProfile(TokenCursor& tokens);
+Action ReadDropProfile(TokenCursor& tokens);
 // After "GRANT".
 Action ReadGrant(TokenCursor& tokens);
 
