@@ -32,21 +32,25 @@ void UpdateUser(sqlite3* db, std::string_view sql, std::string_view user, const 
   update.Run();
 }
 
-// Days from now until the stored time `until` (negative when it has passed); nothing when NULL.
-std::optional<double> DaysUntil(sqlite3* db, std::string_view user, std::string_view column, const DateTime& now) {
-  SqliteStmt query(db, "SELECT julianday(" + QuoteSqliteIdentifier(column) +
-                           ") - julianday(?2) FROM ldb_users WHERE username = ?1");
+// Whole seconds from now until the stored time in column (negative when it has passed); nothing
+// when NULL. Seconds, not fractions of days, so that limits such as 1/24 end exactly on time.
+std::optional<int64_t> SecondsUntil(sqlite3* db, std::string_view user, std::string_view column,
+                                    const DateTime& now) {
+  SqliteStmt query(db, "SELECT CAST(round((julianday(" + QuoteSqliteIdentifier(column) +
+                           ") - julianday(?2)) * 86400) AS INTEGER) FROM ldb_users WHERE username = ?1");
   query.Bind(1, user).Bind(2, StoredTime(now));
   if (!query.Step() || query.IsNull(0)) return std::nullopt;
-  return query.Column(0).AsDouble();
+  return query.Integer(0);
 }
+
+int64_t Seconds(double days) { return std::llround(days * 86400); }
 
 // A timed lock whose PASSWORD_LOCK_TIME has passed ends.
 void EndTimedLock(sqlite3* db, UserAccount& account, const DateTime& now) {
   if (account.lock != AccountLock::Timed) return;
   const std::optional<double> lockTime = PasswordLimit(db, account.name, "PASSWORD_LOCK_TIME");
-  const std::optional<double> locked = DaysUntil(db, account.name, "lock_date", now);
-  if (!lockTime || !locked || -*locked < *lockTime) return;
+  const std::optional<int64_t> locked = SecondsUntil(db, account.name, "lock_date", now);
+  if (!lockTime || !locked || -*locked < Seconds(*lockTime)) return;
   UpdateUser(db, "locked = 0, lock_date = NULL, failed_logins = 0", account.name, now);
   account.lock = AccountLock::None;
 }
@@ -65,11 +69,11 @@ void CountFailedLogon(sqlite3* db, const UserAccount& account, const DateTime& n
 // The life time and grace period at logon: ORA-28001 once the grace period is over, else the
 // whole days of grace left (nothing outside the grace period).
 std::optional<int> CheckPasswordLife(sqlite3* db, UserAccount& account, const DateTime& now) {
-  const std::optional<double> left = DaysUntil(db, account.name, "expiry_date", now);
+  const std::optional<int64_t> left = SecondsUntil(db, account.name, "expiry_date", now);
   if (!account.grace) {
     if (!left || *left > 0) return std::nullopt;
     const std::optional<double> grace = PasswordLimit(db, account.name, "PASSWORD_GRACE_TIME");
-    if (grace && *grace <= 0) {
+    if (grace && Seconds(*grace) <= 0) {
       UpdateUser(db, "password_expired = 1", account.name, now);
       throw DbError(28001);
     }
@@ -81,13 +85,13 @@ std::optional<int> CheckPasswordLife(sqlite3* db, UserAccount& account, const Da
         .Bind(3, grace ? Value::Real(*grace) : Value::Null())
         .Run();
     account.grace = true;
-    return grace ? static_cast<int>(std::ceil(*grace)) : 0;
+    return grace ? static_cast<int>((Seconds(*grace) + 86399) / 86400) : 0;
   }
   if (left && *left <= 0) {
     UpdateUser(db, "password_expired = 1, grace = 0, expiry_date = ?2", account.name, now);
     throw DbError(28001);
   }
-  return left ? static_cast<int>(std::ceil(*left)) : 0;
+  return left ? static_cast<int>((*left + 86399) / 86400) : 0;
 }
 
 }  // namespace
