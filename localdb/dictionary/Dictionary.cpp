@@ -162,8 +162,9 @@ std::vector<CatalogColumn> CatalogColumns(const ColumnList& columns) {
 }
 
 // The SQLite table of a SYS table, kept when it exists.
-void CreateSysTable(sqlite3* db, std::string_view name, const ColumnList& columns) {
-  std::string create = "CREATE TABLE IF NOT EXISTS " + QuoteSqliteIdentifier(SysStorageName(name)) + "(";
+void CreateSysTable(sqlite3* db, std::string_view name, const ColumnList& columns, bool temporary = false) {
+  std::string create = std::string(temporary ? "CREATE TEMP TABLE IF NOT EXISTS " : "CREATE TABLE IF NOT EXISTS ") +
+                       QuoteSqliteIdentifier(SysStorageName(name)) + "(";
   for (const CatalogColumn& column : CatalogColumns(columns)) {
     create += (create.back() == '(' ? "" : ", ") + QuoteSqliteIdentifier(column.name) +
               (column.dataType == "NUMBER" ? " NUMERIC" : " TEXT");
@@ -216,6 +217,8 @@ void EnsureDual(sqlite3* db) {
   CatalogWriter catalog(db);
   CreateDual(db, catalog);
 }
+
+void CreateSessionPlanTable(sqlite3* db) { CreateSysTable(db, "PLAN_TABLE$", kPlanTableColumns, true); }
 
 void InstallDictionary(sqlite3* db) {
   Exec(db, kPlsqlCatalog);
