@@ -126,13 +126,12 @@ Action ReadGrant(TokenCursor& tokens) {
   std::vector<std::string> granted;
   do {
     std::string name;
-    while (!tokens.AtEnd() && !tokens.PeekSymbol(",") && !tokens.PeekWord("TO")) {
-      if (tokens.PeekWord("ON")) throw DbError(942, tokens.Offset());  // object grants need the translator
+    while (!tokens.AtEnd() && !tokens.PeekSymbol(",") && !tokens.PeekWord("TO") && !tokens.PeekWord("ON"))
       name += (name.empty() ? "" : " ") + tokens.Identifier();
-    }
     if (name.empty()) throw DbError(990, "missing or invalid privilege", tokens.Offset());
     granted.push_back(name);
   } while (tokens.AcceptSymbol(","));
+  if (tokens.AcceptWord("ON")) return ReadObjectGrant(tokens, granted);
   tokens.ExpectWord("TO", 905);
   std::vector<std::string> grantees;
   do grantees.push_back(tokens.Identifier(987));

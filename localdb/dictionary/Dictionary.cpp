@@ -265,6 +265,7 @@ void InstallDictionary(sqlite3* db) {
   CreateDual(db, catalog);
   EnsurePlanTable(db, catalog);
   RegisterViews(catalog, views);
+  InstallStandardPackage(db);
 }
 
 }  // namespace localdb
