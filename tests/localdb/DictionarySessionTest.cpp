@@ -142,7 +142,11 @@ TEST_F(DictionaryTest, PlsqlViewsReadTheUnitCatalog) {
   auto hr = Hr();
   for (const char* view : {"ALL_SOURCE", "ALL_ERRORS", "ALL_ARGUMENTS", "ALL_PROCEDURES", "ALL_TRIGGERS",
                            "USER_TYPES", "USER_COLL_TYPES"})
-    EXPECT_TRUE(Query(hr->Connection(), std::string("SELECT * FROM \"SYS.") + view + "\"").empty()) << view;
+    // SYS.STANDARD's built-in functions are there from the start; nothing else is.
+    EXPECT_TRUE(Query(hr->Connection(), std::string("SELECT * FROM \"SYS.") + view + "\"" +
+                                            (std::string(view) == "ALL_ARGUMENTS" ? " WHERE OWNER <> 'SYS'" : ""))
+                    .empty())
+        << view;
   Catalog(
       "INSERT INTO ldb_objects(object_id, owner, object_name, object_type, namespace, created, last_ddl_time) "
       "VALUES (6001, 'HR', 'PAY', 'PACKAGE', 1, '2026-01-01 00:00:00', '2026-01-01 00:00:00'),"
