@@ -1,5 +1,6 @@
 // TEMPORARY BRIDGE (see BridgeCompiler.h): GRANT of object privileges.
 #include <algorithm>
+#include <utility>
 
 #include "localdb/bridge/Commands.h"
 #include "localdb/engine/Sqlite.h"

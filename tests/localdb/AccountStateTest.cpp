@@ -233,4 +233,30 @@ TEST_F(AccountStateTest, DictionaryViewsNeedTheDictionaryPrivilege) {
   for (const char* query : open) EXPECT_EQ(plain->Exec(query), OCI_SUCCESS) << query << ": " << plain->failure().text;
 }
 
+// Object grants: the owner grants (others need GRANT ANY OBJECT PRIVILEGE), and the grantee then
+// sees the object in the ALL_ views.
+TEST_F(AccountStateTest, ObjectGrantsComeFromTheOwner) {
+  CreateUser("reader", "DEFAULT");
+  CreateUser("bystander", "DEFAULT");
+  System("CREATE TABLE system.shared_notes (n NUMBER)");
+  auto reader = Logon("reader");
+  const char* visible = "SELECT COUNT(*) FROM ALL_TABLES WHERE OWNER = 'SYSTEM' AND TABLE_NAME = 'SHARED_NOTES'";
+  EXPECT_EQ(reader->Scalar(visible), "0");
+  auto bystander = Logon("bystander");
+  EXPECT_EQ(bystander->Exec("GRANT SELECT ON system.shared_notes TO bystander"), OCI_ERROR);
+  EXPECT_EQ(bystander->failure().code, 1031);
+  const std::pair<const char*, sb4> errors[] = {
+      {"GRANT SELECT ON no_such_table TO reader", 942},
+      {"GRANT SELECT ON shared_notes TO nobody_at_all", 1917},
+      {"GRANT FLY ON shared_notes TO reader", 990},
+  };
+  for (const auto& [text, code] : errors) EXPECT_EQ(SystemError(text), code) << text;
+  System("GRANT SELECT, INSERT ON shared_notes TO reader WITH GRANT OPTION");
+  EXPECT_EQ(reader->Scalar(visible), "1");
+  EXPECT_EQ(reader->Scalar("SELECT COUNT(*) FROM ALL_TAB_PRIVS_RECD WHERE TABLE_NAME = 'SHARED_NOTES' AND "
+                           "GRANTABLE = 'YES' AND GRANTOR = 'SYSTEM'"),
+            "2");
+  System("DROP TABLE shared_notes");
+}
+
 }  // namespace

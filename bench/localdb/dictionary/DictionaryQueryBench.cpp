@@ -2,6 +2,7 @@
 // programs send them, through the server's own compiler on a schema of 500 tables (each with a
 // primary key, a foreign key to the one before, a unique key, a check and comments). Each is
 // prepared, executed and fetched to its end; the figure is the slowest statement's average.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
