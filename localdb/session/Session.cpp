@@ -24,6 +24,7 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
       logon_(std::move(logon)),
       service_(std::move(service)),
       compiler_(options.makeCompiler ? options.makeCompiler() : nullptr),
+      clock_(options.clock),
       currentSchema_(logon_.sessionUser) {
   SessionFacts& facts = functions_.facts;
   facts.sessionUser = logon_.sessionUser;
@@ -32,9 +33,7 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
   facts.isDba = logon_.mode == ConnectMode::SysDba || HasPrivilege("SELECT ANY DICTIONARY");
   RegisterOracleFunctions(connection_->Handle(), functions_);
   RegisterSessionViewFunctions(connection_->Handle(), *this);
-  StatementClock logonClock;
-  logonClock.Fix();
-  logonTime_ = FormatStoredDate(logonClock.Now());
+  logonTime_ = FormatStoredDate(Now());
 }
 
 Session::~Session() {
@@ -78,7 +77,7 @@ auto Session::InStatementSavepoint(F&& body) {
 }
 
 ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds) {
-  functions_.clock.Fix();
+  functions_.clock.Set(Now());
   for (const std::string& name : statement.BindNames())
     if (binds.find(name) == binds.end()) throw DbError(1008);
   switch (statement.Role()) {

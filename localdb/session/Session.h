@@ -15,6 +15,7 @@
 #include "localdb/functions/FunctionHost.h"
 #include "localdb/session/SessionState.h"
 #include "localdb/storage/Accounts.h"
+#include "localdb/storage/Clock.h"
 
 struct sqlite3;
 
@@ -27,6 +28,8 @@ struct SessionOptions {
   int lockTimeoutMs = 5000;
   // Makes the statement compiler of each new session.
   std::function<std::unique_ptr<StatementCompiler>()> makeCompiler;
+  // The time of day for SYSDATE and the accounts' password limits; empty: the system clock.
+  TimeSource clock;
 };
 
 class Session {
@@ -77,6 +80,10 @@ class Session {
   const std::string& User() const { return logon_.sessionUser; }
   const std::string& LoginUser() const { return logon_.loginUser; }
   ConnectMode Mode() const { return logon_.mode; }
+  // Whole days left when the logon fell into the password's grace period.
+  std::optional<int> PasswordExpiresWithinDays() const { return logon_.passwordExpiresWithinDays; }
+  // The time of day from the session's time source.
+  DateTime Now() const { return LocalTime(clock_); }
   const std::string& CurrentSchema() const { return currentSchema_; }
   // ORA-01435 when no such user exists.
   void SetCurrentSchema(const std::string& schema);
@@ -120,6 +127,7 @@ class Session {
   LogonResult logon_;
   std::string service_;
   std::unique_ptr<StatementCompiler> compiler_;
+  TimeSource clock_;
   std::string currentSchema_;
   std::string logonTime_;
   NlsSettings nls_;

@@ -68,6 +68,7 @@ class MergeStatement : public PreparedStatement {
   TransactionRole Role() const override { return TransactionRole::Dml; }
   const std::vector<std::string>& BindNames() const override { return bindNames_; }
   const std::vector<ColumnDescription>& Columns() const override { return columns_; }
+  std::vector<std::string> EngineSql() const override { return sql_; }
   ExecuteResult Execute(Session& session, const BindValues& binds) override {
     ExecuteResult result;
     try {
