@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/functions/RegisterOracleFunctions.h"
@@ -24,7 +26,8 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
       logon_(std::move(logon)),
       service_(std::move(service)),
       compiler_(options.makeCompiler ? options.makeCompiler() : nullptr),
-      currentSchema_(logon_.sessionUser) {
+      currentSchema_(logon_.sessionUser),
+      clock_(options.clock) {
   SessionFacts& facts = functions_.facts;
   facts.sessionUser = logon_.sessionUser;
   facts.currentSchema = currentSchema_;
@@ -62,23 +65,36 @@ std::unique_ptr<PreparedStatement> Session::Prepare(std::string_view text) {
 
 template <typename F>
 auto Session::InStatementSavepoint(F&& body) {
+  const int level = ++statementDepth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{statementDepth_};
   connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
+  statementLevels_ = level;
+  // The savepoint is gone when a COMMIT or ROLLBACK ran inside and nothing changed since.
+  auto mine = [&] { return statementLevels_ >= level && InTransaction(); };
   try {
     auto result = body();
-    connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
+    if (mine()) {
+      connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
+      statementLevels_ = level - 1;
+    }
     return result;
   } catch (...) {
     // SQLite may already have ended the whole transaction (it does so for some I/O errors).
-    if (InTransaction()) {
+    if (mine()) {
       connection_->Exec("ROLLBACK TO " + std::string(kStatementSavepoint));
       connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
+      statementLevels_ = level - 1;
     }
     throw;
   }
 }
 
 ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds) {
-  functions_.clock.Fix();
+  if (clock_) functions_.clock.Set(clock_());
+  else functions_.clock.Fix();
   for (const std::string& name : statement.BindNames())
     if (binds.find(name) == binds.end()) throw DbError(1008);
   switch (statement.Role()) {
@@ -110,37 +126,44 @@ ExecuteResult Session::Execute(std::string_view text, const BindValues& binds) {
 }
 
 void Session::BeginTransaction() {
-  if (!InTransaction()) connection_->Exec("BEGIN IMMEDIATE");
+  if (!InTransaction()) {
+    connection_->Exec("BEGIN IMMEDIATE");
+    statementLevels_ = 0;
+  }
+  // Statements still running whose savepoint a COMMIT or ROLLBACK inside them ended.
+  for (; statementLevels_ < statementDepth_; ++statementLevels_) connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
 }
 
 bool Session::InTransaction() const { return sqlite3_get_autocommit(connection_->Handle()) == 0; }
 
 void Session::Commit() {
   savepoints_.clear();
+  statementLevels_ = 0;
   if (InTransaction()) connection_->Exec("COMMIT");
 }
 
 void Session::Rollback() {
   savepoints_.clear();
+  statementLevels_ = 0;
   if (InTransaction()) connection_->Exec("ROLLBACK");
 }
 
 void Session::Savepoint(const std::string& name) {
   BeginTransaction();
   connection_->Exec("SAVEPOINT " + SqliteSavepointName(name));
-  savepoints_.insert(name);
+  // A name used again moves the savepoint.
+  std::erase_if(savepoints_, [&](const auto& s) { return s.first == name; });
+  savepoints_.emplace_back(name, statementLevels_);
 }
 
 void Session::RollbackToSavepoint(const std::string& name) {
-  if (!InTransaction() || savepoints_.count(name) == 0)
+  auto it = std::find_if(savepoints_.begin(), savepoints_.end(), [&](const auto& s) { return s.first == name; });
+  if (!InTransaction() || it == savepoints_.end())
     throw DbError(1086, "savepoint '" + name + "' never established in this session or is invalid");
-  try {
-    connection_->Exec("ROLLBACK TO " + SqliteSavepointName(name));
-  } catch (const OraError&) {
-    // A savepoint that an earlier ROLLBACK TO removed.
-    savepoints_.erase(name);
-    throw DbError(1086, "savepoint '" + name + "' never established in this session or is invalid");
-  }
+  connection_->Exec("ROLLBACK TO " + SqliteSavepointName(name));
+  // The savepoints set after it, statement savepoints included, are gone.
+  statementLevels_ = std::min(statementLevels_, it->second);
+  savepoints_.erase(it + 1, savepoints_.end());
 }
 
 void Session::End() { Commit(); }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,8 @@ struct SessionOptions {
   int lockTimeoutMs = 5000;
   // Makes the statement compiler of each new session.
   std::function<std::unique_ptr<StatementCompiler>()> makeCompiler;
+  // The clock SYSDATE and SYSTIMESTAMP read (local time); the system clock when empty.
+  std::function<DateTime()> clock;
 };
 
 class Session {
@@ -120,8 +124,17 @@ class Session {
                                 {"nls_comp", "BINARY"}};
   PackageState packages_;
   ServerOutput output_;
-  std::set<std::string> savepoints_;
+  // User savepoints of the transaction, oldest first, each with the number of statement savepoints
+  // that existed when it was set.
+  std::vector<std::pair<std::string, int>> savepoints_;
+  // Statement-level atomicity: statementDepth_ statements run nested (a block, the SQL it runs, ...);
+  // the first statementLevels_ of them still have their SQLite savepoint. A COMMIT or ROLLBACK inside
+  // ends them; the next change re-creates them so that a failing statement still undoes only its own
+  // work since then.
+  int statementDepth_ = 0;
+  int statementLevels_ = 0;
   FunctionContext functions_{*this};
+  std::function<DateTime()> clock_;
   std::mutex callMutex_;
   std::atomic<bool> callRunning_{false};
 };
