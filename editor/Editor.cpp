@@ -374,12 +374,8 @@ bool TfraEditor::InsertCodeTemplate(const QString& name) {
 void TfraEditor::OnCharAdded(int ch) {
   const bool wordChar = QChar(ch).isLetterOrNumber() || ch == '_' || ch == '$' || ch == '#';
   if (!wordChar) AutoReplaceBeforeCaret();
-  if (ch == '.' || ch == '@') {
-    TfrmEditorTemplate* tpl = TfrmEditorTemplate::Instance();
-    if (!tpl) return;
-    QStringList items, display;
-    tpl->AutoCompletePopup1GetAutoCompleteList(items, display);
-    if (!items.isEmpty()) SyntaxMemo->showUserList(1, items);
+  if (TAutoCompletePopup::StartChars().contains(QChar(ch))) {
+    if (TfrmEditorTemplate* tpl = TfrmEditorTemplate::Instance()) tpl->ExecuteAutoComplete();
   }
 }
 

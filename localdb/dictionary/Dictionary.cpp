@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "localdb/dictionary/BuiltinPackages.h"
 #include "localdb/dictionary/ViewBuilder.h"
 #include "localdb/engine/Sqlite.h"
 
@@ -231,6 +232,7 @@ void InstallDictionary(sqlite3* db) {
   CreateDual(db, catalog);
   EnsurePlanTable(db, catalog);
   RegisterViews(catalog, views);
+  InstallBuiltinPackages(db);
 }
 
 }  // namespace localdb

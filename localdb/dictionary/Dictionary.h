@@ -1,6 +1,6 @@
 #pragma once
 // The data dictionary of a localdb database: the catalog tables of PL/SQL units, the built-in SYS
-// tables (DUAL, PLAN_TABLE$) and the dictionary views, each registered in the catalog as a SYS
+// tables (DUAL, PLAN_TABLE$), the native SYS packages (BuiltinPackages.h) and the dictionary views, each registered in the catalog as a SYS
 // object with a PUBLIC synonym (V$X for SYS.V_$X). A view is the SQLite view "SYS.<NAME>" that
 // ldb_objects.storage_name names; its Oracle columns are its ldb_columns rows.
 //

@@ -102,6 +102,8 @@ bool Interpreter::ResolveStored(const std::vector<Identifier>& name, LoadedUnit*
   } else {
     return false;
   }
+  // The native SYS packages have no source: Builtin runs their routines.
+  if (ref->owner == "SYS" && ref->type == "PACKAGE" && FindBuiltinPackage(ref->name)) return false;
   unit = LoadUnit(*ref);
   return true;
 }

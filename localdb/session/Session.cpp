@@ -41,7 +41,7 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
 }
 
 Session::~Session() {
-  if (InTransaction()) {
+  if (SqliteTransactionOpen()) {
     try {
       connection_->Exec("ROLLBACK");
     } catch (const OraError&) {
@@ -72,8 +72,9 @@ auto Session::InStatementSavepoint(F&& body) {
   } leave{statementDepth_};
   connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
   statementLevels_ = level;
-  // The savepoint is gone when a COMMIT or ROLLBACK ran inside and nothing changed since.
-  auto mine = [&] { return statementLevels_ >= level && InTransaction(); };
+  // The savepoint is gone when a COMMIT or ROLLBACK ran inside and nothing changed since (or when
+  // SQLite itself ended the transaction, as it does for some I/O errors).
+  auto mine = [&] { return statementLevels_ >= level && SqliteTransactionOpen(); };
   try {
     auto result = body();
     if (mine()) {
@@ -82,7 +83,6 @@ auto Session::InStatementSavepoint(F&& body) {
     }
     return result;
   } catch (...) {
-    // SQLite may already have ended the whole transaction (it does so for some I/O errors).
     if (mine()) {
       connection_->Exec("ROLLBACK TO " + std::string(kStatementSavepoint));
       connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
@@ -101,9 +101,26 @@ ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds
     case TransactionRole::None:
     case TransactionRole::Control:
       return statement.Execute(*this, binds);
-    case TransactionRole::Dml:
-      BeginTransaction();
-      return InStatementSavepoint([&] { return statement.Execute(*this, binds); });
+    case TransactionRole::Dml: {
+      // A PL/SQL block runs inside a provisional transaction (its work is undone as a whole when it
+      // fails); one that changed nothing leaves no transaction open, as on the server.
+      const bool block = statement.Kind() == StatementKind::Begin || statement.Kind() == StatementKind::Declare;
+      const bool provisional = block && !SqliteTransactionOpen();
+      if (provisional) {
+        connection_->Exec("BEGIN IMMEDIATE");
+        provisional_ = true;
+      } else if (!block) {
+        BeginTransaction();
+      }
+      try {
+        ExecuteResult result = InStatementSavepoint([&] { return statement.Execute(*this, binds); });
+        if (provisional) EndProvisionalTransaction();
+        return result;
+      } catch (...) {
+        if (provisional) EndProvisionalTransaction();
+        throw;
+      }
+    }
     case TransactionRole::Ddl: {
       Commit();
       BeginTransaction();
@@ -126,26 +143,66 @@ ExecuteResult Session::Execute(std::string_view text, const BindValues& binds) {
 }
 
 void Session::BeginTransaction() {
-  if (!InTransaction()) {
+  if (!SqliteTransactionOpen()) {
     connection_->Exec("BEGIN IMMEDIATE");
     statementLevels_ = 0;
+    ++transactions_;
+  } else if (provisional_) {
+    // The first change inside a block makes its provisional transaction a real one.
+    provisional_ = false;
+    ++transactions_;
   }
   // Statements still running whose savepoint a COMMIT or ROLLBACK inside them ended.
   for (; statementLevels_ < statementDepth_; ++statementLevels_) connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
 }
 
-bool Session::InTransaction() const { return sqlite3_get_autocommit(connection_->Handle()) == 0; }
+bool Session::SqliteTransactionOpen() const { return sqlite3_get_autocommit(connection_->Handle()) == 0; }
+
+void Session::EndProvisionalTransaction() {
+  if (!provisional_) return;
+  provisional_ = false;
+  statementLevels_ = 0;
+  if (SqliteTransactionOpen()) connection_->Exec("COMMIT");  // nothing transactional happened in it
+}
+
+std::string Session::TransactionId() const {
+  if (!InTransaction()) return {};
+  const int64_t sid = functions_.facts.sid;
+  return std::to_string(1 + sid % 10) + "." + std::to_string(sid % 48) + "." + std::to_string(transactions_);
+}
+
+namespace {
+
+std::string Cut(std::string text, size_t bytes) {
+  if (text.size() > bytes) text.resize(bytes);
+  return text;
+}
+
+}  // namespace
+
+void Session::SetModule(std::string module, std::string action) {
+  functions_.facts.module = Cut(std::move(module), 48);
+  functions_.facts.action = Cut(std::move(action), 32);
+}
+
+void Session::SetAction(std::string action) { functions_.facts.action = Cut(std::move(action), 32); }
+
+void Session::SetClientInfo(std::string clientInfo) { functions_.facts.clientInfo = Cut(std::move(clientInfo), 64); }
+
+bool Session::InTransaction() const { return SqliteTransactionOpen() && !provisional_; }
 
 void Session::Commit() {
   savepoints_.clear();
   statementLevels_ = 0;
-  if (InTransaction()) connection_->Exec("COMMIT");
+  provisional_ = false;
+  if (SqliteTransactionOpen()) connection_->Exec("COMMIT");
 }
 
 void Session::Rollback() {
   savepoints_.clear();
   statementLevels_ = 0;
-  if (InTransaction()) connection_->Exec("ROLLBACK");
+  provisional_ = false;
+  if (SqliteTransactionOpen()) connection_->Exec("ROLLBACK");
 }
 
 void Session::Savepoint(const std::string& name) {

@@ -7,11 +7,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <set>
-#include <utility>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "localdb/engine/Statement.h"
 #include "localdb/functions/FunctionHost.h"
@@ -65,7 +64,12 @@ class Session {
   void Savepoint(const std::string& name);
   // ORA-01086 for a name not established in this transaction.
   void RollbackToSavepoint(const std::string& name);
+  // True while the session has a transaction (a block that has changed nothing yet has none).
   bool InTransaction() const;
+  // Opens a transaction unless one is open (DML does so itself).
+  void BeginTransaction();
+  // The open transaction's id ("usn.slot.sequence", the same until it ends); empty without one.
+  std::string TransactionId() const;
   // A clean end: open work is committed, as on a normal logoff.
   void End();
 
@@ -89,6 +93,11 @@ class Session {
   // When the session began, as a stored DATE text.
   const std::string& LogonTime() const { return logonTime_; }
   PackageState& Packages() { return packages_; }
+  // What DBMS_APPLICATION_INFO keeps and V$SESSION shows; texts cut to 48, 32 and 64 bytes.
+  const SessionFacts& Facts() const { return functions_.facts; }
+  void SetModule(std::string module, std::string action);
+  void SetAction(std::string action);
+  void SetClientInfo(std::string clientInfo);
   ServerOutput& Output() { return output_; }
 
  private:
@@ -106,9 +115,10 @@ class Session {
     const localdb::Session& session_;
   };
 
-  void BeginTransaction();
   template <typename F>
   auto InStatementSavepoint(F&& body);
+  bool SqliteTransactionOpen() const;
+  void EndProvisionalTransaction();
 
   std::unique_ptr<SqliteConnection> connection_;
   LogonResult logon_;
@@ -133,6 +143,10 @@ class Session {
   // work since then.
   int statementDepth_ = 0;
   int statementLevels_ = 0;
+  int64_t transactions_ = 0;  // transactions begun so far: the sequence of the transaction id
+  // The open SQLite transaction only wraps a PL/SQL block that has changed nothing so far: the
+  // session has no transaction yet, and the block ends it unless something makes it a real one.
+  bool provisional_ = false;
   FunctionContext functions_{*this};
   std::function<DateTime()> clock_;
   std::mutex callMutex_;

@@ -140,7 +140,8 @@ TEST_F(DictionaryTest, TablespacesAndDatabaseProperties) {
 
 TEST_F(DictionaryTest, PlsqlViewsReadTheUnitCatalog) {
   auto hr = Hr();
-  for (const char* view : {"ALL_SOURCE", "ALL_ERRORS", "ALL_ARGUMENTS", "ALL_PROCEDURES", "ALL_TRIGGERS",
+  // The SYS packages' arguments and subprograms are everybody's; HR has none of its own yet.
+  for (const char* view : {"ALL_SOURCE", "ALL_ERRORS", "USER_ARGUMENTS", "USER_PROCEDURES", "ALL_TRIGGERS",
                            "USER_TYPES", "USER_COLL_TYPES"})
     EXPECT_TRUE(Query(hr->Connection(), std::string("SELECT * FROM \"SYS.") + view + "\"").empty()) << view;
   Catalog(

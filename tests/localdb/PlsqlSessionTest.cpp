@@ -134,4 +134,55 @@ TEST_F(PlsqlSessionTest, TransactionControlInsideBlocks) {
   session_->Commit();
 }
 
+// A block begun without a transaction opens one only by changing something; COMMIT and ROLLBACK
+// inside end it, and the transaction id changes with each new one.
+TEST_F(PlsqlSessionTest, BlocksOpenTransactionsOnlyByChanging) {
+  session_->Rollback();
+  ASSERT_EQ(Outcome("DELETE FROM tx_t"), "ok");
+  session_->Commit();
+  struct Case {
+    const char* block;
+    const char* outcome;  // its start
+    bool open;            // a transaction is open after it
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"BEGIN\n  COMMIT;\nEND;", "ok", false, ""},
+      {"BEGIN\n  INSERT INTO tx_t VALUES (1);\n  COMMIT;\nEND;", "ok", false, "1"},
+      {"BEGIN\n  INSERT INTO tx_t VALUES (2);\n  ROLLBACK;\nEND;", "ok", false, "1"},
+      {"BEGIN\n  INSERT INTO tx_t VALUES (3);\n  COMMIT;\n  RAISE_APPLICATION_ERROR(-20002, 'after');\nEND;",
+       "ORA-20002", false, "1;3"},
+      {"BEGIN\n  COMMIT;\n  INSERT INTO tx_t VALUES (4);\n  RAISE NO_DATA_FOUND;\nEND;", "ORA-01403", true, "1;3"},
+      {"BEGIN\n  INSERT INTO tx_t VALUES (5);\nEND;", "ok", true, "1;3;5"},
+      {"BEGIN\n  ROLLBACK;\n  INSERT INTO tx_t VALUES (7);\nEND;", "ok", true, "1;3;7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    session_->Rollback();
+    const std::string outcome = Outcome(c.block);
+    EXPECT_EQ(outcome.rfind(c.outcome, 0), 0u) << outcome;
+    EXPECT_EQ(session_->InTransaction(), c.open);
+    EXPECT_EQ(session_->TransactionId().empty(), !c.open);
+    EXPECT_EQ(Rows(*session_), c.rows);
+  }
+  session_->Rollback();
+  BindValues ids{{"A", Value::Null()}, {"B", Value::Null()}, {"C", Value::Null()}, {"D", Value::Null()}};
+  auto statement = session_->Prepare(
+      "BEGIN\n  :a := dbms_transaction.local_transaction_id;\n  INSERT INTO tx_t VALUES (6);\n"
+      "  :b := dbms_transaction.local_transaction_id;\n  COMMIT;\n  :c := dbms_transaction.local_transaction_id;\n"
+      "  DELETE FROM tx_t WHERE n = 6;\n  :d := dbms_transaction.local_transaction_id;\nEND;");
+  session_->Run(*statement, ids);
+  const BindValues& out = *statement->OutBinds();
+  EXPECT_TRUE(out.at("A").IsNull());
+  EXPECT_TRUE(out.at("C").IsNull());
+  ASSERT_FALSE(out.at("B").IsNull());
+  ASSERT_FALSE(out.at("D").IsNull());
+  EXPECT_NE(Cell(out.at("B")), Cell(out.at("D")));
+  EXPECT_EQ(session_->TransactionId(), Cell(out.at("D")));
+  EXPECT_EQ(Rows(*session_), "1;3");
+  session_->Rollback();
+  ASSERT_EQ(Outcome("DELETE FROM tx_t"), "ok");
+  session_->Commit();
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // Stored triggers fired by DML on a real session: row and statement triggers around INSERT,
 // UPDATE [OF] and DELETE from SQL and from PL/SQL, WHEN, :NEW assigned in BEFORE row triggers,
-// the error stack and statement-level rollback of a failing trigger, the HR sample code, and the
-// corpus of scripts in tests/fixtures/plsql/session.
+// the error stack and statement-level rollback of a failing trigger, RETURNING under row triggers,
+// the HR sample code, and the corpus of scripts in tests/fixtures/plsql/session.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,6 +46,11 @@ class TriggerTest : public HrSessionTest {
         "  INSERT INTO trig_log VALUES (log_seq.NEXTVAL, 'before ' || what);\nEND;",
         "CREATE TRIGGER items_after AFTER DELETE ON items\nBEGIN\n"
         "  INSERT INTO trig_log VALUES (log_seq.NEXTVAL, 'after delete');\nEND;",
+        "CREATE TABLE priced (id NUMBER PRIMARY KEY, price NUMBER, tax NUMBER)",
+        "CREATE TRIGGER priced_tax BEFORE INSERT OR UPDATE ON priced FOR EACH ROW\nBEGIN\n"
+        "  :new.tax := :new.price / 5;\nEND;",
+        "CREATE TRIGGER priced_log AFTER UPDATE OR DELETE ON priced FOR EACH ROW\nBEGIN\n"
+        "  INSERT INTO trig_log VALUES (log_seq.NEXTVAL, 'priced ' || :old.id || ' ' || :old.tax || '>' || :new.tax);\nEND;",
         "CREATE TRIGGER guard_bu BEFORE UPDATE ON guarded FOR EACH ROW\nBEGIN\n"
         "  INSERT INTO trig_log VALUES (log_seq.NEXTVAL, 'tried ' || :old.id);\n  IF :new.val < 0 THEN\n"
         "    RAISE_APPLICATION_ERROR(-20010, 'negative ' || :old.id);\n  END IF;\nEND;",
@@ -129,6 +134,44 @@ TEST_F(TriggerTest, FailingTriggerUndoesItsStatementOnly) {
             "ok");
   EXPECT_EQ(Log(), "caught -20010;tried 1");
   EXPECT_EQ(Rows("SELECT val FROM guarded ORDER BY id"), "5;10;10");
+}
+
+// RETURNING gives each row as written: after the BEFORE row triggers changed :NEW (for DELETE, the
+// row that went), with the statement's own binds, one row or a bulk collection of them.
+TEST_F(TriggerTest, ReturningShowsRowsAsTheTriggersLeftThem) {
+  struct Case {
+    const char* block;
+    const char* returned;
+  };
+  const Case cases[] = {
+      {"BEGIN\n  INSERT INTO priced (id, price) VALUES (1, 100) RETURNING id || '/' || tax INTO :r;\nEND;", "1/20"},
+      {"BEGIN\n  INSERT INTO priced (id, price) SELECT 2, 50 FROM dual RETURNING tax INTO :r;\nEND;", "10"},
+      {"BEGIN\n  INSERT INTO items (name, qty) VALUES ('lamp', 0) RETURNING id, name INTO :id, :r;\nEND;", "LAMP"},
+      // The binds: i in WHERE, k only in RETURNING.
+      {"DECLARE\n  i NUMBER := 1;\n  k NUMBER := 3;\nBEGIN\n"
+       "  UPDATE priced SET price = price + 10 WHERE id = i RETURNING tax * k INTO :r;\nEND;",
+       "66"},
+      {"DECLARE\n  TYPE t_taxes IS TABLE OF NUMBER;\n  taxes t_taxes;\nBEGIN\n"
+       "  UPDATE priced SET price = price * 2 RETURNING tax BULK COLLECT INTO taxes;\n"
+       "  :r := taxes.COUNT || ':' || taxes(1) || ',' || taxes(2) || ':' || SQL%ROWCOUNT;\nEND;",
+       "2:44,20:2"},
+      {"BEGIN\n  DELETE FROM priced WHERE id = 2 RETURNING price || '/' || tax INTO :r;\nEND;", "100/20"},
+      {"BEGIN\n  UPDATE priced SET price = 0 WHERE id = 99 RETURNING tax INTO :r;\n  :r := NVL(:r, 'none');\nEND;",
+       "none"},
+  };
+  ASSERT_EQ(Outcome("DELETE FROM trig_log"), "ok");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    BindValues binds{{"R", Value::Null()}, {"ID", Value::Null()}};
+    std::unique_ptr<PreparedStatement> statement = session_->Prepare(c.block);
+    ASSERT_NO_THROW(session_->Run(*statement, binds));
+    EXPECT_EQ(Cell(statement->OutBinds()->at("R")), c.returned);
+    if (std::string(c.returned) == "LAMP") {  // the id the BEFORE trigger took from the sequence
+      EXPECT_EQ(Cell(statement->OutBinds()->at("ID")), Rows("SELECT id FROM items WHERE name = 'LAMP'"));
+    }
+  }
+  EXPECT_EQ(Rows("SELECT id || ':' || price || ':' || tax FROM priced"), "1:220:44");
+  EXPECT_EQ(Log(), "before insert;priced 1 20>22;priced 1 22>44;priced 2 10>20;priced 2 20>");
 }
 
 // The HR sample code: the office-hours guard (by the session's clock) and the job history row
