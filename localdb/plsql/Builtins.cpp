@@ -174,7 +174,7 @@ std::string Interpreter::CallStackText() const {
     std::string name = "anonymous block";
     if (!frame->unit.empty()) {
       name = frame->unit;
-      for (const auto& [id, unit] : units_) {
+      for (const auto& unit : unitsInUse_) {
         if (unit->qualified != frame->unit) continue;
         std::string type = unit->ref.type;
         for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

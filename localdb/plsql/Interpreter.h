@@ -14,6 +14,7 @@
 #include "localdb/plsql/Runtime.h"
 #include "localdb/plsql/SqlRunner.h"
 #include "localdb/plsql/StoredUnit.h"
+#include "localdb/plsql/Triggers.h"
 #include "sqllang/AstPlsqlUnits.h"
 #include "sqllang/Token.h"
 
@@ -47,6 +48,9 @@ class Interpreter {
 
   // Runs the block; an unhandled exception leaves as DbError "ORA-n: msg\nORA-06512: at line L".
   void RunAnonymous(const sqllang::plsql::Block& block);
+  // Runs a trigger's body for one firing when its WHEN condition holds (TriggerBody.cpp); the
+  // interpreter's text is the trigger's. Errors leave as DbError with their ORA-06512 lines.
+  void RunTrigger(const LoadedUnit& trigger, TriggerFiring& firing);
 
   // Pieces used by the statement, expression and SQL parts (Interpreter*.cpp).
   enum class Flow : std::uint8_t { Normal, Exit, Continue, Return };
@@ -108,7 +112,14 @@ class Interpreter {
   bool ResolveStored(const std::vector<sqllang::Identifier>& name, LoadedUnit*& unit, std::string& member);
   LoadedUnit* LoadUnit(const StoredRef& ref);
   void Initialise(LoadedUnit& package);
+  // A package's public variable named by [schema.]package.variable (parts[0..used)); null if none.
+  Variable* PackageVariable(const std::vector<sqllang::Identifier>& parts, size_t& used);
   std::string At(std::uint32_t line) const;  // the backtrace line of the current frame
+
+  // Triggers (TriggerBody.cpp)
+  Datum* TriggerRecord(const std::string& bindName) const;  // :NEW/:OLD of the firing, else null
+  bool TriggerPredicate(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args, Datum& result);
+  std::uint32_t LineInUnit(std::uint32_t line) const;  // trigger lines count from the body
 
   // Built-in functions and packages (Builtins.cpp)
   bool Builtin(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args, Datum& result);
@@ -171,8 +182,13 @@ class Interpreter {
   std::map<int64_t, int64_t> bulkRowCounts_;  // SQL%BULK_ROWCOUNT of the last FORALL
   int sqlFound_ = -1;
   int depth_ = 0;
-  std::map<int64_t, std::unique_ptr<LoadedUnit>> units_;
+  std::vector<std::shared_ptr<LoadedUnit>> unitsInUse_;  // the session's units this run reached
   std::set<std::string> notStored_;
+  // Names resolved to stored units during this run: the unit and member.
+  std::map<std::string, std::pair<LoadedUnit*, std::string>> stored_;
+  TriggerFiring* firing_ = nullptr;
+  const sqllang::plsql::TriggerUnit* trigger_ = nullptr;
+  std::string triggerName_;
 };
 
 }  // namespace localdb::plsql

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/functions/RegisterOracleFunctions.h"
@@ -61,16 +63,28 @@ std::unique_ptr<PreparedStatement> Session::Prepare(std::string_view text) {
 
 template <typename F>
 auto Session::InStatementSavepoint(F&& body) {
+  const int level = ++statementDepth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{statementDepth_};
   connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
+  statementLevels_ = level;
+  // The savepoint is gone when a COMMIT or ROLLBACK ran inside and nothing changed since (or when
+  // SQLite itself ended the transaction, as it does for some I/O errors).
+  auto mine = [&] { return statementLevels_ >= level && SqliteTransactionOpen(); };
   try {
     auto result = body();
-    connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
+    if (mine()) {
+      connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
+      statementLevels_ = level - 1;
+    }
     return result;
   } catch (...) {
-    // SQLite may already have ended the whole transaction (it does so for some I/O errors).
-    if (SqliteTransactionOpen()) {
+    if (mine()) {
       connection_->Exec("ROLLBACK TO " + std::string(kStatementSavepoint));
       connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
+      statementLevels_ = level - 1;
     }
     throw;
   }
@@ -126,13 +140,17 @@ ExecuteResult Session::Execute(std::string_view text, const BindValues& binds) {
 }
 
 void Session::BeginTransaction() {
-  if (SqliteTransactionOpen()) {
+  if (!SqliteTransactionOpen()) {
+    connection_->Exec("BEGIN IMMEDIATE");
+    statementLevels_ = 0;
+    ++transactions_;
+  } else if (provisional_) {
     // The first change inside a block makes its provisional transaction a real one.
-    if (provisional_) provisional_ = false, ++transactions_;
-    return;
+    provisional_ = false;
+    ++transactions_;
   }
-  connection_->Exec("BEGIN IMMEDIATE");
-  ++transactions_;
+  // Statements still running whose savepoint a COMMIT or ROLLBACK inside them ended.
+  for (; statementLevels_ < statementDepth_; ++statementLevels_) connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
 }
 
 bool Session::SqliteTransactionOpen() const { return sqlite3_get_autocommit(connection_->Handle()) == 0; }
@@ -140,6 +158,7 @@ bool Session::SqliteTransactionOpen() const { return sqlite3_get_autocommit(conn
 void Session::EndProvisionalTransaction() {
   if (!provisional_) return;
   provisional_ = false;
+  statementLevels_ = 0;
   if (SqliteTransactionOpen()) connection_->Exec("COMMIT");  // nothing transactional happened in it
 }
 
@@ -171,12 +190,14 @@ bool Session::InTransaction() const { return SqliteTransactionOpen() && !provisi
 
 void Session::Commit() {
   savepoints_.clear();
+  statementLevels_ = 0;
   provisional_ = false;
   if (SqliteTransactionOpen()) connection_->Exec("COMMIT");
 }
 
 void Session::Rollback() {
   savepoints_.clear();
+  statementLevels_ = 0;
   provisional_ = false;
   if (SqliteTransactionOpen()) connection_->Exec("ROLLBACK");
 }
@@ -184,19 +205,19 @@ void Session::Rollback() {
 void Session::Savepoint(const std::string& name) {
   BeginTransaction();
   connection_->Exec("SAVEPOINT " + SqliteSavepointName(name));
-  savepoints_.insert(name);
+  // A name used again moves the savepoint.
+  std::erase_if(savepoints_, [&](const auto& s) { return s.first == name; });
+  savepoints_.emplace_back(name, statementLevels_);
 }
 
 void Session::RollbackToSavepoint(const std::string& name) {
-  if (!InTransaction() || savepoints_.count(name) == 0)
+  auto it = std::find_if(savepoints_.begin(), savepoints_.end(), [&](const auto& s) { return s.first == name; });
+  if (!InTransaction() || it == savepoints_.end())
     throw DbError(1086, "savepoint '" + name + "' never established in this session or is invalid");
-  try {
-    connection_->Exec("ROLLBACK TO " + SqliteSavepointName(name));
-  } catch (const OraError&) {
-    // A savepoint that an earlier ROLLBACK TO removed.
-    savepoints_.erase(name);
-    throw DbError(1086, "savepoint '" + name + "' never established in this session or is invalid");
-  }
+  connection_->Exec("ROLLBACK TO " + SqliteSavepointName(name));
+  // The savepoints set after it, statement savepoints included, are gone.
+  statementLevels_ = std::min(statementLevels_, it->second);
+  savepoints_.erase(it + 1, savepoints_.end());
 }
 
 void Session::End() { Commit(); }

@@ -7,9 +7,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "localdb/engine/Statement.h"
 #include "localdb/functions/FunctionHost.h"
@@ -64,6 +65,7 @@ class Session {
   void Savepoint(const std::string& name);
   // ORA-01086 for a name not established in this transaction.
   void RollbackToSavepoint(const std::string& name);
+  // True while the session has a transaction (a block that has changed nothing yet has none).
   bool InTransaction() const;
   // Opens a transaction unless one is open (DML does so itself).
   void BeginTransaction();
@@ -138,9 +140,19 @@ class Session {
                                 {"nls_comp", "BINARY"}};
   PackageState packages_;
   ServerOutput output_;
-  std::set<std::string> savepoints_;
+  // User savepoints of the transaction, oldest first, each with the number of statement savepoints
+  // that existed when it was set.
+  std::vector<std::pair<std::string, int>> savepoints_;
+  // Statement-level atomicity: statementDepth_ statements run nested (a block, the SQL it runs, ...);
+  // the first statementLevels_ of them still have their SQLite savepoint. A COMMIT or ROLLBACK inside
+  // ends them; the next change re-creates them so that a failing statement still undoes only its own
+  // work since then.
+  int statementDepth_ = 0;
+  int statementLevels_ = 0;
   int64_t transactions_ = 0;  // transactions begun so far: the sequence of the transaction id
-  bool provisional_ = false;  // the open SQLite transaction only wraps a PL/SQL block so far
+  // The open SQLite transaction only wraps a PL/SQL block that has changed nothing so far: the
+  // session has no transaction yet, and the block ends it unless something makes it a real one.
+  bool provisional_ = false;
   FunctionContext functions_{*this};
   std::mutex callMutex_;
   std::atomic<bool> callRunning_{false};
