@@ -92,6 +92,11 @@ class PreparedStatement {
   virtual void SetBindArrays(BindArrays arrays);
   // The tables as the last Execute left them; null for statements that take none.
   virtual const BindArrays* OutBindArrays() const { return nullptr; }
+  // True for a DML statement that either completes or changes nothing on its own (one SQLite
+  // statement writing one row, such as INSERT ... VALUES): the session then runs it without a
+  // statement savepoint. A statement that runs further work around its own (fired triggers,
+  // PL/SQL called from SQL) must answer false.
+  virtual bool AtomicByItself() const { return false; }
 };
 
 class StatementCompiler {

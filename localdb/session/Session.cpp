@@ -87,6 +87,7 @@ ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds
       return statement.Execute(*this, binds);
     case TransactionRole::Dml:
       BeginTransaction();
+      if (statement.AtomicByItself()) return statement.Execute(*this, binds);
       return InStatementSavepoint([&] { return statement.Execute(*this, binds); });
     case TransactionRole::Ddl: {
       Commit();

@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
+#include <set>
+
 #include "localdb/ddl/Constraints.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
@@ -25,7 +29,11 @@ namespace {
 
 class DmlStatement : public SqliteStatement {
  public:
-  using SqliteStatement::SqliteStatement;
+  DmlStatement(Session& session, std::string sql, std::vector<std::string> bindNames, StatementKind kind,
+               bool singleRow)
+      : SqliteStatement(session.Connection(), sql, std::move(bindNames), kind, TransactionRole::Dml),
+        // PL/SQL functions called from the statement may change other rows before it fails.
+        atomic_(singleRow && sql.find("ldb_call(") == std::string::npos) {}
   ExecuteResult Execute(Session& session, const BindValues& binds) override {
     try {
       return SqliteStatement::Execute(session, binds);
@@ -33,6 +41,10 @@ class DmlStatement : public SqliteStatement {
       RethrowDmlError(session, e);
     }
   }
+  bool AtomicByItself() const override { return atomic_; }
+
+ private:
+  bool atomic_;
 };
 
 // MERGE as SQLite statements run in order (update, delete, insert); each takes the placeholders
@@ -70,6 +82,7 @@ class MergeStatement : public PreparedStatement {
 struct Target {
   CatalogObject object;
   ScopeItem item;
+  std::set<std::string> notNull;  // inserts only: the columns that must not be NULL
 };
 
 Target ResolveTarget(Translator& t, const TableRef& ref) {
@@ -94,6 +107,11 @@ const CatalogColumn& FindColumn(const Target& target, const Identifier& name) {
   throw DbError(904, "\"" + name.name + "\": invalid identifier", static_cast<int>(name.span.begin));
 }
 
+// A column as ORA-01400 and ORA-12899 name it: "OWNER"."TABLE"."COLUMN".
+std::string ColumnName(const Target& target, const CatalogColumn& column) {
+  return "\"" + target.object.owner + "\".\"" + target.object.name + "\".\"" + column.name + "\"";
+}
+
 // value converted for column and checked against its length, precision and scale, as a stored
 // value is: NUMBER(p,s) rounds to s and fails beyond p digits, CHAR is blank-padded, character
 // columns refuse longer texts naming the column.
@@ -110,17 +128,41 @@ std::string Stored(const std::string& value, const CatalogColumn& column, const 
   const bool inCharacters = national || type.charUsed;
   const int maximum = inCharacters ? type.charLength : type.size;
   if (maximum <= 0) return value;
-  const std::string name = "\"" + target.object.owner + "\".\"" + target.object.name + "\".\"" + column.name + "\"";
   return "ldb_fit_text(" + value + ", " + std::to_string(maximum) + ", " + (inCharacters ? "1" : "0") + ", " +
-         (fixed ? "1" : "0") + ", " + SqlString(name) + ")";
+         (fixed ? "1" : "0") + ", " + SqlString(ColumnName(target, column)) + ")";
 }
 
 std::string Stored(const Sql& value, const CatalogColumn& column, const Target& target) {
   return Stored(Translator::ForColumn(value, column.type), column, target);
 }
 
+// An inserted value as stored, refused with ORA-01400 when the column must not be NULL.
+std::string Inserted(const std::string& stored, const CatalogColumn& column, const Target& target) {
+  if (!target.notNull.count(column.name)) return stored;
+  return "ldb_not_null(" + stored + ", " + SqlString(ColumnName(target, column)) + ")";
+}
+
+// The NOT NULL columns an insert leaves to their defaults while they have none (or DEFAULT NULL):
+// each is inserted as a NULL that fails with ORA-01400 when the statement runs.
+void AddMissingNotNull(const Target& target, const std::vector<std::string>& inserted, std::string& names,
+                       std::string& values) {
+  for (const CatalogColumn& column : target.item.columns) {
+    if (!target.notNull.count(column.name) ||
+        std::find(inserted.begin(), inserted.end(), column.name) != inserted.end())
+      continue;
+    std::string defaultText = column.defaultText;
+    std::erase_if(defaultText, [](unsigned char c) { return std::isspace(c); });
+    std::transform(defaultText.begin(), defaultText.end(), defaultText.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (!defaultText.empty() && defaultText != "NULL") continue;
+    names += (names.empty() ? "" : ", ") + SqlName(column.name);
+    values += (values.empty() ? "" : ", ") + Inserted("NULL", column, target);
+  }
+}
+
 std::string Insert(Translator& t, const InsertStatement& s) {
   Target target = ResolveTarget(t, *s.target);
+  target.notNull = ddl::NotNullColumns(t.catalog().Db(), target.object.id);
   std::vector<const CatalogColumn*> columns;
   if (s.columns.empty())
     for (const CatalogColumn& column : target.item.columns) columns.push_back(&column);
@@ -133,23 +175,30 @@ std::string Insert(Translator& t, const InsertStatement& s) {
     if (query.columns.size() > columns.size()) throw DbError(913, static_cast<int>(s.query->span.begin));
     // The query's rows pass through the column checks by position.
     std::string sourceNames, stored;
+    std::vector<std::string> inserted;
     for (size_t i = 0; i < columns.size(); ++i) {
       const std::string source = "c" + std::to_string(i + 1);
       names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
+      inserted.push_back(columns[i]->name);
       sourceNames += (sourceNames.empty() ? "" : ", ") + source;
       Sql value{source, query.columns[i].type.type, {}, false};
-      stored += (stored.empty() ? "" : ", ") + Stored(value, *columns[i], target);
+      stored += (stored.empty() ? "" : ", ") + Inserted(Stored(value, *columns[i], target), *columns[i], target);
     }
+    AddMissingNotNull(target, inserted, names, stored);
     return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") WITH ldb_source(" + sourceNames +
            ") AS (" + query.text + ") SELECT " + stored + " FROM ldb_source";
   }
   if (s.values.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
   if (s.values.size() > columns.size()) throw DbError(913, static_cast<int>(s.values[columns.size()]->span.begin));
+  std::vector<std::string> inserted;
   for (size_t i = 0; i < columns.size(); ++i) {
     if (s.values[i]->kind == ExprKind::Default) continue;
     names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
-    values += (values.empty() ? "" : ", ") + Stored(t.Expr(*s.values[i], none), *columns[i], target);
+    inserted.push_back(columns[i]->name);
+    values += (values.empty() ? "" : ", ") +
+              Inserted(Stored(t.Expr(*s.values[i], none), *columns[i], target), *columns[i], target);
   }
+  AddMissingNotNull(target, inserted, names, values);
   if (names.empty()) return "INSERT INTO " + SqlName(target.object.storage) + " DEFAULT VALUES";
   return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") VALUES (" + values + ")";
 }
@@ -230,6 +279,7 @@ std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const 
                     " AND " + t.Condition(*s.deleteWhere, both).text + ")");
   }
   if (s.hasInsert) {
+    target.notNull = ddl::NotNullColumns(t.catalog().Db(), target.object.id);
     std::vector<const CatalogColumn*> columns;
     if (s.insertColumns.empty())
       for (const CatalogColumn& column : target.item.columns) columns.push_back(&column);
@@ -237,10 +287,14 @@ std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const 
     if (s.insertValues.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
     if (s.insertValues.size() > columns.size()) throw DbError(913, static_cast<int>(s.insertValues[columns.size()]->span.begin));
     std::string names, values;
+    std::vector<std::string> inserted;
     for (size_t i = 0; i < columns.size(); ++i) {
       names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
-      values += (values.empty() ? "" : ", ") + Stored(t.Expr(*s.insertValues[i], sourceScope), *columns[i], target);
+      inserted.push_back(columns[i]->name);
+      values += (values.empty() ? "" : ", ") +
+                Inserted(Stored(t.Expr(*s.insertValues[i], sourceScope), *columns[i], target), *columns[i], target);
     }
+    AddMissingNotNull(target, inserted, names, values);
     std::string where = "NOT EXISTS (SELECT 1 FROM " + table + " WHERE " + on + ")";
     if (s.insertWhere) where += " AND " + t.Condition(*s.insertWhere, sourceScope).text;
     sql.push_back("INSERT INTO " + table + " (" + names + ") SELECT " + values + " FROM " + source + " WHERE " + where);
@@ -269,8 +323,10 @@ std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& c
     case StatementType::Merge: return Merge(session, t, As<sqllang::MergeStatement>(statement));
     default: throw DbError(900);
   }
-  return std::make_unique<DmlStatement>(session.Connection(), sql, t.BindNames(), kind, TransactionRole::Dml,
-                                        std::vector<ColumnDescription>{});
+  // INSERT ... VALUES writes one row, after every check (SQLite's constraints and the BEFORE
+  // triggers of CHECK and FOREIGN KEY constraints) has passed.
+  const bool singleRow = statement.type == StatementType::Insert && !As<InsertStatement>(statement).query;
+  return std::make_unique<DmlStatement>(session, sql, t.BindNames(), kind, singleRow);
 }
 
 }  // namespace localdb::translate

@@ -165,6 +165,14 @@ void FitText(sqlite3_context* context, int, sqlite3_value** argv) {
   }
 }
 
+// ldb_not_null(value, column): the value itself; ORA-01400 naming the column ("OWNER"."TABLE"."COLUMN")
+// when it is NULL. Inserts check their NOT NULL columns with it, before any row is written.
+void NotNull(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_NULL) return sqlite3_result_value(context, argv[0]);
+  const char* column = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+  Fail(context, DbError(1400, "cannot insert NULL into (" + std::string(column ? column : "") + ")"));
+}
+
 }  // namespace
 
 void RegisterEngineFunctions(sqlite3* db, SequenceState& state) {
@@ -173,6 +181,7 @@ void RegisterEngineFunctions(sqlite3* db, SequenceState& state) {
   sqlite3_create_function(db, "ldb_rowid", 2, deterministic, nullptr, RowidText, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_fit_number", 3, deterministic, nullptr, FitNumber, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_fit_text", 5, deterministic, nullptr, FitText, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_not_null", 2, deterministic, nullptr, NotNull, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_nextval", 1, SQLITE_UTF8, &state, NextValue, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_currval", 1, SQLITE_UTF8, &state, CurrentValue, nullptr, nullptr);
 }

@@ -15,7 +15,7 @@ struct SequenceState {
 
 // ldb_divide(a, b), ldb_rowid(object_id, rowid), ldb_nextval(id), ldb_currval(id), and the checks of a
 // value stored in a column: ldb_fit_number(v, precision, scale), ldb_fit_text(v, maximum, in_characters,
-// pad, column). state outlives db's use.
+// pad, column), ldb_not_null(v, column). state outlives db's use.
 void RegisterEngineFunctions(sqlite3* db, SequenceState& state);
 
 }  // namespace localdb::translate
