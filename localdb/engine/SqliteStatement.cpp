@@ -104,13 +104,17 @@ std::unique_ptr<SqliteStmt> SqliteStatement::TakeStatement() {
   return std::make_unique<SqliteStmt>(db_, sql_);  // the previous execution's cursor is still open
 }
 
+const Value& SqliteStatement::Checked(size_t, const Value& given, Value&) const { return given; }
+
 ExecuteResult SqliteStatement::Execute(Session&, const BindValues& binds) {
   std::unique_ptr<SqliteStmt> stmt = TakeStatement();
   ExecuteResult result;
   try {
+    static const Value kNull;
+    Value scratch;
     for (size_t i = 0; i < parameterNames_.size(); ++i) {
       const auto found = binds.find(parameterNames_[i]);
-      stmt->Bind(static_cast<int>(i + 1), found == binds.end() ? Value::Null() : found->second);
+      stmt->Bind(static_cast<int>(i + 1), Checked(i, found == binds.end() ? kNull : found->second, scratch));
     }
     if (stmt->ColumnCount() > 0) {
       result.cursor = std::make_unique<SqliteCursor>(std::move(stmt), reusable_);

@@ -32,6 +32,11 @@ class SqliteStatement : public PreparedStatement {
   // runs and hands it back when it ends.
   struct Reusable;
 
+ protected:
+  // What parameter (0-based) is bound to when its bind holds given: derived statements check the
+  // value here, and may put a converted one in scratch and answer that.
+  virtual const Value& Checked(size_t parameter, const Value& given, Value& scratch) const;
+
  private:
   std::unique_ptr<SqliteStmt> TakeStatement();
 

@@ -233,10 +233,11 @@ void WriteBindElement(const OCIBind& bind, ub4 i, const Value& assigned, const N
 
 }  // namespace
 
-BindValues CollectBinds(const OCIStmt& stmt, ub4 iteration) {
-  BindValues values;
-  for (const auto& bind : stmt.binds) values[bind->name] = bind->IsTable() ? Value::Null() : ReadBind(*bind, iteration);
-  return values;
+const BindValues& CollectBinds(OCIStmt& stmt, ub4 iteration) {
+  // Binds are only ever added or rebound under the same name, so the map keeps its nodes.
+  for (const auto& bind : stmt.binds)
+    stmt.bindValues[bind->name] = bind->IsTable() ? Value::Null() : ReadBind(*bind, iteration);
+  return stmt.bindValues;
 }
 
 BindArrays CollectBindArrays(const OCIStmt& stmt) {

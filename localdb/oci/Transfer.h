@@ -7,9 +7,10 @@
 
 namespace localdb::oci {
 
-// The values of every bind of stmt for one iteration (row of the bind arrays). A PL/SQL table
-// bind is there as NULL; its elements come from CollectBindArrays.
-BindValues CollectBinds(const OCIStmt& stmt, ub4 iteration);
+// The values of every bind of stmt for one iteration (row of the bind arrays), kept in the
+// statement's bindValues (reused from one execution to the next). A PL/SQL table bind is there as
+// NULL; its elements come from CollectBindArrays.
+const BindValues& CollectBinds(OCIStmt& stmt, ub4 iteration);
 
 // The host arrays of the PL/SQL table binds: the first *curelep elements of each.
 BindArrays CollectBindArrays(const OCIStmt& stmt);

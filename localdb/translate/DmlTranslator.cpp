@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "localdb/ddl/Constraints.h"
@@ -11,6 +13,7 @@
 #include "localdb/engine/Sqlite.h"
 #include "localdb/engine/SqliteStatement.h"
 #include "localdb/session/Session.h"
+#include "localdb/translate/EngineFunctions.h"
 #include "localdb/translate/Translator.h"
 #include "sqllang/AstDml.h"
 
@@ -27,13 +30,32 @@ namespace {
   throw;
 }
 
+// How a column fits a value before storing it: NUMBER(p,s) rounds to s and fails beyond p digits,
+// character columns refuse longer texts naming the column and CHAR blank-pads.
+struct ColumnFit {
+  enum class Kind { None, Number, Text } kind = Kind::None;
+  int precision = 0, scale = 0;  // Number
+  int maximum = 0;               // Text: bytes, or characters when inCharacters
+  bool inCharacters = false, pad = false;
+};
+
+// The checks of a column whose inserted value is a bind used nowhere else in the statement: they
+// run on the bound value instead of in the SQL, which spares SQLite a function call per column.
+struct BindCheck {
+  bool used = false;
+  bool notNull = false;
+  ColumnFit fit;       // Kind::None or Kind::Text
+  std::string column;  // "OWNER"."TABLE"."COLUMN"
+};
+
 class DmlStatement : public SqliteStatement {
  public:
   DmlStatement(Session& session, std::string sql, std::vector<std::string> bindNames, StatementKind kind,
-               bool singleRow)
+               bool singleRow, std::vector<BindCheck> checks)
       : SqliteStatement(session.Connection(), sql, std::move(bindNames), kind, TransactionRole::Dml),
         // PL/SQL functions called from the statement may change other rows before it fails.
-        atomic_(singleRow && sql.find("ldb_call(") == std::string::npos) {}
+        atomic_(singleRow && sql.find("ldb_call(") == std::string::npos),
+        checks_(std::move(checks)) {}
   ExecuteResult Execute(Session& session, const BindValues& binds) override {
     try {
       return SqliteStatement::Execute(session, binds);
@@ -43,8 +65,27 @@ class DmlStatement : public SqliteStatement {
   }
   bool AtomicByItself() const override { return atomic_; }
 
+ protected:
+  const Value& Checked(size_t parameter, const Value& given, Value& scratch) const override {
+    if (parameter >= checks_.size() || !checks_[parameter].used) return given;
+    const BindCheck& check = checks_[parameter];
+    const Value* value = &given;
+    if (check.fit.kind == ColumnFit::Kind::Text) {
+      const auto maximum = static_cast<size_t>(check.fit.maximum);
+      if (given.IsText()) {
+        if (auto stored = FitText(given.AsText(), maximum, check.fit.inCharacters, check.fit.pad, check.column))
+          value = &(scratch = Value::Text(std::move(*stored)));
+      } else if (given.IsNumber()) {
+        value = &(scratch = FitText(given, maximum, check.fit.inCharacters, check.fit.pad, check.column));
+      }
+    }
+    if (check.notNull && value->IsNull()) throw DbError(1400, "cannot insert NULL into (" + check.column + ")");
+    return *value;
+  }
+
  private:
   bool atomic_;
+  std::vector<BindCheck> checks_;  // by parameter
 };
 
 // MERGE as SQLite statements run in order (update, delete, insert); each takes the placeholders
@@ -112,24 +153,36 @@ std::string ColumnName(const Target& target, const CatalogColumn& column) {
   return "\"" + target.object.owner + "\".\"" + target.object.name + "\".\"" + column.name + "\"";
 }
 
-// value converted for column and checked against its length, precision and scale, as a stored
-// value is: NUMBER(p,s) rounds to s and fails beyond p digits, CHAR is blank-padded, character
-// columns refuse longer texts naming the column.
-std::string Stored(const std::string& value, const CatalogColumn& column, const Target& target) {
+ColumnFit FitOf(const CatalogColumn& column) {
   const ColumnType& type = column.type;
+  ColumnFit fit;
   if (type.type == OraType::Number && (type.precision > 0 || type.scale != -127)) {
-    const int precision = type.precision > 0 ? type.precision : 38;
-    const int scale = type.scale == -127 ? 0 : type.scale;
-    return "ldb_fit_number(" + value + ", " + std::to_string(precision) + ", " + std::to_string(scale) + ")";
+    fit.kind = ColumnFit::Kind::Number;
+    fit.precision = type.precision > 0 ? type.precision : 38;
+    fit.scale = type.scale == -127 ? 0 : type.scale;
+    return fit;
   }
   const bool national = type.type == OraType::NVarchar2 || type.type == OraType::NChar;
   const bool fixed = type.type == OraType::Char || type.type == OraType::NChar;
-  if (!national && !fixed && type.type != OraType::Varchar2) return value;
-  const bool inCharacters = national || type.charUsed;
-  const int maximum = inCharacters ? type.charLength : type.size;
-  if (maximum <= 0) return value;
-  return "ldb_fit_text(" + value + ", " + std::to_string(maximum) + ", " + (inCharacters ? "1" : "0") + ", " +
-         (fixed ? "1" : "0") + ", " + SqlString(ColumnName(target, column)) + ")";
+  if (!national && !fixed && type.type != OraType::Varchar2) return fit;
+  fit.inCharacters = national || type.charUsed;
+  fit.maximum = fit.inCharacters ? type.charLength : type.size;
+  fit.pad = fixed;
+  if (fit.maximum > 0) fit.kind = ColumnFit::Kind::Text;
+  return fit;
+}
+
+// value converted for column and checked against its length, precision and scale, as a stored value is.
+std::string Stored(const std::string& value, const CatalogColumn& column, const Target& target) {
+  const ColumnFit fit = FitOf(column);
+  switch (fit.kind) {
+    case ColumnFit::Kind::None: return value;
+    case ColumnFit::Kind::Number:
+      return "ldb_fit_number(" + value + ", " + std::to_string(fit.precision) + ", " + std::to_string(fit.scale) + ")";
+    case ColumnFit::Kind::Text: break;
+  }
+  return "ldb_fit_text(" + value + ", " + std::to_string(fit.maximum) + ", " + (fit.inCharacters ? "1" : "0") +
+         ", " + (fit.pad ? "1" : "0") + ", " + SqlString(ColumnName(target, column)) + ")";
 }
 
 std::string Stored(const Sql& value, const CatalogColumn& column, const Target& target) {
@@ -160,16 +213,83 @@ void AddMissingNotNull(const Target& target, const std::vector<std::string>& ins
   }
 }
 
-std::string Insert(Translator& t, const InsertStatement& s) {
+// Counts the parameters ?n of SQLite text (outside quotes) into uses, by n.
+void CountParameters(std::string_view sql, std::map<int, int>& uses) {
+  char quote = 0;
+  for (size_t i = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (quote) {
+      if (c == quote) quote = 0;  // a doubled quote reopens at once: still inside
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '?') {
+      size_t end = i + 1;
+      while (end < sql.size() && std::isdigit(static_cast<unsigned char>(sql[end]))) ++end;
+      if (end > i + 1) ++uses[std::stoi(std::string(sql.substr(i + 1, end - i - 1)))];
+      i = end - 1;
+    }
+  }
+}
+
+// n when value is exactly the parameter ?n, else 0.
+int BareParameter(const Sql& value) {
+  const std::string& text = value.text;
+  if (text.size() < 2 || text.size() > 6 || text[0] != '?') return 0;
+  if (!std::all_of(text.begin() + 1, text.end(), [](unsigned char c) { return std::isdigit(c); })) return 0;
+  return std::stoi(text.substr(1));
+}
+
+// INSERT ... VALUES: a value that is a bind used once in the statement goes to its column as it is
+// and is checked while it is bound (checks, by parameter); other values are checked in the SQL.
+std::string InsertValues(Translator& t, const InsertStatement& s, const Target& target,
+                         const std::vector<const CatalogColumn*>& columns, std::vector<BindCheck>& checks) {
+  Scope none;
+  std::vector<std::optional<Sql>> translated;
+  std::map<int, int> uses;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (s.values[i]->kind == ExprKind::Default) {
+      translated.emplace_back();
+      continue;
+    }
+    translated.push_back(t.Expr(*s.values[i], none));
+    CountParameters(translated.back()->text, uses);
+  }
+  std::string names, values;
+  std::vector<std::string> inserted;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (!translated[i]) continue;
+    const CatalogColumn& column = *columns[i];
+    names += (names.empty() ? "" : ", ") + SqlName(column.name);
+    inserted.push_back(column.name);
+    const int parameter = BareParameter(*translated[i]);
+    const ColumnFit fit = FitOf(column);
+    std::string value;
+    if (parameter > 0 && uses[parameter] == 1 && fit.kind != ColumnFit::Kind::Number &&
+        Translator::ForColumn(*translated[i], column.type) == translated[i]->text) {
+      if (checks.size() < static_cast<size_t>(parameter)) checks.resize(parameter);
+      checks[parameter - 1] = BindCheck{true, target.notNull.count(column.name) > 0, fit, ColumnName(target, column)};
+      value = translated[i]->text;
+    } else {
+      value = Inserted(Stored(*translated[i], column, target), column, target);
+    }
+    values += (values.empty() ? "" : ", ") + value;
+  }
+  AddMissingNotNull(target, inserted, names, values);
+  if (names.empty()) return "INSERT INTO " + SqlName(target.object.storage) + " DEFAULT VALUES";
+  return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") VALUES (" + values + ")";
+}
+
+std::string Insert(Translator& t, const InsertStatement& s, std::vector<BindCheck>& checks) {
   Target target = ResolveTarget(t, *s.target);
   target.notNull = ddl::NotNullColumns(t.catalog().Db(), target.object.id);
   std::vector<const CatalogColumn*> columns;
   if (s.columns.empty())
     for (const CatalogColumn& column : target.item.columns) columns.push_back(&column);
   for (const Identifier& id : s.columns) columns.push_back(&FindColumn(target, id));
-  Scope none;
-  std::string names, values;
   if (s.query) {
+    std::string names;
     QuerySql query = t.Query(*s.query, nullptr);
     if (query.columns.size() < columns.size()) throw DbError(947, static_cast<int>(s.query->span.begin));
     if (query.columns.size() > columns.size()) throw DbError(913, static_cast<int>(s.query->span.begin));
@@ -190,17 +310,7 @@ std::string Insert(Translator& t, const InsertStatement& s) {
   }
   if (s.values.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
   if (s.values.size() > columns.size()) throw DbError(913, static_cast<int>(s.values[columns.size()]->span.begin));
-  std::vector<std::string> inserted;
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (s.values[i]->kind == ExprKind::Default) continue;
-    names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
-    inserted.push_back(columns[i]->name);
-    values += (values.empty() ? "" : ", ") +
-              Inserted(Stored(t.Expr(*s.values[i], none), *columns[i], target), *columns[i], target);
-  }
-  AddMissingNotNull(target, inserted, names, values);
-  if (names.empty()) return "INSERT INTO " + SqlName(target.object.storage) + " DEFAULT VALUES";
-  return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") VALUES (" + values + ")";
+  return InsertValues(t, s, target, columns, checks);
 }
 
 std::string Update(Translator& t, const UpdateStatement& s) {
@@ -309,9 +419,10 @@ std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& c
                                               std::string_view text) {
   Translator t(session, catalog, text);
   std::string sql;
+  std::vector<BindCheck> checks;
   StatementKind kind = StatementKind::Insert;
   switch (statement.type) {
-    case StatementType::Insert: sql = Insert(t, As<InsertStatement>(statement)); break;
+    case StatementType::Insert: sql = Insert(t, As<InsertStatement>(statement), checks); break;
     case StatementType::Update:
       sql = Update(t, As<UpdateStatement>(statement));
       kind = StatementKind::Update;
@@ -326,7 +437,7 @@ std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& c
   // INSERT ... VALUES writes one row, after every check (SQLite's constraints and the BEFORE
   // triggers of CHECK and FOREIGN KEY constraints) has passed.
   const bool singleRow = statement.type == StatementType::Insert && !As<InsertStatement>(statement).query;
-  return std::make_unique<DmlStatement>(session, sql, t.BindNames(), kind, singleRow);
+  return std::make_unique<DmlStatement>(session, sql, t.BindNames(), kind, singleRow, std::move(checks));
 }
 
 }  // namespace localdb::translate
