@@ -18,7 +18,7 @@ namespace {
 // Resets stmt (ending its read transaction at once) and gives it back for the next execution;
 // it is finalized instead when its statement is gone.
 void GiveBack(std::unique_ptr<SqliteStmt> stmt, const std::weak_ptr<SqliteStatement::Reusable>& home) {
-  stmt->Reset();
+  stmt->Rewind();  // every execution binds every parameter anew
   if (auto reusable = home.lock()) reusable->idle = std::move(stmt);
 }
 

@@ -78,6 +78,8 @@ struct OCIBind : localdb::oci::Handle {
   ub4 maxElements = 0;
   ub4* currentElements = nullptr;
   bool IsTable() const { return maxElements > 0 && currentElements; }
+  // This bind's entry in its statement's bindValues, once it has one.
+  localdb::Value* slot = nullptr;
 };
 
 struct OCIDefine : localdb::oci::Handle {

@@ -234,9 +234,12 @@ void WriteBindElement(const OCIBind& bind, ub4 i, const Value& assigned, const N
 }  // namespace
 
 const BindValues& CollectBinds(OCIStmt& stmt, ub4 iteration) {
-  // Binds are only ever added or rebound under the same name, so the map keeps its nodes.
-  for (const auto& bind : stmt.binds)
-    stmt.bindValues[bind->name] = bind->IsTable() ? Value::Null() : ReadBind(*bind, iteration);
+  // Binds are only ever added or rebound under the same name, so the map keeps its nodes and each
+  // bind its slot.
+  for (const auto& bind : stmt.binds) {
+    if (!bind->slot) bind->slot = &stmt.bindValues[bind->name];
+    *bind->slot = bind->IsTable() ? Value::Null() : ReadBind(*bind, iteration);
+  }
   return stmt.bindValues;
 }
 
