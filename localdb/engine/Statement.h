@@ -72,6 +72,14 @@ struct ExecuteResult {
   std::unique_ptr<RowCursor> cursor;  // queries only
 };
 
+// What a DML statement's RETURNING ... INTO gave back in its last Execute: the INTO bind names,
+// the types of the returned expressions, and one row of values per changed row.
+struct ReturnedRows {
+  std::vector<std::string> binds;
+  std::vector<ColumnType> types;
+  std::vector<std::vector<Value>> rows;
+};
+
 class PreparedStatement {
  public:
   virtual ~PreparedStatement() = default;
@@ -92,6 +100,8 @@ class PreparedStatement {
   virtual void SetBindArrays(BindArrays arrays);
   // The tables as the last Execute left them; null for statements that take none.
   virtual const BindArrays* OutBindArrays() const { return nullptr; }
+  // DML with RETURNING ... INTO: the rows the last Execute returned; null for other statements.
+  virtual const ReturnedRows* Returned() const { return nullptr; }
   // True for a DML statement that either completes or changes nothing on its own (one SQLite
   // statement writing one row, such as INSERT ... VALUES): the session then runs it without a
   // statement savepoint. A statement that runs further work around its own (fired triggers,

@@ -18,6 +18,11 @@ BindArrays CollectBindArrays(const OCIStmt& stmt);
 // Writes the values a PL/SQL block assigned to its host binds back into their buffers.
 void WriteOutBinds(OCIStmt& stmt, const BindValues& values, const NlsSettings& nls);
 
+// Writes the rows a RETURNING ... INTO clause gave back in execution `iteration` into its binds: a
+// plain bind takes the one row at element `iteration`; a bind with a current-element count (an
+// array of maxarr_len elements) takes every row from element 0 on, and its count tells how many.
+void WriteReturnedRows(OCIStmt& stmt, const ReturnedRows& returned, ub4 iteration, const NlsSettings& nls);
+
 // Writes the tables a PL/SQL block left back into their host arrays and sets their element counts.
 void WriteOutBindArrays(OCIStmt& stmt, const BindArrays& arrays, const NlsSettings& nls);
 

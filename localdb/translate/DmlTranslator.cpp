@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -48,22 +49,59 @@ struct BindCheck {
   std::string column;  // "OWNER"."TABLE"."COLUMN"
 };
 
+// INSERT, UPDATE or DELETE as one SQLite statement. With RETURNING ... INTO the SQLite statement
+// has a RETURNING clause of its own, whose rows the statement keeps for the INTO binds.
 class DmlStatement : public SqliteStatement {
  public:
   DmlStatement(Session& session, std::string sql, std::vector<std::string> bindNames, StatementKind kind,
-               bool singleRow, std::vector<BindCheck> checks)
-      : SqliteStatement(session.Connection(), sql, std::move(bindNames), kind, TransactionRole::Dml),
+               bool singleRow, std::vector<BindCheck> checks, std::optional<ReturnedRows> returning)
+      : SqliteStatement(session.Connection(), sql, bindNames, kind, TransactionRole::Dml),
         // PL/SQL functions called from the statement may change other rows before it fails.
         atomic_(singleRow && sql.find("ldb_call(") == std::string::npos),
-        checks_(std::move(checks)) {}
+        checks_(std::move(checks)),
+        returning_(std::move(returning)),
+        allBindNames_(SqliteStatement::BindNames()) {
+    if (returning_)
+      for (const std::string& name : returning_->binds)
+        if (std::find(allBindNames_.begin(), allBindNames_.end(), name) == allBindNames_.end())
+          allBindNames_.push_back(name);
+  }
+  const std::vector<std::string>& BindNames() const override { return allBindNames_; }
+  // A DML statement has no select list, also when its SQLite form returns rows.
+  const std::vector<ColumnDescription>& Columns() const override { return noColumns_; }
   ExecuteResult Execute(Session& session, const BindValues& binds) override {
     try {
-      return SqliteStatement::Execute(session, binds);
+      ExecuteResult result = SqliteStatement::Execute(session, binds);
+      if (returning_) {
+        returning_->rows.clear();
+        std::vector<Value> row;
+        while (result.cursor && result.cursor->Next(row)) returning_->rows.push_back(row);
+        result.cursor.reset();
+        // Inside the statement, so that it is undone.
+        if (returning_->rows.size() > returnCapacity_)
+          throw DbError(1422, "exact fetch returns more than requested number of rows");
+        result.rowsAffected = static_cast<int64_t>(returning_->rows.size());
+      }
+      return result;
     } catch (const OraError& e) {
       RethrowDmlError(session, e);
     }
   }
-  bool AtomicByItself() const override { return atomic_; }
+  const ReturnedRows* Returned() const override { return returning_ ? &*returning_ : nullptr; }
+  // Host arrays are taken for the INTO binds only: they receive the returned rows, as many as the
+  // smallest of them holds. An INTO bind without one takes a single row.
+  void SetBindArrays(BindArrays arrays) override {
+    for (const auto& [name, array] : arrays)
+      if (!returning_ || std::find(returning_->binds.begin(), returning_->binds.end(), name) == returning_->binds.end())
+        throw DbError(1484);
+    returnCapacity_ = std::numeric_limits<size_t>::max();
+    if (!returning_) return;
+    for (const std::string& name : returning_->binds) {
+      const auto found = arrays.find(name);
+      returnCapacity_ = std::min(returnCapacity_, found == arrays.end() ? size_t{1} : found->second.capacity);
+    }
+  }
+  bool AtomicByItself() const override { return atomic_ && !returning_; }
 
  protected:
   const Value& Checked(size_t parameter, const Value& given, Value& scratch) const override {
@@ -86,6 +124,10 @@ class DmlStatement : public SqliteStatement {
  private:
   bool atomic_;
   std::vector<BindCheck> checks_;  // by parameter
+  std::optional<ReturnedRows> returning_;
+  size_t returnCapacity_ = 1;  // rows the INTO binds take
+  std::vector<std::string> allBindNames_;  // the SQL's placeholders, then the INTO binds
+  std::vector<ColumnDescription> noColumns_;
 };
 
 // MERGE as SQLite statements run in order (update, delete, insert); each takes the placeholders
@@ -266,7 +308,7 @@ std::string InsertValues(Translator& t, const InsertStatement& s, const Target& 
     const int parameter = BareParameter(*translated[i]);
     const ColumnFit fit = FitOf(column);
     std::string value;
-    if (parameter > 0 && uses[parameter] == 1 && fit.kind != ColumnFit::Kind::Number &&
+    if (parameter > 0 && uses[parameter] == 1 && !s.returning && fit.kind != ColumnFit::Kind::Number &&
         Translator::ForColumn(*translated[i], column.type) == translated[i]->text) {
       if (checks.size() < static_cast<size_t>(parameter)) checks.resize(parameter);
       checks[parameter - 1] = BindCheck{true, target.notNull.count(column.name) > 0, fit, ColumnName(target, column)};
@@ -413,6 +455,46 @@ std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const 
   return std::make_unique<MergeStatement>(std::move(sql), t.BindNames());
 }
 
+// RETURNING expr, ... INTO :bind, ... as SQLite's own RETURNING clause over the target table; the
+// INTO binds and the expressions' types go to returned.
+std::string Returning(Translator& t, const ReturningClause& clause, const TableRef& targetRef, ReturnedRows& returned) {
+  if (clause.bulkCollect) throw DbError(1744, "inappropriate INTO", static_cast<int>(clause.span.begin));
+  if (clause.into.size() < clause.values.size()) throw DbError(947, static_cast<int>(clause.span.end));
+  if (clause.into.size() > clause.values.size())
+    throw DbError(913, static_cast<int>(clause.into[clause.values.size()]->span.begin));
+  const Target target = ResolveTarget(t, targetRef);
+  Scope scope;
+  scope.items.push_back(target.item);
+  std::string list;
+  for (size_t i = 0; i < clause.values.size(); ++i) {
+    const Expr& into = *clause.into[i];
+    if (into.kind != ExprKind::Bind) throw DbError(1744, "inappropriate INTO", static_cast<int>(into.span.begin));
+    const Sql value = t.Expr(*clause.values[i], scope);
+    list += (list.empty() ? "" : ", ") + value.text;
+    returned.binds.push_back(As<BindExpr>(into).name);
+    ColumnType type = value.column;
+    if (!value.isColumn) type.type = value.type.value_or(OraType::Varchar2);
+    returned.types.push_back(type);
+  }
+  return " RETURNING " + list;
+}
+
+const std::optional<ReturningClause>& ReturningOf(const Statement& statement) {
+  switch (statement.type) {
+    case StatementType::Insert: return As<InsertStatement>(statement).returning;
+    case StatementType::Update: return As<UpdateStatement>(statement).returning;
+    default: return As<DeleteStatement>(statement).returning;
+  }
+}
+
+const TableRef& TargetOf(const Statement& statement) {
+  switch (statement.type) {
+    case StatementType::Insert: return *As<InsertStatement>(statement).target;
+    case StatementType::Update: return *As<UpdateStatement>(statement).target;
+    default: return *As<DeleteStatement>(statement).target;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& catalog, const Statement& statement,
@@ -437,7 +519,13 @@ std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& c
   // INSERT ... VALUES writes one row, after every check (SQLite's constraints and the BEFORE
   // triggers of CHECK and FOREIGN KEY constraints) has passed.
   const bool singleRow = statement.type == StatementType::Insert && !As<InsertStatement>(statement).query;
-  return std::make_unique<DmlStatement>(session, sql, t.BindNames(), kind, singleRow, std::move(checks));
+  std::optional<ReturnedRows> returned;
+  if (const auto& clause = ReturningOf(statement)) {
+    returned.emplace();
+    sql += Returning(t, *clause, TargetOf(statement), *returned);
+  }
+  return std::make_unique<DmlStatement>(session, sql, t.BindNames(), kind, singleRow, std::move(checks),
+                                        std::move(returned));
 }
 
 }  // namespace localdb::translate
