@@ -1,6 +1,7 @@
 // SQL inside PL/SQL: the statement's text with PL/SQL variables turned into binds, run through
 // the SqlRunner; SELECT INTO, cursors and their attributes, EXECUTE IMMEDIATE.
 #include "localdb/plsql/Interpreter.h"
+#include "sqllang/AstDml.h"
 #include "sqllang/Lexer.h"
 
 namespace localdb::plsql {
@@ -99,6 +100,23 @@ std::unique_ptr<CursorRows> Interpreter::OpenQuery(const sqllang::Node& query, B
   return rows;
 }
 
+// The row a DML statement returned goes to the targets of its RETURNING ... INTO, in their order
+// (the statement ran with a bind in place of each variable target). No row leaves them as they are.
+void Interpreter::AssignReturned(const sqllang::Statement& statement, const ReturnedRows& returned) {
+  using sqllang::StatementType;
+  const std::optional<sqllang::ReturningClause>* clause = nullptr;
+  if (statement.type == StatementType::Insert) clause = &sqllang::As<sqllang::InsertStatement>(statement).returning;
+  if (statement.type == StatementType::Update) clause = &sqllang::As<sqllang::UpdateStatement>(statement).returning;
+  if (statement.type == StatementType::Delete) clause = &sqllang::As<sqllang::DeleteStatement>(statement).returning;
+  if (!clause || !*clause || returned.rows.empty()) return;
+  std::vector<ColumnDescription> columns(returned.types.size());
+  for (size_t i = 0; i < columns.size(); ++i) columns[i].type = returned.types[i];
+  const Datum record = RowRecord(columns, returned.rows.front());
+  const auto& targets = (*clause)->into;
+  for (size_t i = 0; i < targets.size() && i < record.AsRecord().values.size(); ++i)
+    Assign(*targets[i], record.AsRecord().values[i]);
+}
+
 void Interpreter::RunSql(const SqlStmt& s) {
   BindValues binds;
   std::string sql = SqlText(*s.statement, s.into ? &*s.into : nullptr, binds);
@@ -111,6 +129,8 @@ void Interpreter::RunSql(const SqlStmt& s) {
   if (!s.into) {
     sqlRowCount_ = outcome.rowsAffected;
     sqlFound_ = outcome.rowsAffected > 0;
+    if (const ReturnedRows* returned = outcome.statement ? outcome.statement->Returned() : nullptr)
+      AssignReturned(*s.statement, *returned);
     return;
   }
   std::vector<Value> row, extra;

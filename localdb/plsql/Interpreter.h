@@ -125,6 +125,7 @@ class Interpreter {
   // Embedded SQL (EmbeddedSql.cpp)
   std::string SqlText(const sqllang::Node& statement, const sqllang::Node* skip, BindValues& binds);
   void RunSql(const sqllang::plsql::SqlStmt& s);
+  void AssignReturned(const sqllang::Statement& statement, const ReturnedRows& returned);
   void RunExecuteImmediate(const sqllang::plsql::ExecuteImmediateStmt& s);
   void FetchInto(const sqllang::IntoClause& into, CursorRows& rows, bool single);
   void AssignRow(const sqllang::IntoClause& into, const std::vector<ColumnDescription>& cols, const std::vector<Value>& row);

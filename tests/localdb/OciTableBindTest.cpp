@@ -236,6 +236,22 @@ TEST_F(OciTableBindTest, DmlReturningIntoFillsScalarAndArrayBinds) {
     EXPECT_EQ(Execute(wrong.get()), OCI_ERROR);
     EXPECT_EQ(db_->failure().code, 947) << db_->failure().text;
   }
+  {
+    // The form the data layer posts a new row in, and a PL/SQL variable as the target.
+    OciStatement block(*db_, "begin INSERT INTO ret_t (id, name) VALUES (:1, 'blk') RETURNING ROWID INTO :rid; end;");
+    int id = 7;
+    char rid[19] = {};
+    BindScalar(block.get(), ":1", &id, sizeof id, SQLT_INT);
+    BindScalar(block.get(), ":rid", rid, sizeof rid, SQLT_STR);
+    ASSERT_EQ(Execute(block.get()), OCI_SUCCESS) << db_->failure().text;
+    EXPECT_EQ(db_->Scalar("SELECT id FROM ret_t WHERE ROWID = '" + std::string(rid) + "'"), "7");
+    OciStatement variable(*db_, "DECLARE v NUMBER; BEGIN UPDATE ret_t SET id = 8 WHERE id = 7 RETURNING id * 2 INTO v; "
+                                ":out := v; END;");
+    int out = 0;
+    BindScalar(variable.get(), ":out", &out, sizeof out, SQLT_INT);
+    ASSERT_EQ(Execute(variable.get()), OCI_SUCCESS) << db_->failure().text;
+    EXPECT_EQ(out, 16);
+  }
   db_->Exec("ROLLBACK");
   EXPECT_EQ(db_->Exec("DROP TABLE ret_t"), OCI_SUCCESS);
 }
