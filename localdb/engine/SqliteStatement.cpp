@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "localdb/engine/ColumnTypes.h"
+#include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 
 namespace localdb {
@@ -104,18 +105,28 @@ std::unique_ptr<SqliteStmt> SqliteStatement::TakeStatement() {
   return std::make_unique<SqliteStmt>(db_, sql_);  // the previous execution's cursor is still open
 }
 
+void SqliteStatement::CheckBinds(const BindValues& binds) const {
+  checked_ = nullptr;
+  found_.resize(parameterNames_.size());
+  for (size_t i = 0; i < parameterNames_.size(); ++i) {
+    const auto found = binds.find(parameterNames_[i]);
+    if (found == binds.end()) throw DbError(1008);
+    found_[i] = &found->second;
+  }
+  checked_ = &binds;
+}
+
 const Value& SqliteStatement::Checked(size_t, const Value& given, Value&) const { return given; }
 
 ExecuteResult SqliteStatement::Execute(Session&, const BindValues& binds) {
   std::unique_ptr<SqliteStmt> stmt = TakeStatement();
   ExecuteResult result;
   try {
-    static const Value kNull;
+    if (checked_ != &binds) CheckBinds(binds);
+    checked_ = nullptr;
     Value scratch;
-    for (size_t i = 0; i < parameterNames_.size(); ++i) {
-      const auto found = binds.find(parameterNames_[i]);
-      stmt->Bind(static_cast<int>(i + 1), Checked(i, found == binds.end() ? kNull : found->second, scratch));
-    }
+    for (size_t i = 0; i < parameterNames_.size(); ++i)
+      stmt->Bind(static_cast<int>(i + 1), Checked(i, *found_[i], scratch));
     if (stmt->ColumnCount() > 0) {
       result.cursor = std::make_unique<SqliteCursor>(std::move(stmt), reusable_);
       return result;

@@ -89,8 +89,11 @@ class PreparedStatement {
   virtual const std::vector<std::string>& BindNames() const = 0;
   // The select list of a query (empty for other statements), known without executing.
   virtual const std::vector<ColumnDescription>& Columns() const = 0;
-  // Runs the statement. The session has already applied its transaction rules and checked that
-  // every name of BindNames() has a value.
+  // ORA-01008 when a name of BindNames() has no value in binds. The session calls it before it
+  // applies its transaction rules, then Execute with the same binds.
+  virtual void CheckBinds(const BindValues& binds) const;
+  // Runs the statement. The session has already applied its transaction rules and called
+  // CheckBinds.
   virtual ExecuteResult Execute(Session& session, const BindValues& binds) = 0;
   // Values the last Execute assigned to host binds (PL/SQL blocks); null for statements that
   // assign none.

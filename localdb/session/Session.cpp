@@ -79,8 +79,7 @@ auto Session::InStatementSavepoint(F&& body) {
 
 ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds) {
   functions_.clock.Fix();
-  for (const std::string& name : statement.BindNames())
-    if (binds.find(name) == binds.end()) throw DbError(1008);
+  statement.CheckBinds(binds);
   switch (statement.Role()) {
     case TransactionRole::None:
     case TransactionRole::Control:

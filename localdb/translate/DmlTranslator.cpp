@@ -67,6 +67,12 @@ class DmlStatement : public SqliteStatement {
           allBindNames_.push_back(name);
   }
   const std::vector<std::string>& BindNames() const override { return allBindNames_; }
+  void CheckBinds(const BindValues& binds) const override {
+    SqliteStatement::CheckBinds(binds);
+    if (returning_)
+      for (const std::string& name : returning_->binds)
+        if (binds.find(name) == binds.end()) throw DbError(1008);
+  }
   // A DML statement has no select list, also when its SQLite form returns rows.
   const std::vector<ColumnDescription>& Columns() const override { return noColumns_; }
   ExecuteResult Execute(Session& session, const BindValues& binds) override {
