@@ -29,6 +29,7 @@ class SqliteStatement : public PreparedStatement {
   // Also finds the value of each parameter, for the Execute that follows with the same binds.
   void CheckBinds(const BindValues& binds) const override;
   ExecuteResult Execute(Session& session, const BindValues& binds) override;
+  std::vector<std::string> EngineSql() const override { return {sql_}; }
 
   // The prepared SQLite statement kept between executions; a query's cursor holds it while it
   // runs and hands it back when it ends.

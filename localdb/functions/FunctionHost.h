@@ -6,7 +6,9 @@
 // connection (or the functions must be re-registered).
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "localdb/values/DateTime.h"
 #include "localdb/values/Nls.h"
@@ -50,6 +52,8 @@ public:
 // the next Fix().
 class StatementClock {
 public:
+    // Where the time is read from; empty: the system clock.
+    void SetSource(std::function<DateTime()> source) { source_ = std::move(source); }
     void Fix() { read_ = false; }
     void Set(const DateTime& now) {
         now_ = now;
@@ -59,6 +63,7 @@ public:
     const DateTime& Now() const;
 
 private:
+    std::function<DateTime()> source_;
     mutable DateTime now_;
     mutable bool read_ = false;
 };

@@ -1,5 +1,5 @@
 // Built-in functions (through the Oracle functions registered on the session's connection),
-// SQLCODE/SQLERRM, RAISE_APPLICATION_ERROR and DBMS_OUTPUT.
+// SQLCODE/SQLERRM, RAISE_APPLICATION_ERROR, DBMS_OUTPUT and the calls of the other native packages.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 
 #include "localdb/engine/DbError.h"
 #include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/NativePackages.h"
 #include "localdb/session/Session.h"
 #include "localdb/values/Representation.h"
 
@@ -25,6 +26,14 @@ bool ReturnsDate(const std::string& name, const std::vector<Datum>& args) {
   static const std::set<std::string> dates = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "TO_TIMESTAMP", "CURRENT_DATE"};
   if (dates.count(name)) return true;
   return (name == "TRUNC" || name == "ROUND" || name == "GREATEST" || name == "LEAST") && !args.empty() && args[0].IsDate();
+}
+
+// A parameter default of a native routine's signature ("20000", "FALSE", "NULL", "' '").
+Datum DefaultDatum(std::string_view text) {
+  if (text == "NULL") return Datum();
+  if (text == "TRUE" || text == "FALSE") return Datum::Bool(text == "TRUE");
+  if (text.front() == '\'') return Datum::Text(std::string(text.substr(1, text.size() - 2)));
+  return Datum::Int(std::stoll(std::string(text)));
 }
 
 }  // namespace
@@ -73,6 +82,9 @@ bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::ve
   const size_t skip = fullName.size() > 1 && fullName[0].name == "SYS" ? 1 : 0;
   const size_t parts = fullName.size() - skip;
   if (parts == 2 && fullName[skip].name == "DBMS_OUTPUT") return DbmsOutput(fullName[skip + 1].name, args, result);
+  if (parts == 2)
+    if (const BuiltinPackage* package = FindBuiltinPackage(fullName[skip].name))
+      return NativePackage(*package, fullName[skip + 1].name, args, result);
   if (parts != 1) return false;
   const std::string& n = fullName[skip].name;
   if (n == "SQLCODE") return result = Datum::Int(handling_.empty() ? 0 : handling_.back()->SqlCode()), true;
@@ -107,6 +119,71 @@ bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::ve
   if (result.IsText() && result.AsText() == "\x01") return false;
   if (ReturnsDate(n, values) && result.IsText()) result = Datum::Date(result.AsText());
   return true;
+}
+
+bool Interpreter::NativePackage(const BuiltinPackage& package, const std::string& routine,
+                                const std::vector<Argument>& args, Datum& result) {
+  if (package.name == "STANDARD" || package.name == "DBMS_STANDARD") {
+    std::vector<Identifier> name(1);
+    name[0].name = routine;
+    return Builtin(name, args, result);
+  }
+  const BuiltinRoutine* signature = FindBuiltinRoutine(package, routine);
+  if (!signature) throw PlsqlError(6550, "PLS-00302: component '" + routine + "' must be declared");
+  const auto& params = signature->params;
+  std::vector<const Expr*> actual(params.size(), nullptr);
+  size_t positional = 0;
+  for (const Argument& a : args) {
+    size_t index = a.name ? params.size() : positional++;
+    for (size_t p = 0; a.name && p < params.size(); ++p)
+      if (params[p].name == a.name->name) index = p;
+    if (index >= params.size())
+      throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + routine + "'");
+    actual[index] = a.value.get();
+  }
+  for (size_t p = 0; p < params.size(); ++p)
+    if (!actual[p] && (params[p].mode != BuiltinMode::In || params[p].defaultValue.empty()))
+      throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + routine + "'");
+  NativeCall call;
+  call.in = [&](size_t i) {
+    Datum value = actual[i] ? Eval(*actual[i]) : DefaultDatum(params[i].defaultValue);
+    if (params[i].type == "VARCHAR2" && !value.IsNull()) return Datum::Text(ToText(value));
+    if (params[i].type == "NUMBER") return ToNumber(value);
+    return value;
+  };
+  call.out = [&](size_t i, Datum value) { Assign(*actual[i], std::move(value)); };
+  call.errorStack = [&] { return handling_.empty() ? std::string() : std::string(handling_.back()->what()) + "\n"; };
+  call.errorBacktrace = [&] {
+    std::string text;
+    if (!handling_.empty())
+      for (const std::string& line : handling_.back()->backtrace) text += line + "\n";
+    return text;
+  };
+  call.callStack = [&] { return CallStackText(); };
+  if (!CallNativeRoutine(session_, package.name, routine, call, result))
+    throw PlsqlError(6550, "PLS-00302: component '" + routine + "' must be declared");
+  return true;
+}
+
+std::string Interpreter::CallStackText() const {
+  std::string text = "----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  name\n";
+  for (auto frame = stack_.rbegin(); frame != stack_.rend(); ++frame) {
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&*frame)));
+    std::string line = std::to_string(frame->line);
+    std::string name = "anonymous block";
+    if (!frame->unit.empty()) {
+      name = frame->unit;
+      for (const auto& unit : unitsInUse_) {
+        if (unit->qualified != frame->unit) continue;
+        std::string type = unit->ref.type;
+        for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        name = (unit->body ? "package body" : type) + " " + frame->unit;
+      }
+    }
+    text += std::string(handle) + std::string(line.size() < 10 ? 10 - line.size() : 1, ' ') + line + "  " + name + "\n";
+  }
+  return text;
 }
 
 void Interpreter::OutputPut(const std::string& text, bool endLine) {

@@ -41,11 +41,7 @@ Interpreter::Flow Interpreter::RunBlock(const Block& block) {
   for (const Identifier& l : block.labels) scope.labels.push_back(l.name);
   Scope* saved = stack_.back().scope;
   stack_.back().scope = &scope;
-  struct Restore {
-    Frame& f;
-    Scope* s;
-    ~Restore() { f.scope = s; }
-  } restore{stack_.back(), saved};
+  ScopeRestore restore{stack_, stack_.size() - 1, saved};
   try {
     Declare(block.declarations, scope);
   } catch (const OraError& e) {
@@ -145,6 +141,8 @@ Interpreter::Flow Interpreter::Run(const Stmt& s) {
     case StmtKind::ExecuteImmediate: RunExecuteImmediate(As<ExecuteImmediateStmt>(s)); return Flow::Normal;
     case StmtKind::Open: RunOpen(As<OpenStmt>(s)); return Flow::Normal;
     case StmtKind::Fetch: RunFetch(As<FetchStmt>(s)); return Flow::Normal;
+    case StmtKind::OpenFor: RunOpenFor(As<OpenForStmt>(s)); return Flow::Normal;
+    case StmtKind::ForAll: RunForAll(As<ForAllStmt>(s)); return Flow::Normal;
     case StmtKind::Close: {
       CursorState* c = FindCursor(*As<CloseStmt>(s).cursor);
       if (!c->rows) throw PlsqlError(1001, "invalid cursor");
@@ -208,11 +206,7 @@ Interpreter::Flow Interpreter::RunNumericFor(const LoopStmt& s) {
   index.constant = true;
   Scope* saved = stack_.back().scope;
   stack_.back().scope = &scope;
-  struct Restore {
-    Frame& f;
-    Scope* s;
-    ~Restore() { f.scope = s; }
-  } restore{stack_.back(), saved};
+  ScopeRestore restore{stack_, stack_.size() - 1, saved};
   for (int64_t i = s.reverse ? high : low; s.reverse ? i >= low : i <= high; s.reverse ? --i : ++i) {
     index.value = Datum::Int(i);
     Flow flow = RunList(s.body);
@@ -227,6 +221,7 @@ Interpreter::Flow Interpreter::RunCursorFor(const LoopStmt& s) {
     rows = OpenQuery(*s.query, {});
   } else {
     CursorState* c = FindCursor(*s.cursor);
+    if (!c->decl) throw PlsqlError(6550, "PLS-00382: expression is of wrong type");
     if (c->rows) throw PlsqlError(6511, "PL/SQL: cursor already open");
     BindValues args;
     if (auto call = TryAs<FunctionCallExpr>(s.cursor.get())) {
@@ -240,11 +235,7 @@ Interpreter::Flow Interpreter::RunCursorFor(const LoopStmt& s) {
   Variable& record = scope.Add(s.index->name, TypeInfo::Any());
   Scope* saved = stack_.back().scope;
   stack_.back().scope = &scope;
-  struct Restore {
-    Frame& f;
-    Scope* s;
-    ~Restore() { f.scope = s; }
-  } restore{stack_.back(), saved};
+  ScopeRestore restore{stack_, stack_.size() - 1, saved};
   while (rows->outcome.cursor && rows->outcome.cursor->Next(rows->row)) {
     record.value = RowRecord(rows->outcome.columns, rows->row);
     Flow flow = RunList(s.body);

@@ -8,12 +8,15 @@
 #include <set>
 #include <unordered_map>
 
+#include "localdb/dictionary/BuiltinPackages.h"
 #include "localdb/engine/Statement.h"
 #include "localdb/plsql/PlsqlError.h"
 #include "localdb/plsql/Runtime.h"
 #include "localdb/plsql/SqlRunner.h"
 #include "localdb/plsql/StoredUnit.h"
+#include "localdb/plsql/Triggers.h"
 #include "sqllang/AstPlsqlUnits.h"
+#include "sqllang/Token.h"
 
 struct sqlite3_stmt;
 
@@ -45,6 +48,9 @@ class Interpreter {
 
   // Runs the block; an unhandled exception leaves as DbError "ORA-n: msg\nORA-06512: at line L".
   void RunAnonymous(const sqllang::plsql::Block& block);
+  // Runs a trigger's body for one firing when its WHEN condition holds (TriggerBody.cpp); the
+  // interpreter's text is the trigger's. Errors leave as DbError with their ORA-06512 lines.
+  void RunTrigger(const LoadedUnit& trigger, TriggerFiring& firing);
 
   // Pieces used by the statement, expression and SQL parts (Interpreter*.cpp).
   enum class Flow : std::uint8_t { Normal, Exit, Continue, Return };
@@ -106,12 +112,23 @@ class Interpreter {
   bool ResolveStored(const std::vector<sqllang::Identifier>& name, LoadedUnit*& unit, std::string& member);
   LoadedUnit* LoadUnit(const StoredRef& ref);
   void Initialise(LoadedUnit& package);
+  // A package's public variable named by [schema.]package.variable (parts[0..used)); null if none.
+  Variable* PackageVariable(const std::vector<sqllang::Identifier>& parts, size_t& used);
   std::string At(std::uint32_t line) const;  // the backtrace line of the current frame
+
+  // Triggers (TriggerBody.cpp)
+  Datum* TriggerRecord(const std::string& bindName) const;  // :NEW/:OLD of the firing, else null
+  bool TriggerPredicate(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args, Datum& result);
+  std::uint32_t LineInUnit(std::uint32_t line) const;  // trigger lines count from the body
 
   // Built-in functions and packages (Builtins.cpp)
   bool Builtin(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args, Datum& result);
   bool DbmsOutput(const std::string& proc, const std::vector<sqllang::Argument>& args, Datum& result);
   void OutputPut(const std::string& text, bool endLine);
+  // The other native SYS packages (NativePackages.h): arguments bound by the routine's signature.
+  bool NativePackage(const BuiltinPackage& package, const std::string& routine, const std::vector<sqllang::Argument>& args,
+                     Datum& result);
+  std::string CallStackText() const;  // DBMS_UTILITY.FORMAT_CALL_STACK
   Datum SqliteFunction(const std::string& name, const std::vector<Datum>& args);
 
   // Expressions (Evaluator.cpp)
@@ -125,7 +142,6 @@ class Interpreter {
   // Embedded SQL (EmbeddedSql.cpp)
   std::string SqlText(const sqllang::Node& statement, const sqllang::Node* skip, BindValues& binds);
   void RunSql(const sqllang::plsql::SqlStmt& s);
-  void AssignReturned(const sqllang::Statement& statement, const ReturnedRows& returned);
   void RunExecuteImmediate(const sqllang::plsql::ExecuteImmediateStmt& s);
   void FetchInto(const sqllang::IntoClause& into, CursorRows& rows, bool single);
   void AssignRow(const sqllang::IntoClause& into, const std::vector<ColumnDescription>& cols, const std::vector<Value>& row);
@@ -134,6 +150,18 @@ class Interpreter {
   void RunOpen(const sqllang::plsql::OpenStmt& s);
   void RunFetch(const sqllang::plsql::FetchStmt& s);
   Datum RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row);
+  template <typename Replace>
+  size_t ElementReference(const std::vector<sqllang::Token>& tokens, size_t at, Variable& coll, Replace& replace);
+  BindValues DynamicBinds(const std::string& sql, const std::vector<sqllang::plsql::UsingArg>& args);
+
+  // Bulk binds and cursor variables (BulkSql.cpp)
+  // Replaces the target collections' contents with up to limit rows (all when limit < 0); the count.
+  int64_t BulkInto(const std::vector<sqllang::ExprPtr>& targets, const std::vector<ColumnDescription>& cols, RowCursor* rows,
+                   int64_t limit);
+  void ReturningInto(const sqllang::ReturningClause& returning, const ReturnedRows& returned);
+  void RunOpenFor(const sqllang::plsql::OpenForStmt& s);
+  void RunForAll(const sqllang::plsql::ForAllStmt& s);
+  Datum BulkRowCount(const sqllang::Expr& index);
 
   PlsqlError Convert(const OraError& e) const;
   [[noreturn]] void Undeclared(const std::string& name) const;
@@ -151,10 +179,16 @@ class Interpreter {
   std::unordered_map<const sqllang::Expr*, Datum> literals_;
   std::unordered_map<std::string, sqlite3_stmt*> functionStatements_;
   int64_t sqlRowCount_ = 0;
+  std::map<int64_t, int64_t> bulkRowCounts_;  // SQL%BULK_ROWCOUNT of the last FORALL
   int sqlFound_ = -1;
   int depth_ = 0;
-  std::map<int64_t, std::unique_ptr<LoadedUnit>> units_;
+  std::vector<std::shared_ptr<LoadedUnit>> unitsInUse_;  // the session's units this run reached
   std::set<std::string> notStored_;
+  // Names resolved to stored units during this run: the unit and member.
+  std::map<std::string, std::pair<LoadedUnit*, std::string>> stored_;
+  TriggerFiring* firing_ = nullptr;
+  const sqllang::plsql::TriggerUnit* trigger_ = nullptr;
+  std::string triggerName_;
 };
 
 }  // namespace localdb::plsql

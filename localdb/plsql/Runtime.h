@@ -10,6 +10,10 @@
 #include "localdb/plsql/Datum.h"
 #include "sqllang/AstPlsqlCode.h"
 
+namespace localdb {
+class Session;
+}
+
 namespace localdb::plsql {
 
 struct Variable {
@@ -69,11 +73,27 @@ struct Frame {
 };
 using CallStack = std::vector<Frame>;
 
+// Puts a frame's scope back when a block or loop ends. It keeps the frame's index: calls made
+// meanwhile push frames and may move the stack's storage.
+struct ScopeRestore {
+  CallStack& stack;
+  size_t frame;
+  Scope* scope;
+  ~ScopeRestore() { stack[frame].scope = scope; }
+};
+
 class LineHook {
  public:
   virtual ~LineHook() = default;
   // Before each statement; stack.back() is the frame about to run stack.back().line.
   virtual void BeforeLine(CallStack& stack) = 0;
 };
+
+// The package variable (a specification or body global) of owner.package in the session, as the
+// session's calls left it: read its value, or assign one (of its type) for the next call to see.
+// Null while the package has no state in the session (not yet referenced, or discarded by a
+// recompilation) or has no such variable. Names as stored (upper case unless quoted).
+Variable* FindPackageVariable(Session& session, const std::string& owner, const std::string& package,
+                              const std::string& variable);
 
 }  // namespace localdb::plsql

@@ -1,5 +1,8 @@
 // Calls of stored procedures and functions and of package members; package state and initialisation.
+#include <algorithm>
+
 #include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/SessionUnits.h"
 #include "localdb/session/Session.h"
 
 namespace localdb::plsql {
@@ -30,23 +33,29 @@ void InUnit(std::string_view& text, CallStack& stack, LoadedUnit& unit, uint32_t
 
 std::string Interpreter::At(std::uint32_t line) const {
   const std::string& unit = stack_.back().unit;
-  return "ORA-06512: at " + (unit.empty() ? std::string() : "\"" + unit + "\", ") + "line " + std::to_string(line);
+  return "ORA-06512: at " + (unit.empty() ? std::string() : "\"" + unit + "\", ") + "line " + std::to_string(LineInUnit(line));
 }
 
 LoadedUnit* Interpreter::LoadUnit(const StoredRef& ref) {
-  auto it = units_.find(ref.id);
-  if (it != units_.end()) return it->second.get();
-  std::unique_ptr<LoadedUnit> unit = LoadStoredUnit(session_.Connection(), ref);
-  if (ref.type == "PACKAGE") {
-    auto bodyRef = FindStoredUnit(session_.Connection(), ref.owner, ref.name, 2);
-    if (bodyRef) {
-      unit->body = LoadStoredUnit(session_.Connection(), *bodyRef);
-      unit->body->scope.parent = &unit->scope;
-    }
+  std::shared_ptr<LoadedUnit> unit = SessionUnits::Of(session_).Load(session_, ref);
+  if (std::find(unitsInUse_.begin(), unitsInUse_.end(), unit) == unitsInUse_.end()) unitsInUse_.push_back(unit);
+  return unit.get();
+}
+
+Variable* Interpreter::PackageVariable(const std::vector<Identifier>& parts, size_t& used) {
+  for (size_t n : {size_t{2}, size_t{3}}) {
+    if (parts.size() < n) break;
+    std::vector<Identifier> name(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(n));
+    LoadedUnit* unit = nullptr;
+    std::string member;
+    if (!ResolveStored(name, unit, member) || member.empty()) continue;
+    Initialise(*unit);
+    Variable* v = unit->scope.FindHere(member);
+    if (!v) throw PlsqlError(6550, "PLS-00302: component '" + member + "' must be declared");
+    used = n;
+    return v;
   }
-  LoadedUnit* raw = unit.get();
-  units_[ref.id] = std::move(unit);
-  return raw;
+  return nullptr;
 }
 
 // Declares the package's specification and body and runs its initialisation section, once.
@@ -93,6 +102,8 @@ bool Interpreter::ResolveStored(const std::vector<Identifier>& name, LoadedUnit*
   } else {
     return false;
   }
+  // The native SYS packages have no source: Builtin runs their routines.
+  if (ref->owner == "SYS" && ref->type == "PACKAGE" && FindBuiltinPackage(ref->name)) return false;
   unit = LoadUnit(*ref);
   return true;
 }
@@ -103,7 +114,12 @@ bool Interpreter::CallStored(const std::vector<Identifier>& name, const std::vec
   if (notStored_.count(key)) return false;
   LoadedUnit* unit = nullptr;
   std::string member;
-  if (!ResolveStored(name, unit, member)) {
+  if (auto it = stored_.find(key); it != stored_.end()) {
+    unit = it->second.first;
+    member = it->second.second;
+  } else if (ResolveStored(name, unit, member)) {
+    stored_.emplace(key, std::make_pair(unit, member));
+  } else {
     notStored_.insert(key);
     return false;
   }

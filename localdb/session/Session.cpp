@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/functions/RegisterOracleFunctions.h"
@@ -24,21 +26,21 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
       logon_(std::move(logon)),
       service_(std::move(service)),
       compiler_(options.makeCompiler ? options.makeCompiler() : nullptr),
+      clock_(options.clock),
       currentSchema_(logon_.sessionUser) {
   SessionFacts& facts = functions_.facts;
   facts.sessionUser = logon_.sessionUser;
   facts.currentSchema = currentSchema_;
   facts.dbName = facts.serviceName = facts.instanceName = service_;
   facts.isDba = logon_.mode == ConnectMode::SysDba || HasPrivilege("SELECT ANY DICTIONARY");
+  functions_.clock.SetSource(clock_);
   RegisterOracleFunctions(connection_->Handle(), functions_);
   RegisterSessionViewFunctions(connection_->Handle(), *this);
-  StatementClock logonClock;
-  logonClock.Fix();
-  logonTime_ = FormatStoredDate(logonClock.Now());
+  logonTime_ = FormatStoredDate(Now());
 }
 
 Session::~Session() {
-  if (InTransaction()) {
+  if (SqliteTransactionOpen()) {
     try {
       connection_->Exec("ROLLBACK");
     } catch (const OraError&) {
@@ -62,16 +64,28 @@ std::unique_ptr<PreparedStatement> Session::Prepare(std::string_view text) {
 
 template <typename F>
 auto Session::InStatementSavepoint(F&& body) {
+  const int level = ++statementDepth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{statementDepth_};
   connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
+  statementLevels_ = level;
+  // The savepoint is gone when a COMMIT or ROLLBACK ran inside and nothing changed since (or when
+  // SQLite itself ended the transaction, as it does for some I/O errors).
+  auto mine = [&] { return statementLevels_ >= level && SqliteTransactionOpen(); };
   try {
     auto result = body();
-    connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
+    if (mine()) {
+      connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
+      statementLevels_ = level - 1;
+    }
     return result;
   } catch (...) {
-    // SQLite may already have ended the whole transaction (it does so for some I/O errors).
-    if (InTransaction()) {
+    if (mine()) {
       connection_->Exec("ROLLBACK TO " + std::string(kStatementSavepoint));
       connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
+      statementLevels_ = level - 1;
     }
     throw;
   }
@@ -84,10 +98,28 @@ ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds
     case TransactionRole::None:
     case TransactionRole::Control:
       return statement.Execute(*this, binds);
-    case TransactionRole::Dml:
-      BeginTransaction();
-      if (statement.AtomicByItself()) return statement.Execute(*this, binds);
-      return InStatementSavepoint([&] { return statement.Execute(*this, binds); });
+    case TransactionRole::Dml: {
+      // A PL/SQL block runs inside a provisional transaction (its work is undone as a whole when it
+      // fails); one that changed nothing leaves no transaction open, as on the server.
+      const bool block = statement.Kind() == StatementKind::Begin || statement.Kind() == StatementKind::Declare;
+      const bool provisional = block && !SqliteTransactionOpen();
+      if (provisional) {
+        connection_->Exec("BEGIN IMMEDIATE");
+        provisional_ = true;
+      } else if (!block) {
+        BeginTransaction();
+        // It completes or changes nothing: no savepoint needed to undo it.
+        if (statement.AtomicByItself()) return statement.Execute(*this, binds);
+      }
+      try {
+        ExecuteResult result = InStatementSavepoint([&] { return statement.Execute(*this, binds); });
+        if (provisional) EndProvisionalTransaction();
+        return result;
+      } catch (...) {
+        if (provisional) EndProvisionalTransaction();
+        throw;
+      }
+    }
     case TransactionRole::Ddl: {
       Commit();
       BeginTransaction();
@@ -110,37 +142,84 @@ ExecuteResult Session::Execute(std::string_view text, const BindValues& binds) {
 }
 
 void Session::BeginTransaction() {
-  if (!InTransaction()) connection_->Exec("BEGIN IMMEDIATE");
+  if (!SqliteTransactionOpen()) {
+    connection_->Exec("BEGIN IMMEDIATE");
+    statementLevels_ = 0;
+    ++transactions_;
+  } else if (provisional_) {
+    // The first change inside a block makes its provisional transaction a real one.
+    provisional_ = false;
+    ++transactions_;
+  }
+  // Statements still running whose savepoint a COMMIT or ROLLBACK inside them ended.
+  for (; statementLevels_ < statementDepth_; ++statementLevels_) connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
 }
 
-bool Session::InTransaction() const { return sqlite3_get_autocommit(connection_->Handle()) == 0; }
+bool Session::SqliteTransactionOpen() const { return sqlite3_get_autocommit(connection_->Handle()) == 0; }
+
+void Session::EndProvisionalTransaction() {
+  if (!provisional_) return;
+  provisional_ = false;
+  statementLevels_ = 0;
+  if (SqliteTransactionOpen()) connection_->Exec("COMMIT");  // nothing transactional happened in it
+}
+
+std::string Session::TransactionId() const {
+  if (!InTransaction()) return {};
+  const int64_t sid = functions_.facts.sid;
+  return std::to_string(1 + sid % 10) + "." + std::to_string(sid % 48) + "." + std::to_string(transactions_);
+}
+
+namespace {
+
+std::string Cut(std::string text, size_t bytes) {
+  if (text.size() > bytes) text.resize(bytes);
+  return text;
+}
+
+}  // namespace
+
+void Session::SetModule(std::string module, std::string action) {
+  functions_.facts.module = Cut(std::move(module), 48);
+  functions_.facts.action = Cut(std::move(action), 32);
+}
+
+void Session::SetAction(std::string action) { functions_.facts.action = Cut(std::move(action), 32); }
+
+void Session::SetClientInfo(std::string clientInfo) { functions_.facts.clientInfo = Cut(std::move(clientInfo), 64); }
+
+bool Session::InTransaction() const { return SqliteTransactionOpen() && !provisional_; }
 
 void Session::Commit() {
   savepoints_.clear();
-  if (InTransaction()) connection_->Exec("COMMIT");
+  statementLevels_ = 0;
+  provisional_ = false;
+  if (SqliteTransactionOpen()) connection_->Exec("COMMIT");
 }
 
 void Session::Rollback() {
   savepoints_.clear();
-  if (InTransaction()) connection_->Exec("ROLLBACK");
+  statementLevels_ = 0;
+  provisional_ = false;
+  if (SqliteTransactionOpen()) connection_->Exec("ROLLBACK");
 }
 
 void Session::Savepoint(const std::string& name) {
   BeginTransaction();
   connection_->Exec("SAVEPOINT " + SqliteSavepointName(name));
-  savepoints_.insert(name);
+  // A name used again moves the savepoint.
+  std::erase_if(savepoints_, [&](const auto& s) { return s.first == name; });
+  savepoints_.emplace_back(name, statementLevels_);
 }
 
 void Session::RollbackToSavepoint(const std::string& name) {
-  if (!InTransaction() || savepoints_.count(name) == 0)
+  auto it = std::find_if(savepoints_.begin(), savepoints_.end(), [&](const auto& s) { return s.first == name; });
+  if (!InTransaction() || it == savepoints_.end())
     throw DbError(1086, "savepoint '" + name + "' never established in this session or is invalid");
-  try {
-    connection_->Exec("ROLLBACK TO " + SqliteSavepointName(name));
-  } catch (const OraError&) {
-    // A savepoint that an earlier ROLLBACK TO removed.
-    savepoints_.erase(name);
-    throw DbError(1086, "savepoint '" + name + "' never established in this session or is invalid");
-  }
+  connection_->Exec("ROLLBACK TO " + SqliteSavepointName(name));
+  // The savepoints set after it, statement savepoints included, are gone.
+  statementLevels_ = std::min(statementLevels_, it->second);
+  savepoints_.erase(it + 1, savepoints_.end());
 }
 
 void Session::End() { Commit(); }

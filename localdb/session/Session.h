@@ -7,14 +7,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "localdb/engine/Statement.h"
 #include "localdb/functions/FunctionHost.h"
 #include "localdb/session/SessionState.h"
 #include "localdb/storage/Accounts.h"
+#include "localdb/storage/Clock.h"
 
 struct sqlite3;
 
@@ -27,6 +29,8 @@ struct SessionOptions {
   int lockTimeoutMs = 5000;
   // Makes the statement compiler of each new session.
   std::function<std::unique_ptr<StatementCompiler>()> makeCompiler;
+  // The time of day for SYSDATE and the accounts' password limits; empty: the system clock.
+  TimeSource clock;
 };
 
 class Session {
@@ -61,7 +65,12 @@ class Session {
   void Savepoint(const std::string& name);
   // ORA-01086 for a name not established in this transaction.
   void RollbackToSavepoint(const std::string& name);
+  // True while the session has a transaction (a block that has changed nothing yet has none).
   bool InTransaction() const;
+  // Opens a transaction unless one is open (DML does so itself).
+  void BeginTransaction();
+  // The open transaction's id ("usn.slot.sequence", the same until it ends); empty without one.
+  std::string TransactionId() const;
   // A clean end: open work is committed, as on a normal logoff.
   void End();
 
@@ -73,6 +82,10 @@ class Session {
   const std::string& User() const { return logon_.sessionUser; }
   const std::string& LoginUser() const { return logon_.loginUser; }
   ConnectMode Mode() const { return logon_.mode; }
+  // Whole days left when the logon fell into the password's grace period.
+  std::optional<int> PasswordExpiresWithinDays() const { return logon_.passwordExpiresWithinDays; }
+  // The time of day from the session's time source.
+  DateTime Now() const { return LocalTime(clock_); }
   const std::string& CurrentSchema() const { return currentSchema_; }
   // ORA-01435 when no such user exists.
   void SetCurrentSchema(const std::string& schema);
@@ -85,6 +98,11 @@ class Session {
   // When the session began, as a stored DATE text.
   const std::string& LogonTime() const { return logonTime_; }
   PackageState& Packages() { return packages_; }
+  // What DBMS_APPLICATION_INFO keeps and V$SESSION shows; texts cut to 48, 32 and 64 bytes.
+  const SessionFacts& Facts() const { return functions_.facts; }
+  void SetModule(std::string module, std::string action);
+  void SetAction(std::string action);
+  void SetClientInfo(std::string clientInfo);
   ServerOutput& Output() { return output_; }
 
  private:
@@ -102,14 +120,16 @@ class Session {
     const localdb::Session& session_;
   };
 
-  void BeginTransaction();
   template <typename F>
   auto InStatementSavepoint(F&& body);
+  bool SqliteTransactionOpen() const;
+  void EndProvisionalTransaction();
 
   std::unique_ptr<SqliteConnection> connection_;
   LogonResult logon_;
   std::string service_;
   std::unique_ptr<StatementCompiler> compiler_;
+  TimeSource clock_;
   std::string currentSchema_;
   std::string logonTime_;
   NlsSettings nls_;
@@ -120,7 +140,19 @@ class Session {
                                 {"nls_comp", "BINARY"}};
   PackageState packages_;
   ServerOutput output_;
-  std::set<std::string> savepoints_;
+  // User savepoints of the transaction, oldest first, each with the number of statement savepoints
+  // that existed when it was set.
+  std::vector<std::pair<std::string, int>> savepoints_;
+  // Statement-level atomicity: statementDepth_ statements run nested (a block, the SQL it runs, ...);
+  // the first statementLevels_ of them still have their SQLite savepoint. A COMMIT or ROLLBACK inside
+  // ends them; the next change re-creates them so that a failing statement still undoes only its own
+  // work since then.
+  int statementDepth_ = 0;
+  int statementLevels_ = 0;
+  int64_t transactions_ = 0;  // transactions begun so far: the sequence of the transaction id
+  // The open SQLite transaction only wraps a PL/SQL block that has changed nothing so far: the
+  // session has no transaction yet, and the block ends it unless something makes it a real one.
+  bool provisional_ = false;
   FunctionContext functions_{*this};
   std::mutex callMutex_;
   std::atomic<bool> callRunning_{false};

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -14,7 +14,9 @@
 #include "localdb/engine/Sqlite.h"
 #include "localdb/engine/SqliteStatement.h"
 #include "localdb/session/Session.h"
+#include "localdb/translate/DmlReturning.h"
 #include "localdb/translate/EngineFunctions.h"
+#include "localdb/translate/TriggeredDml.h"
 #include "localdb/translate/Translator.h"
 #include "sqllang/AstDml.h"
 
@@ -23,13 +25,6 @@ namespace localdb::translate {
 using namespace sqllang;
 
 namespace {
-
-// Rethrows a failure of a translated statement; SQLite's unique-index failures become ORA-00001.
-[[noreturn]] void RethrowDmlError(Session& session, const OraError& e) {
-  const std::string name = ddl::UniqueViolationMessage(session.Connection(), e.what());
-  if (!name.empty()) throw DbError(1, "unique constraint (" + name + ") violated");
-  throw;
-}
 
 // How a column fits a value before storing it: NUMBER(p,s) rounds to s and fails beyond p digits,
 // character columns refuse longer texts naming the column and CHAR blank-pads.
@@ -49,20 +44,22 @@ struct BindCheck {
   std::string column;  // "OWNER"."TABLE"."COLUMN"
 };
 
-// INSERT, UPDATE or DELETE as one SQLite statement. With RETURNING ... INTO the SQLite statement
-// has a RETURNING clause of its own, whose rows the statement keeps for the INTO binds.
+// INSERT, UPDATE or DELETE as one SQLite statement. With RETURNING the SQLite statement has a
+// RETURNING clause of its own and runs to its end at once: its row count and returned rows are
+// known when Execute returns, inside the statement's savepoint.
 class DmlStatement : public SqliteStatement {
  public:
   DmlStatement(Session& session, std::string sql, std::vector<std::string> bindNames, StatementKind kind,
-               bool singleRow, std::vector<BindCheck> checks, std::optional<ReturnedRows> returning)
+               bool singleRow, std::vector<BindCheck> checks, std::shared_ptr<DmlReturning> returning)
       : SqliteStatement(session.Connection(), sql, bindNames, kind, TransactionRole::Dml),
-        // PL/SQL functions called from the statement may change other rows before it fails.
-        atomic_(singleRow && sql.find("ldb_call(") == std::string::npos),
+        // PL/SQL functions called from the statement may change other rows before it fails, and
+        // RETURNING ... INTO fails after the rows are written when its targets take fewer.
+        atomic_(singleRow && !returning && sql.find("ldb_call(") == std::string::npos),
         checks_(std::move(checks)),
         returning_(std::move(returning)),
         allBindNames_(SqliteStatement::BindNames()) {
     if (returning_)
-      for (const std::string& name : returning_->binds)
+      for (const std::string& name : returning_->BindNames())
         if (std::find(allBindNames_.begin(), allBindNames_.end(), name) == allBindNames_.end())
           allBindNames_.push_back(name);
   }
@@ -70,7 +67,7 @@ class DmlStatement : public SqliteStatement {
   void CheckBinds(const BindValues& binds) const override {
     SqliteStatement::CheckBinds(binds);
     if (returning_)
-      for (const std::string& name : returning_->binds)
+      for (const std::string& name : returning_->BindNames())
         if (binds.find(name) == binds.end()) throw DbError(1008);
   }
   // A DML statement has no select list, also when its SQLite form returns rows.
@@ -79,35 +76,23 @@ class DmlStatement : public SqliteStatement {
     try {
       ExecuteResult result = SqliteStatement::Execute(session, binds);
       if (returning_) {
-        returning_->rows.clear();
-        std::vector<Value> row;
-        while (result.cursor && result.cursor->Next(row)) returning_->rows.push_back(row);
+        std::vector<std::vector<Value>> rows;
+        for (std::vector<Value> row; result.cursor && result.cursor->Next(row);) rows.push_back(row);
         result.cursor.reset();
-        // Inside the statement, so that it is undone.
-        if (returning_->rows.size() > returnCapacity_)
-          throw DbError(1422, "exact fetch returns more than requested number of rows");
-        result.rowsAffected = static_cast<int64_t>(returning_->rows.size());
+        result.rowsAffected = static_cast<int64_t>(rows.size());
+        returning_->Keep(std::move(rows));
       }
       return result;
     } catch (const OraError& e) {
       RethrowDmlError(session, e);
     }
   }
-  const ReturnedRows* Returned() const override { return returning_ ? &*returning_ : nullptr; }
-  // Host arrays are taken for the INTO binds only: they receive the returned rows, as many as the
-  // smallest of them holds. An INTO bind without one takes a single row.
+  const ReturnedRows* Returned() const override { return returning_ ? &returning_->Rows() : nullptr; }
   void SetBindArrays(BindArrays arrays) override {
-    for (const auto& [name, array] : arrays)
-      if (!returning_ || std::find(returning_->binds.begin(), returning_->binds.end(), name) == returning_->binds.end())
-        throw DbError(1484);
-    returnCapacity_ = std::numeric_limits<size_t>::max();
-    if (!returning_) return;
-    for (const std::string& name : returning_->binds) {
-      const auto found = arrays.find(name);
-      returnCapacity_ = std::min(returnCapacity_, found == arrays.end() ? size_t{1} : found->second.capacity);
-    }
+    if (returning_) return returning_->SetBindArrays(arrays);
+    PreparedStatement::SetBindArrays(std::move(arrays));
   }
-  bool AtomicByItself() const override { return atomic_ && !returning_; }
+  bool AtomicByItself() const override { return atomic_; }
 
  protected:
   const Value& Checked(size_t parameter, const Value& given, Value& scratch) const override {
@@ -130,8 +115,7 @@ class DmlStatement : public SqliteStatement {
  private:
   bool atomic_;
   std::vector<BindCheck> checks_;  // by parameter
-  std::optional<ReturnedRows> returning_;
-  size_t returnCapacity_ = 1;  // rows the INTO binds take
+  std::shared_ptr<DmlReturning> returning_;
   std::vector<std::string> allBindNames_;  // the SQL's placeholders, then the INTO binds
   std::vector<ColumnDescription> noColumns_;
 };
@@ -146,6 +130,7 @@ class MergeStatement : public PreparedStatement {
   TransactionRole Role() const override { return TransactionRole::Dml; }
   const std::vector<std::string>& BindNames() const override { return bindNames_; }
   const std::vector<ColumnDescription>& Columns() const override { return columns_; }
+  std::vector<std::string> EngineSql() const override { return sql_; }
   ExecuteResult Execute(Session& session, const BindValues& binds) override {
     ExecuteResult result;
     try {
@@ -289,10 +274,91 @@ int BareParameter(const Sql& value) {
   return std::stoi(text.substr(1));
 }
 
+// What translating a statement gives besides its SQL.
+struct Compiled {
+  std::optional<TriggeredDmlPlan> plan;     // when the table has triggers
+  std::vector<BindCheck> checks;            // INSERT ... VALUES: the checks of bound values, by parameter
+  std::shared_ptr<DmlReturning> returning;  // with RETURNING ... INTO
+};
+
+// The values of a RETURNING clause over the target's row as SQLite text ("" without one); where
+// they go and their types to returning. A target that is no bind is PL/SQL's (a collection of
+// BULK COLLECT, whose BULK COLLECT the block takes out): its block assigns it and checks the count.
+std::string ReturnedValues(Translator& t, const std::optional<ReturningClause>& clause, const Target& target,
+                           std::shared_ptr<DmlReturning>& returning) {
+  if (!clause) return {};
+  std::vector<std::string> binds;
+  for (const ExprPtr& into : clause->into)
+    binds.push_back(into->kind == ExprKind::Bind ? As<BindExpr>(*into).name : std::string());
+  if (std::find(binds.begin(), binds.end(), std::string()) == binds.end()) {
+    if (clause->into.size() < clause->values.size()) throw DbError(947, static_cast<int>(clause->span.end));
+    if (clause->into.size() > clause->values.size())
+      throw DbError(913, static_cast<int>(clause->into[clause->values.size()]->span.begin));
+  }
+  binds.resize(clause->values.size());
+  Scope scope;
+  scope.items.push_back(target.item);
+  std::string values;
+  std::vector<ColumnType> types;
+  for (const ExprPtr& expr : clause->values) {
+    const Sql value = t.Expr(*expr, scope);
+    values += (values.empty() ? "" : ", ") + value.text;
+    ColumnType type = value.column;
+    if (!value.isColumn) type.type = value.type.value_or(OraType::Varchar2);
+    types.push_back(type);
+  }
+  returning = std::make_shared<DmlReturning>(std::move(binds), std::move(types));
+  return values;
+}
+
+std::string ReturningClauseSql(const std::string& values) { return values.empty() ? "" : " RETURNING " + values; }
+
+// Under row triggers the returned values are read from each row as written: translate them
+// before planning, so that the row's placeholder comes after all of the statement's own.
+void PlanReturning(Translator& t, const Target& target, const std::string& values, TriggeredDmlPlan& plan) {
+  if (values.empty()) return;
+  plan.returningSql = "SELECT " + values + " FROM " + SqlName(target.object.storage) + " WHERE rowid = ?" +
+                      std::to_string(t.BindNames().size() + 1);
+}
+
+// The default of each column, as SQLite's table definition has it translated (NULL when none).
+std::vector<std::string> Defaults(Session& session, const Target& target) {
+  std::vector<std::string> out;
+  for (const CatalogColumn& column : target.item.columns) {
+    SqliteStmt info(session.Connection(), "SELECT dflt_value FROM pragma_table_info(?1) WHERE name = ?2");
+    info.Bind(1, target.object.storage).Bind(2, column.name);
+    out.push_back(info.Step() && !info.IsNull(0) ? "(" + info.Text(0) + ")" : "NULL");
+  }
+  return out;
+}
+
+// All columns of the table, a prefix before each.
+std::string AllColumns(const Target& target, const std::string& prefix = "") {
+  std::string names;
+  for (const CatalogColumn& column : target.item.columns) names += (names.empty() ? "" : ", ") + prefix + SqlName(column.name);
+  return names;
+}
+
+// The pieces of a DML statement that row triggers take apart: the affected table and its rows.
+void StartPlan(const Target& target, plsql::DmlEvent event, TriggeredDmlPlan& plan) {
+  plan.event = event;
+  plan.tableId = target.object.id;
+  for (const CatalogColumn& column : target.item.columns) plan.columns.push_back({column.name, column.type});
+  plan.readSql = "SELECT " + AllColumns(target) + " FROM " + SqlName(target.object.storage) + " WHERE rowid = ?1";
+}
+
+// The columns an INSERT names and the values it gives them, and each column's value as stored
+// (by column id, before its NOT NULL check) for row triggers.
+struct InsertColumns {
+  std::string names, values;
+  std::vector<std::string> inserted;
+  std::map<int, std::string> stored;
+};
+
 // INSERT ... VALUES: a value that is a bind used once in the statement goes to its column as it is
 // and is checked while it is bound (checks, by parameter); other values are checked in the SQL.
-std::string InsertValues(Translator& t, const InsertStatement& s, const Target& target,
-                         const std::vector<const CatalogColumn*>& columns, std::vector<BindCheck>& checks) {
+void InsertValues(Translator& t, const InsertStatement& s, const Target& target,
+                  const std::vector<const CatalogColumn*>& columns, InsertColumns& row, std::vector<BindCheck>& checks) {
   Scope none;
   std::vector<std::optional<Sql>> translated;
   std::map<int, int> uses;
@@ -304,13 +370,12 @@ std::string InsertValues(Translator& t, const InsertStatement& s, const Target& 
     translated.push_back(t.Expr(*s.values[i], none));
     CountParameters(translated.back()->text, uses);
   }
-  std::string names, values;
-  std::vector<std::string> inserted;
   for (size_t i = 0; i < columns.size(); ++i) {
     if (!translated[i]) continue;
     const CatalogColumn& column = *columns[i];
-    names += (names.empty() ? "" : ", ") + SqlName(column.name);
-    inserted.push_back(column.name);
+    row.names += (row.names.empty() ? "" : ", ") + SqlName(column.name);
+    row.inserted.push_back(column.name);
+    const std::string stored = row.stored[column.columnId] = Stored(*translated[i], column, target);
     const int parameter = BareParameter(*translated[i]);
     const ColumnFit fit = FitOf(column);
     std::string value;
@@ -320,76 +385,162 @@ std::string InsertValues(Translator& t, const InsertStatement& s, const Target& 
       checks[parameter - 1] = BindCheck{true, target.notNull.count(column.name) > 0, fit, ColumnName(target, column)};
       value = translated[i]->text;
     } else {
-      value = Inserted(Stored(*translated[i], column, target), column, target);
+      value = Inserted(stored, column, target);
     }
-    values += (values.empty() ? "" : ", ") + value;
+    row.values += (row.values.empty() ? "" : ", ") + value;
   }
-  AddMissingNotNull(target, inserted, names, values);
-  if (names.empty()) return "INSERT INTO " + SqlName(target.object.storage) + " DEFAULT VALUES";
-  return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") VALUES (" + values + ")";
 }
 
-std::string Insert(Translator& t, const InsertStatement& s, std::vector<BindCheck>& checks) {
+// INSERT ... SELECT: the query's rows pass through the column checks by position; the text up to
+// the select list.
+std::string InsertQuery(Translator& t, const InsertStatement& s, const Target& target,
+                        const std::vector<const CatalogColumn*>& columns, InsertColumns& row) {
+  QuerySql query = t.Query(*s.query, nullptr);
+  if (query.columns.size() < columns.size()) throw DbError(947, static_cast<int>(s.query->span.begin));
+  if (query.columns.size() > columns.size()) throw DbError(913, static_cast<int>(s.query->span.begin));
+  std::string sourceNames;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const std::string source = "c" + std::to_string(i + 1);
+    row.names += (row.names.empty() ? "" : ", ") + SqlName(columns[i]->name);
+    row.inserted.push_back(columns[i]->name);
+    sourceNames += (sourceNames.empty() ? "" : ", ") + source;
+    Sql value{source, query.columns[i].type.type, {}, false};
+    const std::string stored = row.stored[columns[i]->columnId] = Stored(value, *columns[i], target);
+    row.values += (row.values.empty() ? "" : ", ") + Inserted(stored, *columns[i], target);
+  }
+  return "WITH ldb_source(" + sourceNames + ") AS (" + query.text + ") SELECT ";
+}
+
+// INSERT under row triggers: each row to insert with all columns, and its insert as the BEFORE
+// row triggers leave it (NOT NULL is checked then, on the row as written).
+void PlanInsert(Session& session, Translator& t, const Target& target, const InsertColumns& row,
+                const std::string& from, const std::string& returned, TriggeredDmlPlan& plan) {
+  StartPlan(target, plsql::DmlEvent::Insert, plan);
+  const std::vector<std::string> defaults = Defaults(session, target);
+  std::string all, params;
+  for (size_t i = 0; i < target.item.columns.size(); ++i) {
+    const CatalogColumn& column = target.item.columns[i];
+    auto it = row.stored.find(column.columnId);
+    all += (all.empty() ? "" : ", ") + (it == row.stored.end() ? defaults[i] : it->second);
+    params += (params.empty() ? "" : ", ") + Inserted(Stored("?" + std::to_string(i + 1), column, target), column, target);
+  }
+  plan.rowsSql = (from.empty() ? "SELECT " : from) + all + (from.empty() ? "" : " FROM ldb_source");
+  plan.writeSql = "INSERT INTO " + SqlName(target.object.storage) + " (" + AllColumns(target) + ") VALUES (" + params + ")";
+  PlanReturning(t, target, returned, plan);
+}
+
+std::string Insert(Session& session, Translator& t, const InsertStatement& s, Compiled& out) {
   Target target = ResolveTarget(t, *s.target);
   target.notNull = ddl::NotNullColumns(t.catalog().Db(), target.object.id);
   std::vector<const CatalogColumn*> columns;
   if (s.columns.empty())
     for (const CatalogColumn& column : target.item.columns) columns.push_back(&column);
   for (const Identifier& id : s.columns) columns.push_back(&FindColumn(target, id));
+  InsertColumns row;
+  std::string from;
   if (s.query) {
-    std::string names;
-    QuerySql query = t.Query(*s.query, nullptr);
-    if (query.columns.size() < columns.size()) throw DbError(947, static_cast<int>(s.query->span.begin));
-    if (query.columns.size() > columns.size()) throw DbError(913, static_cast<int>(s.query->span.begin));
-    // The query's rows pass through the column checks by position.
-    std::string sourceNames, stored;
-    std::vector<std::string> inserted;
-    for (size_t i = 0; i < columns.size(); ++i) {
-      const std::string source = "c" + std::to_string(i + 1);
-      names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
-      inserted.push_back(columns[i]->name);
-      sourceNames += (sourceNames.empty() ? "" : ", ") + source;
-      Sql value{source, query.columns[i].type.type, {}, false};
-      stored += (stored.empty() ? "" : ", ") + Inserted(Stored(value, *columns[i], target), *columns[i], target);
-    }
-    AddMissingNotNull(target, inserted, names, stored);
-    return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") WITH ldb_source(" + sourceNames +
-           ") AS (" + query.text + ") SELECT " + stored + " FROM ldb_source";
+    from = InsertQuery(t, s, target, columns, row);
+  } else {
+    if (s.values.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
+    if (s.values.size() > columns.size()) throw DbError(913, static_cast<int>(s.values[columns.size()]->span.begin));
+    InsertValues(t, s, target, columns, row, out.checks);
   }
-  if (s.values.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
-  if (s.values.size() > columns.size()) throw DbError(913, static_cast<int>(s.values[columns.size()]->span.begin));
-  return InsertValues(t, s, target, columns, checks);
+  AddMissingNotNull(target, row.inserted, row.names, row.values);
+  const std::string table = SqlName(target.object.storage);
+  const std::string returned = ReturnedValues(t, s.returning, target, out.returning);
+  if (out.plan) PlanInsert(session, t, target, row, from, returned, *out.plan);
+  const std::string returning = ReturningClauseSql(returned);
+  if (!from.empty()) return "INSERT INTO " + table + " (" + row.names + ") " + from + row.values + " FROM ldb_source" + returning;
+  if (row.names.empty()) return "INSERT INTO " + table + " DEFAULT VALUES" + returning;
+  return "INSERT INTO " + table + " (" + row.names + ") VALUES (" + row.values + ")" + returning;
 }
 
-std::string Update(Translator& t, const UpdateStatement& s) {
+// UPDATE and DELETE under row triggers: the rows the statement changes, and how one changes.
+void PlanRowChanges(const Target& target, plsql::DmlEvent event, const std::string& where, TriggeredDmlPlan& plan) {
+  StartPlan(target, event, plan);
+  const std::string table = SqlName(target.object.storage);
+  plan.rowsSql = "SELECT rowid, " + AllColumns(target) + " FROM " + table + (where.empty() ? "" : " WHERE " + where);
+  if (event == plsql::DmlEvent::Delete) {
+    plan.writeSql = "DELETE FROM " + table + " WHERE rowid = ?1";
+    return;
+  }
+  std::string sets;
+  for (size_t i = 0; i < target.item.columns.size(); ++i)
+    sets += (sets.empty() ? "" : ", ") + SqlName(target.item.columns[i].name) + " = " +
+            Stored("?" + std::to_string(i + 1), target.item.columns[i], target);
+  plan.writeSql = "UPDATE " + table + " SET " + sets + " WHERE rowid = ?" + std::to_string(target.item.columns.size() + 1);
+}
+
+std::string Update(Translator& t, const UpdateStatement& s, Compiled& out) {
+  TriggeredDmlPlan* plan = out.plan ? &*out.plan : nullptr;
   Target target = ResolveTarget(t, *s.target);
   Scope scope;
   scope.items.push_back(target.item);
   std::string sets;
+  std::map<int, std::string> newValue;  // by column id, for row triggers
+  bool rowByRow = plan != nullptr;
   for (const SetClause& set : s.sets) {
     std::vector<const CatalogColumn*> columns;
     for (const auto& path : set.columns) columns.push_back(&FindColumn(target, path.back()));
+    if (plan)
+      for (const CatalogColumn* column : columns) plan->setColumns.push_back(column->name);
     if (columns.size() == 1) {
-      sets += (sets.empty() ? "" : ", ") + SqlName(columns[0]->name) + " = " +
-              Stored(t.Expr(*set.value, scope), *columns[0], target);
+      const std::string value = Stored(t.Expr(*set.value, scope), *columns[0], target);
+      newValue[columns[0]->columnId] = value;
+      sets += (sets.empty() ? "" : ", ") + SqlName(columns[0]->name) + " = " + value;
       continue;
     }
+    rowByRow = false;  // (a, b) = (subquery) has no value per column
     std::string list;
     for (const CatalogColumn* column : columns) list += (list.empty() ? "" : ", ") + SqlName(column->name);
     sets += (sets.empty() ? "" : ", ") + ("(" + list + ") = " + t.Expr(*set.value, scope).text);
   }
+  const std::string where = s.where ? t.Expr(*s.where, scope).text : std::string();
+  const std::string returned = ReturnedValues(t, s.returning, target, out.returning);
+  if (plan) {
+    std::vector<std::string> setColumns = std::move(plan->setColumns);
+    PlanRowChanges(target, plsql::DmlEvent::Update, where, *plan);
+    plan->setColumns = std::move(setColumns);
+    std::string all;
+    for (const CatalogColumn& column : target.item.columns) {
+      auto it = newValue.find(column.columnId);
+      all += (all.empty() ? "" : ", ") + (it == newValue.end() ? SqlName(column.name) : it->second);
+    }
+    plan->newSql = "SELECT " + all + " FROM " + SqlName(target.object.storage) + " WHERE rowid = ?" +
+                   std::to_string(t.BindNames().size() + 1);
+    plan->rowByRow = rowByRow;
+    PlanReturning(t, target, returned, *plan);
+  }
   std::string sql = "UPDATE " + SqlName(target.object.storage) + " SET " + sets;
-  if (s.where) sql += " WHERE " + t.Expr(*s.where, scope).text;
-  return sql;
+  if (!where.empty()) sql += " WHERE " + where;
+  return sql + ReturningClauseSql(returned);
 }
 
-std::string Delete(Translator& t, const DeleteStatement& s) {
+std::string Delete(Translator& t, const DeleteStatement& s, Compiled& out) {
+  TriggeredDmlPlan* plan = out.plan ? &*out.plan : nullptr;
   Target target = ResolveTarget(t, *s.target);
   Scope scope;
   scope.items.push_back(target.item);
+  const std::string where = s.where ? t.Expr(*s.where, scope).text : std::string();
+  const std::string returned = ReturnedValues(t, s.returning, target, out.returning);
+  if (plan) {
+    PlanRowChanges(target, plsql::DmlEvent::Delete, where, *plan);
+    PlanReturning(t, target, returned, *plan);
+  }
   std::string sql = "DELETE FROM " + SqlName(target.object.storage);
-  if (s.where) sql += " WHERE " + t.Expr(*s.where, scope).text;
-  return sql;
+  if (!where.empty()) sql += " WHERE " + where;
+  return sql + ReturningClauseSql(returned);
+}
+
+// True when some trigger (enabled or not) is defined on the table the statement changes.
+bool TargetHasTriggers(Translator& t, const Statement& statement) {
+  const TableRef* ref = nullptr;
+  if (statement.type == StatementType::Insert) ref = As<InsertStatement>(statement).target.get();
+  if (statement.type == StatementType::Update) ref = As<UpdateStatement>(statement).target.get();
+  if (statement.type == StatementType::Delete) ref = As<DeleteStatement>(statement).target.get();
+  if (!ref || ref->kind != TableRefKind::Table) return false;
+  auto object = t.catalog().Lookup(t.session(), As<NamedTable>(*ref).name);
+  return object && TableHasTriggers(t.session().Connection(), object->id);
 }
 
 // The source of a MERGE as a FROM item: its SQLite text and scope item.
@@ -461,62 +612,23 @@ std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const 
   return std::make_unique<MergeStatement>(std::move(sql), t.BindNames());
 }
 
-// RETURNING expr, ... INTO :bind, ... as SQLite's own RETURNING clause over the target table; the
-// INTO binds and the expressions' types go to returned.
-std::string Returning(Translator& t, const ReturningClause& clause, const TableRef& targetRef, ReturnedRows& returned) {
-  if (clause.bulkCollect) throw DbError(1744, "inappropriate INTO", static_cast<int>(clause.span.begin));
-  if (clause.into.size() < clause.values.size()) throw DbError(947, static_cast<int>(clause.span.end));
-  if (clause.into.size() > clause.values.size())
-    throw DbError(913, static_cast<int>(clause.into[clause.values.size()]->span.begin));
-  const Target target = ResolveTarget(t, targetRef);
-  Scope scope;
-  scope.items.push_back(target.item);
-  std::string list;
-  for (size_t i = 0; i < clause.values.size(); ++i) {
-    const Expr& into = *clause.into[i];
-    if (into.kind != ExprKind::Bind) throw DbError(1744, "inappropriate INTO", static_cast<int>(into.span.begin));
-    const Sql value = t.Expr(*clause.values[i], scope);
-    list += (list.empty() ? "" : ", ") + value.text;
-    returned.binds.push_back(As<BindExpr>(into).name);
-    ColumnType type = value.column;
-    if (!value.isColumn) type.type = value.type.value_or(OraType::Varchar2);
-    returned.types.push_back(type);
-  }
-  return " RETURNING " + list;
-}
-
-const std::optional<ReturningClause>& ReturningOf(const Statement& statement) {
-  switch (statement.type) {
-    case StatementType::Insert: return As<InsertStatement>(statement).returning;
-    case StatementType::Update: return As<UpdateStatement>(statement).returning;
-    default: return As<DeleteStatement>(statement).returning;
-  }
-}
-
-const TableRef& TargetOf(const Statement& statement) {
-  switch (statement.type) {
-    case StatementType::Insert: return *As<InsertStatement>(statement).target;
-    case StatementType::Update: return *As<UpdateStatement>(statement).target;
-    default: return *As<DeleteStatement>(statement).target;
-  }
-}
-
 }  // namespace
 
 std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& catalog, const Statement& statement,
                                               std::string_view text) {
   Translator t(session, catalog, text);
   std::string sql;
-  std::vector<BindCheck> checks;
   StatementKind kind = StatementKind::Insert;
+  Compiled out;
+  if (statement.type != StatementType::Merge && TargetHasTriggers(t, statement)) out.plan.emplace();
   switch (statement.type) {
-    case StatementType::Insert: sql = Insert(t, As<InsertStatement>(statement), checks); break;
+    case StatementType::Insert: sql = Insert(session, t, As<InsertStatement>(statement), out); break;
     case StatementType::Update:
-      sql = Update(t, As<UpdateStatement>(statement));
+      sql = Update(t, As<UpdateStatement>(statement), out);
       kind = StatementKind::Update;
       break;
     case StatementType::Delete:
-      sql = Delete(t, As<DeleteStatement>(statement));
+      sql = Delete(t, As<DeleteStatement>(statement), out);
       kind = StatementKind::Delete;
       break;
     case StatementType::Merge: return Merge(session, t, As<sqllang::MergeStatement>(statement));
@@ -525,13 +637,17 @@ std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& c
   // INSERT ... VALUES writes one row, after every check (SQLite's constraints and the BEFORE
   // triggers of CHECK and FOREIGN KEY constraints) has passed.
   const bool singleRow = statement.type == StatementType::Insert && !As<InsertStatement>(statement).query;
-  std::optional<ReturnedRows> returned;
-  if (const auto& clause = ReturningOf(statement)) {
-    returned.emplace();
-    sql += Returning(t, *clause, TargetOf(statement), *returned);
-  }
-  return std::make_unique<DmlStatement>(session, sql, t.BindNames(), kind, singleRow, std::move(checks),
-                                        std::move(returned));
+  auto plain = std::make_unique<DmlStatement>(session, sql, t.BindNames(), kind, singleRow, std::move(out.checks),
+                                              out.returning);
+  if (!out.plan) return plain;
+  // Fired triggers run around the statement, which then always needs its savepoint.
+  return WithTriggers(std::move(plain), std::move(*out.plan), t.BindNames(), std::move(out.returning));
+}
+
+void RethrowDmlError(Session& session, const OraError& e) {
+  const std::string name = ddl::UniqueViolationMessage(session.Connection(), e.what());
+  if (!name.empty()) throw DbError(1, "unique constraint (" + name + ") violated");
+  throw;
 }
 
 }  // namespace localdb::translate

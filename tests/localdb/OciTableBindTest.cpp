@@ -252,6 +252,27 @@ TEST_F(OciTableBindTest, DmlReturningIntoFillsScalarAndArrayBinds) {
     ASSERT_EQ(Execute(variable.get()), OCI_SUCCESS) << db_->failure().text;
     EXPECT_EQ(out, 16);
   }
+  {
+    // Under a row trigger the rows come back as the trigger wrote them, through the same binds.
+    ASSERT_EQ(db_->Exec("CREATE TRIGGER ret_t_bu BEFORE UPDATE ON ret_t FOR EACH ROW\n"
+                        "BEGIN\n  :new.name := UPPER(:new.name);\nEND;"),
+              OCI_SUCCESS);
+    OciStatement update(*db_, "UPDATE ret_t SET name = name || '?' WHERE id < 5 RETURNING id, name INTO :ids, :names");
+    HostArray ids(5, 8), names(5, 11);
+    ub4 idCount = 0, nameCount = 0;
+    BindTable(update.get(), ":ids", ids, SQLT_CHR, &idCount);
+    BindTable(update.get(), ":names", names, SQLT_CHR, &nameCount);
+    ASSERT_EQ(Execute(update.get()), OCI_SUCCESS) << db_->failure().text;
+    ASSERT_EQ(idCount, 2u);
+    EXPECT_EQ(ids.Text(0) + "," + names.Text(0) + ";" + ids.Text(1) + "," + names.Text(1), "2,B2!?;3,B3!?");
+    OciStatement all(*db_, "UPDATE ret_t SET name = 'x' RETURNING id INTO :one");
+    int one = 0;
+    BindScalar(all.get(), ":one", &one, sizeof one, SQLT_INT);
+    EXPECT_EQ(Execute(all.get()), OCI_ERROR);
+    EXPECT_EQ(db_->failure().code, 1422) << db_->failure().text;
+    EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM ret_t WHERE name = 'X'"), "0");
+    EXPECT_EQ(db_->Exec("DROP TRIGGER ret_t_bu"), OCI_SUCCESS);
+  }
   db_->Exec("ROLLBACK");
   EXPECT_EQ(db_->Exec("DROP TABLE ret_t"), OCI_SUCCESS);
 }
