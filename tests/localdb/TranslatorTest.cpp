@@ -392,3 +392,28 @@ TEST_F(TranslatorTest, ConnectByWalksTheTreeDepthFirstWithLevel) {
             "1,1;2,2;3,3");
   session_->Execute("DROP TABLE ring");
 }
+
+// Name look-ups stay prepared on the session's connection: catalog changes, this session's own and
+// another session's, show in the very next statement, through chains of synonyms too.
+TEST_F(TranslatorTest, CatalogChangesShowInTheNextStatement) {
+  std::unique_ptr<Session> other = Hr();
+  session_->Execute("CREATE TABLE kept_a (n NUMBER)");
+  session_->Execute("INSERT INTO kept_a VALUES (1)");
+  session_->Execute("CREATE TABLE kept_b (n NUMBER, m NUMBER)");
+  session_->Execute("INSERT INTO kept_b VALUES (2, 20)");
+  session_->Execute("COMMIT");
+  session_->Execute("CREATE SYNONYM kept_inner FOR kept_a");
+  session_->Execute("CREATE SYNONYM kept_outer FOR kept_inner");
+  EXPECT_EQ(Rows(*session_, "SELECT * FROM kept_outer"), "1");
+  other->Execute("DROP SYNONYM kept_inner");
+  EXPECT_EQ(ErrorText(*session_, "SELECT * FROM kept_outer"), "ORA-00942: table or view does not exist");
+  other->Execute("CREATE SYNONYM kept_inner FOR kept_b");
+  EXPECT_EQ(Rows(*session_, "SELECT * FROM kept_outer"), "2,20");
+  session_->Execute("DROP TABLE kept_b");
+  EXPECT_EQ(ErrorText(*other, "SELECT * FROM kept_outer"), "ORA-00942: table or view does not exist");
+  other->Execute("CREATE TABLE kept_b (k VARCHAR2(5))");
+  EXPECT_EQ(Rows(*session_, "SELECT COUNT(k) FROM kept_outer"), "0");
+  for (const char* ddl : {"DROP SYNONYM kept_outer", "DROP SYNONYM kept_inner", "DROP TABLE kept_a",
+                          "DROP TABLE kept_b"})
+    session_->Execute(ddl);
+}
