@@ -1,5 +1,7 @@
 #include "localdb/plsql/SqlRunner.h"
 
+#include <algorithm>
+
 #include "localdb/session/Session.h"
 
 namespace localdb::plsql {
@@ -53,12 +55,18 @@ SqlOutcome SessionSqlRunner::Run(std::string_view sql, const BindValues& binds) 
       prepared_.clear();  // the tables they were compiled against may change
     }
   }
+  // The statement takes only the binds it names; most often those are all there are.
+  const std::vector<std::string>& names = out.statement->BindNames();
+  const bool exact = names.size() == binds.size() &&
+                     std::all_of(names.begin(), names.end(), [&](const std::string& name) { return binds.count(name) > 0; });
   BindValues used;
-  for (const std::string& name : out.statement->BindNames()) {
-    auto it = binds.find(name);
-    if (it != binds.end()) used.emplace(name, it->second);
+  if (!exact) {
+    for (const std::string& name : names) {
+      auto it = binds.find(name);
+      if (it != binds.end()) used.emplace(name, it->second);
+    }
   }
-  ExecuteResult result = session_.Run(*out.statement, used);
+  ExecuteResult result = session_.Run(*out.statement, exact ? binds : used);
   out.columns = out.statement->Columns();
   out.cursor = std::move(result.cursor);
   out.rowsAffected = result.rowsAffected;
