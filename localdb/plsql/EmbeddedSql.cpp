@@ -48,7 +48,7 @@ const std::string& Interpreter::SqlText(const sqllang::Node& statement, const sq
   auto replace = [&](size_t begin, size_t end, const Datum& value) {
     const auto number = static_cast<std::uint32_t>(binds.size() + 1);
     cuts.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end), number});
-    binds.insert_or_assign("PLSQL_B" + std::to_string(number), value.ToValue());
+    AddBind(binds, number, value.ToValue());
   };
   auto drop = [&](size_t begin, size_t end) {
     cuts.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end), 0});
@@ -104,13 +104,39 @@ const std::string& Interpreter::SqlText(const sqllang::Node& statement, const sq
   size_t copied = 0;
   for (const SqlWords::Cut& cut : cuts) {
     words.sql.append(text.substr(copied, cut.begin - copied));
-    if (cut.bind) words.sql += ":PLSQL_B" + std::to_string(cut.bind);
+    if (cut.bind) words.sql.append(":").append(PlaceholderName(cut.bind));
     copied = cut.end;
   }
   words.sql.append(text.substr(copied));
   words.cuts = cuts;
   words.made = true;
   return words.sql;
+}
+
+const std::string& Interpreter::PlaceholderName(std::uint32_t number) {
+  while (placeholderNames_.size() < number) placeholderNames_.push_back("PLSQL_B" + std::to_string(placeholderNames_.size() + 1));
+  return placeholderNames_[number - 1];
+}
+
+void Interpreter::AddBind(BindValues& binds, std::uint32_t number, Value value) {
+  const std::string& name = PlaceholderName(number);
+  if (spareBinds_.empty()) {
+    binds.insert_or_assign(name, std::move(value));
+    return;
+  }
+  BindValues::node_type node = std::move(spareBinds_.back());
+  spareBinds_.pop_back();
+  node.key() = name;
+  node.mapped() = std::move(value);
+  auto added = binds.insert(std::move(node));
+  if (added.inserted) return;
+  added.position->second = std::move(added.node.mapped());
+  spareBinds_.push_back(std::move(added.node));
+}
+
+Interpreter::SpareBinds::~SpareBinds() {
+  constexpr size_t kKept = 64;
+  while (!binds.empty() && spare.size() < kKept) spare.push_back(binds.extract(binds.begin()));
 }
 
 // coll(i) and coll(i).field with a variable or number as subscript (FORALL's statements) become
@@ -207,6 +233,7 @@ std::unique_ptr<CursorRows> Interpreter::OpenQuery(const sqllang::Node& query, B
 
 void Interpreter::RunSql(const SqlStmt& s) {
   BindValues binds;
+  SpareBinds recycle{binds, spareBinds_};
   const std::string& sql = SqlText(*s.statement, s.into ? &*s.into : nullptr, binds);
   SqlOutcome outcome;
   try {

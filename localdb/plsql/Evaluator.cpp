@@ -1,4 +1,5 @@
 // Expressions: literals, names, operators with Oracle's NULL rules, CASE, conversions.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -126,6 +127,13 @@ Datum Interpreter::EvalLiteral(const LiteralExpr& e) {
     case LiteralKind::Boolean: return Datum::Bool(e.value == "TRUE");
     case LiteralKind::String: case LiteralKind::NationalString: return Datum::Text(e.value);
     case LiteralKind::Number: {
+      // Short digit strings are read on the spot: cheaper than finding them in the cache.
+      if (!e.value.empty() && e.value.size() <= 9 &&
+          std::all_of(e.value.begin(), e.value.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+        int64_t n = 0;
+        for (char ch : e.value) n = n * 10 + (ch - '0');
+        return Datum::Int(n);
+      }
       auto it = literals_.find(&e);
       if (it != literals_.end()) return it->second;
       Number n = ParseNumber(e.value);

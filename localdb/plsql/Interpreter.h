@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "localdb/dictionary/BuiltinPackages.h"
 #include "localdb/engine/Statement.h"
@@ -166,6 +167,15 @@ class Interpreter {
   SqlWords& WordsOf(const sqllang::Node& statement);
   // The SQL text of statement (less skip) with PL/SQL values as binds added to binds; the text
   // stays valid until the same statement's text is made again.
+  // Binds made for embedded SQL are built from the nodes of earlier ones (no allocation per run).
+  const std::string& PlaceholderName(std::uint32_t number);  // "PLSQL_B<number>"
+  void AddBind(BindValues& binds, std::uint32_t number, Value value);
+  // Gives binds' nodes back to spare when a statement is done with them.
+  struct SpareBinds {
+    BindValues& binds;
+    std::vector<BindValues::node_type>& spare;
+    ~SpareBinds();
+  };
   const std::string& SqlText(const sqllang::Node& statement, const sqllang::Node* skip, BindValues& binds);
   void RunSql(const sqllang::plsql::SqlStmt& s);
   void RunExecuteImmediate(const sqllang::plsql::ExecuteImmediateStmt& s);
@@ -208,9 +218,12 @@ class Interpreter {
   const sqllang::Identifier* exitLabel_ = nullptr;
   Datum returnValue_;
   std::unordered_map<const sqllang::Expr*, Datum> literals_;
+  std::unordered_set<const sqllang::Expr*> builtinCalls_;  // calls found to name built-in functions
   std::unordered_map<std::string, sqlite3_stmt*> functionStatements_;
   std::unordered_map<const sqllang::Node*, SqlWords> sqlWords_;
   std::vector<SqlWords::Cut> sqlCuts_;  // SqlText's scratch
+  std::vector<std::string> placeholderNames_;
+  std::vector<BindValues::node_type> spareBinds_;
   int64_t sqlRowCount_ = 0;
   std::map<int64_t, int64_t> bulkRowCounts_;  // SQL%BULK_ROWCOUNT of the last FORALL
   int sqlFound_ = -1;

@@ -41,7 +41,7 @@ class SelfAtomicDml : public PreparedStatement {
 SqlOutcome SessionSqlRunner::Run(std::string_view sql, const BindValues& binds) {
   SqlOutcome out;
   // DML is prepared once per text: loops run the same statement with new values.
-  auto cached = prepared_.find(std::string(sql));
+  auto cached = prepared_.find(sql);
   if (cached != prepared_.end()) {
     out.statement = cached->second;
   } else {
