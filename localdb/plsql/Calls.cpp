@@ -25,7 +25,7 @@ TypePtr Unconstrained(const TypePtr& type) {
 
 // Follows record fields of parts[i..] from d; stops at the first part that is not a field. type,
 // when given, follows along.
-void FollowFields(const std::vector<Identifier>& parts, size_t& i, Datum*& d, TypePtr* type = nullptr) {
+inline void FollowFields(const std::vector<Identifier>& parts, size_t& i, Datum*& d, TypePtr* type = nullptr) {
   while (i < parts.size() && d->IsRecord()) {
     Record& r = d->AsRecord();
     int f = r.Find(parts[i].name);

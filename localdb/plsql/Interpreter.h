@@ -141,6 +141,7 @@ class Interpreter {
   Datum SqliteFunction(const std::string& name, const std::vector<Datum>& args);
 
   // Expressions (Evaluator.cpp)
+  Datum EvalOther(const sqllang::Expr& e);  // the kinds Eval does not take itself
   Datum EvalBinary(const sqllang::BinaryExpr& e);
   Datum Arithmetic(sqllang::BinaryOp op, const Datum& a, const Datum& b);
   Datum Compare(sqllang::BinaryOp op, const Datum& a, const Datum& b);
