@@ -24,7 +24,7 @@ const ReturningClause* ReturningOf(const Statement& statement) {
 
 }  // namespace
 
-Interpreter::SqlWords& Interpreter::WordsOf(const sqllang::Node& statement) {
+Interpreter::SqlWords& Interpreter::WordsOf(const sqllang::Node& statement, bool skip) {
   auto [it, added] = sqlWords_.try_emplace(&statement);
   SqlWords& words = it->second;
   if (!added) return words;
@@ -35,12 +35,18 @@ Interpreter::SqlWords& Interpreter::WordsOf(const sqllang::Node& statement) {
     std::string& word = words.upper[i];
     word = words.tokens[i].text;
     for (char& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    // Binds, and words not after a dot, may stand for PL/SQL values; the rest of the text may
+    // only be left out (an INTO clause).
+    const Token& t = words.tokens[i];
+    const bool name = t.kind == TokenKind::Word && !(i > 0 && words.tokens[i - 1].Is(Op::Dot));
+    if (i + 1 < words.tokens.size() && (name || t.kind == TokenKind::Bind || skip))
+      words.candidates.push_back(static_cast<std::uint32_t>(i));
   }
   return words;
 }
 
 const std::string& Interpreter::SqlText(const sqllang::Node& statement, const sqllang::Node* skip, BindValues& binds) {
-  SqlWords& words = WordsOf(statement);
+  SqlWords& words = WordsOf(statement, skip != nullptr);
   const std::string_view text = words.text;
   const std::vector<Token>& tokens = words.tokens;
   std::vector<SqlWords::Cut>& cuts = sqlCuts_;
@@ -54,7 +60,11 @@ const std::string& Interpreter::SqlText(const sqllang::Node& statement, const sq
     cuts.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end), 0});
   };
   uint32_t skipBegin = skip ? skip->span.begin - statement.span.begin : 0, skipEnd = skip ? skip->span.end - statement.span.begin : 0;
-  for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+  size_t resume = 0;  // the tokens before it are used up
+  for (const std::uint32_t candidate : words.candidates) {
+    size_t i = candidate;
+    if (i < resume) continue;
+    resume = i + 1;
     const Token& t = tokens[i];
     if (skip && t.begin >= skipBegin && t.End() <= skipEnd) {
       drop(t.begin, t.End());
@@ -68,19 +78,19 @@ const std::string& Interpreter::SqlText(const sqllang::Node& statement, const sq
         const int f = row->AsRecord().Find(field);
         if (f < 0) throw PlsqlError(6550, "PLS-00049: bad bind variable '" + name + "." + field + "'");
         replace(t.begin, tokens[i + 2].End(), row->AsRecord().values[f]);
-        i += 2;
+        resume = i + 3;
         continue;
       }
       auto it = binds_.find(name);
       if (it != binds_.end()) binds[name] = it->second;
       continue;
     }
-    if (t.kind != TokenKind::Word || (i > 0 && tokens[i - 1].Is(Op::Dot))) continue;
+    if (t.kind != TokenKind::Word || (i > 0 && tokens[i - 1].Is(Op::Dot))) continue;  // (inside the skipped part)
     const std::string& word = words.upper[i];
     if (word == "BULK" && i + 2 < tokens.size() && tokens[i + 1].kind == TokenKind::Word) {
       // RETURNING ... BULK COLLECT INTO: SQL sees a plain RETURNING ... INTO.
       drop(t.begin, tokens[i + 2].begin);
-      ++i;
+      resume = i + 2;
       continue;
     }
     Variable* v = stack_.back().scope->Find(word);
@@ -89,11 +99,11 @@ const std::string& Interpreter::SqlText(const sqllang::Node& statement, const sq
       const std::string& field = words.upper[i + 2];
       int f = v->value.AsRecord().Find(field);
       if (f >= 0) replace(t.begin, tokens[i + 2].End(), v->value.AsRecord().values[f]);
-      i += 2;
+      resume = i + 3;
       continue;
     }
     if (v->value.IsCollection() && tokens[i + 1].Is(Op::LParen)) {
-      if (size_t end = ElementReference(tokens, i, *v, replace)) i = end;
+      if (size_t end = ElementReference(tokens, i, *v, replace)) resume = end + 1;
       continue;
     }
     if (!v->value.IsRecord() && !v->value.IsCollection()) replace(t.begin, t.End(), v->value);

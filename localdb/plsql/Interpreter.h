@@ -161,11 +161,13 @@ class Interpreter {
     std::string_view text;
     std::vector<sqllang::Token> tokens;
     std::vector<std::string> upper;
+    std::vector<std::uint32_t> candidates;  // the tokens SqlText looks at
     std::vector<Cut> cuts;
     std::string sql;
     bool made = false;
   };
-  SqlWords& WordsOf(const sqllang::Node& statement);
+  // skip: whether the statement is run with a part left out (the same each time it runs).
+  SqlWords& WordsOf(const sqllang::Node& statement, bool skip);
   // The SQL text of statement (less skip) with PL/SQL values as binds added to binds; the text
   // stays valid until the same statement's text is made again.
   // Binds made for embedded SQL are built from the nodes of earlier ones (no allocation per run).
