@@ -22,9 +22,9 @@ constexpr size_t kMaxLine = 32767;
 const char* const kPendingLine = "SYS.DBMS_OUTPUT.PENDING";
 const char* const kReadSincePut = "SYS.DBMS_OUTPUT.READ";
 
-bool ReturnsDate(const std::string& name, const std::vector<Datum>& args) {
-  static const std::set<std::string> dates = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "TO_TIMESTAMP", "CURRENT_DATE"};
-  if (dates.count(name)) return true;
+bool ReturnsDate(std::string_view name, const std::vector<Datum>& args) {
+  static const std::set<std::string, std::less<>> dates = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "TO_TIMESTAMP", "CURRENT_DATE"};
+  if (dates.find(name) != dates.end()) return true;
   return (name == "TRUNC" || name == "ROUND" || name == "GREATEST" || name == "LEAST") && !args.empty() && args[0].IsDate();
 }
 
@@ -79,14 +79,24 @@ Datum Interpreter::SqliteFunction(const std::string& name, const std::vector<Dat
 }
 
 bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::vector<Argument>& args, Datum& result) {
-  const size_t skip = fullName.size() > 1 && fullName[0].name == "SYS" ? 1 : 0;
+  const size_t skip = fullName.size() > 1 && std::string_view(fullName[0].name) == "SYS" ? 1 : 0;
   const size_t parts = fullName.size() - skip;
-  if (parts == 2 && fullName[skip].name == "DBMS_OUTPUT") return DbmsOutput(fullName[skip + 1].name, args, result);
+  if (parts == 2 && std::string_view(fullName[skip].name) == "DBMS_OUTPUT") return DbmsOutput(fullName[skip + 1].name, args, result);
   if (parts == 2)
     if (const BuiltinPackage* package = FindBuiltinPackage(fullName[skip].name))
       return NativePackage(*package, fullName[skip + 1].name, args, result);
   if (parts != 1) return false;
-  const std::string& n = fullName[skip].name;
+  // Compared as views: their lengths settle most comparisons.
+  const std::string_view n = fullName[skip].name;
+  if (args.size() == 2 && (n == "MOD" || n == "NVL")) {
+    Datum first = Eval(*args[0].value), second = Eval(*args[1].value);
+    if (n == "NVL") return result = first.IsNull() ? std::move(second) : std::move(first), true;
+    if (first.IsInt() && second.IsInt()) {
+      const int64_t m = first.AsInt(), d = second.AsInt();
+      return result = Datum::Int(d == 0 ? m : (d == -1 ? 0 : m % d)), true;  // sign of m, as Oracle's MOD
+    }
+    return result = SqliteFunction("ora_mod", {first, second}), true;
+  }
   if (n == "SQLCODE") return result = Datum::Int(handling_.empty() ? 0 : handling_.back()->SqlCode()), true;
   if (n == "SQLERRM") {
     if (!args.empty()) {
@@ -108,12 +118,7 @@ bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::ve
   std::vector<Datum> values;
   values.reserve(args.size());
   for (const Argument& a : args) values.push_back(Eval(*a.value));
-  if (n == "NVL" && values.size() == 2) return result = values[0].IsNull() ? values[1] : values[0], true;
-  if (n == "MOD" && values.size() == 2 && values[0].IsInt() && values[1].IsInt()) {
-    int64_t m = values[0].AsInt(), d = values[1].AsInt();
-    return result = Datum::Int(d == 0 ? m : (d == -1 ? 0 : m % d)), true;  // sign of m, as Oracle's MOD
-  }
-  std::string lower = "ora_" + n;
+  std::string lower = "ora_" + std::string(n);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
   result = SqliteFunction(lower, values);
   if (result.IsText() && result.AsText() == "\x01") return false;

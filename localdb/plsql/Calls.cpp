@@ -23,13 +23,14 @@ TypePtr Unconstrained(const TypePtr& type) {
   return copy;
 }
 
-// Follows record fields of parts[i..] from t; stops at the first part that is not a field.
-void FollowFields(const std::vector<Identifier>& parts, size_t& i, Datum*& d, TypePtr& type) {
+// Follows record fields of parts[i..] from d; stops at the first part that is not a field. type,
+// when given, follows along.
+inline void FollowFields(const std::vector<Identifier>& parts, size_t& i, Datum*& d, TypePtr* type = nullptr) {
   while (i < parts.size() && d->IsRecord()) {
     Record& r = d->AsRecord();
     int f = r.Find(parts[i].name);
     if (f < 0) throw PlsqlError(6550, "PLS-00302: component '" + parts[i].name + "' must be declared");
-    type = r.type->fields[f].second;
+    if (type) *type = r.type->fields[f].second;
     d = &r.values[f];
     ++i;
   }
@@ -75,7 +76,7 @@ bool Interpreter::ResolveTarget(const Expr& e, Target& out) {
     out.variable = v;
     out.datum = &v->value;
     out.type = v->type;
-    FollowFields(*parts, i, out.datum, out.type);
+    FollowFields(*parts, i, out.datum, &out.type);
     if (i != parts->size()) return false;
     if (args && !args->empty()) {
       out.datum = Element(*out.datum, Eval(*(*args)[0].value), true);
@@ -102,7 +103,7 @@ bool Interpreter::ResolveTarget(const Expr& e, Target& out) {
     if (!ResolveTarget(*m->base, out) || !out.datum || !out.datum->IsRecord()) return false;
     std::vector<Identifier> one{m->member};
     size_t i = 0;
-    FollowFields(one, i, out.datum, out.type);
+    FollowFields(one, i, out.datum, &out.type);
     return true;
   }
   if (auto a = TryAs<ApplyExpr>(&e)) {
@@ -127,7 +128,11 @@ void Interpreter::Store(Target& t, Datum value) {
   }
   if (t.variable && t.variable->constant)
     throw PlsqlError(6550, "PLS-00363: expression '" + t.variable->name + "' cannot be used as an assignment target");
-  Datum converted = Convert(value, t.type);
+  // Values that need no conversion (a number into an unconstrained NUMBER, ...) go in as they are.
+  const TypeInfo::Kind kind = t.type->kind;
+  const bool asIs = kind == Kind::Any || (kind == Kind::Number && !t.type->hasScale && value.IsNumber()) ||
+                    (kind == Kind::Integer && value.IsInt()) || (kind == Kind::Boolean && value.IsBool());
+  Datum converted = asIs ? std::move(value) : Convert(value, t.type);
   if (t.variable && t.variable->notNull && converted.IsNull() && t.datum == &t.variable->value) throw ValueError("");
   *t.datum = std::move(converted);
 }
@@ -202,9 +207,8 @@ Datum Interpreter::EvalName(const ColumnRefExpr& e) {
   Variable* v = stack_.back().scope ? stack_.back().scope->Find(e.parts[0].name) : nullptr;
   if (v) {
     Datum* d = &v->value;
-    TypePtr type = v->type;
     size_t i = 1;
-    FollowFields(e.parts, i, d, type);
+    FollowFields(e.parts, i, d);
     if (i == e.parts.size()) return *d;
     Datum result;
     if (i + 1 == e.parts.size() && d->IsCollection() && CollectionMethod(*d, e.parts[i].name, {}, result)) return result;
@@ -224,14 +228,16 @@ Datum Interpreter::EvalCall(const FunctionCallExpr& e) {
   Variable* v = stack_.back().scope ? stack_.back().scope->Find(e.name[0].name) : nullptr;
   if (v) {
     Datum* d = &v->value;
-    TypePtr type = v->type;
     size_t i = 1;
-    FollowFields(e.name, i, d, type);
+    FollowFields(e.name, i, d);
     Datum result;
     if (i == e.name.size() && !e.args.empty()) return *Element(*d, Eval(*e.args[0].value), false);
     if (i + 1 == e.name.size() && d->IsCollection() && CollectionMethod(*d, e.name[i].name, e.args, result)) return result;
     throw PlsqlError(6550, "PLS-00302: component '" + e.name.back().name + "' must be declared");
   }
+  Datum result;
+  // A call found to be a built-in stays one: names resolve the same way each time it runs.
+  if (builtinCalls_.count(&e) && Builtin(e.name, e.args, result)) return result;
   if (e.name.size() == 1)
     for (const Scope* s = stack_.back().scope; s; s = s->parent) {
       auto it = s->types.find(e.name[0].name);
@@ -248,10 +254,12 @@ Datum Interpreter::EvalCall(const FunctionCallExpr& e) {
   Scope* where = nullptr;
   if (e.name.size() == 1)
     if (const SubprogramDecl* sub = FindSubprogram(e.name[0].name, &where)) return CallSubprogram(*sub, where, e.args);
-  Datum result;
   if (TriggerPredicate(e.name, e.args, result)) return result;
   if (CallStored(e.name, e.args, result)) return result;
-  if (Builtin(e.name, e.args, result)) return result;
+  if (Builtin(e.name, e.args, result)) {
+    builtinCalls_.insert(&e);
+    return result;
+  }
   Undeclared(e.name.back().name);
 }
 

@@ -18,16 +18,58 @@ TypePtr TypeInfo::Any() {
 
 Datum Datum::Real(double v) {
   if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9.2e18) return Int(static_cast<int64_t>(v));
-  return Datum(Data(v));
+  Datum d;
+  d.kind_ = Kind::Real;
+  d.scalar_.real = v;
+  return d;
 }
 
 Datum Datum::Text(std::string v) {
   if (v.empty()) return Datum();
-  return Datum(Data(std::move(v)));
+  Datum d;
+  d.owned_ = new std::string(std::move(v));
+  d.kind_ = Kind::Text;
+  return d;
 }
 
-Datum Datum::Of(Record r) { return Datum(Data(Box<Record>(std::make_unique<Record>(std::move(r))))); }
-Datum Datum::Of(Collection c) { return Datum(Data(Box<Collection>(std::make_unique<Collection>(std::move(c))))); }
+Datum Datum::Date(std::string stored) {
+  Datum d;
+  d.owned_ = new std::string(std::move(stored));
+  d.kind_ = Kind::Date;
+  return d;
+}
+
+Datum Datum::Of(Record r) {
+  Datum d;
+  d.owned_ = new Record(std::move(r));
+  d.kind_ = Kind::Record;
+  return d;
+}
+
+Datum Datum::Of(Collection c) {
+  Datum d;
+  d.owned_ = new Collection(std::move(c));
+  d.kind_ = Kind::Collection;
+  return d;
+}
+
+void Datum::CopyFrom(const Datum& o) {
+  switch (o.kind_) {
+    case Kind::Text: case Kind::Date: owned_ = new std::string(o.AsText()); break;
+    case Kind::Record: owned_ = new Record(o.AsRecord()); break;
+    case Kind::Collection: owned_ = new Collection(o.AsCollection()); break;
+    default: scalar_ = o.scalar_; break;
+  }
+}
+
+void Datum::Free(Kind kind, void* owned) noexcept {
+  switch (kind) {
+    case Kind::Text: case Kind::Date: delete static_cast<std::string*>(owned); break;
+    case Kind::Record: delete static_cast<Record*>(owned); break;
+    case Kind::Collection: delete static_cast<Collection*>(owned); break;
+    default: break;
+  }
+}
 
 Datum Datum::FromValue(const Value& v, bool isDate) {
   if (v.IsNull()) return Datum();

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "localdb/engine/Value.h"
@@ -46,69 +45,113 @@ struct TypeInfo {
 struct Record;
 struct Collection;
 
-// A unique_ptr that copies what it points to.
-template <typename T>
-class Box {
- public:
-  Box() = default;
-  explicit Box(std::unique_ptr<T> p) : p_(std::move(p)) {}
-  Box(const Box& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
-  Box(Box&&) noexcept = default;
-  Box& operator=(const Box& o) {
-    if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
-    return *this;
-  }
-  Box& operator=(Box&&) noexcept = default;
-  T& operator*() const { return *p_; }
-  T* operator->() const { return p_.get(); }
-  T* get() const { return p_.get(); }
-
- private:
-  std::unique_ptr<T> p_;
-};
-
-struct DateText {
-  std::string stored;  // "YYYY-MM-DD HH24:MI:SS" (or with a fraction for TIMESTAMP)
-};
-
+// Records and collections are held through an owning pointer and copied deeply; scalars sit in
+// place, so that copying or dropping one costs no more than its bytes (the interpreter does so for
+// nearly every value it computes).
 class Datum {
  public:
-  Datum() = default;
-  static Datum Int(int64_t v) { return Datum(Data(v)); }
+  Datum() noexcept {}
+  Datum(const Datum& o) : kind_(o.kind_) {
+    if (o.kind_ < Kind::Text) scalar_ = o.scalar_;
+    else CopyFrom(o);
+  }
+  Datum(Datum&& o) noexcept : kind_(o.kind_) {
+    if (o.kind_ < Kind::Text) scalar_ = o.scalar_;
+    else MoveFrom(o);
+  }
+  Datum& operator=(const Datum& o) {
+    if (this == &o) return *this;
+    if (kind_ < Kind::Text && o.kind_ < Kind::Text) {
+      kind_ = o.kind_;
+      scalar_ = o.scalar_;
+      return *this;
+    }
+    Datum copy(o);
+    return *this = std::move(copy);
+  }
+  Datum& operator=(Datum&& o) noexcept {
+    if (this == &o) return *this;
+    // What this owned goes last: o may be part of it (a field of this record).
+    const Kind oldKind = kind_;
+    void* old = kind_ >= Kind::Text ? owned_ : nullptr;
+    kind_ = o.kind_;
+    if (o.kind_ < Kind::Text) scalar_ = o.scalar_;
+    else MoveFrom(o);
+    if (old) Free(oldKind, old);
+    return *this;
+  }
+  ~Datum() {
+    if (kind_ >= Kind::Text) Release();
+  }
+
+  static Datum Int(int64_t v) {
+    Datum d;
+    d.kind_ = Kind::Int;
+    d.scalar_.integer = v;
+    return d;
+  }
   static Datum Real(double v);  // integral values become Int
   static Datum Text(std::string v);  // '' is NULL
-  static Datum Bool(bool v) { return Datum(Data(v)); }
-  static Datum Date(std::string stored) { return Datum(Data(DateText{std::move(stored)})); }
+  static Datum Bool(bool v) {
+    Datum d;
+    d.kind_ = Kind::Bool;
+    d.scalar_.boolean = v;
+    return d;
+  }
+  static Datum Date(std::string stored);  // "YYYY-MM-DD HH24:MI:SS" (or with a fraction for TIMESTAMP)
   static Datum Of(Record r);
   static Datum Of(Collection c);
   // A value read from SQL: numbers, text, and DATE when the column type says so.
   static Datum FromValue(const Value& v, bool isDate = false);
 
-  bool IsNull() const { return data_.index() == 0; }
-  bool IsInt() const { return data_.index() == 1; }
-  bool IsReal() const { return data_.index() == 2; }
+  bool IsNull() const { return kind_ == Kind::Null; }
+  bool IsInt() const { return kind_ == Kind::Int; }
+  bool IsReal() const { return kind_ == Kind::Real; }
   bool IsNumber() const { return IsInt() || IsReal(); }
-  bool IsText() const { return data_.index() == 3; }
-  bool IsBool() const { return data_.index() == 4; }
-  bool IsDate() const { return data_.index() == 5; }
-  bool IsRecord() const { return data_.index() == 6; }
-  bool IsCollection() const { return data_.index() == 7; }
+  bool IsText() const { return kind_ == Kind::Text; }
+  bool IsBool() const { return kind_ == Kind::Bool; }
+  bool IsDate() const { return kind_ == Kind::Date; }
+  bool IsRecord() const { return kind_ == Kind::Record; }
+  bool IsCollection() const { return kind_ == Kind::Collection; }
 
-  int64_t AsInt() const { return std::get<1>(data_); }
-  double AsDouble() const { return IsInt() ? static_cast<double>(AsInt()) : std::get<2>(data_); }
-  const std::string& AsText() const { return std::get<3>(data_); }
-  bool AsBool() const { return std::get<4>(data_); }
-  const std::string& AsDate() const { return std::get<5>(data_).stored; }
-  Record& AsRecord() const { return *std::get<6>(data_); }
-  Collection& AsCollection() const { return *std::get<7>(data_); }
+  int64_t AsInt() const { return scalar_.integer; }
+  double AsDouble() const { return IsInt() ? static_cast<double>(scalar_.integer) : scalar_.real; }
+  const std::string& AsText() const { return *static_cast<const std::string*>(owned_); }
+  bool AsBool() const { return scalar_.boolean; }
+  const std::string& AsDate() const { return *static_cast<const std::string*>(owned_); }
+  Record& AsRecord() const { return *static_cast<Record*>(owned_); }
+  Collection& AsCollection() const { return *static_cast<Collection*>(owned_); }
 
   // The SQL form (BOOLEAN has none: ORA-06550 is the compiler's business, here it becomes 1/0).
   Value ToValue() const;
 
  private:
-  using Data = std::variant<std::monostate, int64_t, double, std::string, bool, DateText, Box<Record>, Box<Collection>>;
-  explicit Datum(Data d) : data_(std::move(d)) {}
-  Data data_;
+  // Kinds from Text on own what they point to.
+  enum class Kind : std::uint8_t { Null, Int, Real, Bool, Text, Date, Record, Collection };
+  union Scalar {
+    int64_t integer;
+    double real;
+    bool boolean;
+  };
+
+  void CopyFrom(const Datum& o);      // o owns storage; this takes a copy of it
+  void MoveFrom(Datum& o) noexcept {  // o owns storage; this takes it over and o becomes NULL
+    owned_ = o.owned_;
+    o.kind_ = Kind::Null;
+    o.scalar_ = Scalar{};
+  }
+  void Release() noexcept {  // frees what this owns; this becomes NULL
+    Free(kind_, owned_);
+    kind_ = Kind::Null;
+    scalar_ = Scalar{};
+  }
+  static void Free(Kind kind, void* owned) noexcept;
+
+  Kind kind_ = Kind::Null;
+  union {
+    Scalar scalar_{};
+    void* owned_;  // std::string (Text, Date), Record or Collection, owned by this Datum
+  };
 };
 
 struct Record {

@@ -24,71 +24,130 @@ const ReturningClause* ReturningOf(const Statement& statement) {
 
 }  // namespace
 
-std::string Interpreter::SqlText(const sqllang::Node& statement, const sqllang::Node* skip, BindValues& binds) {
-  std::string_view text = text_.substr(statement.span.begin, statement.span.end - statement.span.begin);
-  std::vector<Token> tokens = Tokenize(text);
-  std::string out;
-  size_t copied = 0;
+Interpreter::SqlWords& Interpreter::WordsOf(const sqllang::Node& statement, bool skip) {
+  auto [it, added] = sqlWords_.try_emplace(&statement);
+  SqlWords& words = it->second;
+  if (!added) return words;
+  words.text = text_.substr(statement.span.begin, statement.span.end - statement.span.begin);
+  words.tokens = Tokenize(words.text);
+  words.upper.resize(words.tokens.size());
+  for (size_t i = 0; i < words.tokens.size(); ++i) {
+    std::string& word = words.upper[i];
+    word = words.tokens[i].text;
+    for (char& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    // Binds, and words not after a dot, may stand for PL/SQL values; the rest of the text may
+    // only be left out (an INTO clause).
+    const Token& t = words.tokens[i];
+    const bool name = t.kind == TokenKind::Word && !(i > 0 && words.tokens[i - 1].Is(Op::Dot));
+    if (i + 1 < words.tokens.size() && (name || t.kind == TokenKind::Bind || skip))
+      words.candidates.push_back(static_cast<std::uint32_t>(i));
+  }
+  return words;
+}
+
+const std::string& Interpreter::SqlText(const sqllang::Node& statement, const sqllang::Node* skip, BindValues& binds) {
+  SqlWords& words = WordsOf(statement, skip != nullptr);
+  const std::string_view text = words.text;
+  const std::vector<Token>& tokens = words.tokens;
+  std::vector<SqlWords::Cut>& cuts = sqlCuts_;
+  cuts.clear();
   auto replace = [&](size_t begin, size_t end, const Datum& value) {
-    std::string name = "PLSQL_B" + std::to_string(binds.size() + 1);
-    out.append(text.substr(copied, begin - copied));
-    out += ":" + name;
-    binds[name] = value.ToValue();
-    copied = end;
+    const auto number = static_cast<std::uint32_t>(binds.size() + 1);
+    cuts.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end), number});
+    AddBind(binds, number, value.ToValue());
+  };
+  auto drop = [&](size_t begin, size_t end) {
+    cuts.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end), 0});
   };
   uint32_t skipBegin = skip ? skip->span.begin - statement.span.begin : 0, skipEnd = skip ? skip->span.end - statement.span.begin : 0;
-  for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+  size_t resume = 0;  // the tokens before it are used up
+  for (const std::uint32_t candidate : words.candidates) {
+    size_t i = candidate;
+    if (i < resume) continue;
+    resume = i + 1;
     const Token& t = tokens[i];
     if (skip && t.begin >= skipBegin && t.End() <= skipEnd) {
-      out.append(text.substr(copied, t.begin - copied));
-      copied = t.End();
+      drop(t.begin, t.End());
       continue;
     }
     if (t.kind == TokenKind::Bind) {
       std::string name = NormalizeBindName(t.text);
       if (Datum* row = TriggerRecord(name); row && i + 2 < tokens.size() && tokens[i + 1].Is(Op::Dot)) {
         // :NEW.column and :OLD.column of a trigger become binds of their values.
-        std::string field(tokens[i + 2].text);
-        for (char& ch : field) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        const std::string& field = words.upper[i + 2];
         const int f = row->AsRecord().Find(field);
         if (f < 0) throw PlsqlError(6550, "PLS-00049: bad bind variable '" + name + "." + field + "'");
         replace(t.begin, tokens[i + 2].End(), row->AsRecord().values[f]);
-        i += 2;
+        resume = i + 3;
         continue;
       }
       auto it = binds_.find(name);
       if (it != binds_.end()) binds[name] = it->second;
       continue;
     }
-    if (t.kind != TokenKind::Word || (i > 0 && tokens[i - 1].Is(Op::Dot))) continue;
-    std::string word(t.text);
-    for (char& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (t.kind != TokenKind::Word || (i > 0 && tokens[i - 1].Is(Op::Dot))) continue;  // (inside the skipped part)
+    const std::string& word = words.upper[i];
     if (word == "BULK" && i + 2 < tokens.size() && tokens[i + 1].kind == TokenKind::Word) {
       // RETURNING ... BULK COLLECT INTO: SQL sees a plain RETURNING ... INTO, whose targets (the
       // collections) are no binds.
-      out.append(text.substr(copied, t.begin - copied));
-      copied = tokens[i + 2].begin;
-      ++i;
+      drop(t.begin, tokens[i + 2].begin);
+      resume = i + 2;
       continue;
     }
     Variable* v = stack_.back().scope->Find(word);
     if (!v) continue;
     if (v->value.IsRecord() && tokens[i + 1].Is(Op::Dot) && tokens[i + 2].kind == TokenKind::Word) {
-      std::string field(tokens[i + 2].text);
-      for (char& ch : field) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      const std::string& field = words.upper[i + 2];
       int f = v->value.AsRecord().Find(field);
       if (f >= 0) replace(t.begin, tokens[i + 2].End(), v->value.AsRecord().values[f]);
-      i += 2;
+      resume = i + 3;
       continue;
     }
     if (v->value.IsCollection() && tokens[i + 1].Is(Op::LParen)) {
-      if (size_t end = ElementReference(tokens, i, *v, replace)) i = end;
+      if (size_t end = ElementReference(tokens, i, *v, replace)) resume = end + 1;
       continue;
     }
     if (!v->value.IsRecord() && !v->value.IsCollection()) replace(t.begin, t.End(), v->value);
   }
-  out.append(text.substr(copied));
-  return out;
+  // The text changes only when other parts became binds: most runs reuse the last one.
+  if (words.made && cuts == words.cuts) return words.sql;
+  words.sql.clear();
+  size_t copied = 0;
+  for (const SqlWords::Cut& cut : cuts) {
+    words.sql.append(text.substr(copied, cut.begin - copied));
+    if (cut.bind) words.sql.append(":").append(PlaceholderName(cut.bind));
+    copied = cut.end;
+  }
+  words.sql.append(text.substr(copied));
+  words.cuts = cuts;
+  words.made = true;
+  return words.sql;
+}
+
+const std::string& Interpreter::PlaceholderName(std::uint32_t number) {
+  while (placeholderNames_.size() < number) placeholderNames_.push_back("PLSQL_B" + std::to_string(placeholderNames_.size() + 1));
+  return placeholderNames_[number - 1];
+}
+
+void Interpreter::AddBind(BindValues& binds, std::uint32_t number, Value value) {
+  const std::string& name = PlaceholderName(number);
+  if (spareBinds_.empty()) {
+    binds.insert_or_assign(name, std::move(value));
+    return;
+  }
+  BindValues::node_type node = std::move(spareBinds_.back());
+  spareBinds_.pop_back();
+  node.key() = name;
+  node.mapped() = std::move(value);
+  auto added = binds.insert(std::move(node));
+  if (added.inserted) return;
+  added.position->second = std::move(added.node.mapped());
+  spareBinds_.push_back(std::move(added.node));
+}
+
+Interpreter::SpareBinds::~SpareBinds() {
+  constexpr size_t kKept = 64;
+  while (!binds.empty() && spare.size() < kKept) spare.push_back(binds.extract(binds.begin()));
 }
 
 // coll(i) and coll(i).field with a variable or number as subscript (FORALL's statements) become
@@ -123,23 +182,37 @@ size_t Interpreter::ElementReference(const std::vector<Token>& tokens, size_t at
   return end;
 }
 
-Datum Interpreter::RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row) {
-  auto type = std::make_shared<TypeInfo>();
-  type->kind = TypeInfo::Kind::Record;
-  Record r;
-  for (size_t i = 0; i < row.size(); ++i) {
-    std::string name = i < cols.size() ? cols[i].name : "C" + std::to_string(i + 1);
-    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    type->fields.emplace_back(name, TypeInfo::Any());
-    bool isDate = i < cols.size() && (cols[i].type.type == OraType::Date || cols[i].type.type == OraType::Timestamp);
-    r.values.push_back(Datum::FromValue(row[i], isDate));
+void Interpreter::RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row, RowShape& shape,
+                            Datum& into) {
+  if (!shape.type || shape.isDate.size() != row.size()) {
+    auto type = std::make_shared<TypeInfo>();
+    type->kind = TypeInfo::Kind::Record;
+    shape.isDate.assign(row.size(), false);
+    for (size_t i = 0; i < row.size(); ++i) {
+      std::string name = i < cols.size() ? cols[i].name : "C" + std::to_string(i + 1);
+      for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      type->fields.emplace_back(name, TypeInfo::Any());
+      shape.isDate[i] = i < cols.size() && (cols[i].type.type == OraType::Date || cols[i].type.type == OraType::Timestamp);
+    }
+    shape.type = std::move(type);
   }
-  r.type = type;
-  return Datum::Of(std::move(r));
+  if (!into.IsRecord() || into.AsRecord().type != shape.type) into = Datum::Of(Record{shape.type, std::vector<Datum>(row.size())});
+  std::vector<Datum>& values = into.AsRecord().values;
+  for (size_t i = 0; i < row.size(); ++i) values[i] = Datum::FromValue(row[i], shape.isDate[i]);
 }
 
-void Interpreter::AssignRow(const IntoClause& into, const std::vector<ColumnDescription>& cols, const std::vector<Value>& row) {
-  Datum record = RowRecord(cols, row);
+Datum Interpreter::RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row) {
+  RowShape shape;
+  Datum record;
+  RowRecord(cols, row, shape, record);
+  return record;
+}
+
+void Interpreter::AssignRow(const IntoClause& into, const std::vector<ColumnDescription>& cols, const std::vector<Value>& row,
+                            RowShape* shape) {
+  RowShape once;
+  Datum record;
+  RowRecord(cols, row, shape ? *shape : once, record);
   if (into.targets.size() == 1) {
     Target t;
     bool resolved = ResolveTarget(*into.targets[0], t) && t.datum;
@@ -160,7 +233,7 @@ void Interpreter::AssignRow(const IntoClause& into, const std::vector<ColumnDesc
 
 std::unique_ptr<CursorRows> Interpreter::OpenQuery(const sqllang::Node& query, BindValues binds) {
   auto rows = std::make_unique<CursorRows>();
-  std::string sql = SqlText(query, nullptr, binds);
+  const std::string& sql = SqlText(query, nullptr, binds);
   try {
     rows->outcome = runner_.Run(sql, binds);
   } catch (const OraError& e) {
@@ -171,7 +244,8 @@ std::unique_ptr<CursorRows> Interpreter::OpenQuery(const sqllang::Node& query, B
 
 void Interpreter::RunSql(const SqlStmt& s) {
   BindValues binds;
-  std::string sql = SqlText(*s.statement, s.into ? &*s.into : nullptr, binds);
+  SpareBinds recycle{binds, spareBinds_};
+  const std::string& sql = SqlText(*s.statement, s.into ? &*s.into : nullptr, binds);
   SqlOutcome outcome;
   try {
     outcome = runner_.Run(sql, binds);
@@ -292,7 +366,7 @@ void Interpreter::RunFetch(const FetchStmt& s) {
   if (rows.outcome.cursor && rows.outcome.cursor->Next(rows.row)) {
     ++c->rowCount;
     c->found = 1;
-    AssignRow(s.into, rows.outcome.columns, rows.row);
+    AssignRow(s.into, rows.outcome.columns, rows.row, &rows.shape);
   } else {
     c->found = 0;
   }

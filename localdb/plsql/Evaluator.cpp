@@ -1,4 +1,5 @@
 // Expressions: literals, names, operators with Oracle's NULL rules, CASE, conversions.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -37,9 +38,18 @@ bool LikeMatch(std::string_view s, std::string_view p) {
 }  // namespace
 
 Datum Interpreter::Eval(const Expr& e) {
+  // The common kinds go straight to their own functions; this one stays small to call.
   switch (e.kind) {
     case ExprKind::Literal: return EvalLiteral(As<LiteralExpr>(e));
     case ExprKind::ColumnRef: return EvalName(As<ColumnRefExpr>(e));
+    case ExprKind::Binary: return EvalBinary(As<BinaryExpr>(e));
+    case ExprKind::FunctionCall: return EvalCall(As<FunctionCallExpr>(e));
+    default: return EvalOther(e);
+  }
+}
+
+Datum Interpreter::EvalOther(const Expr& e) {
+  switch (e.kind) {
     case ExprKind::Bind: {
       if (Datum* row = TriggerRecord(As<BindExpr>(e).name)) return *row;
       if (Datum* table = HostTable(As<BindExpr>(e).name)) return *table;
@@ -54,7 +64,6 @@ Datum Interpreter::Eval(const Expr& e) {
       if (u.op == UnaryOp::Minus) return Arithmetic(BinaryOp::Subtract, Datum::Int(0), v);
       return ToNumber(v);
     }
-    case ExprKind::Binary: return EvalBinary(As<BinaryExpr>(e));
     case ExprKind::IsNull: {
       const auto& n = As<IsNullExpr>(e);
       Datum v = Eval(*n.operand);
@@ -87,7 +96,6 @@ Datum Interpreter::Eval(const Expr& e) {
       return Datum::Bool(LikeMatch(ToText(args[0]), ToText(args[1])) != l.negated);
     }
     case ExprKind::Case: return EvalCase(As<CaseExpr>(e));
-    case ExprKind::FunctionCall: return EvalCall(As<FunctionCallExpr>(e));
     case ExprKind::Attribute: return EvalAttribute(As<AttributeExpr>(e));
     case ExprKind::PseudoColumn: {
       auto which = As<PseudoColumnExpr>(e).which;
@@ -126,6 +134,13 @@ Datum Interpreter::EvalLiteral(const LiteralExpr& e) {
     case LiteralKind::Boolean: return Datum::Bool(e.value == "TRUE");
     case LiteralKind::String: case LiteralKind::NationalString: return Datum::Text(e.value);
     case LiteralKind::Number: {
+      // Short digit strings are read on the spot: cheaper than finding them in the cache.
+      if (!e.value.empty() && e.value.size() <= 9 &&
+          std::all_of(e.value.begin(), e.value.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+        int64_t n = 0;
+        for (char ch : e.value) n = n * 10 + (ch - '0');
+        return Datum::Int(n);
+      }
       auto it = literals_.find(&e);
       if (it != literals_.end()) return it->second;
       Number n = ParseNumber(e.value);
@@ -216,7 +231,9 @@ Datum Interpreter::Arithmetic(BinaryOp op, const Datum& a, const Datum& b) {
 Datum Interpreter::Compare(BinaryOp op, const Datum& a, const Datum& b) {
   if (a.IsNull() || b.IsNull()) return Datum();
   int c;
-  if (a.IsBool() && b.IsBool()) {
+  if (a.IsInt() && b.IsInt()) {
+    c = a.AsInt() < b.AsInt() ? -1 : a.AsInt() > b.AsInt();
+  } else if (a.IsBool() && b.IsBool()) {
     c = int(a.AsBool()) - int(b.AsBool());
   } else if (a.IsNumber() || b.IsNumber()) {
     Datum x = ToNumber(a), y = ToNumber(b);

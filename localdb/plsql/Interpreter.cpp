@@ -237,7 +237,7 @@ Interpreter::Flow Interpreter::RunCursorFor(const LoopStmt& s) {
   stack_.back().scope = &scope;
   ScopeRestore restore{stack_, stack_.size() - 1, saved};
   while (rows->outcome.cursor && rows->outcome.cursor->Next(rows->row)) {
-    record.value = RowRecord(rows->outcome.columns, rows->row);
+    RowRecord(rows->outcome.columns, rows->row, rows->shape, record.value);
     Flow flow = RunList(s.body);
     if (LoopBodyEnds(s, flow)) return flow == Flow::Exit && !exitLabel_ ? Flow::Normal : flow;
   }

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "localdb/dictionary/BuiltinPackages.h"
 #include "localdb/engine/Statement.h"
@@ -26,10 +27,18 @@ class Session;
 
 namespace localdb::plsql {
 
+// The record type of a query's rows (a cursor FOR loop's index, a FETCH into a %ROWTYPE
+// variable), made once per query: names from the select list, DATE columns marked.
+struct RowShape {
+  TypePtr type;
+  std::vector<bool> isDate;
+};
+
 class CursorRows {
  public:
   SqlOutcome outcome;
   std::vector<Value> row;
+  RowShape shape;  // empty until the first row is made a record
 };
 
 // Host arrays bound as index-by tables, by bind name.
@@ -132,6 +141,7 @@ class Interpreter {
   Datum SqliteFunction(const std::string& name, const std::vector<Datum>& args);
 
   // Expressions (Evaluator.cpp)
+  Datum EvalOther(const sqllang::Expr& e);  // the kinds Eval does not take itself
   Datum EvalBinary(const sqllang::BinaryExpr& e);
   Datum Arithmetic(sqllang::BinaryOp op, const Datum& a, const Datum& b);
   Datum Compare(sqllang::BinaryOp op, const Datum& a, const Datum& b);
@@ -140,15 +150,49 @@ class Interpreter {
   Datum EvalAttribute(const sqllang::AttributeExpr& e);
 
   // Embedded SQL (EmbeddedSql.cpp)
-  std::string SqlText(const sqllang::Node& statement, const sqllang::Node* skip, BindValues& binds);
+  // An embedded statement's text cut into tokens (with each token upper-cased), once per statement,
+  // and the SQL text its last run made.
+  struct SqlWords {
+    // Text replaced by the bind :PLSQL_B<bind>, or left out when bind is 0.
+    struct Cut {
+      std::uint32_t begin = 0, end = 0, bind = 0;
+      friend bool operator==(const Cut&, const Cut&) = default;
+    };
+    std::string_view text;
+    std::vector<sqllang::Token> tokens;
+    std::vector<std::string> upper;
+    std::vector<std::uint32_t> candidates;  // the tokens SqlText looks at
+    std::vector<Cut> cuts;
+    std::string sql;
+    bool made = false;
+  };
+  // skip: whether the statement is run with a part left out (the same each time it runs).
+  SqlWords& WordsOf(const sqllang::Node& statement, bool skip);
+  // The SQL text of statement (less skip) with PL/SQL values as binds added to binds; the text
+  // stays valid until the same statement's text is made again.
+  // Binds made for embedded SQL are built from the nodes of earlier ones (no allocation per run).
+  const std::string& PlaceholderName(std::uint32_t number);  // "PLSQL_B<number>"
+  void AddBind(BindValues& binds, std::uint32_t number, Value value);
+  // Gives binds' nodes back to spare when a statement is done with them.
+  struct SpareBinds {
+    BindValues& binds;
+    std::vector<BindValues::node_type>& spare;
+    ~SpareBinds();
+  };
+  const std::string& SqlText(const sqllang::Node& statement, const sqllang::Node* skip, BindValues& binds);
   void RunSql(const sqllang::plsql::SqlStmt& s);
   void RunExecuteImmediate(const sqllang::plsql::ExecuteImmediateStmt& s);
   void FetchInto(const sqllang::IntoClause& into, CursorRows& rows, bool single);
-  void AssignRow(const sqllang::IntoClause& into, const std::vector<ColumnDescription>& cols, const std::vector<Value>& row);
+  // shape: the query's row shape when it has one kept (a cursor's).
+  void AssignRow(const sqllang::IntoClause& into, const std::vector<ColumnDescription>& cols, const std::vector<Value>& row,
+                 RowShape* shape = nullptr);
   std::unique_ptr<CursorRows> OpenQuery(const sqllang::Node& query, BindValues binds);
   CursorState* FindCursor(const sqllang::Expr& e);
   void RunOpen(const sqllang::plsql::OpenStmt& s);
   void RunFetch(const sqllang::plsql::FetchStmt& s);
+  // row as a record of shape (made from cols when empty); into keeps its storage when it holds a
+  // record of that shape already.
+  void RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row, RowShape& shape, Datum& into);
   Datum RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row);
   template <typename Replace>
   size_t ElementReference(const std::vector<sqllang::Token>& tokens, size_t at, Variable& coll, Replace& replace);
@@ -177,7 +221,12 @@ class Interpreter {
   const sqllang::Identifier* exitLabel_ = nullptr;
   Datum returnValue_;
   std::unordered_map<const sqllang::Expr*, Datum> literals_;
+  std::unordered_set<const sqllang::Expr*> builtinCalls_;  // calls found to name built-in functions
   std::unordered_map<std::string, sqlite3_stmt*> functionStatements_;
+  std::unordered_map<const sqllang::Node*, SqlWords> sqlWords_;
+  std::vector<SqlWords::Cut> sqlCuts_;  // SqlText's scratch
+  std::vector<std::string> placeholderNames_;
+  std::vector<BindValues::node_type> spareBinds_;
   int64_t sqlRowCount_ = 0;
   std::map<int64_t, int64_t> bulkRowCounts_;  // SQL%BULK_ROWCOUNT of the last FORALL
   int sqlFound_ = -1;

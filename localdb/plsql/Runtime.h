@@ -48,8 +48,10 @@ struct Scope {
   std::vector<std::string> labels;
 
   Variable* FindHere(const std::string& name) const {
+    // Names are mostly short: the first character settles most comparisons.
+    const size_t size = name.size();
     for (const auto& v : variables)
-      if (v->name == name) return v.get();
+      if (v->name.size() == size && (size == 0 || (v->name[0] == name[0] && v->name == name))) return v.get();
     return nullptr;
   }
   // name in this scope or an enclosing one; null when undeclared.

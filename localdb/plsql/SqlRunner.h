@@ -34,8 +34,13 @@ class SessionSqlRunner : public SqlRunner {
   SqlOutcome Run(std::string_view sql, const BindValues& binds) override;
 
  private:
+  // Found by the text as it comes (no copy of it per run).
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
   Session& session_;
-  std::unordered_map<std::string, std::shared_ptr<PreparedStatement>> prepared_;
+  std::unordered_map<std::string, std::shared_ptr<PreparedStatement>, TextHash, std::equal_to<>> prepared_;
 };
 
 }  // namespace localdb::plsql

@@ -121,6 +121,11 @@ TEST_F(PlsqlSessionTest, TransactionControlInsideBlocks) {
        "  RAISE NO_DATA_FOUND;\nEND;",
        "ORA-01403", "3;4;6;8;10", "3;4;6;8;10"},
       {"ROLLBACK TO before_block", "ok", "3;4;6;8;10", "3;4;6;8;10"},
+      // A statement failing on its second row inside a block undoes its first row, not the
+      // block's earlier statements.
+      {"BEGIN\n  INSERT INTO tx_t VALUES (20);\n  INSERT INTO tx_t VALUES (21);\n  BEGIN\n"
+       "    UPDATE tx_t SET n = 100 / (n - 21) WHERE n >= 20;\n  EXCEPTION WHEN ZERO_DIVIDE THEN NULL;\n  END;\nEND;",
+       "ok", "3;4;6;8;10;20;21", "3;4;6;8;10"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "localdb/session/Logon.h"
 #include "localdb/session/Session.h"
@@ -19,14 +20,18 @@ constexpr int kRows = 100000;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// Processor time of the process since start (std::clock's), for figures on a busy machine.
+double ProcessorSeconds(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
+
 // The C++ version: one transaction, a query over the rows and a prepared UPDATE per row.
-double PlainSqlite(const std::filesystem::path& file, long long& total) {
+double PlainSqlite(const std::filesystem::path& file, long long& total, double& processor) {
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
   sqlite3_exec(db, "CREATE TABLE t (id INTEGER PRIMARY KEY, n INTEGER)", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 100000) "
                    "INSERT INTO t SELECT i, i FROM s", nullptr, nullptr, nullptr);
   const auto start = Clock::now();
+  const std::clock_t processorStart = std::clock();
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* query = nullptr;
   sqlite3_stmt* update = nullptr;
@@ -42,6 +47,7 @@ double PlainSqlite(const std::filesystem::path& file, long long& total) {
   sqlite3_finalize(update);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   const double seconds = Seconds(start);
+  processor = ProcessorSeconds(processorStart);
   sqlite3_stmt* sum = nullptr;
   sqlite3_prepare_v2(db, "SELECT SUM(n) FROM t", -1, &sum, nullptr);
   sqlite3_step(sum);
@@ -55,7 +61,8 @@ double PlainSqlite(const std::filesystem::path& file, long long& total) {
 
 bool RunCursorUpdateBench(const std::filesystem::path& folder, const std::string& password) {
   long long expected = 0;
-  const double cpp = PlainSqlite(folder / "plain.sqlite", expected);
+  double cppProcessor = 0;
+  const double cpp = PlainSqlite(folder / "plain.sqlite", expected, cppProcessor);
   const ConnectTarget target{"CURSORBENCH", folder / "CURSORBENCH.ldb"};
   CreateDatabase(target.file, target.service, password, password);
   SessionOptions options;
@@ -66,10 +73,12 @@ bool RunCursorUpdateBench(const std::filesystem::path& folder, const std::string
   session->Execute("BEGIN FOR i IN 1.." + std::to_string(kRows) + " LOOP INSERT INTO t VALUES (i, i); END LOOP; END;");
   session->Commit();
   const auto start = Clock::now();
+  const std::clock_t processorStart = std::clock();
   session->Execute("BEGIN\n  FOR r IN (SELECT id, n FROM t) LOOP\n    UPDATE t SET n = r.n + 1 WHERE id = r.id;\n"
                    "  END LOOP;\nEND;");
   session->Commit();
   const double plsql = Seconds(start);
+  const double plsqlProcessor = ProcessorSeconds(processorStart);
   ExecuteResult sum = session->Execute("SELECT SUM(n) FROM t");
   std::vector<Value> row;
   if (!sum.cursor || !sum.cursor->Next(row) || !row[0].IsInteger() || row[0].AsInteger() != expected) {
@@ -77,6 +86,7 @@ bool RunCursorUpdateBench(const std::filesystem::path& folder, const std::string
     return false;
   }
   std::printf("plsql_cursor_update_vs_cpp: %.2f x\n", plsql / cpp);
-  std::fprintf(stderr, "  (PL/SQL %.3f s, C++ %.3f s)\n", plsql, cpp);
+  std::fprintf(stderr, "  (PL/SQL %.3f s, C++ %.3f s; processor time PL/SQL %.3f s, C++ %.3f s: %.2f x)\n", plsql, cpp,
+               plsqlProcessor, cppProcessor, plsqlProcessor / cppProcessor);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -17,7 +18,14 @@
 using namespace localdb;
 using Clock = std::chrono::steady_clock;
 
-int main() {
+// Arguments "loop" or "cursor" run only that figure (for profiling); none runs both.
+int main(int argc, char** argv) {
+  const auto wanted = [&](const char* name) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i)
+      if (std::string(argv[i]) == name) return true;
+    return false;
+  };
   char folderTemplate[] = "/tmp/localdb-plsql-bench-XXXXXX";
   const std::filesystem::path folder = mkdtemp(folderTemplate);
   setenv("LOCALDB_HOME", folder.c_str(), 1);
@@ -25,7 +33,7 @@ int main() {
   const ConnectTarget target{"PLSQLBENCH", folder / "PLSQLBENCH.ldb"};
   CreateDatabase(target.file, target.service, password, password);
   auto session = Logon(target, "SYSTEM", password, ConnectMode::Normal, SessionOptions());
-  {
+  if (wanted("loop")) {
     Session::Call call(*session);
     const std::string text =
         "DECLARE\n  x NUMBER := 0;\n  n PLS_INTEGER := 0;\nBEGIN\n  FOR i IN 1..1000000 LOOP\n"
@@ -36,17 +44,20 @@ int main() {
     auto block = plsql::CompilePlsqlBlock(std::move(unit), text);
     session->Output().Enable(0);
     const auto start = Clock::now();
+    const std::clock_t processorStart = std::clock();
     session->Run(*block, {});
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
     std::string line;
     if (!session->Output().GetLine(line) || line != "1000001000000 333333") {
       std::fprintf(stderr, "wrong result: %s\n", line.c_str());
       return 1;
     }
     std::printf("plsql_loop_1m: %.3f s\n", seconds);
+    std::fprintf(stderr, "  (processor time %.3f s)\n", processor);
   }
   session.reset();
-  const bool cursorOk = RunCursorUpdateBench(folder, password);
+  const bool cursorOk = !wanted("cursor") || RunCursorUpdateBench(folder, password);
   std::filesystem::remove_all(folder);
   return cursorOk ? 0 : 1;
 }
