@@ -29,6 +29,7 @@ constexpr Entry kMessages[] = {
     {957, "duplicate column name"},
     {976, "Specified pseudocolumn or operator not allowed here."},
     {1400, "cannot insert NULL"},
+    {1744, "inappropriate INTO"},
     {1407, "cannot update to NULL"},
     {1408, "such column list already indexed"},
     {1418, "specified index does not exist"},

@@ -65,6 +65,8 @@ class Session {
   void Savepoint(const std::string& name);
   // ORA-01086 for a name not established in this transaction.
   void RollbackToSavepoint(const std::string& name);
+  // True while a statement of the session runs: SQL compiled meanwhile is a block's (or a trigger's).
+  bool InStatement() const { return statementDepth_ > 0; }
   // True while the session has a transaction (a block that has changed nothing yet has none).
   bool InTransaction() const;
   // Opens a transaction unless one is open (DML does so itself).

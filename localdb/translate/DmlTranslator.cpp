@@ -288,8 +288,12 @@ std::string ReturnedValues(Translator& t, const std::optional<ReturningClause>& 
                            std::shared_ptr<DmlReturning>& returning) {
   if (!clause) return {};
   std::vector<std::string> binds;
-  for (const ExprPtr& into : clause->into)
+  for (const ExprPtr& into : clause->into) {
+    // Only PL/SQL has targets that are no binds; a client's statement must name binds.
+    if (into->kind != ExprKind::Bind && !t.session().InStatement())
+      throw DbError(1744, static_cast<int>(into->span.begin));
     binds.push_back(into->kind == ExprKind::Bind ? As<BindExpr>(*into).name : std::string());
+  }
   if (std::find(binds.begin(), binds.end(), std::string()) == binds.end()) {
     if (clause->into.size() < clause->values.size()) throw DbError(947, static_cast<int>(clause->span.end));
     if (clause->into.size() > clause->values.size())

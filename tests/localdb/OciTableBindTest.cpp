@@ -235,6 +235,10 @@ TEST_F(OciTableBindTest, DmlReturningIntoFillsScalarAndArrayBinds) {
     OciStatement wrong(*db_, "DELETE FROM ret_t RETURNING id, name INTO :only");
     EXPECT_EQ(Execute(wrong.get()), OCI_ERROR);
     EXPECT_EQ(db_->failure().code, 947) << db_->failure().text;
+    // Outside PL/SQL every target must be a bind.
+    OciStatement noBind(*db_, "DELETE FROM ret_t RETURNING id INTO x");
+    EXPECT_EQ(Execute(noBind.get()), OCI_ERROR);
+    EXPECT_EQ(db_->failure().code, 1744) << db_->failure().text;
   }
   {
     // The form the data layer posts a new row in, and a PL/SQL variable as the target.
