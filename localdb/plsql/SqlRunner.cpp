@@ -20,14 +20,18 @@ class SelfAtomicDml : public PreparedStatement {
   const std::vector<std::string>& BindNames() const override { return dml_->BindNames(); }
   const std::vector<ColumnDescription>& Columns() const override { return dml_->Columns(); }
   std::vector<std::string> EngineSql() const override { return dml_->EngineSql(); }
+  void CheckBinds(const BindValues& binds) const override { dml_->CheckBinds(binds); }
+  const ReturnedRows* Returned() const override { return dml_->Returned(); }
   ExecuteResult Execute(Session& session, const BindValues& binds) override {
     session.BeginTransaction();
     return dml_->Execute(session, binds);
   }
 
   // True for statements SQLite makes atomic by itself: a single engine statement that reaches no
-  // PL/SQL (a stored function's DML would not be part of SQLite's statement).
+  // PL/SQL (a stored function's DML would not be part of SQLite's statement) and returns nothing
+  // (RETURNING ... INTO fails after the rows are written when its targets take fewer).
   static bool Fits(const PreparedStatement& dml) {
+    if (dml.Returned()) return false;
     const std::vector<std::string> sql = dml.EngineSql();
     return sql.size() == 1 && sql[0].find("ldb_call(") == std::string::npos;
   }
