@@ -69,10 +69,28 @@ Datum Interpreter::SqliteFunction(const std::string& name, const std::vector<Dat
   }
 }
 
+NativePackage* Interpreter::NativeOf(const std::vector<Identifier>& name, size_t* rest) const {
+  const size_t skip = name.size() > 1 && name[0].name == "SYS" ? 1 : 0;
+  if (name.size() == skip) return nullptr;
+  *rest = skip + 1;
+  return session_.NativePackage(name[skip].name);
+}
+
+// [SYS.]PKG.TYPE, or a schema-level type [SYS.]TYPE that a native package of the same name declares.
+TypePtr Interpreter::NativeType(const std::vector<Identifier>& name) const {
+  size_t rest = 0;
+  NativePackage* package = NativeOf(name, &rest);
+  if (!package || name.size() > rest + 1) return nullptr;
+  return package->Type(name[rest == name.size() ? rest - 1 : rest].name);
+}
+
 bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::vector<Argument>& args, Datum& result) {
   const size_t skip = fullName.size() > 1 && fullName[0].name == "SYS" ? 1 : 0;
   const size_t parts = fullName.size() - skip;
   if (parts == 2 && fullName[skip].name == "DBMS_OUTPUT") return DbmsOutput(fullName[skip + 1].name, args, result);
+  if (parts == 2)
+    if (NativePackage* package = session_.NativePackage(fullName[skip].name))
+      return package->Call(fullName[skip + 1].name, NativeCall(*this, args), result);
   if (parts != 1) return false;
   const std::string& n = fullName[skip].name;
   if (n == "SQLCODE") return result = Datum::Int(handling_.empty() ? 0 : handling_.back()->SqlCode()), true;
@@ -104,7 +122,16 @@ bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::ve
   std::string lower = "ora_" + n;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
   result = SqliteFunction(lower, values);
-  if (result.IsText() && result.AsText() == "\x01") return false;
+  if (result.IsText() && result.AsText() == "\x01") {
+    // The constructor of a collection type a native package declares at schema level.
+    TypePtr type = NativeType(fullName);
+    if (!type || (type->kind != TypeInfo::Kind::Nested && type->kind != TypeInfo::Kind::Varray)) return false;
+    result = DefaultFor(type);
+    result.AsCollection().initialized = true;
+    for (size_t i = 0; i < values.size(); ++i)
+      result.AsCollection().byInt[static_cast<int64_t>(i) + 1] = Convert(values[i], type->element);
+    return true;
+  }
   if (ReturnsDate(n, values) && result.IsText()) result = Datum::Date(result.AsText());
   return true;
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "localdb/engine/Statement.h"
+#include "localdb/plsql/NativePackage.h"
 #include "localdb/plsql/PlsqlError.h"
 #include "localdb/plsql/Runtime.h"
 #include "localdb/plsql/SqlRunner.h"
@@ -45,6 +46,11 @@ class Interpreter {
 
   // Runs the block; an unhandled exception leaves as DbError "ORA-n: msg\nORA-06512: at line L".
   void RunAnonymous(const sqllang::plsql::Block& block);
+
+  // For a debugger stopped in this interpreter: the text of the unit running now (the block's own
+  // text before any stored unit is entered), and a package this run has loaded (null when none).
+  std::string_view Text() const { return text_; }
+  LoadedUnit* LoadedPackage(const std::string& owner, const std::string& name) const;
 
   // Pieces used by the statement, expression and SQL parts (Interpreter*.cpp).
   enum class Flow : std::uint8_t { Normal, Exit, Continue, Return };
@@ -109,6 +115,10 @@ class Interpreter {
   std::string At(std::uint32_t line) const;  // the backtrace line of the current frame
 
   // Built-in functions and packages (Builtins.cpp)
+  friend class NativeCall;
+  // The native package a dotted name starts with ([SYS.]PKG...): parts past it in *rest.
+  NativePackage* NativeOf(const std::vector<sqllang::Identifier>& name, size_t* rest) const;
+  TypePtr NativeType(const std::vector<sqllang::Identifier>& name) const;
   bool Builtin(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args, Datum& result);
   bool DbmsOutput(const std::string& proc, const std::vector<sqllang::Argument>& args, Datum& result);
   void OutputPut(const std::string& text, bool endLine);

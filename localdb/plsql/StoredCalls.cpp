@@ -14,7 +14,7 @@ template <typename F>
 void InUnit(std::string_view& text, CallStack& stack, LoadedUnit& unit, uint32_t line, F&& f) {
   const std::string_view saved = text;
   text = unit.text;
-  stack.push_back(Frame{unit.qualified, line, &unit.scope});
+  stack.push_back(Frame{unit.qualified, line, &unit.scope, &unit});
   try {
     f();
   } catch (...) {
@@ -31,6 +31,12 @@ void InUnit(std::string_view& text, CallStack& stack, LoadedUnit& unit, uint32_t
 std::string Interpreter::At(std::uint32_t line) const {
   const std::string& unit = stack_.back().unit;
   return "ORA-06512: at " + (unit.empty() ? std::string() : "\"" + unit + "\", ") + "line " + std::to_string(line);
+}
+
+LoadedUnit* Interpreter::LoadedPackage(const std::string& owner, const std::string& name) const {
+  for (const auto& [id, unit] : units_)
+    if (unit->ref.type == "PACKAGE" && unit->ref.owner == owner && unit->ref.name == name) return unit.get();
+  return nullptr;
 }
 
 LoadedUnit* Interpreter::LoadUnit(const StoredRef& ref) {

@@ -24,7 +24,8 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
       logon_(std::move(logon)),
       service_(std::move(service)),
       compiler_(options.makeCompiler ? options.makeCompiler() : nullptr),
-      currentSchema_(logon_.sessionUser) {
+      currentSchema_(logon_.sessionUser),
+      nativeFactories_(options.nativePackages) {
   SessionFacts& facts = functions_.facts;
   facts.sessionUser = logon_.sessionUser;
   facts.currentSchema = currentSchema_;
@@ -38,6 +39,9 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
 }
 
 Session::~Session() {
+  // Native package state (a debugger's link to its target, ...) ends before the connection does.
+  debugHook_ = nullptr;
+  nativePackages_.clear();
   if (InTransaction()) {
     try {
       connection_->Exec("ROLLBACK");
@@ -147,6 +151,14 @@ void Session::End() { Commit(); }
 
 void Session::Break() {
   if (callRunning_) sqlite3_interrupt(connection_->Handle());
+}
+
+plsql::NativePackage* Session::NativePackage(const std::string& name) {
+  auto made = nativePackages_.find(name);
+  if (made != nativePackages_.end()) return made->second.get();
+  auto factory = nativeFactories_.find(name);
+  if (factory == nativeFactories_.end()) return nullptr;
+  return (nativePackages_[name] = factory->second(*this)).get();
 }
 
 void Session::SetCurrentSchema(const std::string& schema) {

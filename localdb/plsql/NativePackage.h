@@ -1,0 +1,48 @@
+#pragma once
+// Packages implemented natively rather than in PL/SQL source (DBMS_DEBUG, ...). A session makes one
+// instance of each per session (SessionOptions::nativePackages), so an instance holds the package's
+// session state. The interpreter asks the package of a dotted name for its members, types and
+// variables before it reports the name undeclared.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "localdb/plsql/Datum.h"
+#include "sqllang/AstExpr.h"
+
+namespace localdb::plsql {
+
+class Interpreter;
+
+// The arguments of one call of a native routine, by position or by name.
+class NativeCall {
+ public:
+  NativeCall(Interpreter& interpreter, const std::vector<sqllang::Argument>& args) : interpreter_(interpreter), args_(args) {}
+
+  Interpreter& Runner() const { return interpreter_; }
+  size_t Count() const { return args_.size(); }
+  // The argument passed as name => or at position (0-based); null when the call has none.
+  const sqllang::Argument* Find(size_t position, std::string_view name) const;
+  // Its value; NULL when the argument is absent.
+  Datum Value(size_t position, std::string_view name) const;
+  // Assigns an OUT or IN OUT argument; PLS-00306 when it is absent or no variable.
+  void Assign(size_t position, std::string_view name, Datum value) const;
+
+ private:
+  Interpreter& interpreter_;
+  const std::vector<sqllang::Argument>& args_;
+};
+
+class NativePackage {
+ public:
+  virtual ~NativePackage() = default;
+  // Calls member (a routine, or a constant or variable read without arguments); false when the
+  // package has no such member.
+  virtual bool Call(const std::string& member, const NativeCall& call, Datum& result) = 0;
+  // A record or collection type the package declares; null when it has none of that name.
+  virtual TypePtr Type(const std::string& name) const = 0;
+  // Assigns a public package variable; false when the package has none of that name.
+  virtual bool Assign(const std::string& member, const Datum& value, Interpreter& interpreter) = 0;
+};
+
+}  // namespace localdb::plsql
