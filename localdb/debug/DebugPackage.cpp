@@ -16,7 +16,7 @@ using plsql::NativeCall;
 namespace {
 
 // SYS.DBMS_DEBUG_VC2COLL: a schema-level type, so a native "package" of its own name declares it.
-class Vc2CollType : public plsql::NativePackage {
+class Vc2CollPackage : public plsql::NativePackage {
  public:
   bool Call(const std::string&, const NativeCall&, Datum&) override { return false; }
   plsql::TypePtr Type(const std::string& name) const override {
@@ -33,7 +33,7 @@ void AddDebugPackages(SessionOptions& options, std::shared_ptr<DebugDirectory> d
   options.nativePackages["DBMS_DEBUG"] = [directory, targetTimeout](Session& session) {
     return std::make_shared<DebugPackage>(session, directory, targetTimeout);
   };
-  options.nativePackages["DBMS_DEBUG_VC2COLL"] = [](Session&) { return std::make_shared<Vc2CollType>(); };
+  options.nativePackages["DBMS_DEBUG_VC2COLL"] = [](Session&) { return std::make_shared<Vc2CollPackage>(); };
 }
 
 DebugPackage::DebugPackage(Session& session, std::shared_ptr<DebugDirectory> directory, std::chrono::seconds targetTimeout)

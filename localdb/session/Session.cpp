@@ -13,6 +13,11 @@ namespace localdb {
 namespace {
 
 constexpr std::string_view kStatementSavepoint = "ldb_statement";
+constexpr std::string_view kBlockSavepoint = "ldb_block";
+
+bool IsPlsqlBlock(const PreparedStatement& statement) {
+  return statement.Kind() == StatementKind::Begin || statement.Kind() == StatementKind::Declare;
+}
 
 std::string SqliteSavepointName(const std::string& name) { return QuoteSqliteIdentifier("user_" + name); }
 
@@ -81,15 +86,39 @@ auto Session::InStatementSavepoint(F&& body) {
   }
 }
 
+// A PL/SQL block begun outside a transaction starts none until it runs SQL: a block that only
+// computes (a debugger's DBMS_DEBUG calls, say) never waits for another session's writer.
+ExecuteResult Session::RunBlockDeferred(PreparedStatement& statement, const BindValues& binds) {
+  ++deferredBlocks_;
+  auto leave = [&](bool failed) {
+    --deferredBlocks_;
+    if (blockSavepoints_ <= deferredBlocks_ || !InTransaction()) return;
+    if (failed) connection_->Exec("ROLLBACK TO " + std::string(kBlockSavepoint));
+    connection_->Exec("RELEASE " + std::string(kBlockSavepoint));
+    --blockSavepoints_;
+  };
+  try {
+    ExecuteResult result = statement.Execute(*this, binds);
+    leave(false);
+    return result;
+  } catch (...) {
+    leave(true);
+    throw;
+  }
+}
+
 ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds) {
   functions_.clock.Fix();
   for (const std::string& name : statement.BindNames())
     if (binds.find(name) == binds.end()) throw DbError(1008);
+  // SQL run by a deferred block starts the block's transaction.
+  if (deferredBlocks_ > 0 && statement.Role() != TransactionRole::Control) BeginTransaction();
   switch (statement.Role()) {
     case TransactionRole::None:
     case TransactionRole::Control:
       return statement.Execute(*this, binds);
     case TransactionRole::Dml:
+      if (IsPlsqlBlock(statement) && !InTransaction()) return RunBlockDeferred(statement, binds);
       BeginTransaction();
       return InStatementSavepoint([&] { return statement.Execute(*this, binds); });
     case TransactionRole::Ddl: {
@@ -114,18 +143,24 @@ ExecuteResult Session::Execute(std::string_view text, const BindValues& binds) {
 }
 
 void Session::BeginTransaction() {
-  if (!InTransaction()) connection_->Exec("BEGIN IMMEDIATE");
+  if (InTransaction()) return;
+  connection_->Exec("BEGIN IMMEDIATE");
+  // The blocks that began outside a transaction get their statement savepoint now.
+  for (blockSavepoints_ = 0; blockSavepoints_ < deferredBlocks_; ++blockSavepoints_)
+    connection_->Exec("SAVEPOINT " + std::string(kBlockSavepoint));
 }
 
 bool Session::InTransaction() const { return sqlite3_get_autocommit(connection_->Handle()) == 0; }
 
 void Session::Commit() {
   savepoints_.clear();
+  blockSavepoints_ = 0;
   if (InTransaction()) connection_->Exec("COMMIT");
 }
 
 void Session::Rollback() {
   savepoints_.clear();
+  blockSavepoints_ = 0;
   if (InTransaction()) connection_->Exec("ROLLBACK");
 }
 

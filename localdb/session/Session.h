@@ -120,6 +120,7 @@ class Session {
   };
 
   void BeginTransaction();
+  ExecuteResult RunBlockDeferred(PreparedStatement& statement, const BindValues& binds);
   template <typename F>
   auto InStatementSavepoint(F&& body);
 
@@ -141,6 +142,10 @@ class Session {
   std::map<std::string, std::shared_ptr<plsql::NativePackage>> nativePackages_;
   plsql::LineHook* debugHook_ = nullptr;
   std::set<std::string> savepoints_;
+  // PL/SQL blocks running that began outside a transaction, and how many of them have their
+  // savepoint in the transaction their SQL started.
+  int deferredBlocks_ = 0;
+  int blockSavepoints_ = 0;
   FunctionContext functions_{*this};
   std::mutex callMutex_;
   std::atomic<bool> callRunning_{false};
