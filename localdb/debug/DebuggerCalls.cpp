@@ -108,7 +108,8 @@ bool DebugPackage::ProgramExists(ProgramId& program, int fuzzy, int& code) {
   program.name = ref->name;
   plsql::Frame frame{ref->owner + "." + ref->name, program.line, nullptr, unit.get()};
   program.libunitType = ProgramOfFrame(frame).libunitType;
-  const std::set<uint32_t> lines = ExecutableLines(*unit->unit);
+  std::set<uint32_t> lines;
+  for (uint32_t line : ExecutableLines(*unit->unit)) lines.insert(line - TriggerLineOffset(*unit));
   if (!lines.count(program.line) && fuzzy != 0) {
     auto next = lines.lower_bound(program.line);
     if (fuzzy > 0 && next != lines.end()) program.line = *next;

@@ -1,6 +1,7 @@
 #include "localdb/debug/StopView.h"
 
 #include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/SessionUnits.h"
 #include "localdb/plsql/StoredUnit.h"
 
 namespace localdb::debug {
@@ -21,6 +22,11 @@ void KindOf(const std::string& type, ProgramId& p) {
 
 }  // namespace
 
+uint32_t TriggerLineOffset(const plsql::LoadedUnit& unit) {
+  if (!unit.unit || unit.unit->kind != sqllang::PlsqlKind::Trigger) return 0;
+  return sqllang::plsql::As<sqllang::plsql::TriggerUnit>(*unit.unit).bodyLine - 1;
+}
+
 ProgramId ProgramOfFrame(const plsql::Frame& frame) {
   ProgramId p;
   p.line = frame.line;
@@ -29,6 +35,7 @@ ProgramId ProgramOfFrame(const plsql::Frame& frame) {
   p.owner = frame.stored->ref.owner;
   p.name = frame.stored->ref.name;
   KindOf(frame.stored->ref.type, p);
+  p.line -= TriggerLineOffset(*frame.stored);
   return p;
 }
 
@@ -66,13 +73,10 @@ std::vector<ProgramId> StopView::Backtrace() const {
 
 plsql::Scope* StopView::PackageScope(const ProgramId& package) const {
   if (package.ns != ns::kSpecOrTopLevel && package.ns != ns::kPackageBody) return nullptr;
-  for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
-    plsql::LoadedUnit* spec = level->interpreter->LoadedPackage(package.owner, package.name);
-    if (!spec || !spec->initialised) continue;
-    if (package.ns == ns::kSpecOrTopLevel) return &spec->scope;
-    return spec->body ? &spec->body->scope : nullptr;
-  }
-  return nullptr;
+  plsql::LoadedUnit* spec = plsql::SessionUnits::Of(session_).Loaded(package.owner, package.name);
+  if (!spec || !spec->initialised) return nullptr;
+  if (package.ns == ns::kSpecOrTopLevel) return &spec->scope;
+  return spec->body ? &spec->body->scope : nullptr;
 }
 
 std::string StopView::CurrentSource() const {

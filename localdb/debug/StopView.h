@@ -45,7 +45,9 @@ class StopView {
   const std::vector<RunLevel>& levels_;
 };
 
-// The program a frame runs, with its line.
+// The program a frame runs, with its line (a trigger's counted from the first line of its body).
 ProgramId ProgramOfFrame(const plsql::Frame& frame);
+// How many lines of a trigger's unit come before its body (0 for other units).
+uint32_t TriggerLineOffset(const plsql::LoadedUnit& unit);
 
 }  // namespace localdb::debug

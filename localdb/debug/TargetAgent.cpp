@@ -37,12 +37,12 @@ void TargetAgent::BeforeLine(plsql::CallStack& stack) {
     const int why = Decide(stack, depth, newLine, breakpoint);
     if (why == reason::kNone) return;
     RuntimeInfo info;
-    info.line = line;
+    info.program = ProgramOfFrame(stack.back());
+    info.line = info.program.line;
     info.breakpoint = breakpoint;
     info.stackDepth = depth;
     info.interpreterDepth = static_cast<int>(levels_.size());
     info.reason = why;
-    info.program = ProgramOfFrame(stack.back());
     const std::optional<int> flags = link_->Suspend(info, [this](const TargetJob& job) { Serve(job); });
     if (!flags) {
       stepFlags_ = 0;  // the debugger went away: run on unobserved
@@ -67,7 +67,8 @@ int TargetAgent::Decide(const plsql::CallStack& stack, int depth, bool newLine, 
     return reason::kStarting;
   }
   if (!newLine) return reason::kNone;
-  if ((breakpoint = link_->BreakpointAt(ProgramOfFrame(stack.back()), stack.back().line))) return reason::kBreakpoint;
+  const ProgramId at = ProgramOfFrame(stack.back());
+  if ((breakpoint = link_->BreakpointAt(at, at.line))) return reason::kBreakpoint;
   if ((stepFlags_ & flag::kAnyCall) == flag::kAnyCall && depth > stepDepth_) return reason::kEnter;
   if ((stepFlags_ & flag::kNextLine) && depth <= stepDepth_) return reason::kLine;
   if ((stepFlags_ & (flag::kAnyReturn | flag::kReturn)) && depth < stepDepth_) return reason::kReturn;

@@ -69,11 +69,12 @@ bool Interpreter::ResolveTarget(const Expr& e, Target& out) {
   if (auto f = TryAs<FunctionCallExpr>(&e)) parts = &f->name, args = &f->args;
   if (parts) {
     Variable* v = stack_.back().scope ? stack_.back().scope->Find((*parts)[0].name) : nullptr;
+    size_t i = 1;
+    if (!v && parts->size() > 1) v = PackageVariable(*parts, i);
     if (!v) return false;
     out.variable = v;
     out.datum = &v->value;
     out.type = v->type;
-    size_t i = 1;
     FollowFields(*parts, i, out.datum, out.type);
     if (i != parts->size()) return false;
     if (args && !args->empty()) {
@@ -83,6 +84,11 @@ bool Interpreter::ResolveTarget(const Expr& e, Target& out) {
     return true;
   }
   if (auto b = TryAs<BindExpr>(&e)) {
+    if (Datum* row = TriggerRecord(b->name)) {
+      out.datum = row;
+      out.type = row->AsRecord().type;
+      return true;
+    }
     if (Datum* table = HostTable(b->name)) {
       out.datum = table;
       out.type = table->AsCollection().type;
@@ -211,6 +217,7 @@ Datum Interpreter::EvalName(const ColumnRefExpr& e) {
   if (e.parts.size() == 1)
     if (const SubprogramDecl* sub = FindSubprogram(e.parts[0].name, &where)) return CallSubprogram(*sub, where, {});
   Datum result;
+  if (TriggerPredicate(e.parts, {}, result)) return result;
   if (CallStored(e.parts, {}, result)) return result;
   if (Builtin(e.parts, {}, result)) return result;
   Undeclared(e.parts.back().name);
@@ -245,6 +252,7 @@ Datum Interpreter::EvalCall(const FunctionCallExpr& e) {
   if (e.name.size() == 1)
     if (const SubprogramDecl* sub = FindSubprogram(e.name[0].name, &where)) return CallSubprogram(*sub, where, e.args);
   Datum result;
+  if (TriggerPredicate(e.name, e.args, result)) return result;
   if (CallStored(e.name, e.args, result)) return result;
   if (Builtin(e.name, e.args, result)) return result;
   Undeclared(e.name.back().name);

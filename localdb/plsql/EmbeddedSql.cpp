@@ -30,6 +30,16 @@ std::string Interpreter::SqlText(const sqllang::Node& statement, const sqllang::
     }
     if (t.kind == TokenKind::Bind) {
       std::string name = NormalizeBindName(t.text);
+      if (Datum* row = TriggerRecord(name); row && i + 2 < tokens.size() && tokens[i + 1].Is(Op::Dot)) {
+        // :NEW.column and :OLD.column of a trigger become binds of their values.
+        std::string field(tokens[i + 2].text);
+        for (char& ch : field) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        const int f = row->AsRecord().Find(field);
+        if (f < 0) throw PlsqlError(6550, "PLS-00049: bad bind variable '" + name + "." + field + "'");
+        replace(t.begin, tokens[i + 2].End(), row->AsRecord().values[f]);
+        i += 2;
+        continue;
+      }
       auto it = binds_.find(name);
       if (it != binds_.end()) binds[name] = it->second;
       continue;

@@ -41,6 +41,7 @@ Datum Interpreter::Eval(const Expr& e) {
     case ExprKind::Literal: return EvalLiteral(As<LiteralExpr>(e));
     case ExprKind::ColumnRef: return EvalName(As<ColumnRefExpr>(e));
     case ExprKind::Bind: {
+      if (Datum* row = TriggerRecord(As<BindExpr>(e).name)) return *row;
       if (Datum* table = HostTable(As<BindExpr>(e).name)) return *table;
       auto it = binds_.find(As<BindExpr>(e).name);
       if (it == binds_.end()) throw PlsqlError(1008, "not all variables bound");

@@ -11,6 +11,18 @@ namespace localdb::plsql {
 using namespace sqllang;
 using namespace sqllang::plsql;
 
+namespace {
+
+// Puts a frame's scope back when a block ends. By index: calls inside may grow the stack.
+struct ScopeRestore {
+  CallStack& stack;
+  size_t frame;
+  Scope* scope;
+  ~ScopeRestore() { stack[frame].scope = scope; }
+};
+
+}  // namespace
+
 Interpreter::Interpreter(Session& session, SqlRunner& runner, std::string_view text, BindValues& binds, LineHook* hook)
     : session_(session), runner_(runner), text_(text), binds_(binds), hook_(hook) {}
 
@@ -49,11 +61,7 @@ Interpreter::Flow Interpreter::RunBlock(const Block& block) {
   for (const Identifier& l : block.labels) scope.labels.push_back(l.name);
   Scope* saved = stack_.back().scope;
   stack_.back().scope = &scope;
-  struct Restore {
-    Frame& f;
-    Scope* s;
-    ~Restore() { f.scope = s; }
-  } restore{stack_.back(), saved};
+  ScopeRestore restore{stack_, stack_.size() - 1, saved};
   try {
     Declare(block.declarations, scope);
   } catch (const OraError& e) {
@@ -216,11 +224,7 @@ Interpreter::Flow Interpreter::RunNumericFor(const LoopStmt& s) {
   index.constant = true;
   Scope* saved = stack_.back().scope;
   stack_.back().scope = &scope;
-  struct Restore {
-    Frame& f;
-    Scope* s;
-    ~Restore() { f.scope = s; }
-  } restore{stack_.back(), saved};
+  ScopeRestore restore{stack_, stack_.size() - 1, saved};
   for (int64_t i = s.reverse ? high : low; s.reverse ? i >= low : i <= high; s.reverse ? --i : ++i) {
     index.value = Datum::Int(i);
     Flow flow = RunList(s.body);
@@ -248,11 +252,7 @@ Interpreter::Flow Interpreter::RunCursorFor(const LoopStmt& s) {
   Variable& record = scope.Add(s.index->name, TypeInfo::Any());
   Scope* saved = stack_.back().scope;
   stack_.back().scope = &scope;
-  struct Restore {
-    Frame& f;
-    Scope* s;
-    ~Restore() { f.scope = s; }
-  } restore{stack_.back(), saved};
+  ScopeRestore restore{stack_, stack_.size() - 1, saved};
   while (rows->outcome.cursor && rows->outcome.cursor->Next(rows->row)) {
     record.value = RowRecord(rows->outcome.columns, rows->row);
     Flow flow = RunList(s.body);

@@ -14,6 +14,7 @@
 #include "localdb/plsql/Runtime.h"
 #include "localdb/plsql/SqlRunner.h"
 #include "localdb/plsql/StoredUnit.h"
+#include "localdb/plsql/Triggers.h"
 #include "sqllang/AstPlsqlUnits.h"
 
 struct sqlite3_stmt;
@@ -46,11 +47,13 @@ class Interpreter {
 
   // Runs the block; an unhandled exception leaves as DbError "ORA-n: msg\nORA-06512: at line L".
   void RunAnonymous(const sqllang::plsql::Block& block);
+  // Runs a trigger's body for one firing when its WHEN condition holds (TriggerBody.cpp); the
+  // interpreter's text is the trigger's. Errors leave as DbError with their ORA-06512 lines.
+  void RunTrigger(const LoadedUnit& trigger, TriggerFiring& firing);
 
   // For a debugger stopped in this interpreter: the text of the unit running now (the block's own
-  // text before any stored unit is entered), and a package this run has loaded (null when none).
+  // text before any stored unit is entered).
   std::string_view Text() const { return text_; }
-  LoadedUnit* LoadedPackage(const std::string& owner, const std::string& name) const;
 
   // Pieces used by the statement, expression and SQL parts (Interpreter*.cpp).
   enum class Flow : std::uint8_t { Normal, Exit, Continue, Return };
@@ -112,7 +115,14 @@ class Interpreter {
   bool ResolveStored(const std::vector<sqllang::Identifier>& name, LoadedUnit*& unit, std::string& member);
   LoadedUnit* LoadUnit(const StoredRef& ref);
   void Initialise(LoadedUnit& package);
+  // A package's public variable named by [schema.]package.variable (parts[0..used)); null if none.
+  Variable* PackageVariable(const std::vector<sqllang::Identifier>& parts, size_t& used);
   std::string At(std::uint32_t line) const;  // the backtrace line of the current frame
+
+  // Triggers (TriggerBody.cpp)
+  Datum* TriggerRecord(const std::string& bindName) const;  // :NEW/:OLD of the firing, else null
+  bool TriggerPredicate(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args, Datum& result);
+  std::uint32_t LineInUnit(std::uint32_t line) const;  // trigger lines count from the body
 
   // Built-in functions and packages (Builtins.cpp)
   friend class NativeCall;
@@ -162,8 +172,11 @@ class Interpreter {
   int64_t sqlRowCount_ = 0;
   int sqlFound_ = -1;
   int depth_ = 0;
-  std::map<int64_t, std::unique_ptr<LoadedUnit>> units_;
+  std::vector<std::shared_ptr<LoadedUnit>> unitsInUse_;  // the session's units this run reached
   std::set<std::string> notStored_;
+  TriggerFiring* firing_ = nullptr;
+  const sqllang::plsql::TriggerUnit* trigger_ = nullptr;
+  std::string triggerName_;
 };
 
 }  // namespace localdb::plsql

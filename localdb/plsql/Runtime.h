@@ -10,6 +10,10 @@
 #include "localdb/plsql/Datum.h"
 #include "sqllang/AstPlsqlCode.h"
 
+namespace localdb {
+class Session;
+}
+
 namespace localdb::plsql {
 
 class Interpreter;
@@ -86,5 +90,12 @@ class LineHook {
   virtual void RunStarts(Interpreter&) {}
   virtual void RunEnds(Interpreter&) {}
 };
+
+// The package variable (a specification or body global) of owner.package in the session, as the
+// session's calls left it: read its value, or assign one (of its type) for the next call to see.
+// Null while the package has no state in the session (not yet referenced, or discarded by a
+// recompilation) or has no such variable. Names as stored (upper case unless quoted).
+Variable* FindPackageVariable(Session& session, const std::string& owner, const std::string& package,
+                              const std::string& variable);
 
 }  // namespace localdb::plsql

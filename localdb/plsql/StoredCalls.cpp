@@ -1,5 +1,8 @@
 // Calls of stored procedures and functions and of package members; package state and initialisation.
+#include <algorithm>
+
 #include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/SessionUnits.h"
 #include "localdb/session/Session.h"
 
 namespace localdb::plsql {
@@ -30,29 +33,29 @@ void InUnit(std::string_view& text, CallStack& stack, LoadedUnit& unit, uint32_t
 
 std::string Interpreter::At(std::uint32_t line) const {
   const std::string& unit = stack_.back().unit;
-  return "ORA-06512: at " + (unit.empty() ? std::string() : "\"" + unit + "\", ") + "line " + std::to_string(line);
-}
-
-LoadedUnit* Interpreter::LoadedPackage(const std::string& owner, const std::string& name) const {
-  for (const auto& [id, unit] : units_)
-    if (unit->ref.type == "PACKAGE" && unit->ref.owner == owner && unit->ref.name == name) return unit.get();
-  return nullptr;
+  return "ORA-06512: at " + (unit.empty() ? std::string() : "\"" + unit + "\", ") + "line " + std::to_string(LineInUnit(line));
 }
 
 LoadedUnit* Interpreter::LoadUnit(const StoredRef& ref) {
-  auto it = units_.find(ref.id);
-  if (it != units_.end()) return it->second.get();
-  std::unique_ptr<LoadedUnit> unit = LoadStoredUnit(session_.Connection(), ref);
-  if (ref.type == "PACKAGE") {
-    auto bodyRef = FindStoredUnit(session_.Connection(), ref.owner, ref.name, 2);
-    if (bodyRef) {
-      unit->body = LoadStoredUnit(session_.Connection(), *bodyRef);
-      unit->body->scope.parent = &unit->scope;
-    }
+  std::shared_ptr<LoadedUnit> unit = SessionUnits::Of(session_).Load(session_, ref);
+  if (std::find(unitsInUse_.begin(), unitsInUse_.end(), unit) == unitsInUse_.end()) unitsInUse_.push_back(unit);
+  return unit.get();
+}
+
+Variable* Interpreter::PackageVariable(const std::vector<Identifier>& parts, size_t& used) {
+  for (size_t n : {size_t{2}, size_t{3}}) {
+    if (parts.size() < n) break;
+    std::vector<Identifier> name(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(n));
+    LoadedUnit* unit = nullptr;
+    std::string member;
+    if (!ResolveStored(name, unit, member) || member.empty()) continue;
+    Initialise(*unit);
+    Variable* v = unit->scope.FindHere(member);
+    if (!v) throw PlsqlError(6550, "PLS-00302: component '" + member + "' must be declared");
+    used = n;
+    return v;
   }
-  LoadedUnit* raw = unit.get();
-  units_[ref.id] = std::move(unit);
-  return raw;
+  return nullptr;
 }
 
 // Declares the package's specification and body and runs its initialisation section, once.

@@ -11,13 +11,15 @@ namespace localdb::plsql {
 std::optional<StoredRef> FindStoredUnit(sqlite3* db, const std::string& owner, const std::string& name, int ns) {
   std::string o = owner, n = name;
   for (int depth = 0; depth < 10; ++depth) {
-    SqliteStmt find(db, "SELECT object_id, object_type, status FROM ldb_objects WHERE owner = ?1 AND object_name = ?2 "
-                        "AND namespace = ?3");
+    SqliteStmt find(db, "SELECT o.object_id, o.object_type, o.status, o.object_id || '/' || o.last_ddl_time || "
+                        "coalesce((SELECT '/' || b.object_id || '/' || b.last_ddl_time FROM ldb_objects b WHERE "
+                        "b.owner = o.owner AND b.object_name = o.object_name AND b.namespace = 2 AND o.namespace = 1), '') "
+                        "FROM ldb_objects o WHERE o.owner = ?1 AND o.object_name = ?2 AND o.namespace = ?3");
     find.Bind(1, o).Bind(2, n).Bind(3, static_cast<int64_t>(ns));
     if (!find.Step()) return std::nullopt;
     const int64_t id = find.Integer(0);
     const std::string type = find.Text(1);
-    if (type != "SYNONYM") return StoredRef{id, o, n, type, find.Text(2) == "VALID"};
+    if (type != "SYNONYM") return StoredRef{id, o, n, type, find.Text(2) == "VALID", find.Text(3)};
     SqliteStmt target(db, "SELECT table_owner, table_name FROM ldb_synonyms WHERE object_id = ?1");
     target.Bind(1, id);
     if (!target.Step()) return std::nullopt;
@@ -47,6 +49,17 @@ std::unique_ptr<LoadedUnit> LoadStoredUnit(sqlite3* db, const StoredRef& ref) {
     throw PlsqlError(6550, "PLS-00905: object " + unit->qualified + " is invalid");
   unit->unit = statement->unit.get();
   return unit;
+}
+
+}  // namespace localdb::plsql
+
+namespace localdb::plsql {
+
+bool LoadedUnit::HasState() const {
+  const LoadedUnit* parts[] = {this, body.get()};
+  for (const LoadedUnit* part : parts)
+    if (part && (!part->scope.variables.empty() || !part->scope.cursors.empty())) return true;
+  return false;
 }
 
 }  // namespace localdb::plsql

@@ -23,6 +23,8 @@ struct StoredRef {
   std::string name;
   std::string type;  // PROCEDURE, FUNCTION, PACKAGE
   bool valid = true;
+  // Changes when the unit (or a package's body) is created, replaced or compiled again.
+  std::string version;
 };
 
 struct LoadedUnit {
@@ -34,6 +36,9 @@ struct LoadedUnit {
   Scope scope;                       // standalone: empty; package: the specification's declarations
   std::unique_ptr<LoadedUnit> body;  // package body, its scope's parent is scope
   bool initialised = false;
+
+  // True when the package has variables or cursors of its own (its state).
+  bool HasState() const;
 };
 
 // The PL/SQL unit owner.name (following synonyms); nothing when there is none.

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/functions/RegisterOracleFunctions.h"
@@ -13,7 +15,6 @@ namespace localdb {
 namespace {
 
 constexpr std::string_view kStatementSavepoint = "ldb_statement";
-constexpr std::string_view kBlockSavepoint = "ldb_block";
 
 bool IsPlsqlBlock(const PreparedStatement& statement) {
   return statement.Kind() == StatementKind::Begin || statement.Kind() == StatementKind::Declare;
@@ -30,7 +31,8 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
       service_(std::move(service)),
       compiler_(options.makeCompiler ? options.makeCompiler() : nullptr),
       currentSchema_(logon_.sessionUser),
-      nativeFactories_(options.nativePackages) {
+      nativeFactories_(options.nativePackages),
+      clock_(options.clock) {
   SessionFacts& facts = functions_.facts;
   facts.sessionUser = logon_.sessionUser;
   facts.currentSchema = currentSchema_;
@@ -69,46 +71,49 @@ std::unique_ptr<PreparedStatement> Session::Prepare(std::string_view text) {
   return compiler_->Compile(*this, text);
 }
 
+// deferred: a PL/SQL block begun outside a transaction. It starts none (and sets no savepoint)
+// until it runs SQL, so a block that only computes (a debugger's DBMS_DEBUG calls, say) never
+// waits for another session's writer; BeginTransaction then sets the savepoint it lacks.
 template <typename F>
-auto Session::InStatementSavepoint(F&& body) {
-  connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
+auto Session::InStatementSavepoint(F&& body, bool deferred) {
+  const int level = ++statementDepth_;
+  if (deferred) ++deferredBlocks_;
+  struct Leave {
+    int& depth;
+    int& deferredBlocks;
+    bool deferred;
+    ~Leave() {
+      --depth;
+      if (deferred) --deferredBlocks;
+    }
+  } leave{statementDepth_, deferredBlocks_, deferred};
+  if (!deferred) {
+    connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
+    statementLevels_ = level;
+  }
+  // The savepoint is gone when a COMMIT or ROLLBACK ran inside and nothing changed since.
+  auto mine = [&] { return statementLevels_ >= level && InTransaction(); };
   try {
     auto result = body();
-    connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
+    if (mine()) {
+      connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
+      statementLevels_ = level - 1;
+    }
     return result;
   } catch (...) {
     // SQLite may already have ended the whole transaction (it does so for some I/O errors).
-    if (InTransaction()) {
+    if (mine()) {
       connection_->Exec("ROLLBACK TO " + std::string(kStatementSavepoint));
       connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
+      statementLevels_ = level - 1;
     }
     throw;
   }
 }
 
-// A PL/SQL block begun outside a transaction starts none until it runs SQL: a block that only
-// computes (a debugger's DBMS_DEBUG calls, say) never waits for another session's writer.
-ExecuteResult Session::RunBlockDeferred(PreparedStatement& statement, const BindValues& binds) {
-  ++deferredBlocks_;
-  auto leave = [&](bool failed) {
-    --deferredBlocks_;
-    if (blockSavepoints_ <= deferredBlocks_ || !InTransaction()) return;
-    if (failed) connection_->Exec("ROLLBACK TO " + std::string(kBlockSavepoint));
-    connection_->Exec("RELEASE " + std::string(kBlockSavepoint));
-    --blockSavepoints_;
-  };
-  try {
-    ExecuteResult result = statement.Execute(*this, binds);
-    leave(false);
-    return result;
-  } catch (...) {
-    leave(true);
-    throw;
-  }
-}
-
 ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds) {
-  functions_.clock.Fix();
+  if (clock_) functions_.clock.Set(clock_());
+  else functions_.clock.Fix();
   for (const std::string& name : statement.BindNames())
     if (binds.find(name) == binds.end()) throw DbError(1008);
   // SQL run by a deferred block starts the block's transaction.
@@ -118,7 +123,8 @@ ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds
     case TransactionRole::Control:
       return statement.Execute(*this, binds);
     case TransactionRole::Dml:
-      if (IsPlsqlBlock(statement) && !InTransaction()) return RunBlockDeferred(statement, binds);
+      if (IsPlsqlBlock(statement) && !InTransaction())
+        return InStatementSavepoint([&] { return statement.Execute(*this, binds); }, true);
       BeginTransaction();
       return InStatementSavepoint([&] { return statement.Execute(*this, binds); });
     case TransactionRole::Ddl: {
@@ -143,43 +149,44 @@ ExecuteResult Session::Execute(std::string_view text, const BindValues& binds) {
 }
 
 void Session::BeginTransaction() {
-  if (InTransaction()) return;
-  connection_->Exec("BEGIN IMMEDIATE");
-  // The blocks that began outside a transaction get their statement savepoint now.
-  for (blockSavepoints_ = 0; blockSavepoints_ < deferredBlocks_; ++blockSavepoints_)
-    connection_->Exec("SAVEPOINT " + std::string(kBlockSavepoint));
+  if (!InTransaction()) {
+    connection_->Exec("BEGIN IMMEDIATE");
+    statementLevels_ = 0;
+  }
+  // Statements still running whose savepoint a COMMIT or ROLLBACK inside them ended.
+  for (; statementLevels_ < statementDepth_; ++statementLevels_) connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
 }
 
 bool Session::InTransaction() const { return sqlite3_get_autocommit(connection_->Handle()) == 0; }
 
 void Session::Commit() {
   savepoints_.clear();
-  blockSavepoints_ = 0;
+  statementLevels_ = 0;
   if (InTransaction()) connection_->Exec("COMMIT");
 }
 
 void Session::Rollback() {
   savepoints_.clear();
-  blockSavepoints_ = 0;
+  statementLevels_ = 0;
   if (InTransaction()) connection_->Exec("ROLLBACK");
 }
 
 void Session::Savepoint(const std::string& name) {
   BeginTransaction();
   connection_->Exec("SAVEPOINT " + SqliteSavepointName(name));
-  savepoints_.insert(name);
+  // A name used again moves the savepoint.
+  std::erase_if(savepoints_, [&](const auto& s) { return s.first == name; });
+  savepoints_.emplace_back(name, statementLevels_);
 }
 
 void Session::RollbackToSavepoint(const std::string& name) {
-  if (!InTransaction() || savepoints_.count(name) == 0)
+  auto it = std::find_if(savepoints_.begin(), savepoints_.end(), [&](const auto& s) { return s.first == name; });
+  if (!InTransaction() || it == savepoints_.end())
     throw DbError(1086, "savepoint '" + name + "' never established in this session or is invalid");
-  try {
-    connection_->Exec("ROLLBACK TO " + SqliteSavepointName(name));
-  } catch (const OraError&) {
-    // A savepoint that an earlier ROLLBACK TO removed.
-    savepoints_.erase(name);
-    throw DbError(1086, "savepoint '" + name + "' never established in this session or is invalid");
-  }
+  connection_->Exec("ROLLBACK TO " + SqliteSavepointName(name));
+  // The savepoints set after it, statement savepoints included, are gone.
+  statementLevels_ = std::min(statementLevels_, it->second);
+  savepoints_.erase(it + 1, savepoints_.end());
 }
 
 void Session::End() { Commit(); }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -39,6 +41,8 @@ struct SessionOptions {
   std::function<std::unique_ptr<StatementCompiler>()> makeCompiler;
   // The packages implemented natively, by upper-case name.
   std::map<std::string, NativePackageFactory> nativePackages;
+  // The clock SYSDATE and SYSTIMESTAMP read (local time); the system clock when empty.
+  std::function<DateTime()> clock;
 };
 
 class Session {
@@ -120,9 +124,8 @@ class Session {
   };
 
   void BeginTransaction();
-  ExecuteResult RunBlockDeferred(PreparedStatement& statement, const BindValues& binds);
   template <typename F>
-  auto InStatementSavepoint(F&& body);
+  auto InStatementSavepoint(F&& body, bool deferred = false);
 
   std::unique_ptr<SqliteConnection> connection_;
   LogonResult logon_;
@@ -141,12 +144,19 @@ class Session {
   std::map<std::string, NativePackageFactory> nativeFactories_;
   std::map<std::string, std::shared_ptr<plsql::NativePackage>> nativePackages_;
   plsql::LineHook* debugHook_ = nullptr;
-  std::set<std::string> savepoints_;
-  // PL/SQL blocks running that began outside a transaction, and how many of them have their
-  // savepoint in the transaction their SQL started.
+  // User savepoints of the transaction, oldest first, each with the number of statement savepoints
+  // that existed when it was set.
+  std::vector<std::pair<std::string, int>> savepoints_;
+  // Statement-level atomicity: statementDepth_ statements run nested (a block, the SQL it runs, ...);
+  // the first statementLevels_ of them still have their SQLite savepoint. A COMMIT or ROLLBACK inside
+  // ends them; the next change re-creates them so that a failing statement still undoes only its own
+  // work since then.
+  int statementDepth_ = 0;
+  int statementLevels_ = 0;
+  // PL/SQL blocks running that began outside a transaction and have not started one yet.
   int deferredBlocks_ = 0;
-  int blockSavepoints_ = 0;
   FunctionContext functions_{*this};
+  std::function<DateTime()> clock_;
   std::mutex callMutex_;
   std::atomic<bool> callRunning_{false};
 };

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "localdb/engine/Value.h"
@@ -16,9 +17,17 @@ namespace localdb {
 // "BINARY"), as V$PARAMETER and NLS_SESSION_PARAMETERS show them.
 using SessionParameters = std::map<std::string, std::string>;
 
-// Package variables of the session, by "OWNER.PACKAGE.NAME". Filled by the PL/SQL interpreter.
+// What a library above the session keeps for the session's life (the PL/SQL runtime's loaded units).
+class SessionExtension {
+ public:
+  virtual ~SessionExtension() = default;
+};
+
+// Package state of the session: the built-in packages' values by "OWNER.PACKAGE.NAME", and the
+// stored units the PL/SQL runtime loaded with the variables of their packages.
 struct PackageState {
   std::map<std::string, Value> variables;
+  std::unique_ptr<SessionExtension> units;
 };
 
 // The DBMS_OUTPUT buffer: lines are kept only while output is enabled; a limit of 0 is unlimited.

@@ -2,11 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <optional>
+
 #include "localdb/ddl/Constraints.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/engine/SqliteStatement.h"
 #include "localdb/session/Session.h"
+#include "localdb/translate/TriggeredDml.h"
 #include "localdb/translate/Translator.h"
 #include "sqllang/AstDml.h"
 
@@ -15,13 +19,6 @@ namespace localdb::translate {
 using namespace sqllang;
 
 namespace {
-
-// Rethrows a failure of a translated statement; SQLite's unique-index failures become ORA-00001.
-[[noreturn]] void RethrowDmlError(Session& session, const OraError& e) {
-  const std::string name = ddl::UniqueViolationMessage(session.Connection(), e.what());
-  if (!name.empty()) throw DbError(1, "unique constraint (" + name + ") violated");
-  throw;
-}
 
 class DmlStatement : public SqliteStatement {
  public:
@@ -119,70 +116,162 @@ std::string Stored(const Sql& value, const CatalogColumn& column, const Target& 
   return Stored(Translator::ForColumn(value, column.type), column, target);
 }
 
-std::string Insert(Translator& t, const InsertStatement& s) {
+// The default of each column, as SQLite's table definition has it translated (NULL when none).
+std::vector<std::string> Defaults(Session& session, const Target& target) {
+  std::vector<std::string> out;
+  for (const CatalogColumn& column : target.item.columns) {
+    SqliteStmt info(session.Connection(), "SELECT dflt_value FROM pragma_table_info(?1) WHERE name = ?2");
+    info.Bind(1, target.object.storage).Bind(2, column.name);
+    out.push_back(info.Step() && !info.IsNull(0) ? "(" + info.Text(0) + ")" : "NULL");
+  }
+  return out;
+}
+
+// All columns of the table, a prefix before each.
+std::string AllColumns(const Target& target, const std::string& prefix = "") {
+  std::string names;
+  for (const CatalogColumn& column : target.item.columns) names += (names.empty() ? "" : ", ") + prefix + SqlName(column.name);
+  return names;
+}
+
+// The pieces of a DML statement that row triggers take apart: the affected table and its rows.
+void StartPlan(const Target& target, plsql::DmlEvent event, TriggeredDmlPlan& plan) {
+  plan.event = event;
+  plan.tableId = target.object.id;
+  for (const CatalogColumn& column : target.item.columns) plan.columns.push_back({column.name, column.type});
+  plan.readSql = "SELECT " + AllColumns(target) + " FROM " + SqlName(target.object.storage) + " WHERE rowid = ?1";
+}
+
+std::string Insert(Session& session, Translator& t, const InsertStatement& s, TriggeredDmlPlan* plan) {
   Target target = ResolveTarget(t, *s.target);
   std::vector<const CatalogColumn*> columns;
   if (s.columns.empty())
     for (const CatalogColumn& column : target.item.columns) columns.push_back(&column);
   for (const Identifier& id : s.columns) columns.push_back(&FindColumn(target, id));
+  // Each table column's value in the row to insert (for row triggers), by column id.
+  std::map<int, std::string> rowValue;
   Scope none;
-  std::string names, values;
+  std::string names, values, from;
   if (s.query) {
     QuerySql query = t.Query(*s.query, nullptr);
     if (query.columns.size() < columns.size()) throw DbError(947, static_cast<int>(s.query->span.begin));
     if (query.columns.size() > columns.size()) throw DbError(913, static_cast<int>(s.query->span.begin));
     // The query's rows pass through the column checks by position.
-    std::string sourceNames, stored;
+    std::string sourceNames;
     for (size_t i = 0; i < columns.size(); ++i) {
       const std::string source = "c" + std::to_string(i + 1);
       names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
       sourceNames += (sourceNames.empty() ? "" : ", ") + source;
       Sql value{source, query.columns[i].type.type, {}, false};
-      stored += (stored.empty() ? "" : ", ") + Stored(value, *columns[i], target);
+      values += (values.empty() ? "" : ", ") + (rowValue[columns[i]->columnId] = Stored(value, *columns[i], target));
     }
-    return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") WITH ldb_source(" + sourceNames +
-           ") AS (" + query.text + ") SELECT " + stored + " FROM ldb_source";
+    from = "WITH ldb_source(" + sourceNames + ") AS (" + query.text + ") SELECT ";
+  } else {
+    if (s.values.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
+    if (s.values.size() > columns.size()) throw DbError(913, static_cast<int>(s.values[columns.size()]->span.begin));
+    for (size_t i = 0; i < columns.size(); ++i) {
+      if (s.values[i]->kind == ExprKind::Default) continue;
+      names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
+      values += (values.empty() ? "" : ", ") + (rowValue[columns[i]->columnId] = Stored(t.Expr(*s.values[i], none), *columns[i], target));
+    }
   }
-  if (s.values.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
-  if (s.values.size() > columns.size()) throw DbError(913, static_cast<int>(s.values[columns.size()]->span.begin));
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (s.values[i]->kind == ExprKind::Default) continue;
-    names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
-    values += (values.empty() ? "" : ", ") + Stored(t.Expr(*s.values[i], none), *columns[i], target);
+  const std::string table = SqlName(target.object.storage);
+  if (plan) {
+    StartPlan(target, plsql::DmlEvent::Insert, *plan);
+    const std::vector<std::string> defaults = Defaults(session, target);
+    std::string all, params;
+    for (size_t i = 0; i < target.item.columns.size(); ++i) {
+      const CatalogColumn& column = target.item.columns[i];
+      auto it = rowValue.find(column.columnId);
+      all += (all.empty() ? "" : ", ") + (it == rowValue.end() ? defaults[i] : it->second);
+      params += (params.empty() ? "" : ", ") + Stored("?" + std::to_string(i + 1), column, target);
+    }
+    plan->rowsSql = (from.empty() ? "SELECT " : from) + all + (from.empty() ? "" : " FROM ldb_source");
+    plan->writeSql = "INSERT INTO " + table + " (" + AllColumns(target) + ") VALUES (" + params + ")";
   }
-  if (names.empty()) return "INSERT INTO " + SqlName(target.object.storage) + " DEFAULT VALUES";
-  return "INSERT INTO " + SqlName(target.object.storage) + " (" + names + ") VALUES (" + values + ")";
+  if (!from.empty()) return "INSERT INTO " + table + " (" + names + ") " + from + values + " FROM ldb_source";
+  if (names.empty()) return "INSERT INTO " + table + " DEFAULT VALUES";
+  return "INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")";
 }
 
-std::string Update(Translator& t, const UpdateStatement& s) {
+// UPDATE and DELETE under row triggers: the rows the statement changes, and how one changes.
+void PlanRowChanges(const Target& target, plsql::DmlEvent event, const std::string& where, TriggeredDmlPlan& plan) {
+  StartPlan(target, event, plan);
+  const std::string table = SqlName(target.object.storage);
+  plan.rowsSql = "SELECT rowid, " + AllColumns(target) + " FROM " + table + (where.empty() ? "" : " WHERE " + where);
+  if (event == plsql::DmlEvent::Delete) {
+    plan.writeSql = "DELETE FROM " + table + " WHERE rowid = ?1";
+    return;
+  }
+  std::string sets;
+  for (size_t i = 0; i < target.item.columns.size(); ++i)
+    sets += (sets.empty() ? "" : ", ") + SqlName(target.item.columns[i].name) + " = " +
+            Stored("?" + std::to_string(i + 1), target.item.columns[i], target);
+  plan.writeSql = "UPDATE " + table + " SET " + sets + " WHERE rowid = ?" + std::to_string(target.item.columns.size() + 1);
+}
+
+std::string Update(Translator& t, const UpdateStatement& s, TriggeredDmlPlan* plan) {
   Target target = ResolveTarget(t, *s.target);
   Scope scope;
   scope.items.push_back(target.item);
   std::string sets;
+  std::map<int, std::string> newValue;  // by column id, for row triggers
+  bool rowByRow = plan != nullptr;
   for (const SetClause& set : s.sets) {
     std::vector<const CatalogColumn*> columns;
     for (const auto& path : set.columns) columns.push_back(&FindColumn(target, path.back()));
+    if (plan)
+      for (const CatalogColumn* column : columns) plan->setColumns.push_back(column->name);
     if (columns.size() == 1) {
-      sets += (sets.empty() ? "" : ", ") + SqlName(columns[0]->name) + " = " +
-              Stored(t.Expr(*set.value, scope), *columns[0], target);
+      const std::string value = Stored(t.Expr(*set.value, scope), *columns[0], target);
+      newValue[columns[0]->columnId] = value;
+      sets += (sets.empty() ? "" : ", ") + SqlName(columns[0]->name) + " = " + value;
       continue;
     }
+    rowByRow = false;  // (a, b) = (subquery) has no value per column
     std::string list;
     for (const CatalogColumn* column : columns) list += (list.empty() ? "" : ", ") + SqlName(column->name);
     sets += (sets.empty() ? "" : ", ") + ("(" + list + ") = " + t.Expr(*set.value, scope).text);
   }
+  const std::string where = s.where ? t.Expr(*s.where, scope).text : std::string();
+  if (plan) {
+    std::vector<std::string> setColumns = std::move(plan->setColumns);
+    PlanRowChanges(target, plsql::DmlEvent::Update, where, *plan);
+    plan->setColumns = std::move(setColumns);
+    std::string all;
+    for (const CatalogColumn& column : target.item.columns) {
+      auto it = newValue.find(column.columnId);
+      all += (all.empty() ? "" : ", ") + (it == newValue.end() ? SqlName(column.name) : it->second);
+    }
+    plan->newSql = "SELECT " + all + " FROM " + SqlName(target.object.storage) + " WHERE rowid = ?" +
+                   std::to_string(t.BindNames().size() + 1);
+    plan->rowByRow = rowByRow;
+  }
   std::string sql = "UPDATE " + SqlName(target.object.storage) + " SET " + sets;
-  if (s.where) sql += " WHERE " + t.Expr(*s.where, scope).text;
+  if (!where.empty()) sql += " WHERE " + where;
   return sql;
 }
 
-std::string Delete(Translator& t, const DeleteStatement& s) {
+std::string Delete(Translator& t, const DeleteStatement& s, TriggeredDmlPlan* plan) {
   Target target = ResolveTarget(t, *s.target);
   Scope scope;
   scope.items.push_back(target.item);
+  const std::string where = s.where ? t.Expr(*s.where, scope).text : std::string();
+  if (plan) PlanRowChanges(target, plsql::DmlEvent::Delete, where, *plan);
   std::string sql = "DELETE FROM " + SqlName(target.object.storage);
-  if (s.where) sql += " WHERE " + t.Expr(*s.where, scope).text;
+  if (!where.empty()) sql += " WHERE " + where;
   return sql;
+}
+
+// True when some trigger (enabled or not) is defined on the table the statement changes.
+bool TargetHasTriggers(Translator& t, const Statement& statement) {
+  const TableRef* ref = nullptr;
+  if (statement.type == StatementType::Insert) ref = As<InsertStatement>(statement).target.get();
+  if (statement.type == StatementType::Update) ref = As<UpdateStatement>(statement).target.get();
+  if (statement.type == StatementType::Delete) ref = As<DeleteStatement>(statement).target.get();
+  if (!ref || ref->kind != TableRefKind::Table) return false;
+  auto object = t.catalog().Lookup(t.session(), As<NamedTable>(*ref).name);
+  return object && TableHasTriggers(t.session().Connection(), object->id);
 }
 
 // The source of a MERGE as a FROM item: its SQLite text and scope item.
@@ -256,21 +345,32 @@ std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& c
   Translator t(session, catalog, text);
   std::string sql;
   StatementKind kind = StatementKind::Insert;
+  std::optional<TriggeredDmlPlan> plan;
+  if (statement.type != StatementType::Merge && TargetHasTriggers(t, statement)) plan.emplace();
+  TriggeredDmlPlan* planned = plan ? &*plan : nullptr;
   switch (statement.type) {
-    case StatementType::Insert: sql = Insert(t, As<InsertStatement>(statement)); break;
+    case StatementType::Insert: sql = Insert(session, t, As<InsertStatement>(statement), planned); break;
     case StatementType::Update:
-      sql = Update(t, As<UpdateStatement>(statement));
+      sql = Update(t, As<UpdateStatement>(statement), planned);
       kind = StatementKind::Update;
       break;
     case StatementType::Delete:
-      sql = Delete(t, As<DeleteStatement>(statement));
+      sql = Delete(t, As<DeleteStatement>(statement), planned);
       kind = StatementKind::Delete;
       break;
     case StatementType::Merge: return Merge(session, t, As<sqllang::MergeStatement>(statement));
     default: throw DbError(900);
   }
-  return std::make_unique<DmlStatement>(session.Connection(), sql, t.BindNames(), kind, TransactionRole::Dml,
-                                        std::vector<ColumnDescription>{});
+  auto plain = std::make_unique<DmlStatement>(session.Connection(), sql, t.BindNames(), kind, TransactionRole::Dml,
+                                              std::vector<ColumnDescription>{});
+  if (!plan) return plain;
+  return WithTriggers(std::move(plain), std::move(*plan), t.BindNames());
+}
+
+void RethrowDmlError(Session& session, const OraError& e) {
+  const std::string name = ddl::UniqueViolationMessage(session.Connection(), e.what());
+  if (!name.empty()) throw DbError(1, "unique constraint (" + name + ") violated");
+  throw;
 }
 
 }  // namespace localdb::translate

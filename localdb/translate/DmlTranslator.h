@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "localdb/engine/Statement.h"
+#include "localdb/values/OraError.h"
 #include "localdb/translate/SchemaCatalog.h"
 #include "sqllang/Ast.h"
 
@@ -11,5 +12,9 @@ namespace localdb::translate {
 
 std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& catalog,
                                               const sqllang::Statement& statement, std::string_view text);
+
+// Rethrows a failure of a translated statement (call inside a catch); SQLite's unique-index
+// failures become ORA-00001.
+[[noreturn]] void RethrowDmlError(Session& session, const OraError& e);
 
 }  // namespace localdb::translate

@@ -1,0 +1,57 @@
+#include "localdb/plsql/SessionUnits.h"
+
+#include "localdb/plsql/PlsqlError.h"
+#include "localdb/plsql/Interpreter.h"
+#include "localdb/session/Session.h"
+
+namespace localdb::plsql {
+
+namespace {
+
+std::string KeyOf(const std::string& owner, const std::string& name) { return owner + "." + name; }
+
+}  // namespace
+
+SessionUnits& SessionUnits::Of(Session& session) {
+  std::unique_ptr<SessionExtension>& slot = session.Packages().units;
+  if (!slot) slot = std::make_unique<SessionUnits>();
+  return static_cast<SessionUnits&>(*slot);
+}
+
+std::shared_ptr<LoadedUnit> SessionUnits::Load(Session& session, const StoredRef& ref) {
+  const std::string key = KeyOf(ref.owner, ref.name) + (ref.type == "TRIGGER" ? "/3" : "/1");
+  auto it = units_.find(key);
+  if (it != units_.end()) {
+    if (it->second->ref.version == ref.version) return it->second;
+    const bool discarded = it->second->initialised && it->second->HasState();
+    const std::string qualified = it->second->qualified;
+    units_.erase(it);
+    if (discarded)
+      throw PlsqlError(4068, "existing state of packages has been discarded\nORA-04061: existing state of package \"" +
+                                 qualified + "\" has been invalidated");
+  }
+  std::shared_ptr<LoadedUnit> unit = LoadStoredUnit(session.Connection(), ref);
+  if (ref.type == "PACKAGE") {
+    if (auto bodyRef = FindStoredUnit(session.Connection(), ref.owner, ref.name, 2)) {
+      unit->body = LoadStoredUnit(session.Connection(), *bodyRef);
+      unit->body->scope.parent = &unit->scope;
+    }
+  }
+  units_[key] = unit;
+  return unit;
+}
+
+LoadedUnit* SessionUnits::Loaded(const std::string& owner, const std::string& name) const {
+  auto it = units_.find(KeyOf(owner, name) + "/1");
+  return it == units_.end() ? nullptr : it->second.get();
+}
+
+Variable* FindPackageVariable(Session& session, const std::string& owner, const std::string& package,
+                              const std::string& variable) {
+  LoadedUnit* unit = SessionUnits::Of(session).Loaded(owner, package);
+  if (!unit || !unit->initialised) return nullptr;
+  if (Variable* v = unit->scope.FindHere(variable)) return v;
+  return unit->body ? unit->body->scope.FindHere(variable) : nullptr;
+}
+
+}  // namespace localdb::plsql

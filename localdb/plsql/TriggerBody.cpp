@@ -1,0 +1,74 @@
+// Trigger bodies: the WHEN condition, :NEW and :OLD, INSERTING/UPDATING/DELETING, and line numbers
+// counted from the body as Oracle's error stacks count them for triggers.
+#include <algorithm>
+
+#include "localdb/engine/DbError.h"
+#include "localdb/plsql/Interpreter.h"
+
+namespace localdb::plsql {
+
+using namespace sqllang;
+using namespace sqllang::plsql;
+
+void Interpreter::RunTrigger(const LoadedUnit& trigger, TriggerFiring& firing) {
+  const auto& unit = As<TriggerUnit>(*trigger.unit);
+  firing_ = &firing;
+  trigger_ = &unit;
+  triggerName_ = trigger.qualified;
+  stack_.push_back(Frame{trigger.qualified, unit.body.line, nullptr, &trigger});
+  try {
+    if (unit.when) {
+      // The condition names the rows without colons.
+      Scope rows;
+      if (firing.newRow) rows.Add(unit.newName.name, firing.newRow->AsRecord().type).value = *firing.newRow;
+      if (firing.oldRow) rows.Add(unit.oldName.name, firing.oldRow->AsRecord().type).value = *firing.oldRow;
+      stack_.back().scope = &rows;
+      const bool met = EvalCondition(*unit.when);
+      stack_.back().scope = nullptr;
+      if (!met) {
+        stack_.pop_back();
+        return;
+      }
+    }
+    RunBlock(unit.body);
+  } catch (PlsqlError& e) {
+    std::string message = e.Message();
+    for (const std::string& line : e.backtrace) message += "\n" + line;
+    throw DbError(e.Code(), message);
+  }
+  stack_.pop_back();
+}
+
+Datum* Interpreter::TriggerRecord(const std::string& bindName) const {
+  if (!firing_) return nullptr;
+  if (bindName == trigger_->newName.name) return firing_->newRow;
+  if (bindName == trigger_->oldName.name) return firing_->oldRow;
+  return nullptr;
+}
+
+bool Interpreter::TriggerPredicate(const std::vector<Identifier>& name, const std::vector<Argument>& args, Datum& result) {
+  if (!firing_ || name.size() != 1) return false;
+  const std::string& word = name[0].name;
+  DmlEvent event;
+  if (word == "INSERTING") event = DmlEvent::Insert;
+  else if (word == "UPDATING") event = DmlEvent::Update;
+  else if (word == "DELETING") event = DmlEvent::Delete;
+  else return false;
+  bool on = firing_->event == event;
+  if (on && event == DmlEvent::Update && !args.empty()) {
+    // UPDATING('column'): the statement sets that column.
+    std::string column = ToText(Eval(*args[0].value));
+    std::transform(column.begin(), column.end(), column.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const auto& set = *firing_->updatedColumns;
+    on = std::find(set.begin(), set.end(), column) != set.end();
+  }
+  result = Datum::Bool(on);
+  return true;
+}
+
+uint32_t Interpreter::LineInUnit(uint32_t line) const {
+  if (trigger_ && stack_.back().unit == triggerName_ && line >= trigger_->bodyLine) return line - trigger_->bodyLine + 1;
+  return line;
+}
+
+}  // namespace localdb::plsql

@@ -1,0 +1,165 @@
+#include "localdb/plsql/Triggers.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "localdb/engine/DbError.h"
+#include "localdb/engine/Sqlite.h"
+#include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/SessionUnits.h"
+#include "localdb/session/Session.h"
+
+namespace localdb::plsql {
+
+namespace {
+
+// How deep triggers may fire triggers (Oracle's limit of recursive SQL levels).
+constexpr int kMaxFiringDepth = 50;
+
+const char* EventWord(DmlEvent event) {
+  return event == DmlEvent::Insert ? "INSERT" : event == DmlEvent::Update ? "UPDATE" : "DELETE";
+}
+
+// "INSERT OR UPDATE OR DELETE" names event.
+bool NamesEvent(const std::string& events, DmlEvent event) {
+  std::istringstream words(events);
+  std::string word;
+  while (words >> word)
+    if (word == EventWord(event)) return true;
+  return false;
+}
+
+// UPDATE OF c1,c2: fires when the statement sets one of them; no list fires for every UPDATE.
+bool ColumnsMatch(const std::string& list, const std::vector<std::string>& set) {
+  if (list.empty()) return true;
+  std::istringstream names(list);
+  std::string name;
+  while (std::getline(names, name, ','))
+    if (std::find(set.begin(), set.end(), name) != set.end()) return true;
+  return false;
+}
+
+TypePtr FieldType(const ColumnType& column) {
+  auto type = std::make_shared<TypeInfo>();
+  switch (column.type) {
+    case OraType::Varchar2: case OraType::NVarchar2:
+      type->kind = TypeInfo::Kind::Varchar2;
+      type->length = column.size;
+      break;
+    case OraType::Char: case OraType::NChar:
+      type->kind = TypeInfo::Kind::Char;
+      type->length = column.size;
+      break;
+    case OraType::Number:
+      type->kind = TypeInfo::Kind::Number;
+      type->precision = column.precision;
+      type->hasScale = column.scale != -127;
+      type->scale = type->hasScale ? column.scale : 0;
+      break;
+    case OraType::Date: type->kind = TypeInfo::Kind::Date; break;
+    case OraType::Timestamp: type->kind = TypeInfo::Kind::Timestamp; break;
+    default: type->kind = TypeInfo::Kind::Any; break;
+  }
+  return type;
+}
+
+}  // namespace
+
+TableTriggers::TableTriggers(Session& session, int64_t tableId, DmlEvent event, std::vector<std::string> setColumns,
+                             const std::vector<TriggerColumn>& columns)
+    : session_(session), event_(event), setColumns_(std::move(setColumns)) {
+  SqliteStmt find(session.Connection(),
+                  "SELECT o.object_id, o.owner, o.object_name, o.status, o.object_id || '/' || o.last_ddl_time, "
+                  "g.trigger_type, g.triggering_event, g.column_name FROM ldb_triggers g "
+                  "JOIN ldb_objects o ON o.object_id = g.object_id "
+                  "WHERE g.table_object_id = ?1 AND g.status = 'ENABLED' ORDER BY o.object_id");
+  find.Bind(1, tableId);
+  while (find.Step()) {
+    const std::string type = find.Text(5);
+    if (type.rfind("INSTEAD OF", 0) == 0 || !NamesEvent(find.Text(6), event)) continue;
+    if (event == DmlEvent::Update && !ColumnsMatch(find.Text(7), setColumns_)) continue;
+    Trigger t;
+    t.id = find.Integer(0);
+    t.owner = find.Text(1);
+    t.name = find.Text(2);
+    t.valid = find.Text(3) == "VALID";
+    t.version = find.Text(4);
+    t.before = type.rfind("BEFORE", 0) == 0;
+    t.row = type.find("EACH ROW") != std::string::npos;
+    triggers_.push_back(std::move(t));
+  }
+  auto type = std::make_shared<TypeInfo>();
+  type->kind = TypeInfo::Kind::Record;
+  for (const TriggerColumn& column : columns) {
+    type->fields.emplace_back(column.name, FieldType(column.type));
+    dateColumns_.push_back(column.type.type == OraType::Date || column.type.type == OraType::Timestamp);
+  }
+  rowType_ = std::move(type);
+}
+
+TableTriggers::~TableTriggers() = default;
+
+bool TableTriggers::HasRowTriggers() const {
+  return std::any_of(triggers_.begin(), triggers_.end(), [](const Trigger& t) { return t.row; });
+}
+
+Datum TableTriggers::Record(const std::vector<Value>& values) const {
+  plsql::Record record;
+  record.type = rowType_;
+  record.values.resize(rowType_->fields.size());
+  for (size_t i = 0; i < values.size() && i < record.values.size(); ++i)
+    record.values[i] = Datum::FromValue(values[i], dateColumns_[i]);
+  return Datum::Of(std::move(record));
+}
+
+void TableTriggers::FireStatement(bool before) {
+  TriggerFiring firing;
+  firing.event = event_;
+  firing.updatedColumns = &setColumns_;
+  for (const Trigger& t : triggers_)
+    if (!t.row && t.before == before) Fire(t, firing);
+}
+
+void TableTriggers::FireRow(bool before, const std::vector<Value>* oldRow, std::vector<Value>* newRow) {
+  Datum oldRecord = Record(oldRow ? *oldRow : std::vector<Value>{});
+  Datum newRecord = Record(newRow ? *newRow : std::vector<Value>{});
+  TriggerFiring firing;
+  firing.event = event_;
+  firing.updatedColumns = &setColumns_;
+  firing.oldRow = &oldRecord;
+  firing.newRow = &newRecord;
+  bool fired = false;
+  for (const Trigger& t : triggers_) {
+    if (!t.row || t.before != before) continue;
+    Fire(t, firing);
+    fired = true;
+  }
+  if (!fired || !before || !newRow) return;
+  const plsql::Record& changed = newRecord.AsRecord();
+  newRow->resize(changed.values.size());
+  for (size_t i = 0; i < changed.values.size(); ++i) (*newRow)[i] = changed.values[i].ToValue();
+}
+
+void TableTriggers::Fire(const Trigger& trigger, TriggerFiring& firing) {
+  const std::string qualified = trigger.owner + "." + trigger.name;
+  if (!trigger.valid) throw DbError(4098, "trigger '" + qualified + "' is invalid and failed re-validation");
+  SessionUnits& units = SessionUnits::Of(session_);
+  if (units.firingDepth >= kMaxFiringDepth) throw DbError(36, "maximum number of recursive SQL levels (50) exceeded");
+  ++units.firingDepth;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{units.firingDepth};
+  std::shared_ptr<LoadedUnit> unit =
+      units.Load(session_, StoredRef{trigger.id, trigger.owner, trigger.name, "TRIGGER", true, trigger.version});
+  SessionSqlRunner runner(session_);
+  BindValues binds;
+  try {
+    Interpreter interpreter(session_, runner, unit->text, binds);
+    interpreter.RunTrigger(*unit, firing);
+  } catch (const OraError& e) {
+    throw DbError(e.Code(), e.Message() + "\nORA-04088: error during execution of trigger '" + qualified + "'");
+  }
+}
+
+}  // namespace localdb::plsql

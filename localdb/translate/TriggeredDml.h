@@ -1,0 +1,43 @@
+#pragma once
+// INSERT, UPDATE and DELETE on a table with triggers. Statement triggers fire before and after
+// the change; with row triggers the statement first reads the rows it changes (or inserts), then
+// changes them one by one between their BEFORE and AFTER row triggers, writing the :NEW values
+// BEFORE triggers left. Without enabled triggers it runs as the plain statement.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "localdb/engine/Statement.h"
+#include "localdb/plsql/Triggers.h"
+
+struct sqlite3;
+
+namespace localdb::translate {
+
+// SQL texts use the statement's placeholders ?1..?n (n = its bind names), extra ones after them.
+struct TriggeredDmlPlan {
+  plsql::DmlEvent event = plsql::DmlEvent::Insert;
+  int64_t tableId = 0;
+  std::vector<plsql::TriggerColumn> columns;  // all columns of the table, in order
+  std::vector<std::string> setColumns;        // UPDATE: the columns SET names
+  bool rowByRow = true;  // false when row triggers cannot be fired (an UPDATE of (a, b) = (query))
+  // INSERT: each row to insert, all columns. UPDATE and DELETE: rowid and all columns of each
+  // row the statement changes.
+  std::string rowsSql;
+  // UPDATE: all columns' new values for the row whose rowid is ?(n+1).
+  std::string newSql;
+  // INSERT: insert all columns ?1..?m. UPDATE: set all columns ?1..?m of row ?(m+1). DELETE:
+  // delete row ?1.
+  std::string writeSql;
+  // All columns of row ?1 as stored.
+  std::string readSql;
+};
+
+// True when a trigger (enabled or not) is defined on the table.
+bool TableHasTriggers(sqlite3* db, int64_t tableId);
+
+// plain: the statement without triggers; bindNames: the statement's placeholders in order.
+std::unique_ptr<PreparedStatement> WithTriggers(std::unique_ptr<PreparedStatement> plain, TriggeredDmlPlan plan,
+                                                std::vector<std::string> bindNames);
+
+}  // namespace localdb::translate
