@@ -26,7 +26,7 @@ Field& DataSet::fieldByName(const QString& name) const {
 void DataSet::setFields(const std::vector<FieldDef>& defs) {
   m_fields.clear();
   for (const FieldDef& def : defs) {
-    if (def.kind == FieldKind::Unsupported) continue;
+    if (def.kind == FieldKind::Unsupported || (def.hidden && !showHiddenFields)) continue;
     m_fields.push_back(std::make_unique<Field>(*this, def, int(m_fields.size())));
   }
 }
@@ -73,6 +73,15 @@ void DataSet::rowsArrived() {
   ++m_rowsVersion;
   setState(DataSetState::Browse);
   arrangeRows();
+}
+
+void DataSet::discardRows() {
+  ensureBrowsable();
+  cancel();
+  m_rows.clear();
+  m_rows.shrink_to_fit();
+  rowsArrived();
+  changed(nullptr);
 }
 
 void DataSet::close() noexcept {
@@ -248,7 +257,7 @@ void DataSet::edit() {
     insert();
     return;
   }
-  m_editRow = m_rows[rowIndex(m_position)];
+  m_editRow = m_rows[rowIndex(m_position)].values();
   m_modified = false;
   setState(DataSetState::Edit);
 }
@@ -283,12 +292,12 @@ void DataSet::post() {
   if (m_state == DataSetState::Insert) {
     postRow(nullptr, m_editRow);
     posted = size_t(m_insertAt);
-    m_rows.insert(m_rows.begin() + m_insertAt, m_editRow);
+    m_rows.insert(m_rows.begin() + m_insertAt, Row(m_editRow));
     ++m_rowsVersion;
   } else {
     posted = rowIndex(m_position);
     postRow(&m_rows[posted], m_editRow);
-    m_rows[posted] = m_editRow;
+    m_rows[posted] = Row(m_editRow);
   }
   m_editRow.clear();
   m_modified = false;

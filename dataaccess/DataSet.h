@@ -126,7 +126,7 @@ protected:
   // Appends one round trip of rows; false when the source has no more.
   virtual bool fetchStep() { return false; }
   // Sends an edited or inserted row; `old` is null for an insert.
-  virtual void postRow(const Row* old, Row& row) = 0;
+  virtual void postRow(const Row* old, RowValues& row) = 0;
   virtual void deleteRow(const Row& row) = 0;
   void releaseServerState() noexcept override { close(); }
   // Takes the master row's values for a reopen; the default has nothing to take them.
@@ -137,6 +137,8 @@ protected:
   virtual void openEnded() {}
   // Rows of a background open have arrived: the data set browses them from the first.
   void rowsArrived();
+  // Drops every cached row (and a pending edit); the data set stays open, on no row.
+  void discardRows();
 
   void setFields(const std::vector<FieldDef>& defs);
   void clearFields() { m_fields.clear(); }
@@ -192,7 +194,7 @@ private:
   bool m_bof = true;
   bool m_eof = true;
   DataSetState m_state = DataSetState::Inactive;
-  Row m_editRow;
+  RowValues m_editRow;
   bool m_modified = false;
   int m_insertAt = 0;
   QString m_indexFieldNames;

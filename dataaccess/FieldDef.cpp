@@ -16,14 +16,23 @@ constexpr int ExactDigits = 15;
 void numberKind(FieldDef& def, const ColumnDescription& column, bool exactNumbers) {
   const int p = column.precision;
   const int s = column.scale;
-  def.fetchType = SQLT_VNU;
-  def.fetchSize = VarnumSize;
   if (s == 0 && p >= 1 && p <= 18) {
+    // Whole numbers of at most 18 digits fit a 64-bit integer exactly.
     def.kind = p <= 4 ? FieldKind::SmallInt : p <= 9 ? FieldKind::Integer : FieldKind::LargeInt;
+    def.fetchType = SQLT_INT;
+    def.fetchSize = sizeof(qint64);
     return;
   }
   const bool unknownPrecision = p == 0 || s == UnknownScale;
+  def.fetchType = SQLT_VNU;  // Bcd: exact digits
+  def.fetchSize = VarnumSize;
   def.kind = exactNumbers && (unknownPrecision || p > ExactDigits) ? FieldKind::Bcd : FieldKind::Float;
+  if (def.kind == FieldKind::Float) {
+    // A Float field holds a double whichever side converts; the client library's conversion
+    // spares decoding the VARNUM bytes here.
+    def.fetchType = SQLT_FLT;
+    def.fetchSize = sizeof(double);
+  }
 }
 
 void textKind(FieldDef& def, FieldKind kind, int characters) {

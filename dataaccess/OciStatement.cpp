@@ -277,39 +277,45 @@ void OciStatement::define(SessionCall& call, const std::vector<FieldDef>& fields
   }
 }
 
-QVariant OciStatement::cellOf(Column& c, int row) {
+void OciStatement::addCell(RowBuilder& builder, Column& c, int row) {
   const FieldDef& def = c.def;
   if (def.fetchType == SQLT_LNG || def.fetchType == SQLT_LBI) {
     if (c.piecePending) c.longValue.append(c.piece.constData(), qsizetype(c.pieceLength));
     c.piecePending = false;
-    QByteArray value = std::exchange(c.longValue, {});
-    if (c.longIndicator == -1) return {};
-    return def.fetchType == SQLT_LNG ? QVariant(QString::fromUtf8(value)) : QVariant(value);
+    const QByteArray value = std::exchange(c.longValue, {});
+    if (c.longIndicator == -1) return builder.addNull();
+    if (def.fetchType == SQLT_LNG) return builder.addText(value.constData(), size_t(value.size()));
+    return builder.addBytes(value.constData(), size_t(value.size()));
   }
-  if (def.kind == FieldKind::Unsupported || def.fetchType == 0 || c.indicators[size_t(row)] == -1) return {};
+  if (def.kind == FieldKind::Unsupported || def.fetchType == 0 || c.indicators[size_t(row)] == -1)
+    return builder.addNull();
   if (!c.locators.empty()) {
     OCILobLocator*& slot = c.locators[size_t(row)];
     auto lob = std::make_shared<LobLocator>(m_client, slot, def.fetchType == SQLT_CLOB);
     slot = allocateLobLocator(*m_client);
-    return QVariant::fromValue(LobRef(std::move(lob)));
+    return builder.addVariant(QVariant::fromValue(LobRef(std::move(lob))));
   }
   const char* data = c.data.constData() + qsizetype(row) * def.fetchSize;
-  const int length = c.lengths[size_t(row)];
+  const size_t length = c.lengths[size_t(row)];
   switch (def.fetchType) {
     case SQLT_VNU: {
       const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-      if (def.kind == FieldKind::Bcd) return decimalFromVarnum(QByteArray(data, def.fetchSize));
+      if (def.kind == FieldKind::Bcd) {
+        const QByteArray text = decimalFromVarnum(QByteArray(data, def.fetchSize)).toUtf8();
+        return builder.addText(text.constData(), size_t(text.size()));
+      }
       if (def.kind == FieldKind::SmallInt || def.kind == FieldKind::Integer || def.kind == FieldKind::LargeInt) {
         bool ok = false;
         const qint64 value = integerFromVarnum(bytes, &ok);
-        if (ok) return value;
+        if (ok) return builder.addInteger(value);
       }
-      return doubleFromVarnum(bytes);
+      return builder.addDouble(doubleFromVarnum(bytes));
     }
-    case SQLT_FLT: { double value; std::memcpy(&value, data, sizeof value); return value; }
-    case SQLT_DAT: return dateTimeFromOraDate(QByteArray::fromRawData(data, 7));
-    case SQLT_BIN: return QByteArray(data, length);
-    default: return QString::fromUtf8(data, length);
+    case SQLT_INT: { qint64 value; std::memcpy(&value, data, sizeof value); return builder.addInteger(value); }
+    case SQLT_FLT: { double value; std::memcpy(&value, data, sizeof value); return builder.addDouble(value); }
+    case SQLT_DAT: return builder.addOraDate(reinterpret_cast<const unsigned char*>(data));
+    case SQLT_BIN: return builder.addBytes(data, length);
+    default: return builder.addText(data, length);
   }
 }
 
@@ -321,10 +327,9 @@ bool OciStatement::fetch(SessionCall& call, std::vector<Row>& rows) {
   check(call, m_api->OCIAttrGet(m_stmt, OCI_HTYPE_STMT, &fetched, nullptr, OCI_ATTR_ROWS_FETCHED, m_error),
         "OCIAttrGet");
   for (ub4 r = 0; r < fetched; ++r) {
-    Row row;
-    row.reserve(m_columns.size());
-    for (auto& column : m_columns) row.push_back(cellOf(*column, int(r)));
-    rows.push_back(std::move(row));
+    m_builder.begin(m_columns.size());
+    for (auto& column : m_columns) addCell(m_builder, *column, int(r));
+    rows.push_back(m_builder.take());
   }
   m_cursorEnded = rc == OCI_NO_DATA;
   return !m_cursorEnded;

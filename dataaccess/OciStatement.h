@@ -5,6 +5,7 @@
 #include "dataaccess/BindBuffer.h"
 #include "dataaccess/FieldDef.h"
 #include "dataaccess/Lob.h"
+#include "dataaccess/Row.h"
 #include "dataaccess/SqlScanning.h"
 #include "dataaccess/StatementType.h"
 
@@ -16,8 +17,6 @@ namespace dataaccess {
 
 class SessionCall;
 class Param;
-
-using Row = std::vector<QVariant>;
 
 class OciStatement {
 public:
@@ -63,7 +62,7 @@ private:
   void defineLong(SessionCall& call, Column& column);
   static sb4 longPiece(void* context, OCIDefine*, ub4, void** buffer, ub4** length, ub1* piece, void** indicator,
                        ub2** code);
-  QVariant cellOf(Column& column, int row);
+  void addCell(RowBuilder& builder, Column& column, int row);
 
   const OciFunctions* m_api = nullptr;
   OCIError* m_error = nullptr;
@@ -75,6 +74,7 @@ private:
   std::shared_ptr<const LoadedClient> m_client;
   int m_rowsPerFetch = 1;
   bool m_cursorEnded = false;
+  RowBuilder m_builder;
 };
 
 // The UTF-8 placeholder a parameter is bound by (":NAME", or ":"name"" for names keeping their case).

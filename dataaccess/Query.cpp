@@ -139,17 +139,24 @@ std::vector<FieldDef> Query::fieldDefs() {
 }
 
 bool Query::recreateFields() {
-  const bool existed = fieldCount() > 0;
   close();
+  m_explicitFields = false;
+  clearFields();
   try {
     setFields(fieldDefs());
-    m_explicitFields = true;
   } catch (const std::exception&) {
+    // The text is left unprepared; its default fields come with the next open.
     unprepare();
-    m_explicitFields = false;
+    try {
+      prepare();
+    } catch (const std::exception&) {
+      // Dropped like the first failure.
+    }
+    unprepare();
     clearFields();
   }
-  return existed;
+  m_explicitFields = fieldCount() > 0;
+  return m_explicitFields;
 }
 
 void Query::doOpen() {
@@ -277,7 +284,7 @@ int Query::runDml(SessionCall& call, const QString& sql, const std::vector<DmlVa
   return command.execute(call, false);
 }
 
-void Query::postRow(const Row* old, Row& row) {
+void Query::postRow(const Row* old, RowValues& row) {
   if (!canModify()) throw DataAccessError(QStringLiteral("Data set is read-only"));
   SessionCall call(requireSession());
   std::vector<DmlValue> values;

@@ -58,7 +58,10 @@ public:
   StatementType statementType() const { return m_command.type(); }
   bool isQuery() const { return statementType() == StatementType::Select; }
   std::vector<FieldDef> fieldDefs();
-  // Fields that survive close/open until the text changes; whether fields existed before.
+  // Closes the data set and makes fields from the server's description of the text: columns of
+  // unsupported types get none, hidden ones only with showHiddenFields. They survive close/open
+  // and ORDER BY changes until the text changes. A failure is dropped, leaving the text
+  // unprepared. Returns whether fields were made; without any, open() makes default fields.
   bool recreateFields();
   // Runs any statement; a query is executed without fetching and stays closed.
   void execute();
@@ -98,7 +101,7 @@ protected:
   void doOpen() override;
   void doClose() noexcept override;
   bool fetchStep() override;
-  void postRow(const Row* old, Row& row) override;
+  void postRow(const Row* old, RowValues& row) override;
   void deleteRow(const Row& row) override;
   void releaseServerState() noexcept override;
   void applyMasterValues(const DataSet& master) override;

@@ -15,6 +15,8 @@ public:
 
 protected:
   framework::TfrmAnyDockable* CreateOutputWindow() override;
+  // Debugging needs the server's debug interface, which older servers lack.
+  TServerRange SupportedServerVersions() const override { return {{8, 0, 4}, {11, 1, 0}}; }
 };
 
 }  // namespace debugger

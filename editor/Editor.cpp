@@ -82,7 +82,10 @@ void TfraEditor::WatchTextChanges() {
        QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE |
            QsciScintillaBase::SC_MOD_CHANGEFOLD);
   connect(SyntaxMemo, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
-    if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE)) PostTextChanged();
+    if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE)) {
+      NoteEditedStatementMark();
+      PostTextChanged();
+    }
   });
 }
 
@@ -94,6 +97,7 @@ void TfraEditor::PostTextChanged() {
       this,
       [this] {
         m_textChangePosted = false;
+        DeleteEditedStatementMarks();
         emit SyntaxMemo->textChanged();
         const int lines = SyntaxMemo->lines();
         if (lines == m_reportedLines) return;
@@ -374,12 +378,8 @@ bool TfraEditor::InsertCodeTemplate(const QString& name) {
 void TfraEditor::OnCharAdded(int ch) {
   const bool wordChar = QChar(ch).isLetterOrNumber() || ch == '_' || ch == '$' || ch == '#';
   if (!wordChar) AutoReplaceBeforeCaret();
-  if (ch == '.' || ch == '@') {
-    TfrmEditorTemplate* tpl = TfrmEditorTemplate::Instance();
-    if (!tpl) return;
-    QStringList items, display;
-    tpl->AutoCompletePopup1GetAutoCompleteList(items, display);
-    if (!items.isEmpty()) SyntaxMemo->showUserList(1, items);
+  if (TAutoCompletePopup::StartChars().contains(QChar(ch))) {
+    if (TfrmEditorTemplate* tpl = TfrmEditorTemplate::Instance()) tpl->ExecuteAutoComplete();
   }
 }
 

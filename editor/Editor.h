@@ -7,6 +7,7 @@
 #include "editor/Outline.h"
 #include "editor/TextFile.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QVariant>
 #include <QWidget>
@@ -42,6 +43,19 @@ struct TBreakpointMark {
 
 // Statement marks of script runs and queries.
 enum class TStatementMark { ExecOK, ExecErr, Executing };
+
+// One statement mark: its look, the colour of the lines that bound it, and the tag a script run
+// gives it (1 when SQL*Plus lines or comments were cut in front of its statement, which keeps
+// the statement from merging into the mark before it). `start` and `end` are its byte range as
+// last set; the memo's indicator carries the range along when the text changes.
+struct TStatementMarkInfo {
+  int id = 0;
+  TStatementMark kind = TStatementMark::ExecOK;
+  QColor lineColor;
+  int tag = 0;
+  int start = 0;
+  int end = 0;
+};
 
 class TfraEditor : public QWidget {
   Q_OBJECT
@@ -128,10 +142,31 @@ public:
   // Inserts the named code template at the caret; false when there is none of that name.
   bool InsertCodeTemplate(const QString& name);
 
-  // ---- marks ----
-  void MarkStatement(TStatementMark kind, int bytePos, int byteLength);
+  // ---- statement marks ----
+  // Adds a mark over the byte range; returns its id (never 0).
+  int MarkStatement(TStatementMark kind, int bytePos, int byteLength);
+  // Marks the next statement of a script run as running. When the last mark has tag 0 and the
+  // same line colour as the one before it, the two merge (consecutive statements of one outcome
+  // form one block) and the last mark is reused for this statement. The mark gets `tag`.
+  int MarkScriptStatement(int bytePos, int byteLength, int tag);
+  // Shows mark `id` as a failed statement's.
+  void SetStatementMarkFailed(int id);
   void ClearStatementMarks();
+  void DeleteStatementMark(int id);
+  // The id of the mark of `kind` over the byte position; 0 for none.
   int StatementMarkAt(TStatementMark kind, int bytePos) const;
+  const std::vector<TStatementMarkInfo>& StatementMarks() const { return m_marks; }
+
+  // ---- bookmarks 0 to 9 ----
+  // Sets bookmark `number` on the caret line, or removes it when it is there already.
+  void ToggleBookmark(int number);
+  // Moves the caret to the bookmark's line; does nothing when the bookmark is not set.
+  void GotoBookmark(int number);
+  void ClearAllBookmarks();
+  // The bookmark's line, -1 when it is not set.
+  int BookmarkLine(int number) const;
+
+  // ---- gutter ----
   void SetCurrentLine(int line);
   int CurrentLine() const { return FCurrentLine; }
   bool IsCurrentLine(int line) const { return line == FCurrentLine; }
@@ -186,6 +221,12 @@ private:
   void SetupGutter();
   void UpdateLineNumbers();
   void UpdateGutterMarks(int line);
+  void FillStatementMark(const TStatementMarkInfo& mark);
+  void ClearStatementMarkRange(TStatementMark kind, int start, int end);
+  // An edit deletes the mark at the caret, or failing that the one over the character before it:
+  // noted when the edit begins, deleted once it is done.
+  void NoteEditedStatementMark();
+  void DeleteEditedStatementMarks();
   void OnCharAdded(int ch);
   void OnCaretMoved();
   void AutoReplaceBeforeCaret();
@@ -217,6 +258,9 @@ private:
   int m_rememberedColumn = 0;
   int FCurrentLine = -1;
   std::vector<TBreakpointMark> FBreakpointMarks;
+  std::vector<TStatementMarkInfo> m_marks;
+  int m_nextMarkId = 1;
+  std::vector<int> m_editedMarks;
   TEditorHooks m_hooks;
   QString m_lexerName;
   bool m_released = false;

@@ -1,7 +1,10 @@
-// The editor frame's gutter (line numbers, the debugger's marks, folding) and statement marks.
+// The editor frame's gutter (line numbers, the debugger's marks, bookmarks, folding) and its
+// statement marks.
 #include "editor/Editor.h"
 
 #include <Qsci/qsciscintilla.h>
+
+#include <utility>
 
 namespace editor {
 
@@ -13,6 +16,10 @@ constexpr int kFoldMargin = 2;
 constexpr int kMarkerCurrent = 0;     // gutter object 0
 constexpr int kMarkerBreakpoint = 1;  // gutter object 1
 constexpr int kMarkerBoth = 2;        // gutter object 2
+constexpr int kMarkerBookmark0 = 3;   // bookmarks 0 to 9: markers 3 to 12
+constexpr int kBookmarks = 10;
+constexpr int kBookmarkMask = ((1 << kBookmarks) - 1) << kMarkerBookmark0;
+const QColor kExecOkLine(0xAA, 0xFF, 0xAA);
 constexpr int kNumberStyle = QsciScintillaBase::STYLE_LINENUMBER;
 
 int Indicator(TStatementMark kind) {
@@ -35,7 +42,8 @@ void TfraEditor::SetupGutter() {
   QsciScintilla* m = SyntaxMemo;
   m->setMarginType(kNumberMargin, QsciScintilla::TextMargin);
   m->setMarginWidth(kNumberMargin, 26);
-  m->setMarginMarkerMask(kNumberMargin, (1 << kMarkerCurrent) | (1 << kMarkerBreakpoint) | (1 << kMarkerBoth));
+  m->setMarginMarkerMask(kNumberMargin,
+                         (1 << kMarkerCurrent) | (1 << kMarkerBreakpoint) | (1 << kMarkerBoth) | kBookmarkMask);
   m->setMarginType(kSpacerMargin, QsciScintilla::SymbolMargin);
   m->setMarginWidth(kSpacerMargin, 3);
   m->setMarginMarkerMask(kSpacerMargin, 0);
@@ -50,14 +58,28 @@ void TfraEditor::SetupGutter() {
   m->markerDefine(QsciScintilla::RightArrow, kMarkerBoth);
   m->setMarkerForegroundColor(m->palette().color(QPalette::Base), kMarkerBoth);
   m->setMarkerBackgroundColor(Qt::red, kMarkerBoth);
-  const std::pair<TStatementMark, QColor> marks[] = {{TStatementMark::ExecOK, QColor(0xEB, 0xFF, 0xEB)},
-                                                     {TStatementMark::ExecErr, QColor(0xFF, 0xEB, 0xEB)},
-                                                     {TStatementMark::Executing, QColor(0xC0, 0xC0, 0xC0)}};
-  for (const auto& [kind, color] : marks) {
-    const int indicator = Indicator(kind);
+  for (int number = 0; number < kBookmarks; ++number) {
+    m->markerDefine(static_cast<char>('0' + number), kMarkerBookmark0 + number);
+    m->setMarkerForegroundColor(Qt::white, kMarkerBookmark0 + number);
+    m->setMarkerBackgroundColor(QColor(0x00, 0x00, 0x80), kMarkerBookmark0 + number);
+  }
+  // A mark is a box in its bounding-line colour filled so thinly that the fill shows the style's
+  // background: light green (EBFFEB) for statements that ran, light red (FFEBEB) for failures.
+  struct TMarkLook {
+    TStatementMark kind;
+    QColor line;
+    int fillAlpha;
+    int outlineAlpha;
+  };
+  const TMarkLook looks[] = {{TStatementMark::ExecOK, kExecOkLine, 60, 255},
+                             {TStatementMark::ExecErr, QColor(Qt::red), 20, 255},
+                             {TStatementMark::Executing, QColor(0xC0, 0xC0, 0xC0), 255, 255}};
+  for (const TMarkLook& look : looks) {
+    const int indicator = Indicator(look.kind);
     m->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, indicator, QsciScintillaBase::INDIC_STRAIGHTBOX);
-    m->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, indicator, color);
-    m->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, indicator, 255);
+    m->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, indicator, look.line);
+    m->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, indicator, look.fillAlpha);
+    m->SendScintilla(QsciScintillaBase::SCI_INDICSETOUTLINEALPHA, indicator, look.outlineAlpha);
     m->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, indicator, 1);
   }
   m_numberedFirst = m_numberedLast = m_numberedCaret = m_numberedLines = -1;
@@ -143,23 +165,132 @@ void TfraEditor::UpdateGutterMarks(int line) {
   }
 }
 
+// ---- bookmarks -------------------------------------------------------------------------------
+
+int TfraEditor::BookmarkLine(int number) const {
+  if (number < 0 || number >= kBookmarks) return -1;
+  return SyntaxMemo->markerFindNext(0, 1u << (kMarkerBookmark0 + number));
+}
+
+void TfraEditor::ToggleBookmark(int number) {
+  if (number < 0 || number >= kBookmarks) return;
+  const int line = CaretLine();
+  const bool here = BookmarkLine(number) == line;
+  SyntaxMemo->markerDeleteAll(kMarkerBookmark0 + number);
+  if (!here) SyntaxMemo->markerAdd(line, kMarkerBookmark0 + number);
+  SyntaxMemo->viewport()->update();
+}
+
+void TfraEditor::GotoBookmark(int number) {
+  const int line = BookmarkLine(number);
+  if (line >= 0) GotoLine(line, 0, true);
+}
+
+void TfraEditor::ClearAllBookmarks() {
+  for (int number = 0; number < kBookmarks; ++number) SyntaxMemo->markerDeleteAll(kMarkerBookmark0 + number);
+  SyntaxMemo->viewport()->update();
+}
+
 // ---- statement marks ----------------------------------------------------------------------------
 
-void TfraEditor::MarkStatement(TStatementMark kind, int bytePos, int byteLength) {
+void TfraEditor::FillStatementMark(const TStatementMarkInfo& mark) {
+  SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, Indicator(mark.kind));
+  SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_SETINDICATORVALUE, mark.id);
+  SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, mark.start, std::max(0, mark.end - mark.start));
+}
+
+void TfraEditor::ClearStatementMarkRange(TStatementMark kind, int start, int end) {
   SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, Indicator(kind));
-  SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, bytePos, byteLength);
+  SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, start, std::max(0, end - start));
+}
+
+int TfraEditor::MarkStatement(TStatementMark kind, int bytePos, int byteLength) {
+  TStatementMarkInfo mark;
+  mark.id = m_nextMarkId++;
+  mark.kind = kind;
+  mark.lineColor = kind == TStatementMark::ExecErr ? QColor(Qt::red) : kExecOkLine;
+  mark.start = bytePos;
+  mark.end = bytePos + std::max(0, byteLength);
+  FillStatementMark(mark);
+  m_marks.push_back(mark);
+  return mark.id;
+}
+
+int TfraEditor::MarkScriptStatement(int bytePos, int byteLength, int tag) {
+  const size_t count = m_marks.size();
+  if (count >= 2 && m_marks[count - 1].tag == 0 && m_marks[count - 1].lineColor == m_marks[count - 2].lineColor) {
+    TStatementMarkInfo& before = m_marks[count - 2];
+    TStatementMarkInfo& last = m_marks[count - 1];
+    ClearStatementMarkRange(last.kind, last.start, last.end);
+    before.end = std::max(before.end, last.end);
+    FillStatementMark(before);
+    last.kind = TStatementMark::ExecOK;
+    last.lineColor = kExecOkLine;
+    last.start = bytePos;
+    last.end = bytePos + std::max(0, byteLength);
+    FillStatementMark(last);
+  } else {
+    MarkStatement(TStatementMark::ExecOK, bytePos, byteLength);
+  }
+  m_marks.back().tag = tag;
+  return m_marks.back().id;
+}
+
+void TfraEditor::SetStatementMarkFailed(int id) {
+  const auto mark = std::find_if(m_marks.begin(), m_marks.end(), [id](const TStatementMarkInfo& m) { return m.id == id; });
+  if (mark == m_marks.end()) return;
+  ClearStatementMarkRange(mark->kind, mark->start, mark->end);
+  mark->kind = TStatementMark::ExecErr;
+  mark->lineColor = Qt::red;
+  FillStatementMark(*mark);
 }
 
 int TfraEditor::StatementMarkAt(TStatementMark kind, int bytePos) const {
   return static_cast<int>(SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, Indicator(kind), bytePos));
 }
 
+void TfraEditor::DeleteStatementMark(int id) {
+  const auto mark = std::find_if(m_marks.begin(), m_marks.end(), [id](const TStatementMarkInfo& m) { return m.id == id; });
+  if (mark == m_marks.end()) return;
+  // The indicator has followed the edits since the mark was set: take its range from there.
+  const int indicator = Indicator(mark->kind);
+  const long length = SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  for (long pos = 0; pos < length;) {
+    const long end = SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, indicator, pos);
+    if (SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, pos) == id)
+      ClearStatementMarkRange(mark->kind, int(pos), int(end));
+    if (end <= pos) break;
+    pos = end;
+  }
+  m_marks.erase(mark);
+  SyntaxMemo->viewport()->update();
+}
+
+void TfraEditor::NoteEditedStatementMark() {
+  if (m_marks.empty()) return;
+  const long caret = SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+  for (const long pos : {caret, caret - 1}) {
+    if (pos < 0) continue;
+    for (TStatementMark kind : {TStatementMark::ExecOK, TStatementMark::ExecErr, TStatementMark::Executing}) {
+      if (const int id = StatementMarkAt(kind, int(pos))) {
+        m_editedMarks.push_back(id);
+        return;
+      }
+    }
+  }
+}
+
+void TfraEditor::DeleteEditedStatementMarks() {
+  const std::vector<int> edited = std::exchange(m_editedMarks, {});
+  for (const int id : edited) DeleteStatementMark(id);
+}
+
 void TfraEditor::ClearStatementMarks() {
   const long length = SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-  for (TStatementMark kind : {TStatementMark::ExecOK, TStatementMark::ExecErr, TStatementMark::Executing}) {
-    SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, Indicator(kind));
-    SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0, length);
-  }
+  for (TStatementMark kind : {TStatementMark::ExecOK, TStatementMark::ExecErr, TStatementMark::Executing})
+    ClearStatementMarkRange(kind, 0, int(length));
+  m_marks.clear();
+  m_editedMarks.clear();
   SyntaxMemo->viewport()->update();
 }
 

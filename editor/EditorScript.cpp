@@ -26,14 +26,6 @@ public:
 
 framework::TfrmAnyMain* MainWindow() { return framework::TfrmAnyMain::Instance(); }
 
-void AfterStatement() {
-  if (framework::TfrmAnyMain* main = MainWindow()) main->UpdateTransactionState();
-}
-
-void SendToOutput(int message) {
-  if (TfrmDbmsOutput* output = EnsureDbmsOutputForm()) platform::SendMessage(output, message);
-}
-
 }  // namespace
 
 TEditorScriptRun::TEditorScriptRun(TfraEditor* frame) : QObject(frame), m_frame(frame) {
@@ -42,25 +34,42 @@ TEditorScriptRun::TEditorScriptRun(TfraEditor* frame) : QObject(frame), m_frame(
   actExecuteScript->setEnabled(false);
   actExecuteScript->setVisible(false);
   connect(&m_runner, &TScriptRunner::StatementStarted, this, &TEditorScriptRun::StatementStarted);
-  connect(&m_runner, &TScriptRunner::StatementFailed, this, &TEditorScriptRun::StatementFailed);
+  connect(&m_runner, &TScriptRunner::StatementFailed, this, [this](int, int) { StatementFailed(); });
   connect(&m_runner, &TScriptRunner::OracleError, this, &TEditorScriptRun::OracleError);
   connect(&m_runner, &TScriptRunner::Progress, this, &TEditorScriptRun::Progress);
-  connect(&m_runner, &TScriptRunner::AfterStatement, this, [] { AfterStatement(); });
-  connect(&m_runner, &TScriptRunner::ShowOutput, this, [] { SendToOutput(platform::WM_SHOWDBMSOUTPUT); });
-  connect(&m_runner, &TScriptRunner::OutputText, this, [](const QString& text) {
-    if (TfrmDbmsOutput* output = EnsureDbmsOutputForm()) output->AddText(text, true);
+  connect(&m_runner, &TScriptRunner::AfterStatement, this, [this] { AfterStatement(); });
+  connect(&m_runner, &TScriptRunner::ShowOutput, this, [this] { SendToOutput(platform::WM_SHOWDBMSOUTPUT); });
+  connect(&m_runner, &TScriptRunner::OutputText, this, [this](const QString& text) {
+    if (TfrmDbmsOutput* output = Output()) output->AddText(text, true);
   });
-  connect(&m_runner, &TScriptRunner::OutputLines, this, [](const QStringList& lines) {
-    if (TfrmDbmsOutput* output = EnsureDbmsOutputForm()) output->AddLines(lines, true);
+  connect(&m_runner, &TScriptRunner::OutputLines, this, [this](const QStringList& lines) {
+    if (TfrmDbmsOutput* output = Output()) output->AddLines(lines, true);
   });
 }
 
 TEditorScriptRun::~TEditorScriptRun() = default;
 
+// The output window, made on first use and kept: a run writes to it after every statement.
+TfrmDbmsOutput* TEditorScriptRun::Output() {
+  if (!m_output) m_output = EnsureDbmsOutputForm();
+  return m_output;
+}
+
+void TEditorScriptRun::SendToOutput(int message) {
+  if (TfrmDbmsOutput* output = Output()) platform::SendMessage(output, message);
+}
+
+// The main window's after-statement hook; the window is looked up once per run.
+void TEditorScriptRun::AfterStatement() {
+  if (m_main) m_main->UpdateTransactionState();
+}
+
 void TEditorScriptRun::actExecuteScriptExecute() {
   if (!m_frame) return;
   framework::TfrmAnyMain* main = MainWindow();
+  m_main = main;
   AfterStatement();
+  FCurrentMark = 0;
   m_frame->ClearStatementMarks();
   if (main) main->ClearStatusText();
   m_frame->ConnectIfNeeded();
@@ -97,13 +106,13 @@ void TEditorScriptRun::RunText(const QString& text) {
   if (!main) return;
   m_runner.ServerVersion = main->ServerVersionNumber();
   struct TFinish {
-    TfraEditor* frame;
+    TEditorScriptRun* run;
     ~TFinish() {
-      if (frame) frame->SyntaxMemo->viewport()->update();
-      SendToOutput(platform::WM_GETDBMSOUTPUT);
-      SendToOutput(platform::WM_SHOWDBMSOUTPUT);
+      if (run->m_frame) run->m_frame->SyntaxMemo->viewport()->update();
+      run->SendToOutput(platform::WM_GETDBMSOUTPUT);
+      run->SendToOutput(platform::WM_SHOWDBMSOUTPUT);
     }
-  } finish{m_frame};
+  } finish{this};
   m_runner.Run(main->OraSession, text);
 }
 
@@ -120,18 +129,15 @@ int TEditorScriptRun::LineOf(int index) {
 }
 
 void TEditorScriptRun::StatementStarted(int start, int end, bool stripped) {
-  (void)stripped;
   if (!m_frame) return;
   const int from = BytePos(start);
   const int to = BytePos(end + 1);
-  m_frame->MarkStatement(TStatementMark::ExecOK, from, std::max(0, to - from));
+  FCurrentMark = m_frame->MarkScriptStatement(from, std::max(0, to - from), stripped ? 1 : 0);
 }
 
-void TEditorScriptRun::StatementFailed(int start, int end) {
+void TEditorScriptRun::StatementFailed() {
   if (!m_frame) return;
-  const int from = BytePos(start);
-  const int to = BytePos(end + 1);
-  m_frame->MarkStatement(TStatementMark::ExecErr, from, std::max(0, to - from));
+  if (FCurrentMark) m_frame->SetStatementMarkFailed(FCurrentMark);
   m_frame->SyntaxMemo->viewport()->update();
 }
 
@@ -145,7 +151,7 @@ void TEditorScriptRun::OracleError(int errorOffset, const QString& message) {
   }
   SendToOutput(platform::WM_GETDBMSOUTPUT);
   SendToOutput(platform::WM_SHOWDBMSOUTPUT);
-  if (TfrmDbmsOutput* output = EnsureDbmsOutputForm())
+  if (TfrmDbmsOutput* output = Output())
     output->AddText(QStringLiteral("Line %1: %2").arg(line + 1).arg(message), true);
 }
 

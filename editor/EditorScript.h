@@ -11,9 +11,14 @@
 
 class QAction;
 
+namespace framework {
+class TfrmAnyMain;
+}
+
 namespace editor {
 
 class TfraEditor;
+class TfrmDbmsOutput;
 
 class TEditorScriptRun : public QObject {
   Q_OBJECT
@@ -30,19 +35,25 @@ public:
 
 private:
   void StatementStarted(int start, int end, bool stripped);
-  void StatementFailed(int start, int end);
+  void StatementFailed();
   void OracleError(int errorOffset, const QString& message);
   void Progress(int start, const QString& head);
+  void AfterStatement();
+  TfrmDbmsOutput* Output();
+  void SendToOutput(int message);
   void RunText(const QString& text);
   // The memo's byte position of character `index` of the executed text.
   int BytePos(int index);
   int LineOf(int index);
 
   QPointer<TfraEditor> m_frame;
+  QPointer<framework::TfrmAnyMain> m_main;
+  QPointer<TfrmDbmsOutput> m_output;
   TScriptRunner m_runner;
   // The executed text as the memo holds it, and where it begins in the memo.
   QString m_text;
   int FExecOffset = 0;  // in the memo's bytes
+  int FCurrentMark = 0;  // the running statement's mark; 0 for none
   // The last character index converted and its byte offset within the executed text.
   int m_mappedIndex = 0;
   int m_mappedBytes = 0;

@@ -77,6 +77,7 @@ TfrmEditorTemplate::TfrmEditorTemplate(QWidget* parent, const QString& programFo
   setObjectName(QStringLiteral("frmEditorTemplate"));
   hide();
   SyntReplaceDialog.OnFind = [this] { SyntReplaceDialogFind(); };
+  CreatePopups();
   CreatePrintActions();
   FormCreate();
   g_instance = this;
@@ -93,24 +94,6 @@ TfrmEditorTemplate* TfrmEditorTemplate::Instance() { return g_instance; }
 QString TfrmEditorTemplate::UserFile(const char* name) const { return m_settingsFolder + QLatin1String(name); }
 QString TfrmEditorTemplate::ProgramFile(const char* name) const {
   return QDir(m_programFolder).filePath(QLatin1String(name));
-}
-
-void TfrmEditorTemplate::CreatePrintActions() {
-  actPrint = new QAction(QStringLiteral("&Print ..."), this);
-  actPrint->setObjectName(QStringLiteral("actPrint"));
-  connect(actPrint, &QAction::triggered, this, [this] { ecSyntPrinter1.Print(this); });
-  actPrintPreview = new QAction(QStringLiteral("Print Pre&view ..."), this);
-  actPrintPreview->setObjectName(QStringLiteral("actPrintPreview"));
-  connect(actPrintPreview, &QAction::triggered, this, [this] { ecSyntPrinter1.PrintPreview(this); });
-  BindTools(nullptr);
-}
-
-void TfrmEditorTemplate::BindTools(QsciScintilla* memo) {
-  SyntFindDialog.SetControl(memo);
-  SyntReplaceDialog.SetControl(memo);
-  ecSyntPrinter1.SetControl(memo);
-  actPrint->setEnabled(memo != nullptr);
-  actPrintPreview->setEnabled(memo != nullptr);
 }
 
 void TfrmEditorTemplate::FormCreate() {

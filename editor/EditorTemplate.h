@@ -5,8 +5,10 @@
 // settings files from the per-user editor settings folder when created and writes them back
 // when destroyed, so every frame and every run shares one editor configuration.
 #include "editor/EditorStyles.h"
+#include "editor/EditorTemplatePopups.h"
 #include "editor/FindReplaceDialogs.h"
 #include "editor/ObjectCache.h"
+#include "editor/SyntExport.h"
 #include "editor/SyntPrinter.h"
 #include "editor/SyntaxManager.h"
 
@@ -77,20 +79,38 @@ public:
   void UnregisterEditor(TfraEditor* frame);
   int RegisteredEditors() const;
 
-  // ---- find, replace and print: bound to the active editor's memo ----
+  // ---- find, replace, print and export: bound to the active editor's memo ----
   TSyntFindDialog SyntFindDialog;
   TSyntReplaceDialog SyntReplaceDialog;
   TSyntPrinter ecSyntPrinter1;
-  // Print and print preview of the bound memo.
+  TSyntExporter SyntExporter;
+  // The print and export actions ("ActionList1"), enabled while a memo is bound:
+  // "&Print ...", "Print Pre&view ...", "Page Set&up ...", "Export to &HTML ...", "Export to &RTF ...".
   QAction* actPrint = nullptr;
   QAction* actPrintPreview = nullptr;
-  // Binds the find and replace dialogs and the printer to `memo`.
+  QAction* actPageSetup = nullptr;
+  QAction* actExportHTML = nullptr;
+  QAction* actExportRTF = nullptr;
+  QList<QAction*> ActionList1() const;
+  // Export the bound memo's selection, or its whole text, to a file asked for in a save dialog
+  // proposed beside the active editor's file under its name. The file written; empty when cancelled.
+  QString actExportHTMLExecute() { return ExportActive(TExportFormat::Html); }
+  QString actExportRTFExecute() { return ExportActive(TExportFormat::Rtf); }
+  // Binds the find and replace dialogs, the printer and the exporter to `memo`.
   void BindTools(QsciScintilla* memo);
   // Counts each occurrence the replace dialog finds and replaces.
   int ReplaceCount = 0;
   void SyntReplaceDialogFind() { ++ReplaceCount; }
 
-  // ---- completion ----
+  // ---- completion and code templates: pop-ups at the caret of the bound memo ----
+  TAutoCompletePopup* AutoCompletePopup1 = nullptr;
+  TTemplatePopup* TemplatePopup1 = nullptr;
+  // Opens the completion list with the entries the active editor offers (below); false when
+  // there are none. Editors call it after a character of TAutoCompletePopup::StartChars().
+  bool ExecuteAutoComplete();
+  // Opens the code templates; the chosen one is inserted by the active editor. False when
+  // no memo is bound.
+  bool ExecuteTemplatePopup();
   // Whether the main session is connected (the main window provides it).
   std::function<bool()> IsMainSessionConnected;
   // Runs the object cache query on the main session (the main window provides it).
@@ -110,7 +130,10 @@ public:
 
 private:
   void FormCreate();
+  void CreatePopups();
   void CreatePrintActions();
+  QAction* AddAction(const char* name, const QString& caption, const std::function<void()>& execute);
+  QString ExportActive(TExportFormat format);
   void LoadSettingsFiles();
   QString UserFile(const char* name) const;
   QString ProgramFile(const char* name) const;

@@ -4,18 +4,26 @@
 #include "dataaccess/SqlStatement.h"
 #include "editor/DbmsOutput.h"
 #include "editor/Editor.h"
+#include "editor/EditorActions.h"
 #include "editor/EditorScript.h"
+#include "editor/EditorTemplate.h"
 #include "framework/Application.h"
+#include "framework/BasicUtils.h"
+#include "framework/ColorSchemes.h"
+#include "framework/MainStatusBar.h"
 #include "framework/GenUtils.h"
 #include "framework/UtilsOracle.h"
 #include "platform/Exceptions.h"
+#include "platform/ModalSeam.h"
 #include "platform/WindowMessages.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QMenu>
-#include <QMenuBar>
+#include <QFrame>
+#include <QVBoxLayout>
+#include <Qsci/qsciprinter.h>
+#include <Qsci/qsciscintilla.h>
 
 namespace editor {
 
@@ -35,13 +43,15 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmAnyEditMain(parent) {
   hooks.IsConnected = [this] { return OraSession.connected(); };
   hooks.Connect = [this] { actConnectExecute(); };
   fraEditor = new TfraEditor(this, std::move(hooks));
-  SetWorkArea(fraEditor);
+  CreateHeader();
   ScriptRun = new TEditorScriptRun(fraEditor);
+  EditorActions = new TEditorActions(fraEditor);
   ScriptRun->Runner().LobFieldGetText = [this](dataaccess::Field& field, QString& text, bool display) {
     LobFieldGetText(field, text, display);
   };
   CreateActions();
   CreateMenus();
+  CreateToolBar();
   setAcceptDrops(true);
   qApp->installEventFilter(this);
   UpdateCaption();
@@ -54,7 +64,35 @@ TfrmMain::~TfrmMain() {
 
 framework::TfrmAnyDockable* TfrmMain::CreateOutputWindow() { return new TfrmDbmsOutput(this); }
 
+void TfrmMain::CreateHeader() {
+  auto* area = new QWidget(this);
+  auto* column = new QVBoxLayout(area);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  hdHeader = new QFrame(area);
+  hdHeader->setObjectName(QStringLiteral("hdHeader"));
+  hdHeader->setFixedHeight(8);
+  hdHeader->setAutoFillBackground(true);
+  QPalette palette = hdHeader->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Highlight));
+  hdHeader->setPalette(palette);
+  column->addWidget(hdHeader);
+  column->addWidget(fraEditor, 1);
+  SetWorkArea(area);
+}
+
+void TfrmMain::UpdateHeader() {
+  QPalette palette = hdHeader->palette();
+  const int scheme = ColorSchema();
+  palette.setColor(QPalette::Window, scheme == 0 ? palette.color(QPalette::Button) : framework::ColorSchemeBackground(scheme));
+  hdHeader->setPalette(palette);
+}
+
+QString TfrmMain::GetHelpTopic() const { return TfrmAnyEditMain::GetHelpTopic() + QStringLiteral("standalone_SQL_editor.htm"); }
+
 void TfrmMain::CreateActions() {
+  actConnect->setText(QStringLiteral("Connect"));
+  actConnect->setToolTip(QStringLiteral("Connect"));
   actFileNew = MakeAction(this, "actFileNew", QStringLiteral("&New"));
   actFileNew->setShortcut(QKeySequence::New);
   connect(actFileNew, &QAction::triggered, this, &TfrmMain::fraEditoractFileNewExecute);
@@ -62,8 +100,11 @@ void TfrmMain::CreateActions() {
   actFileOpen->setShortcut(QKeySequence::Open);
   connect(actFileOpen, &QAction::triggered, this, &TfrmMain::fraEditoractFileOpenExecute);
   actFileSave = MakeAction(this, "actFileSave", QStringLiteral("&Save"));
-  actFileSave->setShortcut(QKeySequence::Save);
+  actFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  actFileSave->setEnabled(false);
   connect(actFileSave, &QAction::triggered, this, &TfrmMain::fraEditoractFileSaveExecute);
+  // Save is enabled while the text is modified.
+  connect(fraEditor->SyntaxMemo, &QsciScintilla::modificationChanged, actFileSave, &QAction::setEnabled);
   actFileSaveAs = MakeAction(this, "actFileSaveAs", QStringLiteral("Save &as ..."));
   connect(actFileSaveAs, &QAction::triggered, this, &TfrmMain::fraEditoractFileSaveAsExecute);
   actDisconnect = MakeAction(this, "actDisconnect", QStringLiteral("&Disconnect"));
@@ -73,7 +114,7 @@ void TfrmMain::CreateActions() {
   actExecuteScript = ScriptRun->actExecuteScript;
   actExecuteScript->setEnabled(true);
   actExecuteScript->setVisible(true);
-  actExecuteScript->setShortcut(QKeySequence(Qt::Key_F9));
+  actExecuteScript->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
   connect(actExecuteScript, &QAction::triggered, this, &TfrmMain::fraEditoractExecuteScriptExecute);
   actCommit = MakeAction(this, "actCommit", QStringLiteral("Commit"));
   connect(actCommit, &QAction::triggered, this, &TfrmMain::actCommitExecute);
@@ -81,27 +122,8 @@ void TfrmMain::CreateActions() {
   connect(actRollback, &QAction::triggered, this, &TfrmMain::actRollbackExecute);
   actCommit->setEnabled(false);
   actRollback->setEnabled(false);
-}
-
-void TfrmMain::CreateMenus() {
-  QAction* first = mnuFile->actions().isEmpty() ? nullptr : mnuFile->actions().first();
-  mnuReopen = new QMenu(QStringLiteral("&Reopen"), this);
-  mnuFile->insertActions(first, {actFileNew, actFileOpen, mnuReopen->menuAction()});
-  mnuFile->insertSeparator(first);
-  mnuFile->insertActions(first, {actFileSave, actFileSaveAs});
-  mnuFile->insertSeparator(first);
-  connect(mnuFile, &QMenu::aboutToShow, this, &TfrmMain::BuildReopenMenu);
-  // The connect item moves from the File menu to the Database menu.
-  if (mnuConnect) mnuFile->removeAction(mnuConnect);
-  mnuDatabase = new QMenu(QStringLiteral("&Database"), this);
-  if (mnuConnect) mnuDatabase->addAction(mnuConnect);
-  mnuDatabase->addAction(actDisconnect);
-  mnuDatabase->addSeparator();
-  mnuDatabase->addAction(actExecuteScript);
-  mnuDatabase->addSeparator();
-  mnuDatabase->addAction(actCommit);
-  mnuDatabase->addAction(actRollback);
-  menuBar()->insertMenu(mnuHelp->menuAction(), mnuDatabase);
+  actPrinterSetup = MakeAction(this, "btnPrinterSetup", QStringLiteral("Printer Setup"));
+  connect(actPrinterSetup, &QAction::triggered, this, &TfrmMain::btnPrinterSetupClick);
 }
 
 void TfrmMain::FormShow() {
@@ -153,9 +175,17 @@ void TfrmMain::actConnectExecute() {
       form->actDisconnect->setEnabled(form->OraSession.connected());
     }
   } finish{this};
+  StatusBar->SetPanelText(framework::TMainStatusBar::pnlConnection, QString());
   SetStatusText(QStringLiteral("Connecting"));
   TfrmAnyEditMain::actConnectExecute();
+  SelectStyleSheets(QStringLiteral("Default"));
+  UpdateHeader();
+  StatusBar->SetPanelText(framework::TMainStatusBar::pnlConnection,
+                          OraSession.username() + QLatin1Char('@') + OraSession.server());
   UpdateCaption();
+  SetStatusText(QStringLiteral("Checking Oracle version"));
+  QCoreApplication::processEvents();
+  framework::SetApplicationInfo(framework::GetProgramDescription(), QString());
   if (TfrmDbmsOutput* output = EnsureDbmsOutputForm()) output->EnableServerOutput(true);
 }
 
@@ -164,6 +194,7 @@ void TfrmMain::ConnectIfNeeded() {
 }
 
 void TfrmMain::actDisconnectExecute() {
+  StatusBar->SetPanelText(framework::TMainStatusBar::pnlConnection, QString());
   ClearStatusText();
   OraSession.disconnect();
   actDisconnect->setEnabled(OraSession.connected());
@@ -188,7 +219,7 @@ void TfrmMain::actRollbackExecute() { EndTransaction(QStringLiteral("ROLLBACK"))
 
 void TfrmMain::UpdateTransactionState() {
   try {
-    const bool active = framework::IsTransactionActive(OraSession, ServerVersion());
+    const bool active = m_transactionProbe.IsActive(ServerVersion());
     actCommit->setEnabled(active);
     actRollback->setEnabled(active);
   } catch (const std::exception&) {
@@ -201,5 +232,9 @@ void TfrmMain::fraEditoractExecuteScriptExecute() {
   UpdateCaption();
 }
 
+// The printer set-up's page layout applies to the editors' later print jobs.
+void TfrmMain::btnPrinterSetupClick() {
+  if (TfrmEditorTemplate* tpl = TfrmEditorTemplate::Instance()) tpl->ecSyntPrinter1.PageSetup(this);
+}
 
 }  // namespace editor

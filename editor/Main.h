@@ -1,13 +1,18 @@
 #pragma once
-// The main window of the SQL editor: one editor frame filling the work area, the File, Database
-// and recent-file menus, Execute Script, Commit and Rollback (enabled while the session has an
-// open transaction), the file named on the command line and files dropped on any window.
+// The main window of the SQL editor: one editor frame filling the work area under a thin header
+// strip in the connection's colours, the menus and the tool bar over the frame's commands, the
+// recent-file list, Execute Script, Commit and Rollback (enabled while the session has an open
+// transaction), the file named on the command line and files dropped on any window.
 #include "framework/AnyEditMain.h"
+
+#include "framework/UtilsOracle.h"
 
 #include <QPointer>
 
 class QAction;
+class QFrame;
 class QMenu;
+class QToolBar;
 
 namespace dataaccess {
 class Field;
@@ -16,6 +21,7 @@ class Field;
 namespace editor {
 
 class TfraEditor;
+class TEditorActions;
 class TEditorScriptRun;
 
 class TfrmMain : public framework::TfrmAnyEditMain {
@@ -26,6 +32,10 @@ public:
 
   TfraEditor* fraEditor = nullptr;
   TEditorScriptRun* ScriptRun = nullptr;
+  // The frame's editing commands, shown in the menus and the tool bar.
+  TEditorActions* EditorActions = nullptr;
+  QFrame* hdHeader = nullptr;
+  QToolBar* Toolbar = nullptr;
 
   QAction* actFileNew = nullptr;
   QAction* actFileOpen = nullptr;
@@ -35,8 +45,15 @@ public:
   QAction* actExecuteScript = nullptr;
   QAction* actCommit = nullptr;
   QAction* actRollback = nullptr;
+  QAction* actPrinterSetup = nullptr;
   QMenu* mnuReopen = nullptr;
   QMenu* mnuDatabase = nullptr;
+  QMenu* mnuEdit = nullptr;
+  QMenu* mnuSearch = nullptr;
+  QMenu* mnuFormat = nullptr;
+
+  // The help page Help | Contents opens.
+  QString GetHelpTopic() const override;
 
   // ---- the main-window contract ----
   // Enables Commit and Rollback while the main session has an open transaction; never raises.
@@ -49,6 +66,7 @@ public:
   void fraEditoractFileSaveExecute();
   void fraEditoractFileSaveAsExecute();
   void fraEditoractExecuteScriptExecute();
+  void btnPrinterSetupClick();
   void actDisconnectExecute();
   void actCommitExecute();
   void actRollbackExecute();
@@ -72,8 +90,15 @@ protected:
 private:
   void CreateActions();
   void CreateMenus();
+  void CreateEditMenus();
+  void CreateToolBar();
+  void CreateHeader();
+  // Colours the header strip by the connection's colour scheme.
+  void UpdateHeader();
   void ShowReadOnlyState();
   void EndTransaction(const QString& sql);
+
+  framework::TTransactionProbe m_transactionProbe{OraSession};
 };
 
 }  // namespace editor

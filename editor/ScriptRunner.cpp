@@ -56,7 +56,8 @@ TScriptRunner::~TScriptRunner() = default;
 void TScriptRunner::Run(dataaccess::Session& session, const QString& text) {
   FContinueAll = false;
   FLastStatement.clear();
-  FNextProgressTime = QDateTime::currentDateTime();
+  // The first statement reports progress at once.
+  FNextProgressTime = QDeadlineTimer(0);
   m_script.setSession(&session);
   m_query.setSession(&session);
   m_script.setText(text);
@@ -108,9 +109,8 @@ void TScriptRunner::BeforeExecute(dataaccess::Script& script, QString& sql, bool
 }
 
 void TScriptRunner::ReportProgress(int start, const QString& sql) {
-  const QDateTime now = QDateTime::currentDateTime();
-  if (now < FNextProgressTime) return;
-  FNextProgressTime = now.addSecs(3);
+  if (!FNextProgressTime.hasExpired()) return;
+  FNextProgressTime = QDeadlineTimer(3000);
   QString head = sql.left(80);
   head.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
   emit Progress(start, head);

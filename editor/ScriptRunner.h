@@ -10,7 +10,7 @@
 #include "dataaccess/Script.h"
 #include "editor/SqlPlusFilter.h"
 
-#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <functional>
 
@@ -79,7 +79,8 @@ private:
   dataaccess::Query m_query;
   bool FContinueAll = false;
   QString FLastStatement;
-  QDateTime FNextProgressTime;
+  // Progress is reported at most every three seconds (a monotonic clock: cheap to read per statement).
+  QDeadlineTimer FNextProgressTime;
   int m_start = 0;
   int m_end = 0;
 };

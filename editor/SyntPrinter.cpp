@@ -1,11 +1,13 @@
 #include "editor/SyntPrinter.h"
 
+#include "editor/SyntPrintHighlight.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
 
 #include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -104,6 +106,7 @@ QsciScintilla& TSyntPrinter::Memo() const {
 
 std::unique_ptr<QsciPrinter> TSyntPrinter::CreatePrinter(QPrinter::PrinterMode mode) const {
   auto printer = std::make_unique<TPagePrinter>(mode, *this);
+  if (m_pageSize) printer->setPageSize(*m_pageSize);
   printer->setPageOrientation(Orientation);
   printer->setPageMargins(Margins, QPageLayout::Inch);
   printer->setDocName(Title);
@@ -111,13 +114,22 @@ std::unique_ptr<QsciPrinter> TSyntPrinter::CreatePrinter(QPrinter::PrinterMode m
   return printer;
 }
 
-int TSyntPrinter::PrintTo(QsciPrinter& printer) const {
+int TSyntPrinter::Print(QsciPrinter& printer, const std::function<bool(QsciScintilla&)>& print) const {
   QsciScintilla& memo = Memo();
   const TLineNumbersForPrinting numbers(memo, LineNumbers);
+  const TPrintHighlightsOn highlights(memo, PrintHighlights(memo, LineHighlight, BlockHighlight));
   auto* pages = dynamic_cast<TPagePrinter*>(&printer);
   if (pages) pages->ResetPageCount();
-  if (!printer.printRange(&memo)) throw platform::EErrorMessage(QStringLiteral("Printing failed."));
+  if (!print(memo)) throw platform::EErrorMessage(QStringLiteral("Printing failed."));
   return pages ? pages->PagesDrawn() : 1;
+}
+
+int TSyntPrinter::PrintTo(QsciPrinter& printer) const {
+  return Print(printer, [&printer](QsciScintilla& memo) { return printer.printRange(&memo); });
+}
+
+int TSyntPrinter::PrintTo(QsciPrinter& printer, QPainter& painter) const {
+  return Print(printer, [&](QsciScintilla& memo) { return printer.printRange(&memo, painter); });
 }
 
 int TSyntPrinter::Print(QWidget* parent) const {
@@ -126,6 +138,17 @@ int TSyntPrinter::Print(QWidget* parent) const {
   QPrintDialog dialog(printer.get(), parent);
   if (platform::ModalSeam::Exec(dialog) != QDialog::Accepted) return 0;
   return PrintTo(*printer);
+}
+
+bool TSyntPrinter::PageSetup(QWidget* parent) {
+  const std::unique_ptr<QsciPrinter> printer = CreatePrinter();
+  QPageSetupDialog dialog(printer.get(), parent);
+  if (platform::ModalSeam::Exec(dialog) != QDialog::Accepted) return false;
+  const QPageLayout layout = printer->pageLayout();
+  m_pageSize = layout.pageSize();
+  Orientation = layout.orientation();
+  Margins = layout.margins(QPageLayout::Inch);
+  return true;
 }
 
 void TSyntPrinter::PrintPreview(QWidget* parent) const {

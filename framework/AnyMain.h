@@ -145,8 +145,15 @@ protected:
   void mnuViewStatusBarClick();
   void actExitExecute();
   // Disconnects, prepares the client library's folder and connects through the connection
-  // dialog; the chosen colour scheme, logo and short description apply to this window.
+  // dialog; the chosen colour scheme, logo and short description apply to this window. Then the
+  // server version is checked against SupportedServerVersions() (a warning outside them) and kept
+  // as the program's server version.
   virtual void actConnectExecute();
+  // The oldest and the newest server version the program supports, both included.
+  struct TServerRange {
+    TServerVersion min, max;
+  };
+  virtual TServerRange SupportedServerVersions() const { return {{7, 2, 0}, {11, 1, 0}}; }
 
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -5,6 +5,9 @@
 #include "framework/CommandLinePassword.h"
 #include "framework/Connect.h"
 #include "framework/GlobalData.h"
+#include "framework/UtilsOracle.h"
+
+#include <QCoreApplication>
 
 namespace framework {
 
@@ -25,6 +28,10 @@ void TfrmAnyMain::actConnectExecute() {
   SetColorSchema(result.colorSchema);
   SetLogo(result.logo);
   SetShortDescription(result.shortDescription);
+  SetStatusText(QStringLiteral("Checking Oracle version"));
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  const TServerRange supported = SupportedServerVersions();
+  m_serverVersion = CheckServerVersion(supported.min, supported.max);
 }
 
 }  // namespace framework

@@ -8,19 +8,6 @@
 
 namespace framework {
 
-namespace {
-
-// The first column of the first row of `sql` on a query of its own; empty for no row.
-QString FirstValueOn(dataaccess::Session& session, const QString& sql) {
-  dataaccess::Query query(&session);
-  query.macrosEnabled = false;
-  query.setText(sql);
-  query.open();
-  return query.eof() || query.fieldCount() == 0 ? QString() : query.field(0).asString();
-}
-
-}  // namespace
-
 QString QuotedLiteral(const QString& text) {
   QString doubled = text;
   doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -68,17 +55,40 @@ QString GetSessionSchema() {
   return user.isEmpty() ? SelectValue(QStringLiteral("SELECT USER FROM DUAL")) : user;
 }
 
-bool IsTransactionActive(dataaccess::Session& session, const TServerVersion& version) {
-  if (!session.connected()) return false;
+TTransactionProbe::TTransactionProbe(dataaccess::Session& session)
+    : m_session(session), m_query(std::make_unique<dataaccess::Query>(&session)) {
+  m_query->macrosEnabled = false;
+  // One row: the cursor ends with the first fetch, so the statement stays prepared for the next test.
+  m_query->fetchRows = 2;
+}
+
+TTransactionProbe::~TTransactionProbe() = default;
+
+// The first column of the first row of `sql`; empty for no row. The statement is prepared again
+// only when its text changes.
+QString TTransactionProbe::Value(const QString& sql) {
+  if (m_query->text() != sql) m_query->setText(sql);
+  m_query->open();
+  const QString value = m_query->eof() || m_query->fieldCount() == 0 ? QString() : m_query->field(0).asString();
+  m_query->close();
+  return value;
+}
+
+bool TTransactionProbe::IsActive(const TServerVersion& version) {
+  if (!m_session.connected()) return false;
   // A version not read yet counts as a current server.
   if (version.Number() == 0 || IsOracle817OrLater(version))
-    return !FirstValueOn(session, QStringLiteral("select Dbms_transaction.LOCAL_TRANSACTION_ID  from dual")).isEmpty();
+    return !Value(QStringLiteral("select Dbms_transaction.LOCAL_TRANSACTION_ID  from dual")).isEmpty();
   try {
-    return !FirstValueOn(session, QStringLiteral("select taddr from sys.v_$session where audsid = userenv('SESSIONID')"))
-                .isEmpty();
+    return !Value(QStringLiteral("select taddr from sys.v_$session where audsid = userenv('SESSIONID')")).isEmpty();
   } catch (const std::exception&) {
     return true;
   }
+}
+
+bool IsTransactionActive(dataaccess::Session& session, const TServerVersion& version) {
+  TTransactionProbe probe(session);
+  return probe.IsActive(version);
 }
 
 bool IsTransactionActive() {

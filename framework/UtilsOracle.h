@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 namespace dataaccess {
@@ -36,6 +37,24 @@ QString GetSessionSchema();
 // False when not connected; otherwise whether the session has an open transaction.
 bool IsTransactionActive();
 bool IsTransactionActive(dataaccess::Session& session, const TServerVersion& version);
+
+// The open-transaction test of IsTransactionActive kept prepared for repeated use on one
+// session: the after-statement hook runs it after every statement of a script.
+class TTransactionProbe {
+public:
+  explicit TTransactionProbe(dataaccess::Session& session);
+  ~TTransactionProbe();
+  TTransactionProbe(const TTransactionProbe&) = delete;
+  TTransactionProbe& operator=(const TTransactionProbe&) = delete;
+
+  bool IsActive(const TServerVersion& version);
+
+private:
+  QString Value(const QString& sql);
+
+  dataaccess::Session& m_session;
+  std::unique_ptr<dataaccess::Query> m_query;
+};
 // Whether the dictionary statistics of SYS are younger than 31 days.
 bool DictionaryStatsFresh();
 QString GetNlsLengthSemantics();

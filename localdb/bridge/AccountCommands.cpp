@@ -78,10 +78,10 @@ UserClauses ReadClauses(TokenCursor& tokens, bool alter) {
 
 void ApplyClauses(Session& session, const std::string& user, const UserClauses& clauses) {
   sqlite3* db = session.Connection();
-  if (clauses.password) SetPassword(db, user, *clauses.password);
+  if (clauses.password) SetPassword(db, user, *clauses.password, session.Now());
   for (const auto& [column, value] : clauses.attributes) SetUserAttribute(db, user, column, value);
-  if (clauses.expire) ExpirePassword(db, user);
-  if (clauses.lock) SetLocked(db, user, *clauses.lock);
+  if (clauses.expire) ExpirePassword(db, user, session.Now());
+  if (clauses.lock) SetLocked(db, user, *clauses.lock, session.Now());
 }
 
 void Require(Session& session, std::string_view privilege) {
@@ -97,9 +97,9 @@ Action ReadCreateUser(TokenCursor& tokens) {
   return [user, clauses](Session& session) {
     Require(session, "CREATE USER");
     if (clauses.external) {
-      CreateUser(session.Connection(), user, std::nullopt);
+      CreateUser(session.Connection(), user, std::nullopt, session.Now());
     } else {
-      CreateUser(session.Connection(), user, *clauses.password);
+      CreateUser(session.Connection(), user, *clauses.password, session.Now());
     }
     UserClauses rest = clauses;
     rest.password.reset();
@@ -126,13 +126,12 @@ Action ReadGrant(TokenCursor& tokens) {
   std::vector<std::string> granted;
   do {
     std::string name;
-    while (!tokens.AtEnd() && !tokens.PeekSymbol(",") && !tokens.PeekWord("TO")) {
-      if (tokens.PeekWord("ON")) throw DbError(942, tokens.Offset());  // object grants need the translator
+    while (!tokens.AtEnd() && !tokens.PeekSymbol(",") && !tokens.PeekWord("TO") && !tokens.PeekWord("ON"))
       name += (name.empty() ? "" : " ") + tokens.Identifier();
-    }
     if (name.empty()) throw DbError(990, "missing or invalid privilege", tokens.Offset());
     granted.push_back(name);
   } while (tokens.AcceptSymbol(","));
+  if (tokens.AcceptWord("ON")) return ReadObjectGrant(tokens, granted);
   tokens.ExpectWord("TO", 905);
   std::vector<std::string> grantees;
   do grantees.push_back(tokens.Identifier(987));

@@ -53,10 +53,19 @@ std::unique_ptr<PreparedStatement> ReadBridged(TokenCursor& tokens) {
       return Command(StatementKind::Alter, TransactionRole::None, bridge::ReadAlterSession(tokens));
     if (tokens.AcceptWord("USER"))
       return Command(StatementKind::Alter, TransactionRole::Ddl, bridge::ReadAlterUser(tokens));
+    if (tokens.AcceptWord("PROFILE"))
+      return Command(StatementKind::Alter, TransactionRole::Ddl, bridge::ReadAlterProfile(tokens));
     return nullptr;
   }
-  if (tokens.AcceptWord("CREATE") && tokens.AcceptWord("USER"))
-    return Command(StatementKind::Create, TransactionRole::Ddl, bridge::ReadCreateUser(tokens));
+  if (tokens.AcceptWord("CREATE")) {
+    if (tokens.AcceptWord("USER"))
+      return Command(StatementKind::Create, TransactionRole::Ddl, bridge::ReadCreateUser(tokens));
+    if (tokens.AcceptWord("PROFILE"))
+      return Command(StatementKind::Create, TransactionRole::Ddl, bridge::ReadCreateProfile(tokens));
+    return nullptr;
+  }
+  if (tokens.AcceptWord("DROP") && tokens.AcceptWord("PROFILE"))
+    return Command(StatementKind::Drop, TransactionRole::Ddl, bridge::ReadDropProfile(tokens));
   return nullptr;
 }
 
@@ -71,8 +80,10 @@ std::unique_ptr<PreparedStatement> BridgeCompiler::Compile(Session& session, std
   const bool bridged = probe.PeekWord("COMMIT") || probe.PeekWord("ROLLBACK") || probe.PeekWord("SAVEPOINT") ||
                        probe.PeekWord("GRANT") ||
                        (tokens.size() > 1 && tokens[1].kind == SqlToken::Kind::Word &&
-                        ((probe.PeekWord("ALTER") && (tokens[1].text == "SESSION" || tokens[1].text == "USER")) ||
-                         (probe.PeekWord("CREATE") && tokens[1].text == "USER")));
+                        ((probe.PeekWord("ALTER") && (tokens[1].text == "SESSION" || tokens[1].text == "USER" ||
+                                                      tokens[1].text == "PROFILE")) ||
+                         (probe.PeekWord("CREATE") && (tokens[1].text == "USER" || tokens[1].text == "PROFILE")) ||
+                         (probe.PeekWord("DROP") && tokens[1].text == "PROFILE")));
   if (bridged) {
     if (tokens.back().kind == SqlToken::Kind::Symbol && tokens.back().text == ";")
       throw DbError(911, tokens.back().offset);

@@ -3,6 +3,8 @@
 // consumes the tokens after the leading keywords and returns what executing the statement does;
 // syntax errors are raised at once, with the offset of the failing token.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "localdb/bridge/TokenCursor.h"
 
@@ -20,7 +22,13 @@ Action ReadAlterSession(TokenCursor& tokens);
 Action ReadCreateUser(TokenCursor& tokens);
 // After "ALTER USER".
 Action ReadAlterUser(TokenCursor& tokens);
+// After "CREATE PROFILE", "ALTER PROFILE", "DROP PROFILE".
+Action ReadCreateProfile(TokenCursor& tokens);
+Action ReadAlterProfile(TokenCursor& tokens);
+Action ReadDropProfile(TokenCursor& tokens);
 // After "GRANT".
 Action ReadGrant(TokenCursor& tokens);
+// After "GRANT privileges ON": the object, the grantees and WITH GRANT OPTION.
+Action ReadObjectGrant(TokenCursor& tokens, const std::vector<std::string>& privileges);
 
 }  // namespace localdb::bridge

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "localdb/dictionary/BuiltinPackages.h"
 #include "localdb/dictionary/ViewBuilder.h"
 #include "localdb/engine/Sqlite.h"
 
@@ -103,6 +104,10 @@ CREATE TABLE IF NOT EXISTS ldb_types(
 // Who the session is for privilege purposes: the session user, PUBLIC and every role reachable
 // from them; and the objects the session may see.
 constexpr std::string_view kAccessViews = R"sql(
+-- The views find a table by owner and name without its namespace (ALL_TAB_COLUMNS.TABLE_NAME ...).
+CREATE INDEX IF NOT EXISTS ldb_objects_name ON ldb_objects(owner, object_name);
+-- A schema's foreign keys (CONSTRAINT_TYPE = 'R') without reading its other constraints.
+CREATE INDEX IF NOT EXISTS ldb_constraints_type ON ldb_constraints(owner, constraint_type);
 DROP VIEW IF EXISTS ldb_visible_objects;
 DROP VIEW IF EXISTS ldb_session_grantees;
 CREATE VIEW ldb_session_grantees(grantee) AS
@@ -127,6 +132,32 @@ INSERT OR IGNORE INTO ldb_database(name, value)
 INSERT OR IGNORE INTO ldb_database(name, value) VALUES ('DBID', abs(random() % 4000000000));
 INSERT OR REPLACE INTO ldb_database(name, value)
   VALUES ('STATISTICS_TIME', strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'));
+)sql";
+
+// The planner's picture of a large catalog (thousands of objects over some owners, a few
+// constraints per table), so that a view joined on owner and name looks up by name and by table
+// rather than reading a whole schema's rows. Written, not measured: a new database has no rows to
+// measure, and the shape of a catalog hardly changes. Applies to new connections.
+constexpr std::string_view kCatalogStatistics = R"sql(
+ANALYZE ldb_database;
+DELETE FROM sqlite_stat1 WHERE tbl LIKE 'ldb\_%' ESCAPE '\';
+INSERT INTO sqlite_stat1(tbl, idx, stat) VALUES
+  ('ldb_objects', 'sqlite_autoindex_ldb_objects_1', '10000 1000 500 1'),
+  ('ldb_objects', 'ldb_objects_type', '10000 2000 200'),
+  ('ldb_objects', 'ldb_objects_name', '10000 1000 1'),
+  ('ldb_constraints', 'sqlite_autoindex_ldb_constraints_1', '20000 2000 1'),
+  ('ldb_constraints', 'ldb_constraints_table', '20000 4'),
+  ('ldb_constraints', 'ldb_constraints_ref', '20000 1000 2'),
+  ('ldb_constraints', 'ldb_constraints_type', '20000 2000 500'),
+  ('ldb_cons_columns', 'sqlite_autoindex_ldb_cons_columns_1', '30000 3000 2 1'),
+  ('ldb_columns', 'sqlite_autoindex_ldb_columns_1', '50000 10 1'),
+  ('ldb_columns', 'sqlite_autoindex_ldb_columns_2', '50000 10 1'),
+  ('ldb_synonyms', 'ldb_synonyms_target', '2000 100 1'),
+  ('ldb_indexes', 'ldb_indexes_table', '5000 2'),
+  ('ldb_tab_privs', 'sqlite_autoindex_ldb_tab_privs_1', '5000 500 2 1'),
+  ('ldb_tab_privs', 'ldb_tab_privs_object', '5000 3'),
+  ('ldb_sys_privs', 'sqlite_autoindex_ldb_sys_privs_1', '500 20 1'),
+  ('ldb_role_privs', 'sqlite_autoindex_ldb_role_privs_1', '100 2 1');
 )sql";
 
 using ColumnList = std::vector<std::pair<std::string_view, std::string_view>>;
@@ -162,8 +193,9 @@ std::vector<CatalogColumn> CatalogColumns(const ColumnList& columns) {
 }
 
 // The SQLite table of a SYS table, kept when it exists.
-void CreateSysTable(sqlite3* db, std::string_view name, const ColumnList& columns) {
-  std::string create = "CREATE TABLE IF NOT EXISTS " + QuoteSqliteIdentifier(SysStorageName(name)) + "(";
+void CreateSysTable(sqlite3* db, std::string_view name, const ColumnList& columns, bool temporary = false) {
+  std::string create = std::string(temporary ? "CREATE TEMP TABLE IF NOT EXISTS " : "CREATE TABLE IF NOT EXISTS ") +
+                       QuoteSqliteIdentifier(SysStorageName(name)) + "(";
   for (const CatalogColumn& column : CatalogColumns(columns)) {
     create += (create.back() == '(' ? "" : ", ") + QuoteSqliteIdentifier(column.name) +
               (column.dataType == "NUMBER" ? " NUMERIC" : " TEXT");
@@ -217,9 +249,12 @@ void EnsureDual(sqlite3* db) {
   CreateDual(db, catalog);
 }
 
+void CreateSessionPlanTable(sqlite3* db) { CreateSysTable(db, "PLAN_TABLE$", kPlanTableColumns, true); }
+
 void InstallDictionary(sqlite3* db) {
   Exec(db, kPlsqlCatalog);
   Exec(db, kAccessViews);
+  Exec(db, kCatalogStatistics);
   Exec(db, kDatabaseFacts);
   std::vector<BuiltView> views;
   for (const auto& specs : {CatalogViewDefinitions(), SecurityViewDefinitions(), InstanceViewDefinitions(), PlsqlViewDefinitions()}) {
@@ -231,6 +266,7 @@ void InstallDictionary(sqlite3* db) {
   CreateDual(db, catalog);
   EnsurePlanTable(db, catalog);
   RegisterViews(catalog, views);
+  InstallBuiltinPackages(db);
 }
 
 }  // namespace localdb

@@ -1,6 +1,6 @@
 #pragma once
 // The data dictionary of a localdb database: the catalog tables of PL/SQL units, the built-in SYS
-// tables (DUAL, PLAN_TABLE$) and the dictionary views, each registered in the catalog as a SYS
+// tables (DUAL, PLAN_TABLE$), the native SYS packages (BuiltinPackages.h) and the dictionary views, each registered in the catalog as a SYS
 // object with a PUBLIC synonym (V$X for SYS.V_$X). A view is the SQLite view "SYS.<NAME>" that
 // ldb_objects.storage_name names; its Oracle columns are its ldb_columns rows.
 //
@@ -24,5 +24,11 @@ void InstallDictionary(sqlite3* db);
 // Creates SYS.DUAL (one row, DUMMY = 'X') with its catalog entry, grant and public synonym unless
 // they exist.
 void EnsureDual(sqlite3* db);
+
+
+// Gives the connection its own rows of SYS.PLAN_TABLE$, as a global temporary table's: a temporary
+// table of the same SQLite name, which the connection's statements reach first. Its rows last
+// until the connection closes (ON COMMIT PRESERVE ROWS). Safe to run again.
+void CreateSessionPlanTable(sqlite3* db);
 
 }  // namespace localdb

@@ -7,9 +7,12 @@ namespace {
 
 constexpr bool kAllOnly = false;
 
+// As AccountStatus (storage/Accounts.h) spells it: `locked` 1 is ACCOUNT LOCK, 2 a timed lock.
 constexpr std::string_view kAccountStatus =
-    "CASE WHEN u.password_expired <> 0 AND u.locked <> 0 THEN 'EXPIRED & LOCKED' "
-    "WHEN u.password_expired <> 0 THEN 'EXPIRED' WHEN u.locked <> 0 THEN 'LOCKED' ELSE 'OPEN' END";
+    "CASE WHEN u.password_expired = 0 AND u.grace = 0 AND u.locked = 0 THEN 'OPEN' ELSE "
+    "CASE WHEN u.password_expired <> 0 THEN 'EXPIRED' WHEN u.grace <> 0 THEN 'EXPIRED(GRACE)' ELSE '' END || "
+    "CASE WHEN u.locked <> 0 AND (u.password_expired <> 0 OR u.grace <> 0) THEN ' & ' ELSE '' END || "
+    "CASE u.locked WHEN 1 THEN 'LOCKED' WHEN 2 THEN 'LOCKED(TIMED)' ELSE '' END END";
 
 // Real accounts only: PUBLIC is a grantee, not a user one can see in the user lists.
 constexpr std::string_view kUsersFrom = "FROM ldb_users u WHERE u.username <> 'PUBLIC'";
@@ -63,6 +66,19 @@ ViewDefinition DbaUsers() {
                "CASE WHEN u.external <> 0 THEN 'EXTERNAL' ELSE 'PASSWORD' END"},
           },
           kUsersFrom,
+          Access::Privileged};
+}
+
+ViewDefinition DbaProfiles() {
+  return {"DBA_PROFILES",
+          Family::Single,
+          {
+              {"PROFILE", "VARCHAR2(30) NOT NULL", "p.profile"},
+              {"RESOURCE_NAME", "VARCHAR2(32) NOT NULL", "p.resource_name"},
+              {"RESOURCE_TYPE", "VARCHAR2(8)", "p.resource_type"},
+              {"LIMIT", "VARCHAR2(40)", "p.limit_value"},
+          },
+          "FROM ldb_profiles p ORDER BY p.profile, p.position",
           Access::Privileged};
 }
 
@@ -182,6 +198,7 @@ std::vector<ViewDefinition> SecurityViewDefinitions() {
       AllUsers(),
       UserUsers(),
       DbaUsers(),
+      DbaProfiles(),
       SessionPrivs(),
       SessionRoles(),
       {"USER_ROLE_PRIVS", Family::Single, RolePrivColumns("USERNAME", "VARCHAR2(30)"),

@@ -27,6 +27,7 @@ class SqliteStatement : public PreparedStatement {
   const std::vector<std::string>& BindNames() const override { return bindNames_; }
   const std::vector<ColumnDescription>& Columns() const override { return columns_; }
   ExecuteResult Execute(Session& session, const BindValues& binds) override;
+  std::vector<std::string> EngineSql() const override { return {sql_}; }
 
   // The prepared SQLite statement kept between executions; a query's cursor holds it while it
   // runs and hands it back when it ends.

@@ -92,6 +92,9 @@ class PreparedStatement {
   virtual void SetBindArrays(BindArrays arrays);
   // The tables as the last Execute left them; null for statements that take none.
   virtual const BindArrays* OutBindArrays() const { return nullptr; }
+  // The SQLite statements an execution runs, in order (what EXPLAIN PLAN reads the plan of);
+  // empty for statements that run none of their own.
+  virtual std::vector<std::string> EngineSql() const { return {}; }
 };
 
 class StatementCompiler {

@@ -101,7 +101,45 @@ void SysContext(SqlCall& c)
     c.ResultText(text->substr(0, limit));
 }
 
+// Character sets by their ids; CHAR_CS and NCHAR_CS stand for the database's two.
+struct CharacterSet {
+    int64_t id;
+    const char* name;
+};
+constexpr CharacterSet kCharacterSets[] = {
+    {1, "US7ASCII"}, {31, "WE8ISO8859P1"}, {178, "WE8MSWIN1252"}, {871, "UTF8"}, {873, "AL32UTF8"},
+    {2000, "AL16UTF16"},
+};
+
+void NlsCharsetId(SqlCall& c)
+{
+    if (c.IsNull(0))
+        return c.ResultNull();
+    std::string name = ToUpper(c.Text(0));
+    if (name == "CHAR_CS")
+        name = "AL32UTF8";
+    else if (name == "NCHAR_CS")
+        name = "AL16UTF16";
+    for (const CharacterSet& set : kCharacterSets)
+        if (name == set.name)
+            return c.ResultInteger(set.id);
+    c.ResultNull();
+}
+
+void NlsCharsetName(SqlCall& c)
+{
+    if (c.IsNull(0))
+        return c.ResultNull();
+    const int64_t id = c.Integer(0);
+    for (const CharacterSet& set : kCharacterSets)
+        if (id == set.id)
+            return c.ResultText(set.name);
+    c.ResultNull();
+}
+
 constexpr ScalarSpec kSpecs[] = {
+    {"ora_nls_charset_id", 1, 1, true, ScalarThunk<NlsCharsetId>},
+    {"ora_nls_charset_name", 1, 1, true, ScalarThunk<NlsCharsetName>},
     {"ora_user", 0, 0, false, ScalarThunk<User>},
     {"ora_uid", 0, 0, false, ScalarThunk<Uid>},
     {"ora_userenv", 1, 1, false, ScalarThunk<UserEnv>},

@@ -37,14 +37,20 @@ const ConnectTarget& AttachedTarget(OCISvcCtx* svc) {
   return *svc->server->target;
 }
 
-void BeginSession(OCISvcCtx* svc, OCISession* user, ConnectMode mode) {
+// Begins the session; in the password's grace period the logon succeeds with ORA-28002 as
+// information on the error handle.
+sword BeginSession(OCISvcCtx* svc, OCIError* err, OCISession* user, ConnectMode mode) {
   const ConnectTarget& target = AttachedTarget(svc);
   std::shared_ptr<Session> session = Logon(target, user->user, user->password, mode, svc->env->config.sessionOptions);
   std::fill(user->password.begin(), user->password.end(), '\0');
   user->password.clear();
+  const std::optional<int> graceDays = session->PasswordExpiresWithinDays();
   user->session = std::move(session);
   svc->userSession = user;
   svc->server->session = user->session;
+  if (!graceDays) return OCI_SUCCESS;
+  SetError(err, DbError(28002, "the password will expire within " + std::to_string(*graceDays) + " days"));
+  return OCI_SUCCESS_WITH_INFO;
 }
 
 std::string DatabaseVersion(Session& session) {
@@ -78,8 +84,7 @@ sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 
   return Guarded(errhp, [&]() -> sword {
     // External (operating-system) authentication has no accounts to map to yet.
     if (credt == OCI_CRED_EXT) throw DbError(1017);
-    BeginSession(svchp, usrhp, ModeOf(mode));
-    return OCI_SUCCESS;
+    return BeginSession(svchp, errhp, usrhp, ModeOf(mode));
   });
 }
 
@@ -112,8 +117,7 @@ sword OCIPasswordChange(OCISvcCtx* svchp, OCIError* errhp, const OraText* user_n
       ChangePasswordAt(AttachedTarget(svchp), user, oldPassword, newPassword, options);
       usr->user = user;
       usr->password = newPassword;
-      BeginSession(svchp, usr, ConnectMode::Normal);
-      return OCI_SUCCESS;
+      return BeginSession(svchp, errhp, usr, ConnectMode::Normal);
     }
     Session& session = SessionOf(svchp);
     Session::Call call(session);

@@ -1,5 +1,5 @@
 // Built-in functions (through the Oracle functions registered on the session's connection),
-// SQLCODE/SQLERRM, RAISE_APPLICATION_ERROR and DBMS_OUTPUT.
+// SQLCODE/SQLERRM, RAISE_APPLICATION_ERROR, DBMS_OUTPUT and the calls of the other native packages.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 
 #include "localdb/engine/DbError.h"
 #include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/NativePackages.h"
 #include "localdb/session/Session.h"
 #include "localdb/values/Representation.h"
 
@@ -73,7 +74,10 @@ NativePackage* Interpreter::NativeOf(const std::vector<Identifier>& name, size_t
   const size_t skip = name.size() > 1 && name[0].name == "SYS" ? 1 : 0;
   if (name.size() == skip) return nullptr;
   *rest = skip + 1;
-  return session_.NativePackage(name[skip].name);
+  const std::string& package = name[skip].name;
+  if (NativePackage* made = session_.NativePackage(package)) return made;
+  std::shared_ptr<NativePackage> sys = MakeSysPackage(session_, package);
+  return sys ? session_.AddNativePackage(package, std::move(sys)) : nullptr;
 }
 
 // [SYS.]PKG.TYPE, or a schema-level type [SYS.]TYPE that a native package of the same name declares.
@@ -88,9 +92,13 @@ bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::ve
   const size_t skip = fullName.size() > 1 && fullName[0].name == "SYS" ? 1 : 0;
   const size_t parts = fullName.size() - skip;
   if (parts == 2 && fullName[skip].name == "DBMS_OUTPUT") return DbmsOutput(fullName[skip + 1].name, args, result);
-  if (parts == 2)
-    if (NativePackage* package = session_.NativePackage(fullName[skip].name))
-      return package->Call(fullName[skip + 1].name, NativeCall(*this, args), result);
+  if (parts == 2) {
+    if (fullName[skip].name == "STANDARD" || fullName[skip].name == "DBMS_STANDARD")
+      return Builtin({fullName[skip + 1]}, args, result);
+    size_t member = 0;
+    if (NativePackage* package = NativeOf(fullName, &member))
+      return package->Call(fullName[member].name, NativeCall(*this, args), result);
+  }
   if (parts != 1) return false;
   const std::string& n = fullName[skip].name;
   if (n == "SQLCODE") return result = Datum::Int(handling_.empty() ? 0 : handling_.back()->SqlCode()), true;
@@ -134,6 +142,27 @@ bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::ve
   }
   if (ReturnsDate(n, values) && result.IsText()) result = Datum::Date(result.AsText());
   return true;
+}
+
+std::string Interpreter::CallStackText() const {
+  std::string text = "----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  name\n";
+  for (auto frame = stack_.rbegin(); frame != stack_.rend(); ++frame) {
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&*frame)));
+    std::string line = std::to_string(frame->line);
+    std::string name = "anonymous block";
+    if (!frame->unit.empty()) {
+      name = frame->unit;
+      for (const auto& unit : unitsInUse_) {
+        if (unit->qualified != frame->unit) continue;
+        std::string type = unit->ref.type;
+        for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        name = (unit->body ? "package body" : type) + " " + frame->unit;
+      }
+    }
+    text += std::string(handle) + std::string(line.size() < 10 ? 10 - line.size() : 1, ' ') + line + "  " + name + "\n";
+  }
+  return text;
 }
 
 void Interpreter::OutputPut(const std::string& text, bool endLine) {

@@ -36,6 +36,7 @@ struct TypeInfo {
   TypePtr element;         // collections
   bool stringKey = false;  // IndexBy over VARCHAR2
   int64_t limit = 0;       // Varray
+  bool refCursor = false;  // REF CURSOR, SYS_REFCURSOR: a variable of it is a cursor of its scope
 
   bool IsCollection() const { return kind == Kind::IndexBy || kind == Kind::Nested || kind == Kind::Varray; }
   static TypePtr Scalar(Kind kind, std::string name);

@@ -43,6 +43,7 @@ void Interpreter::DeclareVariable(const VariableDecl& d, Scope& scope) {
       if (type->fieldDefaults[i]) initial.AsRecord().values[i] = Convert(Eval(*type->fieldDefaults[i]), type->fields[i].second);
   if (d.notNull && initial.IsNull()) throw ValueError("");
   Variable& v = scope.Add(d.name.name, type);
+  if (type->refCursor) scope.cursors[d.name.name];
   v.value = std::move(initial);
   v.constant = d.constant;
   v.notNull = d.notNull;
@@ -76,7 +77,10 @@ void Interpreter::DeclareType(const TypeDecl& d, Scope& scope) {
       *t = base;
       break;
     }
-    case TypeDefKind::RefCursor: t->kind = Kind::Any; break;
+    case TypeDefKind::RefCursor:
+      t->kind = Kind::Any;
+      t->refCursor = true;
+      break;
   }
   scope.types[d.name.name] = t;
 }
@@ -166,7 +170,12 @@ TypePtr Interpreter::ResolveType(const TypeRef& ref, Scope& scope) {
     t->length = ref.length.value_or(0);
     return t;
   }
-  if (n == "SYS_REFCURSOR") return TypeInfo::Any();
+  if (n == "SYS_REFCURSOR") {
+    auto t = std::make_shared<TypeInfo>(*TypeInfo::Any());
+    t->name = n;
+    t->refCursor = true;
+    return t;
+  }
   if (n == "CHARARR" && ref.name.size() >= 2 && ref.name[ref.name.size() - 2].name == "DBMS_OUTPUT") {
     auto t = std::make_shared<TypeInfo>();
     t->kind = Kind::IndexBy;

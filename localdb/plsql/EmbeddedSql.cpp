@@ -1,12 +1,28 @@
 // SQL inside PL/SQL: the statement's text with PL/SQL variables turned into binds, run through
 // the SqlRunner; SELECT INTO, cursors and their attributes, EXECUTE IMMEDIATE.
+#include <cmath>
+
 #include "localdb/plsql/Interpreter.h"
+#include "sqllang/AstDml.h"
 #include "sqllang/Lexer.h"
 
 namespace localdb::plsql {
 
 using namespace sqllang;
 using namespace sqllang::plsql;
+
+namespace {
+
+const ReturningClause* ReturningOf(const Statement& statement) {
+  switch (statement.type) {
+    case StatementType::Insert: return As<InsertStatement>(statement).returning ? &*As<InsertStatement>(statement).returning : nullptr;
+    case StatementType::Update: return As<UpdateStatement>(statement).returning ? &*As<UpdateStatement>(statement).returning : nullptr;
+    case StatementType::Delete: return As<DeleteStatement>(statement).returning ? &*As<DeleteStatement>(statement).returning : nullptr;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
 
 std::string Interpreter::SqlText(const sqllang::Node& statement, const sqllang::Node* skip, BindValues& binds) {
   std::string_view text = text_.substr(statement.span.begin, statement.span.end - statement.span.begin);
@@ -47,6 +63,13 @@ std::string Interpreter::SqlText(const sqllang::Node& statement, const sqllang::
     if (t.kind != TokenKind::Word || (i > 0 && tokens[i - 1].Is(Op::Dot))) continue;
     std::string word(t.text);
     for (char& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (word == "BULK" && i + 2 < tokens.size() && tokens[i + 1].kind == TokenKind::Word) {
+      // RETURNING ... BULK COLLECT INTO: SQL sees a plain RETURNING ... INTO.
+      out.append(text.substr(copied, t.begin - copied));
+      copied = tokens[i + 2].begin;
+      ++i;
+      continue;
+    }
     Variable* v = stack_.back().scope->Find(word);
     if (!v) continue;
     if (v->value.IsRecord() && tokens[i + 1].Is(Op::Dot) && tokens[i + 2].kind == TokenKind::Word) {
@@ -57,10 +80,46 @@ std::string Interpreter::SqlText(const sqllang::Node& statement, const sqllang::
       i += 2;
       continue;
     }
+    if (v->value.IsCollection() && tokens[i + 1].Is(Op::LParen)) {
+      if (size_t end = ElementReference(tokens, i, *v, replace)) i = end;
+      continue;
+    }
     if (!v->value.IsRecord() && !v->value.IsCollection()) replace(t.begin, t.End(), v->value);
   }
   out.append(text.substr(copied));
   return out;
+}
+
+// coll(i) and coll(i).field with a variable or number as subscript (FORALL's statements) become
+// one bind of the element's value; the index of the last token used, 0 when not of that form.
+template <typename Replace>
+size_t Interpreter::ElementReference(const std::vector<Token>& tokens, size_t at, Variable& coll, Replace& replace) {
+  if (at + 4 >= tokens.size() || !tokens[at + 3].Is(Op::RParen)) return 0;
+  const Token& key = tokens[at + 2];
+  Datum index;
+  if (key.kind == TokenKind::Number) {
+    index = ToNumber(Datum::Text(std::string(key.text)));
+  } else if (key.kind == TokenKind::Word) {
+    std::string name(key.text);
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    Variable* k = stack_.back().scope->Find(name);
+    if (!k) return 0;
+    index = k->value;
+  } else {
+    return 0;
+  }
+  const Datum* element = Element(coll.value, index, false);
+  size_t end = at + 3;
+  if (element->IsRecord() && end + 2 < tokens.size() && tokens[end + 1].Is(Op::Dot) && tokens[end + 2].kind == TokenKind::Word) {
+    std::string field(tokens[end + 2].text);
+    for (char& ch : field) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const int f = element->AsRecord().Find(field);
+    if (f < 0) throw PlsqlError(6550, "PLS-00302: component '" + field + "' must be declared");
+    element = &element->AsRecord().values[f];
+    end += 2;
+  }
+  replace(tokens[at].begin, tokens[end].End(), *element);
+  return end;
 }
 
 Datum Interpreter::RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row) {
@@ -121,6 +180,12 @@ void Interpreter::RunSql(const SqlStmt& s) {
   if (!s.into) {
     sqlRowCount_ = outcome.rowsAffected;
     sqlFound_ = outcome.rowsAffected > 0;
+    if (const ReturningClause* returning = ReturningOf(*s.statement)) ReturningInto(*returning, outcome);
+    return;
+  }
+  if (s.into->bulkCollect) {
+    sqlRowCount_ = BulkInto(s.into->targets, outcome.columns, outcome.cursor.get(), -1);
+    sqlFound_ = sqlRowCount_ > 0;
     return;
   }
   std::vector<Value> row, extra;
@@ -133,17 +198,23 @@ void Interpreter::RunSql(const SqlStmt& s) {
   AssignRow(*s.into, outcome.columns, row);
 }
 
-void Interpreter::RunExecuteImmediate(const ExecuteImmediateStmt& s) {
-  std::string sql = ToText(Eval(*s.text));
+// The USING values of dynamic SQL by placeholder, in order of first appearance.
+BindValues Interpreter::DynamicBinds(const std::string& sql, const std::vector<UsingArg>& args) {
   BindValues binds;
   size_t next = 0;
   for (const Token& t : Tokenize(sql)) {
     if (t.kind != TokenKind::Bind) continue;
     std::string name = NormalizeBindName(t.text);
     if (binds.count(name)) continue;
-    if (next >= s.usingArgs.size()) throw PlsqlError(1008, "not all variables bound");
-    binds[name] = Eval(*s.usingArgs[next++].value).ToValue();
+    if (next >= args.size()) throw PlsqlError(1008, "not all variables bound");
+    binds[name] = Eval(*args[next++].value).ToValue();
   }
+  return binds;
+}
+
+void Interpreter::RunExecuteImmediate(const ExecuteImmediateStmt& s) {
+  std::string sql = ToText(Eval(*s.text));
+  BindValues binds = DynamicBinds(sql, s.usingArgs);
   while (!sql.empty() && (sql.back() == ';' || std::isspace(static_cast<unsigned char>(sql.back())))) sql.pop_back();
   SqlOutcome outcome;
   try {
@@ -152,7 +223,13 @@ void Interpreter::RunExecuteImmediate(const ExecuteImmediateStmt& s) {
     throw PlsqlError(e.Code(), e.Message());
   }
   sqlRowCount_ = outcome.rowsAffected;
+  sqlFound_ = outcome.rowsAffected > 0;
   if (!s.into) return;
+  if (s.into->bulkCollect) {
+    sqlRowCount_ = BulkInto(s.into->targets, outcome.columns, outcome.cursor.get(), -1);
+    sqlFound_ = sqlRowCount_ > 0;
+    return;
+  }
   std::vector<Value> row, extra;
   if (!outcome.cursor || !outcome.cursor->Next(row)) throw PlsqlError(1403, "no data found");
   if (outcome.cursor->Next(extra)) throw PlsqlError(1422, "exact fetch returns more than requested number of rows");
@@ -172,6 +249,7 @@ CursorState* Interpreter::FindCursor(const Expr& e) {
 
 void Interpreter::RunOpen(const OpenStmt& s) {
   CursorState* c = FindCursor(*s.cursor);
+  if (!c->decl) throw PlsqlError(6550, "PLS-00382: expression is of wrong type");
   if (c->rows) throw PlsqlError(6511, "PL/SQL: cursor already open");
   Scope params;
   params.parent = stack_.back().scope;
@@ -195,6 +273,19 @@ void Interpreter::RunFetch(const FetchStmt& s) {
   CursorState* c = FindCursor(*s.cursor);
   if (!c->rows) throw PlsqlError(1001, "invalid cursor");
   CursorRows& rows = *c->rows;
+  if (s.into.bulkCollect) {
+    int64_t limit = -1;
+    if (s.limit) {
+      Datum n = ToNumber(Eval(*s.limit));
+      if (n.IsNull() || n.AsDouble() < 1) throw ValueError("");
+      limit = std::llround(n.AsDouble());
+    }
+    const int64_t fetched = BulkInto(s.into.targets, rows.outcome.columns, rows.outcome.cursor.get(), limit);
+    c->rowCount += fetched;
+    // %NOTFOUND turns true once a fetch returns fewer rows than it asked for.
+    c->found = limit >= 0 && fetched == limit;
+    return;
+  }
   if (rows.outcome.cursor && rows.outcome.cursor->Next(rows.row)) {
     ++c->rowCount;
     c->found = 1;

@@ -101,6 +101,9 @@ Datum Interpreter::Eval(const Expr& e) {
       if (auto a = TryAs<ApplyExpr>(&e); a && !a->args.empty())
         if (auto b = TryAs<BindExpr>(a->base.get()); b && HostTable(b->name))
           return *Element(*HostTable(b->name), Eval(*a->args[0].value), false);
+      if (auto a = TryAs<ApplyExpr>(&e); a && a->args.size() == 1)
+        if (auto attr = TryAs<AttributeExpr>(a->base.get()); attr && attr->attribute == "BULK_ROWCOUNT")
+          return BulkRowCount(*a->args[0].value);
       Target t;
       if (ResolveTarget(e, t)) return *t.datum;
       break;

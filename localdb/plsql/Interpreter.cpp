@@ -11,18 +11,6 @@ namespace localdb::plsql {
 using namespace sqllang;
 using namespace sqllang::plsql;
 
-namespace {
-
-// Puts a frame's scope back when a block ends. By index: calls inside may grow the stack.
-struct ScopeRestore {
-  CallStack& stack;
-  size_t frame;
-  Scope* scope;
-  ~ScopeRestore() { stack[frame].scope = scope; }
-};
-
-}  // namespace
-
 Interpreter::Interpreter(Session& session, SqlRunner& runner, std::string_view text, BindValues& binds, LineHook* hook)
     : session_(session), runner_(runner), text_(text), binds_(binds), hook_(hook) {}
 
@@ -161,6 +149,8 @@ Interpreter::Flow Interpreter::Run(const Stmt& s) {
     case StmtKind::ExecuteImmediate: RunExecuteImmediate(As<ExecuteImmediateStmt>(s)); return Flow::Normal;
     case StmtKind::Open: RunOpen(As<OpenStmt>(s)); return Flow::Normal;
     case StmtKind::Fetch: RunFetch(As<FetchStmt>(s)); return Flow::Normal;
+    case StmtKind::OpenFor: RunOpenFor(As<OpenForStmt>(s)); return Flow::Normal;
+    case StmtKind::ForAll: RunForAll(As<ForAllStmt>(s)); return Flow::Normal;
     case StmtKind::Close: {
       CursorState* c = FindCursor(*As<CloseStmt>(s).cursor);
       if (!c->rows) throw PlsqlError(1001, "invalid cursor");
@@ -239,6 +229,7 @@ Interpreter::Flow Interpreter::RunCursorFor(const LoopStmt& s) {
     rows = OpenQuery(*s.query, {});
   } else {
     CursorState* c = FindCursor(*s.cursor);
+    if (!c->decl) throw PlsqlError(6550, "PLS-00382: expression is of wrong type");
     if (c->rows) throw PlsqlError(6511, "PL/SQL: cursor already open");
     BindValues args;
     if (auto call = TryAs<FunctionCallExpr>(s.cursor.get())) {

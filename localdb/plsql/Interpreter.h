@@ -8,6 +8,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "localdb/dictionary/BuiltinPackages.h"
 #include "localdb/engine/Statement.h"
 #include "localdb/plsql/NativePackage.h"
 #include "localdb/plsql/PlsqlError.h"
@@ -16,6 +17,7 @@
 #include "localdb/plsql/StoredUnit.h"
 #include "localdb/plsql/Triggers.h"
 #include "sqllang/AstPlsqlUnits.h"
+#include "sqllang/Token.h"
 
 struct sqlite3_stmt;
 
@@ -132,6 +134,7 @@ class Interpreter {
   bool Builtin(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args, Datum& result);
   bool DbmsOutput(const std::string& proc, const std::vector<sqllang::Argument>& args, Datum& result);
   void OutputPut(const std::string& text, bool endLine);
+  std::string CallStackText() const;  // DBMS_UTILITY.FORMAT_CALL_STACK
   Datum SqliteFunction(const std::string& name, const std::vector<Datum>& args);
 
   // Expressions (Evaluator.cpp)
@@ -153,6 +156,18 @@ class Interpreter {
   void RunOpen(const sqllang::plsql::OpenStmt& s);
   void RunFetch(const sqllang::plsql::FetchStmt& s);
   Datum RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row);
+  template <typename Replace>
+  size_t ElementReference(const std::vector<sqllang::Token>& tokens, size_t at, Variable& coll, Replace& replace);
+  BindValues DynamicBinds(const std::string& sql, const std::vector<sqllang::plsql::UsingArg>& args);
+
+  // Bulk binds and cursor variables (BulkSql.cpp)
+  // Replaces the target collections' contents with up to limit rows (all when limit < 0); the count.
+  int64_t BulkInto(const std::vector<sqllang::ExprPtr>& targets, const std::vector<ColumnDescription>& cols, RowCursor* rows,
+                   int64_t limit);
+  void ReturningInto(const sqllang::ReturningClause& returning, SqlOutcome& outcome);
+  void RunOpenFor(const sqllang::plsql::OpenForStmt& s);
+  void RunForAll(const sqllang::plsql::ForAllStmt& s);
+  Datum BulkRowCount(const sqllang::Expr& index);
 
   PlsqlError Convert(const OraError& e) const;
   [[noreturn]] void Undeclared(const std::string& name) const;
@@ -170,10 +185,13 @@ class Interpreter {
   std::unordered_map<const sqllang::Expr*, Datum> literals_;
   std::unordered_map<std::string, sqlite3_stmt*> functionStatements_;
   int64_t sqlRowCount_ = 0;
+  std::map<int64_t, int64_t> bulkRowCounts_;  // SQL%BULK_ROWCOUNT of the last FORALL
   int sqlFound_ = -1;
   int depth_ = 0;
   std::vector<std::shared_ptr<LoadedUnit>> unitsInUse_;  // the session's units this run reached
   std::set<std::string> notStored_;
+  // Names resolved to stored units during this run: the unit and member.
+  std::map<std::string, std::pair<LoadedUnit*, std::string>> stored_;
   TriggerFiring* firing_ = nullptr;
   const sqllang::plsql::TriggerUnit* trigger_ = nullptr;
   std::string triggerName_;

@@ -27,4 +27,17 @@ void NativeCall::Assign(size_t position, std::string_view name, Datum value) con
   interpreter_.Assign(*a->value, std::move(value));
 }
 
+std::string NativeCall::ErrorStack() const {
+  return interpreter_.handling_.empty() ? std::string() : std::string(interpreter_.handling_.back()->what()) + "\n";
+}
+
+std::string NativeCall::ErrorBacktrace() const {
+  std::string text;
+  if (!interpreter_.handling_.empty())
+    for (const std::string& line : interpreter_.handling_.back()->backtrace) text += line + "\n";
+  return text;
+}
+
+std::string NativeCall::CallStack() const { return interpreter_.CallStackText(); }
+
 }  // namespace localdb::plsql

@@ -80,6 +80,15 @@ struct Frame {
 };
 using CallStack = std::vector<Frame>;
 
+// Puts a frame's scope back when a block or loop ends. It keeps the frame's index: calls made
+// meanwhile push frames and may move the stack's storage.
+struct ScopeRestore {
+  CallStack& stack;
+  size_t frame;
+  Scope* scope;
+  ~ScopeRestore() { stack[frame].scope = scope; }
+};
+
 class LineHook {
  public:
   virtual ~LineHook() = default;

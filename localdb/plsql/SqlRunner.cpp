@@ -6,7 +6,18 @@ namespace localdb::plsql {
 
 SqlOutcome SessionSqlRunner::Run(std::string_view sql, const BindValues& binds) {
   SqlOutcome out;
-  out.statement = session_.Prepare(sql);
+  // DML is prepared once per text: loops run the same statement with new values.
+  auto cached = prepared_.find(std::string(sql));
+  if (cached != prepared_.end()) {
+    out.statement = cached->second;
+  } else {
+    out.statement = session_.Prepare(sql);
+    const StatementKind kind = out.statement->Kind();
+    if (kind == StatementKind::Insert || kind == StatementKind::Update || kind == StatementKind::Delete)
+      prepared_.emplace(std::string(sql), out.statement);
+    else if (out.statement->Role() == TransactionRole::Ddl)
+      prepared_.clear();  // the tables they were compiled against may change
+  }
   BindValues used;
   for (const std::string& name : out.statement->BindNames()) {
     auto it = binds.find(name);

@@ -4,7 +4,9 @@
 // runner (SessionSqlRunner); tests may put anything that speaks the same contract behind it.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "localdb/engine/Statement.h"
@@ -33,6 +35,7 @@ class SessionSqlRunner : public SqlRunner {
 
  private:
   Session& session_;
+  std::unordered_map<std::string, std::shared_ptr<PreparedStatement>> prepared_;
 };
 
 }  // namespace localdb::plsql

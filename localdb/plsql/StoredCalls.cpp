@@ -102,6 +102,8 @@ bool Interpreter::ResolveStored(const std::vector<Identifier>& name, LoadedUnit*
   } else {
     return false;
   }
+  // The native SYS packages have no source: Builtin runs their routines.
+  if (ref->owner == "SYS" && ref->type == "PACKAGE" && FindBuiltinPackage(ref->name)) return false;
   unit = LoadUnit(*ref);
   return true;
 }
@@ -112,7 +114,12 @@ bool Interpreter::CallStored(const std::vector<Identifier>& name, const std::vec
   if (notStored_.count(key)) return false;
   LoadedUnit* unit = nullptr;
   std::string member;
-  if (!ResolveStored(name, unit, member)) {
+  if (auto it = stored_.find(key); it != stored_.end()) {
+    unit = it->second.first;
+    member = it->second.second;
+  } else if (ResolveStored(name, unit, member)) {
+    stored_.emplace(key, std::make_pair(unit, member));
+  } else {
     notStored_.insert(key);
     return false;
   }

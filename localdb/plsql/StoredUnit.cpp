@@ -8,13 +8,21 @@
 
 namespace localdb::plsql {
 
+std::string UnitVersionSql(const std::string& alias) {
+  // Ids are reused and DDL times have whole seconds: the source's size tells quick edits apart.
+  return alias + ".object_id || '/' || " + alias + ".last_ddl_time || '/' || (SELECT count(*) || '/' || "
+         "total(length(s.text)) FROM ldb_source s WHERE s.object_id = " + alias + ".object_id)";
+}
+
 std::optional<StoredRef> FindStoredUnit(sqlite3* db, const std::string& owner, const std::string& name, int ns) {
   std::string o = owner, n = name;
   for (int depth = 0; depth < 10; ++depth) {
-    SqliteStmt find(db, "SELECT o.object_id, o.object_type, o.status, o.object_id || '/' || o.last_ddl_time || "
-                        "coalesce((SELECT '/' || b.object_id || '/' || b.last_ddl_time FROM ldb_objects b WHERE "
-                        "b.owner = o.owner AND b.object_name = o.object_name AND b.namespace = 2 AND o.namespace = 1), '') "
-                        "FROM ldb_objects o WHERE o.owner = ?1 AND o.object_name = ?2 AND o.namespace = ?3");
+    static const std::string sql = "SELECT o.object_id, o.object_type, o.status, " + UnitVersionSql("o") +
+                                   " || coalesce((SELECT '/' || " + UnitVersionSql("b") + " FROM ldb_objects b WHERE "
+                                   "b.owner = o.owner AND b.object_name = o.object_name AND b.namespace = 2 AND "
+                                   "o.namespace = 1), '') FROM ldb_objects o WHERE o.owner = ?1 AND o.object_name = ?2 "
+                                   "AND o.namespace = ?3";
+    SqliteStmt find(db, sql);
     find.Bind(1, o).Bind(2, n).Bind(3, static_cast<int64_t>(ns));
     if (!find.Step()) return std::nullopt;
     const int64_t id = find.Integer(0);

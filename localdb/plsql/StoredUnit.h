@@ -41,6 +41,10 @@ struct LoadedUnit {
   bool HasState() const;
 };
 
+// SQL giving the version of the ldb_objects row alias: it changes when the unit is created,
+// replaced or compiled again.
+std::string UnitVersionSql(const std::string& alias);
+
 // The PL/SQL unit owner.name (following synonyms); nothing when there is none.
 std::optional<StoredRef> FindStoredUnit(sqlite3* db, const std::string& owner, const std::string& name, int ns = 1);
 // Loads and parses the unit's source (PLS-00905 when it is invalid).

@@ -7,6 +7,7 @@
 #include "localdb/engine/Sqlite.h"
 #include "localdb/plsql/Interpreter.h"
 #include "localdb/plsql/SessionUnits.h"
+#include "localdb/plsql/StoredUnit.h"
 #include "localdb/session/Session.h"
 
 namespace localdb::plsql {
@@ -68,11 +69,11 @@ TypePtr FieldType(const ColumnType& column) {
 TableTriggers::TableTriggers(Session& session, int64_t tableId, DmlEvent event, std::vector<std::string> setColumns,
                              const std::vector<TriggerColumn>& columns)
     : session_(session), event_(event), setColumns_(std::move(setColumns)) {
-  SqliteStmt find(session.Connection(),
-                  "SELECT o.object_id, o.owner, o.object_name, o.status, o.object_id || '/' || o.last_ddl_time, "
-                  "g.trigger_type, g.triggering_event, g.column_name FROM ldb_triggers g "
-                  "JOIN ldb_objects o ON o.object_id = g.object_id "
-                  "WHERE g.table_object_id = ?1 AND g.status = 'ENABLED' ORDER BY o.object_id");
+  static const std::string sql = "SELECT o.object_id, o.owner, o.object_name, o.status, " + UnitVersionSql("o") +
+                                 ", g.trigger_type, g.triggering_event, g.column_name FROM ldb_triggers g "
+                                 "JOIN ldb_objects o ON o.object_id = g.object_id "
+                                 "WHERE g.table_object_id = ?1 AND g.status = 'ENABLED' ORDER BY o.object_id";
+  SqliteStmt find(session.Connection(), sql);
   find.Bind(1, tableId);
   while (find.Step()) {
     const std::string type = find.Text(5);

@@ -22,7 +22,7 @@ std::string NormalizeUserName(std::string_view user) {
 std::unique_ptr<Session> Logon(const ConnectTarget& target, std::string_view user, std::string_view password,
                                ConnectMode mode, const SessionOptions& options) {
   std::unique_ptr<SqliteConnection> connection = OpenDatabase(target.file, options.lockTimeoutMs);
-  LogonResult logon = Authenticate(connection->Handle(), NormalizeUserName(user), password, mode);
+  LogonResult logon = Authenticate(connection->Handle(), NormalizeUserName(user), password, mode, LocalTime(options.clock));
   return std::make_unique<Session>(std::move(connection), std::move(logon), target.service, options);
 }
 
@@ -31,7 +31,7 @@ void ChangePasswordAt(const ConnectTarget& target, std::string_view user, std::s
   std::unique_ptr<SqliteConnection> connection = OpenDatabase(target.file, options.lockTimeoutMs);
   connection->Exec("BEGIN IMMEDIATE");
   try {
-    ChangePassword(connection->Handle(), NormalizeUserName(user), oldPassword, newPassword);
+    ChangePassword(connection->Handle(), NormalizeUserName(user), oldPassword, newPassword, LocalTime(options.clock));
     connection->Exec("COMMIT");
   } catch (...) {
     connection->Exec("ROLLBACK");

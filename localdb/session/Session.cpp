@@ -16,10 +16,6 @@ namespace {
 
 constexpr std::string_view kStatementSavepoint = "ldb_statement";
 
-bool IsPlsqlBlock(const PreparedStatement& statement) {
-  return statement.Kind() == StatementKind::Begin || statement.Kind() == StatementKind::Declare;
-}
-
 std::string SqliteSavepointName(const std::string& name) { return QuoteSqliteIdentifier("user_" + name); }
 
 }  // namespace
@@ -30,9 +26,9 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
       logon_(std::move(logon)),
       service_(std::move(service)),
       compiler_(options.makeCompiler ? options.makeCompiler() : nullptr),
+      clock_(options.clock),
       currentSchema_(logon_.sessionUser),
-      nativeFactories_(options.nativePackages),
-      clock_(options.clock) {
+      nativeFactories_(options.nativePackages) {
   SessionFacts& facts = functions_.facts;
   facts.sessionUser = logon_.sessionUser;
   facts.currentSchema = currentSchema_;
@@ -40,16 +36,14 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
   facts.isDba = logon_.mode == ConnectMode::SysDba || HasPrivilege("SELECT ANY DICTIONARY");
   RegisterOracleFunctions(connection_->Handle(), functions_);
   RegisterSessionViewFunctions(connection_->Handle(), *this);
-  StatementClock logonClock;
-  logonClock.Fix();
-  logonTime_ = FormatStoredDate(logonClock.Now());
+  logonTime_ = FormatStoredDate(Now());
 }
 
 Session::~Session() {
   // Native package state (a debugger's link to its target, ...) ends before the connection does.
   debugHook_ = nullptr;
   nativePackages_.clear();
-  if (InTransaction()) {
+  if (SqliteTransactionOpen()) {
     try {
       connection_->Exec("ROLLBACK");
     } catch (const OraError&) {
@@ -71,28 +65,18 @@ std::unique_ptr<PreparedStatement> Session::Prepare(std::string_view text) {
   return compiler_->Compile(*this, text);
 }
 
-// deferred: a PL/SQL block begun outside a transaction. It starts none (and sets no savepoint)
-// until it runs SQL, so a block that only computes (a debugger's DBMS_DEBUG calls, say) never
-// waits for another session's writer; BeginTransaction then sets the savepoint it lacks.
 template <typename F>
-auto Session::InStatementSavepoint(F&& body, bool deferred) {
+auto Session::InStatementSavepoint(F&& body) {
   const int level = ++statementDepth_;
-  if (deferred) ++deferredBlocks_;
   struct Leave {
     int& depth;
-    int& deferredBlocks;
-    bool deferred;
-    ~Leave() {
-      --depth;
-      if (deferred) --deferredBlocks;
-    }
-  } leave{statementDepth_, deferredBlocks_, deferred};
-  if (!deferred) {
-    connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
-    statementLevels_ = level;
-  }
-  // The savepoint is gone when a COMMIT or ROLLBACK ran inside and nothing changed since.
-  auto mine = [&] { return statementLevels_ >= level && InTransaction(); };
+    ~Leave() { --depth; }
+  } leave{statementDepth_};
+  connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
+  statementLevels_ = level;
+  // The savepoint is gone when a COMMIT or ROLLBACK ran inside and nothing changed since (or when
+  // SQLite itself ended the transaction, as it does for some I/O errors).
+  auto mine = [&] { return statementLevels_ >= level && SqliteTransactionOpen(); };
   try {
     auto result = body();
     if (mine()) {
@@ -101,7 +85,6 @@ auto Session::InStatementSavepoint(F&& body, bool deferred) {
     }
     return result;
   } catch (...) {
-    // SQLite may already have ended the whole transaction (it does so for some I/O errors).
     if (mine()) {
       connection_->Exec("ROLLBACK TO " + std::string(kStatementSavepoint));
       connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
@@ -112,21 +95,33 @@ auto Session::InStatementSavepoint(F&& body, bool deferred) {
 }
 
 ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds) {
-  if (clock_) functions_.clock.Set(clock_());
-  else functions_.clock.Fix();
+  functions_.clock.Set(Now());
   for (const std::string& name : statement.BindNames())
     if (binds.find(name) == binds.end()) throw DbError(1008);
-  // SQL run by a deferred block starts the block's transaction.
-  if (deferredBlocks_ > 0 && statement.Role() != TransactionRole::Control) BeginTransaction();
   switch (statement.Role()) {
     case TransactionRole::None:
     case TransactionRole::Control:
       return statement.Execute(*this, binds);
-    case TransactionRole::Dml:
-      if (IsPlsqlBlock(statement) && !InTransaction())
-        return InStatementSavepoint([&] { return statement.Execute(*this, binds); }, true);
-      BeginTransaction();
-      return InStatementSavepoint([&] { return statement.Execute(*this, binds); });
+    case TransactionRole::Dml: {
+      // A PL/SQL block runs inside a provisional transaction (its work is undone as a whole when it
+      // fails); one that changed nothing leaves no transaction open, as on the server.
+      const bool block = statement.Kind() == StatementKind::Begin || statement.Kind() == StatementKind::Declare;
+      const bool provisional = block && !SqliteTransactionOpen();
+      if (provisional) {
+        connection_->Exec("BEGIN IMMEDIATE");
+        provisional_ = true;
+      } else if (!block) {
+        BeginTransaction();
+      }
+      try {
+        ExecuteResult result = InStatementSavepoint([&] { return statement.Execute(*this, binds); });
+        if (provisional) EndProvisionalTransaction();
+        return result;
+      } catch (...) {
+        if (provisional) EndProvisionalTransaction();
+        throw;
+      }
+    }
     case TransactionRole::Ddl: {
       Commit();
       BeginTransaction();
@@ -149,26 +144,66 @@ ExecuteResult Session::Execute(std::string_view text, const BindValues& binds) {
 }
 
 void Session::BeginTransaction() {
-  if (!InTransaction()) {
+  if (!SqliteTransactionOpen()) {
     connection_->Exec("BEGIN IMMEDIATE");
     statementLevels_ = 0;
+    ++transactions_;
+  } else if (provisional_) {
+    // The first change inside a block makes its provisional transaction a real one.
+    provisional_ = false;
+    ++transactions_;
   }
   // Statements still running whose savepoint a COMMIT or ROLLBACK inside them ended.
   for (; statementLevels_ < statementDepth_; ++statementLevels_) connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
 }
 
-bool Session::InTransaction() const { return sqlite3_get_autocommit(connection_->Handle()) == 0; }
+bool Session::SqliteTransactionOpen() const { return sqlite3_get_autocommit(connection_->Handle()) == 0; }
+
+void Session::EndProvisionalTransaction() {
+  if (!provisional_) return;
+  provisional_ = false;
+  statementLevels_ = 0;
+  if (SqliteTransactionOpen()) connection_->Exec("COMMIT");  // nothing transactional happened in it
+}
+
+std::string Session::TransactionId() const {
+  if (!InTransaction()) return {};
+  const int64_t sid = functions_.facts.sid;
+  return std::to_string(1 + sid % 10) + "." + std::to_string(sid % 48) + "." + std::to_string(transactions_);
+}
+
+namespace {
+
+std::string Cut(std::string text, size_t bytes) {
+  if (text.size() > bytes) text.resize(bytes);
+  return text;
+}
+
+}  // namespace
+
+void Session::SetModule(std::string module, std::string action) {
+  functions_.facts.module = Cut(std::move(module), 48);
+  functions_.facts.action = Cut(std::move(action), 32);
+}
+
+void Session::SetAction(std::string action) { functions_.facts.action = Cut(std::move(action), 32); }
+
+void Session::SetClientInfo(std::string clientInfo) { functions_.facts.clientInfo = Cut(std::move(clientInfo), 64); }
+
+bool Session::InTransaction() const { return SqliteTransactionOpen() && !provisional_; }
 
 void Session::Commit() {
   savepoints_.clear();
   statementLevels_ = 0;
-  if (InTransaction()) connection_->Exec("COMMIT");
+  provisional_ = false;
+  if (SqliteTransactionOpen()) connection_->Exec("COMMIT");
 }
 
 void Session::Rollback() {
   savepoints_.clear();
   statementLevels_ = 0;
-  if (InTransaction()) connection_->Exec("ROLLBACK");
+  provisional_ = false;
+  if (SqliteTransactionOpen()) connection_->Exec("ROLLBACK");
 }
 
 void Session::Savepoint(const std::string& name) {
@@ -201,6 +236,10 @@ plsql::NativePackage* Session::NativePackage(const std::string& name) {
   auto factory = nativeFactories_.find(name);
   if (factory == nativeFactories_.end()) return nullptr;
   return (nativePackages_[name] = factory->second(*this)).get();
+}
+
+plsql::NativePackage* Session::AddNativePackage(const std::string& name, std::shared_ptr<plsql::NativePackage> package) {
+  return (nativePackages_[name] = std::move(package)).get();
 }
 
 void Session::SetCurrentSchema(const std::string& schema) {

@@ -8,16 +8,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
-#include <utility>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "localdb/engine/Statement.h"
 #include "localdb/functions/FunctionHost.h"
 #include "localdb/session/SessionState.h"
 #include "localdb/storage/Accounts.h"
+#include "localdb/storage/Clock.h"
 
 struct sqlite3;
 
@@ -41,8 +41,8 @@ struct SessionOptions {
   std::function<std::unique_ptr<StatementCompiler>()> makeCompiler;
   // The packages implemented natively, by upper-case name.
   std::map<std::string, NativePackageFactory> nativePackages;
-  // The clock SYSDATE and SYSTIMESTAMP read (local time); the system clock when empty.
-  std::function<DateTime()> clock;
+  // The time of day for SYSDATE and the accounts' password limits; empty: the system clock.
+  TimeSource clock;
 };
 
 class Session {
@@ -77,7 +77,12 @@ class Session {
   void Savepoint(const std::string& name);
   // ORA-01086 for a name not established in this transaction.
   void RollbackToSavepoint(const std::string& name);
+  // True while the session has a transaction (a block that has changed nothing yet has none).
   bool InTransaction() const;
+  // Opens a transaction unless one is open (DML does so itself).
+  void BeginTransaction();
+  // The open transaction's id ("usn.slot.sequence", the same until it ends); empty without one.
+  std::string TransactionId() const;
   // A clean end: open work is committed, as on a normal logoff.
   void End();
 
@@ -89,6 +94,10 @@ class Session {
   const std::string& User() const { return logon_.sessionUser; }
   const std::string& LoginUser() const { return logon_.loginUser; }
   ConnectMode Mode() const { return logon_.mode; }
+  // Whole days left when the logon fell into the password's grace period.
+  std::optional<int> PasswordExpiresWithinDays() const { return logon_.passwordExpiresWithinDays; }
+  // The time of day from the session's time source.
+  DateTime Now() const { return LocalTime(clock_); }
   const std::string& CurrentSchema() const { return currentSchema_; }
   // ORA-01435 when no such user exists.
   void SetCurrentSchema(const std::string& schema);
@@ -101,9 +110,16 @@ class Session {
   // When the session began, as a stored DATE text.
   const std::string& LogonTime() const { return logonTime_; }
   PackageState& Packages() { return packages_; }
+  // What DBMS_APPLICATION_INFO keeps and V$SESSION shows; texts cut to 48, 32 and 64 bytes.
+  const SessionFacts& Facts() const { return functions_.facts; }
+  void SetModule(std::string module, std::string action);
+  void SetAction(std::string action);
+  void SetClientInfo(std::string clientInfo);
   ServerOutput& Output() { return output_; }
   // This session's instance of the native package name (made on first use); null when none.
   plsql::NativePackage* NativePackage(const std::string& name);
+  // Keeps package as the session's instance of name (for packages no factory makes); returns it.
+  plsql::NativePackage* AddNativePackage(const std::string& name, std::shared_ptr<plsql::NativePackage> package);
   // The debugger's hook for the PL/SQL this session runs; null unless a debugger may stop it.
   plsql::LineHook* DebugHook() const { return debugHook_; }
   void SetDebugHook(plsql::LineHook* hook) { debugHook_ = hook; }
@@ -123,14 +139,16 @@ class Session {
     const localdb::Session& session_;
   };
 
-  void BeginTransaction();
   template <typename F>
-  auto InStatementSavepoint(F&& body, bool deferred = false);
+  auto InStatementSavepoint(F&& body);
+  bool SqliteTransactionOpen() const;
+  void EndProvisionalTransaction();
 
   std::unique_ptr<SqliteConnection> connection_;
   LogonResult logon_;
   std::string service_;
   std::unique_ptr<StatementCompiler> compiler_;
+  TimeSource clock_;
   std::string currentSchema_;
   std::string logonTime_;
   NlsSettings nls_;
@@ -153,10 +171,11 @@ class Session {
   // work since then.
   int statementDepth_ = 0;
   int statementLevels_ = 0;
-  // PL/SQL blocks running that began outside a transaction and have not started one yet.
-  int deferredBlocks_ = 0;
+  int64_t transactions_ = 0;  // transactions begun so far: the sequence of the transaction id
+  // The open SQLite transaction only wraps a PL/SQL block that has changed nothing so far: the
+  // session has no transaction yet, and the block ends it unless something makes it a real one.
+  bool provisional_ = false;
   FunctionContext functions_{*this};
-  std::function<DateTime()> clock_;
   std::mutex callMutex_;
   std::atomic<bool> callRunning_{false};
 };

@@ -48,6 +48,7 @@ std::optional<std::string> InfoValue(const Session& session, const std::string& 
                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&session)));
     return std::string(address);
   }
+  if (name == "transaction_id") return session.TransactionId();
   if (name == "logon_time") return session.LogonTime();
   return std::nullopt;
 }

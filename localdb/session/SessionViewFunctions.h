@@ -5,7 +5,9 @@
 //                                what ALTER SESSION set; NULL for a parameter the session does not
 //                                hold (the views then show the default).
 //   ora_session_info(name)       'TRANSACTION': a 16-digit hex address while a transaction is open,
-//                                else NULL (V$SESSION.TADDR); 'LOGON_TIME': the logon as a DATE.
+//                                else NULL (V$SESSION.TADDR); 'TRANSACTION_ID': the open
+//                                transaction's id (DBMS_TRANSACTION.LOCAL_TRANSACTION_ID), else
+//                                NULL; 'LOGON_TIME': the logon as a DATE.
 struct sqlite3;
 
 namespace localdb {

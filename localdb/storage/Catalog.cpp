@@ -6,13 +6,16 @@
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/storage/Accounts.h"
+#include "localdb/storage/Clock.h"
+#include "localdb/storage/Profiles.h"
 
 namespace localdb {
 
 namespace {
 
 // 2: the data dictionary (views, DUAL, PLAN_TABLE$, PL/SQL catalog tables); 1 lacked it.
-constexpr int kFormatVersion = 2;
+// 3: profiles and the account columns of their password limits.
+constexpr int kFormatVersion = 3;
 
 // Names are stored as Oracle stores them (upper case unless created quoted). Object ids are
 // shared by all object kinds, as OBJECT_ID in the dictionary.
@@ -157,15 +160,15 @@ CREATE INDEX ldb_tab_privs_object ON ldb_tab_privs(object_id);
 )sql";
 
 const std::vector<std::string_view> kSystemPrivileges = {
-    "ALTER ANY TABLE",        "ALTER SESSION",         "ALTER SYSTEM",           "ALTER USER",
+    "ALTER ANY TABLE",        "ALTER PROFILE",         "ALTER SESSION",         "ALTER SYSTEM",           "ALTER USER",
     "CREATE ANY INDEX",       "CREATE ANY PROCEDURE",  "CREATE ANY SEQUENCE",    "CREATE ANY SYNONYM",
     "CREATE ANY TABLE",       "CREATE ANY TRIGGER",    "CREATE ANY VIEW",        "CREATE MATERIALIZED VIEW",
-    "CREATE PROCEDURE",       "CREATE PUBLIC SYNONYM", "CREATE ROLE",            "CREATE SEQUENCE",
+    "CREATE PROCEDURE",       "CREATE PROFILE",        "CREATE PUBLIC SYNONYM", "CREATE ROLE",            "CREATE SEQUENCE",
     "CREATE SESSION",         "CREATE SYNONYM",        "CREATE TABLE",           "CREATE TRIGGER",
     "CREATE TYPE",            "CREATE USER",           "CREATE VIEW",            "DEBUG ANY PROCEDURE",
     "DEBUG CONNECT SESSION",  "DELETE ANY TABLE",      "DROP ANY INDEX",         "DROP ANY PROCEDURE",
     "DROP ANY SEQUENCE",      "DROP ANY SYNONYM",      "DROP ANY TABLE",         "DROP ANY VIEW",
-    "DROP PUBLIC SYNONYM",    "DROP USER",             "EXECUTE ANY PROCEDURE",  "GRANT ANY OBJECT PRIVILEGE",
+    "DROP PROFILE",           "DROP PUBLIC SYNONYM",    "DROP USER",             "EXECUTE ANY PROCEDURE",  "GRANT ANY OBJECT PRIVILEGE",
     "GRANT ANY PRIVILEGE",    "GRANT ANY ROLE",        "INSERT ANY TABLE",       "SELECT ANY DICTIONARY",
     "SELECT ANY SEQUENCE",    "SELECT ANY TABLE",      "UNLIMITED TABLESPACE",   "UPDATE ANY TABLE",
 };
@@ -180,6 +183,7 @@ constexpr std::pair<std::string_view, std::string_view> kRolePrivileges[] = {
 void Bootstrap(SqliteConnection& db, std::string_view service, std::string_view sysPassword,
                std::string_view systemPassword) {
   db.Exec(kCatalogSchema);
+  InstallProfiles(db.Handle());
   SqliteStmt setting(db.Handle(), "INSERT INTO ldb_database(name, value) VALUES (?1, ?2)");
   const std::pair<std::string_view, std::string> settings[] = {
       {"FORMAT", std::to_string(kFormatVersion)},
@@ -194,9 +198,10 @@ void Bootstrap(SqliteConnection& db, std::string_view service, std::string_view 
   for (std::string_view role : {"CONNECT", "RESOURCE", "DBA", "SELECT_CATALOG_ROLE"}) CreateRole(db.Handle(), role);
   for (const auto& [role, privilege] : kRolePrivileges) GrantSystemPrivilege(db.Handle(), role, privilege, false);
   for (std::string_view privilege : kSystemPrivileges) GrantSystemPrivilege(db.Handle(), "DBA", privilege, true);
-  CreateUser(db.Handle(), "SYS", sysPassword);
-  CreateUser(db.Handle(), "SYSTEM", systemPassword);
-  CreateUser(db.Handle(), "PUBLIC", std::nullopt);
+  const DateTime now = LocalTime({});
+  CreateUser(db.Handle(), "SYS", sysPassword, now);
+  CreateUser(db.Handle(), "SYSTEM", systemPassword, now);
+  CreateUser(db.Handle(), "PUBLIC", std::nullopt, now);
   GrantRole(db.Handle(), "SYS", "DBA", true);
   GrantRole(db.Handle(), "SYSTEM", "DBA", true);
   GrantSystemPrivilege(db.Handle(), "SYS", "SYSDBA", true);
@@ -215,7 +220,8 @@ int FormatVersion(SqliteConnection& db) {
 void Upgrade(SqliteConnection& db) {
   db.Exec("BEGIN IMMEDIATE");
   try {
-    if (FormatVersion(db) == 1) {
+    if (FormatVersion(db) < kFormatVersion) {
+      InstallProfiles(db.Handle());
       InstallDictionary(db.Handle());
       SqliteStmt(db.Handle(), "UPDATE ldb_database SET value = ?1 WHERE name = 'FORMAT'")
           .Bind(1, int64_t{kFormatVersion})
@@ -258,7 +264,7 @@ std::unique_ptr<SqliteConnection> OpenDatabase(const std::filesystem::path& file
   auto db = std::make_unique<SqliteConnection>(file.string(), false, lockTimeoutMs);
   try {
     const int format = FormatVersion(*db);
-    if (format == 1) Upgrade(*db);
+    if (format >= 1 && format < kFormatVersion) Upgrade(*db);
     else if (format != kFormatVersion) throw DbError(1034);
   } catch (const OraError& e) {
     if (e.Code() == 54) throw;

@@ -20,12 +20,20 @@ using namespace sqllang;
 
 namespace {
 
+// With RETURNING, the statement runs to its end at once: its row count and returned rows are
+// known when Execute returns, inside the statement's savepoint.
 class DmlStatement : public SqliteStatement {
  public:
   using SqliteStatement::SqliteStatement;
   ExecuteResult Execute(Session& session, const BindValues& binds) override {
     try {
-      return SqliteStatement::Execute(session, binds);
+      ExecuteResult result = SqliteStatement::Execute(session, binds);
+      if (!result.cursor) return result;
+      std::vector<std::vector<Value>> rows;
+      for (std::vector<Value> row; result.cursor->Next(row);) rows.push_back(row);
+      result.rowsAffected = static_cast<int64_t>(rows.size());
+      result.cursor = std::make_unique<ReturnedRows>(std::move(rows));
+      return result;
     } catch (const OraError& e) {
       RethrowDmlError(session, e);
     }
@@ -42,6 +50,7 @@ class MergeStatement : public PreparedStatement {
   TransactionRole Role() const override { return TransactionRole::Dml; }
   const std::vector<std::string>& BindNames() const override { return bindNames_; }
   const std::vector<ColumnDescription>& Columns() const override { return columns_; }
+  std::vector<std::string> EngineSql() const override { return sql_; }
   ExecuteResult Execute(Session& session, const BindValues& binds) override {
     ExecuteResult result;
     try {
@@ -89,6 +98,26 @@ const CatalogColumn& FindColumn(const Target& target, const Identifier& name) {
   for (const CatalogColumn& column : target.item.columns)
     if (column.name == name.name) return column;
   throw DbError(904, "\"" + name.name + "\": invalid identifier", static_cast<int>(name.span.begin));
+}
+
+// The values of a RETURNING clause (their INTO targets are PL/SQL's); empty without one.
+std::string ReturnedValues(Translator& t, const std::optional<ReturningClause>& returning, const Target& target) {
+  if (!returning) return {};
+  Scope scope;
+  scope.items.push_back(target.item);
+  std::string values;
+  for (const ExprPtr& value : returning->values) values += (values.empty() ? "" : ", ") + t.Expr(*value, scope).text;
+  return values;
+}
+
+std::string ReturningClauseSql(const std::string& values) { return values.empty() ? "" : " RETURNING " + values; }
+
+// Under row triggers the returned values are read from each row as written: translate them
+// before planning, so that the row's placeholder comes after all of the statement's own.
+void PlanReturning(Translator& t, const Target& target, const std::string& values, TriggeredDmlPlan& plan) {
+  if (values.empty()) return;
+  plan.returningSql = "SELECT " + values + " FROM " + SqlName(target.object.storage) + " WHERE rowid = ?" +
+                      std::to_string(t.BindNames().size() + 1);
 }
 
 // value converted for column and checked against its length, precision and scale, as a stored
@@ -176,6 +205,7 @@ std::string Insert(Session& session, Translator& t, const InsertStatement& s, Tr
     }
   }
   const std::string table = SqlName(target.object.storage);
+  const std::string returned = ReturnedValues(t, s.returning, target);
   if (plan) {
     StartPlan(target, plsql::DmlEvent::Insert, *plan);
     const std::vector<std::string> defaults = Defaults(session, target);
@@ -188,10 +218,12 @@ std::string Insert(Session& session, Translator& t, const InsertStatement& s, Tr
     }
     plan->rowsSql = (from.empty() ? "SELECT " : from) + all + (from.empty() ? "" : " FROM ldb_source");
     plan->writeSql = "INSERT INTO " + table + " (" + AllColumns(target) + ") VALUES (" + params + ")";
+    PlanReturning(t, target, returned, *plan);
   }
-  if (!from.empty()) return "INSERT INTO " + table + " (" + names + ") " + from + values + " FROM ldb_source";
-  if (names.empty()) return "INSERT INTO " + table + " DEFAULT VALUES";
-  return "INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")";
+  const std::string returning = ReturningClauseSql(returned);
+  if (!from.empty()) return "INSERT INTO " + table + " (" + names + ") " + from + values + " FROM ldb_source" + returning;
+  if (names.empty()) return "INSERT INTO " + table + " DEFAULT VALUES" + returning;
+  return "INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")" + returning;
 }
 
 // UPDATE and DELETE under row triggers: the rows the statement changes, and how one changes.
@@ -234,6 +266,7 @@ std::string Update(Translator& t, const UpdateStatement& s, TriggeredDmlPlan* pl
     sets += (sets.empty() ? "" : ", ") + ("(" + list + ") = " + t.Expr(*set.value, scope).text);
   }
   const std::string where = s.where ? t.Expr(*s.where, scope).text : std::string();
+  const std::string returned = ReturnedValues(t, s.returning, target);
   if (plan) {
     std::vector<std::string> setColumns = std::move(plan->setColumns);
     PlanRowChanges(target, plsql::DmlEvent::Update, where, *plan);
@@ -246,10 +279,11 @@ std::string Update(Translator& t, const UpdateStatement& s, TriggeredDmlPlan* pl
     plan->newSql = "SELECT " + all + " FROM " + SqlName(target.object.storage) + " WHERE rowid = ?" +
                    std::to_string(t.BindNames().size() + 1);
     plan->rowByRow = rowByRow;
+    PlanReturning(t, target, returned, *plan);
   }
   std::string sql = "UPDATE " + SqlName(target.object.storage) + " SET " + sets;
   if (!where.empty()) sql += " WHERE " + where;
-  return sql;
+  return sql + ReturningClauseSql(returned);
 }
 
 std::string Delete(Translator& t, const DeleteStatement& s, TriggeredDmlPlan* plan) {
@@ -257,10 +291,14 @@ std::string Delete(Translator& t, const DeleteStatement& s, TriggeredDmlPlan* pl
   Scope scope;
   scope.items.push_back(target.item);
   const std::string where = s.where ? t.Expr(*s.where, scope).text : std::string();
-  if (plan) PlanRowChanges(target, plsql::DmlEvent::Delete, where, *plan);
+  const std::string returned = ReturnedValues(t, s.returning, target);
+  if (plan) {
+    PlanRowChanges(target, plsql::DmlEvent::Delete, where, *plan);
+    PlanReturning(t, target, returned, *plan);
+  }
   std::string sql = "DELETE FROM " + SqlName(target.object.storage);
   if (!where.empty()) sql += " WHERE " + where;
-  return sql;
+  return sql + ReturningClauseSql(returned);
 }
 
 // True when some trigger (enabled or not) is defined on the table the statement changes.

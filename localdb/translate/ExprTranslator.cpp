@@ -232,7 +232,12 @@ Sql Translator::Column(const ColumnRefExpr& ref, const Scope& scope) {
   if (ref.parts.size() == 1 && last == "ROWNUM") return Typed("row_number() OVER ()", OraType::Number);
   // A package function SQL may name without parentheses: the open transaction's id, NULL without one.
   if (qualifier == "DBMS_TRANSACTION" && last == "LOCAL_TRANSACTION_ID" && (owner.empty() || owner == "SYS"))
-    return Typed("ora_session_info('TRANSACTION')", OraType::Varchar2);
+    return Typed("ora_session_info('TRANSACTION_ID')", OraType::Varchar2);
+  // Any other stored or packaged function without arguments (DBMS_UTILITY.GET_TIME).
+  FunctionCallExpr call;
+  call.span = ref.span;
+  call.name = ref.parts;
+  if (auto stored = StoredFunction(call, scope)) return *stored;
   std::string shown;
   for (const Identifier& part : ref.parts) shown += (shown.empty() ? "" : ".") + ("\"" + part.name + "\"");
   if (ref.parts.size() == 1) shown = "\"" + last + "\"";

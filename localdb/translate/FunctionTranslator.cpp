@@ -50,7 +50,8 @@ const Builtin kBuiltins[] = {
     {"VARIANCE", OraType::Number}, {"STDDEV", OraType::Number},     {"VAR_SAMP", OraType::Number},
     {"STDDEV_SAMP", OraType::Number}, {"VAR_POP", OraType::Number}, {"STDDEV_POP", OraType::Number},
     {"MEDIAN", OraType::Number},   {"CURRENT_DATE", OraType::Date}, {"CURRENT_TIMESTAMP", OraType::Timestamp},
-    {"LOCALTIMESTAMP", OraType::Timestamp},
+    {"LOCALTIMESTAMP", OraType::Timestamp}, {"NLS_CHARSET_ID", OraType::Number},
+    {"NLS_CHARSET_NAME", OraType::Varchar2},
 };
 
 // Functions SQLite has under the same name with Oracle's meaning.

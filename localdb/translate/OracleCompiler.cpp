@@ -13,7 +13,9 @@
 #include "localdb/engine/Sqlite.h"
 #include "localdb/engine/SqliteStatement.h"
 #include "localdb/session/Session.h"
+#include "localdb/dictionary/Dictionary.h"
 #include "localdb/translate/DmlTranslator.h"
+#include "localdb/translate/ExplainPlan.h"
 #include "localdb/translate/SchemaCatalog.h"
 #include "localdb/translate/Translator.h"
 #include "sqllang/Lexer.h"
@@ -101,6 +103,7 @@ void OracleCompiler::Prepare(Session& session) {
   RegisterEngineFunctions(db, sequences_);
   plsql::RegisterStoredCalls(db, session);
   ddl::ExecSql(db, "PRAGMA case_sensitive_like = ON; PRAGMA recursive_triggers = ON;");
+  CreateSessionPlanTable(db);
   const bool open = session.InTransaction();
   if (!open) ddl::ExecSql(db, "BEGIN IMMEDIATE");
   try {
@@ -141,6 +144,8 @@ std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std
                 static_cast<sqllang::PlsqlUnitStatement*>(statement.release())),
             text);
       return CompileCreateUnit(std::move(statement), text);
+    case StatementType::ExplainPlan:
+      return CompileExplainPlan(session, *this, catalog, sqllang::As<sqllang::ExplainPlanStatement>(*statement), text);
     case StatementType::AlterObject:
       if (ddl::IsPlsqlObjectType(sqllang::As<sqllang::AlterObjectStatement>(*statement).objectType))
         return CompileAlterUnit(text);

@@ -48,6 +48,7 @@ std::string Translator::RelationSource(const NamedTable& table, ScopeItem& item)
     }
   }
   CatalogObject object = catalog_.ResolveRelation(session_, table.name);
+  catalog_.CheckDictionaryAccess(session_, object, static_cast<int>(table.name.span.begin));
   item.owner = object.owner;
   item.objectId = object.id;
   item.columns = catalog_.Columns(object.id);

@@ -68,6 +68,15 @@ CatalogObject SchemaCatalog::ResolveRelation(const Session& session, const sqlla
   return *found;
 }
 
+void SchemaCatalog::CheckDictionaryAccess(const Session& session, const CatalogObject& object, int offset) const {
+  if (object.owner != "SYS" || object.type != "VIEW") return;
+  SqliteStmt granted(db_, "SELECT 1 FROM ldb_tab_privs WHERE object_id = ?1 AND grantee = 'PUBLIC' "
+                          "AND privilege = 'SELECT'");
+  granted.Bind(1, object.id);
+  if (granted.Step() || session.HasPrivilege("SELECT ANY DICTIONARY")) return;
+  throw DbError(942, offset);
+}
+
 std::string SchemaCatalog::OwnerFor(const Session& session, const sqllang::ObjectName& name) {
   return name.schema ? name.schema->name : session.CurrentSchema();
 }

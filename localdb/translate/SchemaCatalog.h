@@ -54,6 +54,10 @@ class SchemaCatalog {
   std::optional<CatalogObject> Lookup(const Session& session, const sqllang::ObjectName& name) const;
   // As Lookup, ORA-00942 at the name when nothing resolves or the object holds no rows.
   CatalogObject ResolveRelation(const Session& session, const sqllang::ObjectName& name) const;
+  // ORA-00942 at offset when object is a dictionary view the session may not read: the DBA_ and
+  // V_$ views (those not granted to PUBLIC) need SELECT ANY DICTIONARY, which the DBA and
+  // SELECT_CATALOG_ROLE roles hold.
+  void CheckDictionaryAccess(const Session& session, const CatalogObject& object, int offset) const;
   // The owner a new object named name goes to (its schema or the current schema).
   static std::string OwnerFor(const Session& session, const sqllang::ObjectName& name);
 

@@ -31,7 +31,7 @@ class TriggeredDml : public PreparedStatement {
       result = plain_->Execute(session, binds);
     } else {
       if (!plan_.rowByRow) throw DbError(3001, "unimplemented feature");
-      result.rowsAffected = RowByRow(session, binds, triggers);
+      result = RowByRow(session, binds, triggers);
     }
     triggers.FireStatement(false);
     return result;
@@ -72,46 +72,78 @@ class TriggeredDml : public PreparedStatement {
     return row;
   }
 
-  int64_t RowByRow(Session& session, const BindValues& binds, plsql::TableTriggers& triggers) const {
+  // The values one row takes in the statement: UPDATE's new values (the statement's own, before
+  // triggers), INSERT's row.
+  std::vector<Value> NewRow(SqliteStmt* newValues, const BindValues& binds, int64_t rowid,
+                            const std::vector<Value>& values) const {
+    if (plan_.event == DmlEvent::Insert) return values;
+    std::vector<Value> newRow;
+    if (!newValues) return newRow;
+    newValues->Reset();
+    BindStatement(*newValues, binds);
+    newValues->Bind(static_cast<int>(bindNames_.size()) + 1, rowid);
+    if (newValues->Step()) newRow = RowOf(*newValues, 0);
+    newValues->Reset();
+    return newRow;
+  }
+
+  // Writes one row as its BEFORE triggers left it; the rowid it has (the new one for INSERT).
+  int64_t Write(Session& session, SqliteStmt& write, int64_t rowid, const std::vector<Value>& newRow) const {
+    const int columns = static_cast<int>(plan_.columns.size());
+    write.Reset();
+    if (plan_.event == DmlEvent::Delete) {
+      write.Bind(1, rowid);
+    } else {
+      for (int i = 0; i < columns; ++i) write.Bind(i + 1, i < static_cast<int>(newRow.size()) ? newRow[i] : Value::Null());
+      if (plan_.event == DmlEvent::Update) write.Bind(columns + 1, rowid);
+    }
+    try {
+      write.Run();
+    } catch (const OraError& e) {
+      RethrowDmlError(session, e);
+    }
+    return plan_.event == DmlEvent::Insert ? sqlite3_last_insert_rowid(session.Connection()) : rowid;
+  }
+
+  // RETURNING's values of a row.
+  std::vector<Value> Returned(SqliteStmt& returning, const BindValues& binds, int64_t rowid) const {
+    returning.Reset();
+    BindStatement(returning, binds);
+    returning.Bind(static_cast<int>(bindNames_.size()) + 1, rowid);
+    std::vector<Value> row;
+    if (returning.Step()) row = RowOf(returning, 0);
+    returning.Reset();
+    return row;
+  }
+
+  ExecuteResult RowByRow(Session& session, const BindValues& binds, plsql::TableTriggers& triggers) const {
     sqlite3* db = session.Connection();
     const auto rows = Rows(session, binds);
     SqliteStmt write(db, plan_.writeSql);
     SqliteStmt read(db, plan_.readSql);
-    std::unique_ptr<SqliteStmt> newValues;
+    std::unique_ptr<SqliteStmt> newValues, returning;
     if (plan_.event == DmlEvent::Update) newValues = std::make_unique<SqliteStmt>(db, plan_.newSql);
-    const int columns = static_cast<int>(plan_.columns.size());
+    if (!plan_.returningSql.empty()) returning = std::make_unique<SqliteStmt>(db, plan_.returningSql);
+    std::vector<std::vector<Value>> returned;
     for (const auto& [rowid, values] : rows) {
       const std::vector<Value>* oldRow = plan_.event == DmlEvent::Insert ? nullptr : &values;
-      std::vector<Value> newRow;
-      if (plan_.event == DmlEvent::Insert) newRow = values;
-      if (newValues) {
-        newValues->Reset();
-        BindStatement(*newValues, binds);
-        newValues->Bind(static_cast<int>(bindNames_.size()) + 1, rowid);
-        if (newValues->Step()) newRow = RowOf(*newValues, 0);
-        newValues->Reset();
-      }
+      std::vector<Value> newRow = NewRow(newValues.get(), binds, rowid, values);
       triggers.FireRow(true, oldRow, plan_.event == DmlEvent::Delete ? nullptr : &newRow);
-      write.Reset();
       if (plan_.event == DmlEvent::Delete) {
-        write.Bind(1, rowid);
-      } else {
-        for (int i = 0; i < columns; ++i) write.Bind(i + 1, i < static_cast<int>(newRow.size()) ? newRow[i] : Value::Null());
-        if (plan_.event == DmlEvent::Update) write.Bind(columns + 1, rowid);
-      }
-      try {
-        write.Run();
-      } catch (const OraError& e) {
-        RethrowDmlError(session, e);
-      }
-      if (plan_.event == DmlEvent::Delete) {
+        if (returning) returned.push_back(Returned(*returning, binds, rowid));
+        Write(session, write, rowid, newRow);
         triggers.FireRow(false, oldRow, nullptr);
         continue;
       }
-      std::vector<Value> stored = Stored(read, plan_.event == DmlEvent::Insert ? sqlite3_last_insert_rowid(db) : rowid);
+      const int64_t written = Write(session, write, rowid, newRow);
+      if (returning) returned.push_back(Returned(*returning, binds, written));
+      std::vector<Value> stored = Stored(read, written);
       triggers.FireRow(false, oldRow, &stored);
     }
-    return static_cast<int64_t>(rows.size());
+    ExecuteResult result;
+    result.rowsAffected = static_cast<int64_t>(rows.size());
+    if (returning) result.cursor = std::make_unique<ReturnedRows>(std::move(returned));
+    return result;
   }
 
   std::unique_ptr<PreparedStatement> plain_;

@@ -2,7 +2,8 @@
 // INSERT, UPDATE and DELETE on a table with triggers. Statement triggers fire before and after
 // the change; with row triggers the statement first reads the rows it changes (or inserts), then
 // changes them one by one between their BEFORE and AFTER row triggers, writing the :NEW values
-// BEFORE triggers left. Without enabled triggers it runs as the plain statement.
+// BEFORE triggers left (and RETURNING returns the rows as written). Without enabled triggers it
+// runs as the plain statement.
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ struct TriggeredDmlPlan {
   std::string writeSql;
   // All columns of row ?1 as stored.
   std::string readSql;
+  // RETURNING: its values for the row whose rowid is ?(n+1), read after the row is written (before
+  // it goes, for DELETE), so that they show what BEFORE row triggers did to :NEW. Empty without.
+  std::string returningSql;
 };
 
 // True when a trigger (enabled or not) is defined on the table.

@@ -4,6 +4,7 @@
 #include "dataaccess/OrderBy.h"
 #include "dataaccess/Query.h"
 #include "dataaccess/SqlStatement.h"
+#include "dataaccess/VirtualTable.h"
 #include "tests/dataaccess/LocaldbServer.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,68 @@ TEST_F(QueryTest, InsertAndDeleteThroughTheDataSet) {
   query.open();
   EXPECT_EQ(query.recordCount(), 2);
   EXPECT_EQ(query.fieldByName(QStringLiteral("ID")).asInteger(), 30);
+}
+
+TEST_F(QueryTest, RecreatedFieldsOutliveReopensAndFailuresAreDropped) {
+  Query query(session.get());
+  query.setText(QStringLiteral("SELECT id, name, sal FROM q_emp WHERE id <= 3 ORDER BY id"));
+  ASSERT_TRUE(query.recreateFields());
+  EXPECT_FALSE(query.isActive());
+  ASSERT_EQ(query.fieldCount(), 3);
+  Field* name = &query.fieldByName(QStringLiteral("NAME"));
+  name->setTextHandler([](Field&, QString& text, bool) { text = QLatin1Char('<') + text + QLatin1Char('>'); });
+  name->tag = 5;
+  query.open();
+  EXPECT_EQ(query.fieldByName(QStringLiteral("NAME")).text(), QStringLiteral("<E01>"));
+  query.close();
+  query.setOrderBy(QStringLiteral("1 DESC"));
+  query.open();
+  EXPECT_EQ(&query.fieldByName(QStringLiteral("NAME")), name);
+  EXPECT_EQ(name->tag, 5);
+  EXPECT_EQ(name->text(), QStringLiteral("<E03>"));
+  EXPECT_TRUE(query.recreateFields());  // fresh fields: the handler is gone
+  query.open();
+  EXPECT_EQ(query.fieldByName(QStringLiteral("NAME")).text(), QStringLiteral("E03"));
+
+  struct Case {
+    const char* text;
+    bool fails;
+  } const cases[] = {{"SELECT * FROM no_such_table", true}, {"SELEC 1 FROM dual", true}, {"begin null; end;", false}};
+  for (const Case& c : cases) {
+    query.setText(QString::fromLatin1(c.text));
+    EXPECT_FALSE(query.recreateFields()) << c.text;  // no exception either
+    EXPECT_EQ(query.fieldCount(), 0) << c.text;
+    if (c.fails) {
+      EXPECT_FALSE(query.isPrepared()) << c.text;
+    }
+  }
+  // Without recreated fields the next open makes default fields, and close drops them again.
+  query.setText(QStringLiteral("SELECT name FROM q_emp WHERE id = 2"));
+  query.open();
+  EXPECT_EQ(query.field(0).asString(), QStringLiteral("E02"));
+  query.close();
+  EXPECT_EQ(query.fieldCount(), 0);
+}
+
+TEST_F(QueryTest, AMemoryTableCopiesAQueryWithItsLobContents) {
+  datest::dropTable(*session, QStringLiteral("q_notes"));
+  datest::exec(*session, QStringLiteral("CREATE TABLE q_notes (id NUMBER(4), body CLOB)"));
+  datest::exec(*session, QStringLiteral("INSERT INTO q_notes VALUES (1, 'first note')"));
+  datest::exec(*session, QStringLiteral("INSERT INTO q_notes VALUES (2, NULL)"));
+  Query query(session.get());
+  query.setText(QStringLiteral("SELECT n.id, n.body, e.name, e.hired FROM q_notes n, q_emp e WHERE e.id = n.id ORDER BY 1"));
+  query.open();
+  VirtualTable copy;
+  copy.copyFrom(query);
+  session->disconnect();  // the copy needs no server
+  ASSERT_EQ(copy.fieldCount(), 4);
+  EXPECT_EQ(copy.field(1).kind(), FieldKind::Memo);
+  EXPECT_EQ(copy.recordCount(), 2);
+  EXPECT_EQ(copy.field(1).asString(), QStringLiteral("first note"));
+  EXPECT_EQ(copy.field(2).asString(), QStringLiteral("E01"));
+  EXPECT_EQ(copy.field(3).asDateTime(), QDateTime(QDate(2020, 1, 2), QTime(0, 0)));
+  copy.next();
+  EXPECT_TRUE(copy.field(1).isNull());
 }
 
 }  // namespace

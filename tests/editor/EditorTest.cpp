@@ -125,13 +125,75 @@ TEST_F(EditorTest, GutterObjectsFollowTheCurrentLineAndBreakpointMarks) {
 
 TEST_F(EditorTest, StatementMarksAreSetAndCleared) {
   frame->SetText(QStringLiteral("select 1 from dual;\nselect 2 from dual;"), {}, QStringLiteral("SQL"));
-  frame->MarkStatement(TStatementMark::ExecOK, 0, 19);
-  frame->MarkStatement(TStatementMark::ExecErr, 20, 19);
-  EXPECT_EQ(frame->StatementMarkAt(TStatementMark::ExecOK, 5), 1);
+  const int ok = frame->MarkStatement(TStatementMark::ExecOK, 0, 19);
+  const int failed = frame->MarkStatement(TStatementMark::ExecErr, 20, 19);
+  EXPECT_NE(ok, failed);
+  EXPECT_EQ(frame->StatementMarkAt(TStatementMark::ExecOK, 5), ok);
   EXPECT_EQ(frame->StatementMarkAt(TStatementMark::ExecOK, 25), 0);
-  EXPECT_EQ(frame->StatementMarkAt(TStatementMark::ExecErr, 25), 1);
+  EXPECT_EQ(frame->StatementMarkAt(TStatementMark::ExecErr, 25), failed);
   frame->ClearStatementMarks();
   EXPECT_EQ(frame->StatementMarkAt(TStatementMark::ExecErr, 25), 0);
+  EXPECT_TRUE(frame->StatementMarks().empty());
+}
+
+// Script runs mark statement after statement: a statement's mark merges into the one before it
+// when the next statement starts, unless SQL*Plus lines were cut in front of it (tag 1) or its
+// outcome differs.
+TEST_F(EditorTest, ScriptMarksMergeByOutcomeAndTag) {
+  // Five statements of 9 bytes each, one a line: "select 1;" ... at 0, 10, 20, 30, 40.
+  frame->SetText(QStringLiteral("select 1;\nselect 2;\nselect 3;\nselect 4;\nselect 5;"), {}, QStringLiteral("SQL"));
+  struct Step {
+    int tag;
+    bool fails;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    // The marks after the run: kind and byte range.
+    std::vector<std::tuple<TStatementMark, int, int>> marks;
+  };
+  const auto ok = TStatementMark::ExecOK;
+  const auto err = TStatementMark::ExecErr;
+  const std::vector<Case> cases{
+      {"all succeed", {{0, false}, {0, false}, {0, false}, {0, false}, {0, false}}, {{ok, 0, 39}, {ok, 40, 49}}},
+      {"second cut", {{0, false}, {1, false}, {0, false}, {0, false}}, {{ok, 0, 9}, {ok, 10, 29}, {ok, 30, 39}}},
+      {"second fails", {{0, false}, {0, true}, {0, false}}, {{ok, 0, 9}, {err, 10, 19}, {ok, 20, 29}}},
+      {"two fail in a row", {{0, false}, {0, true}, {0, true}, {0, false}}, {{ok, 0, 9}, {err, 10, 29}, {ok, 30, 39}}},
+  };
+  for (const Case& c : cases) {
+    frame->ClearStatementMarks();
+    int start = 0;
+    for (const Step& step : c.steps) {
+      const int id = frame->MarkScriptStatement(start, 9, step.tag);
+      if (step.fails) frame->SetStatementMarkFailed(id);
+      start += 10;
+    }
+    const auto& marks = frame->StatementMarks();
+    ASSERT_EQ(marks.size(), c.marks.size()) << c.name;
+    for (size_t i = 0; i < marks.size(); ++i) {
+      const auto [kind, from, to] = c.marks[i];
+      EXPECT_EQ(std::tuple(marks[i].kind, marks[i].start, marks[i].end), c.marks[i]) << c.name << " mark " << i;
+      EXPECT_EQ(frame->StatementMarkAt(kind, from), marks[i].id) << c.name << " mark " << i;
+      EXPECT_EQ(frame->StatementMarkAt(kind, to - 1), marks[i].id) << c.name << " mark " << i;
+      EXPECT_EQ(marks[i].lineColor, kind == err ? QColor(Qt::red) : QColor(0xAA, 0xFF, 0xAA));
+    }
+  }
+}
+
+TEST_F(EditorTest, EditingInsideAMarkDeletesThatMarkOnly) {
+  frame->SetText(QStringLiteral("select 1;\nselect 2;\nselect 3;"), {}, QStringLiteral("SQL"));
+  frame->MarkScriptStatement(0, 9, 0);
+  frame->MarkScriptStatement(10, 9, 0);
+  frame->MarkScriptStatement(20, 9, 0);  // merges the first two
+  ASSERT_EQ(frame->StatementMarks().size(), 2u);
+  frame->GotoLine(1, 3, false);
+  frame->SyntaxMemo->insert(QStringLiteral("x"));
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(frame->StatementMarks().size(), 1u) << "the merged block is gone";
+  EXPECT_EQ(frame->StatementMarkAt(TStatementMark::ExecOK, 2), 0);
+  EXPECT_EQ(frame->StatementMarkAt(TStatementMark::ExecOK, 14), 0);
+  EXPECT_NE(frame->StatementMarkAt(TStatementMark::ExecOK, 23), 0) << "the third statement's mark stays, moved by the edit";
 }
 
 TEST_F(EditorTest, OutlineFollowsTheTextAndTheCaretAndItsSettingsAreKept) {

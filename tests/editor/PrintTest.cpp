@@ -1,12 +1,16 @@
 // Printing and the print preview of the template's shared printer.
+#include "editor/SyntPrintHighlight.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/DialogScript.h"
 
 #include <Qsci/qsciprinter.h>
 
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 
 using namespace editor;
@@ -17,6 +21,22 @@ QString Lines(int count) {
   QStringList lines;
   for (int i = 0; i < count; ++i) lines << QStringLiteral("select %1 from dual;").arg(i);
   return lines.join('\n');
+}
+
+// Pixels of exactly `color` on the first page of a print of the bound memo, drawn on an image.
+int PixelsOnFirstPage(editor::TSyntPrinter& printer, const QColor& color) {
+  const std::unique_ptr<QsciPrinter> device = printer.CreatePrinter(QPrinter::ScreenResolution);
+  device->setFromTo(1, 1);
+  QImage page(device->pageLayout().fullRectPixels(device->resolution()).size(), QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    QPainter painter(&page);
+    printer.PrintTo(*device, painter);
+  }
+  int count = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) count += page.pixel(x, y) == color.rgb();
+  return count;
 }
 
 int PdfPages(const QByteArray& pdf) {
@@ -143,4 +163,97 @@ TEST_F(PrintTest, PreviewComesThroughTheSeamAndShowsThePages) {
 TEST_F(PrintTest, PrintingWithoutAnEditorRaises) {
   Printer().SetControl(nullptr);
   EXPECT_THROW(Printer().Print(frame.get()), std::exception);
+}
+
+// A script of three statements; the caret's line and the selected block are highlighted.
+class PrintHighlightTest : public PrintTest {
+protected:
+  void SetUp() override {
+    PrintTest::SetUp();
+    frame->SetText(QStringLiteral("select 1 from dual;\n\nupdate t set a = 'ä';\nselect 2 from dual;\n"), QString(),
+                   QStringLiteral("SQL"));
+  }
+  QsciScintilla& Memo() { return *frame->SyntaxMemo; }
+  long Pos(int line, int index) { return Memo().positionFromLineIndex(line, index); }
+  static const QColor kMarkedBlock;
+  static const QColor kCurrentLine;
+};
+// The "Marked block" and "Current Line" backgrounds of the PL/SQL lexer.
+const QColor PrintHighlightTest::kMarkedBlock(0xC0, 0xD8, 0xF0);
+const QColor PrintHighlightTest::kCurrentLine(0xF0, 0xF0, 0xFF);
+
+TEST_F(PrintHighlightTest, CaretLineAndSelectedBlocksAreTheHighlights) {
+  Memo().setSelection(2, 0, 2, 6);  // "update"; the caret ends on line 2
+  std::vector<TPrintHighlight> found = PrintHighlights(Memo(), true, true);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].kind, TPrintHighlight::Line);
+  EXPECT_EQ(found[0].from, Pos(2, 0));
+  EXPECT_EQ(found[0].to, Memo().SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 2UL));
+  EXPECT_EQ(found[0].color, kCurrentLine);
+  EXPECT_EQ(found[1].kind, TPrintHighlight::Block);
+  EXPECT_EQ(found[1].from, Pos(2, 0));
+  EXPECT_EQ(found[1].to, Pos(2, 6));
+  EXPECT_EQ(found[1].color, kMarkedBlock);
+
+  EXPECT_TRUE(PrintHighlights(Memo(), false, false).empty());
+  Memo().setCursorPosition(1, 0);  // an empty line and no selection: nothing to lay on the text
+  EXPECT_TRUE(PrintHighlights(Memo(), true, true).empty());
+
+  // A block selection is highlighted line by line.
+  Memo().SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, Pos(0, 0));
+  Memo().SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, Pos(3, 6));
+  found = PrintHighlights(Memo(), false, true);
+  ASSERT_EQ(found.size(), 3u);  // the empty line has nothing to highlight
+  EXPECT_EQ(found[2].from, Pos(3, 0));
+  EXPECT_EQ(found[2].to, Pos(3, 6));
+}
+
+TEST_F(PrintHighlightTest, PrintedPageShowsTheHighlightsOnlyWhenTheyAreOn) {
+  Memo().setSelection(2, 0, 3, 6);
+  EXPECT_GT(PixelsOnFirstPage(Printer(), kMarkedBlock), 0);
+  EXPECT_GT(PixelsOnFirstPage(Printer(), kCurrentLine), 0);
+
+  Printer().BlockHighlight = false;
+  EXPECT_EQ(PixelsOnFirstPage(Printer(), kMarkedBlock), 0);
+  EXPECT_GT(PixelsOnFirstPage(Printer(), kCurrentLine), 0);
+  Printer().LineHighlight = false;
+  EXPECT_EQ(PixelsOnFirstPage(Printer(), kCurrentLine), 0);
+  Printer().LineHighlight = Printer().BlockHighlight = true;
+}
+
+TEST_F(PrintHighlightTest, StatementMarksPrintAndTheHighlightsLeaveNoTrace) {
+  const QColor execErr(0xFF, 0xEB, 0xEB);
+  frame->SetModified(false);
+  EXPECT_EQ(PixelsOnFirstPage(Printer(), execErr), 0);
+  frame->MarkStatement(TStatementMark::ExecErr, static_cast<int>(Pos(2, 0)), static_cast<int>(Pos(3, 0) - Pos(2, 0)));
+  Memo().setSelection(0, 0, 0, 6);
+  EXPECT_GT(PixelsOnFirstPage(Printer(), execErr), 0);
+
+  for (TPrintHighlight::Kind kind : {TPrintHighlight::Line, TPrintHighlight::Block})
+    EXPECT_EQ(Memo().SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT,
+                                   static_cast<unsigned long>(TPrintHighlightsOn::Indicator(kind)), Pos(0, 2)),
+              0);
+  EXPECT_FALSE(frame->GetModified());
+  EXPECT_EQ(frame->GetSelText(), QStringLiteral("select"));
+}
+
+TEST_F(PrintTest, PageSetupKeepsTheChosenLayoutForTheNextPrints) {
+  testsupport::DialogScript script;
+  script.Expect(QString(), [](QDialog& dialog) {
+    auto* setup = qobject_cast<QPageSetupDialog*>(&dialog);
+    EXPECT_NE(setup, nullptr);
+    if (!setup) return int(QDialog::Rejected);
+    setup->printer()->setPageOrientation(QPageLayout::Landscape);
+    setup->printer()->setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
+    setup->printer()->setPageSize(QPageSize(QPageSize::A5));
+    return int(QDialog::Accepted);
+  });
+  script.Expect(QString(), QDialog::Rejected);
+  EXPECT_TRUE(Printer().PageSetup(frame.get()));
+  const std::unique_ptr<QsciPrinter> printer = Printer().CreatePrinter();
+  EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+  EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A5);
+  EXPECT_NEAR(printer->pageLayout().margins(QPageLayout::Inch).left(), 1.0, 0.01);
+  EXPECT_FALSE(Printer().PageSetup(frame.get()));
+  EXPECT_EQ(Printer().CreatePrinter()->pageLayout().orientation(), QPageLayout::Landscape);
 }

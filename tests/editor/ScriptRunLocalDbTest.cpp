@@ -8,6 +8,7 @@
 #include "dataaccess/SqlStatement.h"
 #include "editor/DbmsOutput.h"
 #include "editor/Editor.h"
+#include "editor/EditorActions.h"
 #include "editor/EditorScript.h"
 #include "editor/EditorTemplate.h"
 #include "editor/Main.h"
@@ -176,6 +177,33 @@ TEST_F(ScriptRunLocalDbTest, SelectionRunsAloneAndReportsEditorLines) {
   EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Line 3: ORA-00942"))) << lines[1].toStdString();
   EXPECT_FALSE(Marked(editor::TStatementMark::ExecOK, QStringLiteral("INSERT INTO sr_s VALUES (1)")));
   EXPECT_TRUE(Marked(editor::TStatementMark::ExecErr, QStringLiteral("INSERT INTO sr_nothere")));
+}
+
+// Consecutive statements of one outcome form one block; a statement behind stripped SQL*Plus
+// lines starts a block of its own, and the stripped lines stay unmarked.
+TEST_F(ScriptRunLocalDbTest, MarksMergeIntoBlocks) {
+  Run(QStringLiteral("select 1 from dual;\n"
+                     "PROMPT between\n"
+                     "select 2 from dual;\n"
+                     "select 3 from dual;\n"
+                     "select 4 from dual;\n"));
+  EXPECT_TRUE(UnexpectedErrors().isEmpty()) << UnexpectedErrors().join('\n').toStdString();
+  const auto& marks = form->fraEditor->StatementMarks();
+  ASSERT_EQ(marks.size(), 3u);
+  const auto at = [this](const char* text) {
+    return form->fraEditor->StatementMarkAt(editor::TStatementMark::ExecOK, PosOf(QString::fromLatin1(text)));
+  };
+  EXPECT_EQ(at("select 1"), marks[0].id);
+  EXPECT_EQ(marks[0].tag, 0);
+  EXPECT_EQ(at("PROMPT"), 0);
+  EXPECT_EQ(at("select 2"), marks[1].id);
+  EXPECT_EQ(at("select 3"), marks[1].id) << "merged into the block of select 2";
+  EXPECT_EQ(marks[1].tag, 1) << "SQL*Plus lines were cut in front of select 2";
+  EXPECT_EQ(at("select 4"), marks[2].id);
+  // Reset Background Colors removes them all.
+  form->EditorActions->actResetBgColor->trigger();
+  EXPECT_TRUE(form->fraEditor->StatementMarks().empty());
+  EXPECT_EQ(at("select 4"), 0);
 }
 
 TEST_F(ScriptRunLocalDbTest, FailedStatementRunsOnce) {

@@ -37,8 +37,8 @@ public:
   }
 
 protected:
-  void doOpen() override { rows().push_back(Row{m_value}); }
-  void postRow(const Row*, Row&) override {}
+  void doOpen() override { rows().push_back(Row(dataaccess::RowValues{m_value})); }
+  void postRow(const Row*, dataaccess::RowValues&) override {}
   void deleteRow(const Row&) override {}
 
 private:

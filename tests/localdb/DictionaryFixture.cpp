@@ -6,6 +6,7 @@
 #include "localdb/session/Logon.h"
 #include "localdb/storage/Accounts.h"
 #include "localdb/storage/Catalog.h"
+#include "localdb/storage/Clock.h"
 #include "tests/localdb/LocalDbFixture.h"
 
 namespace localdbtest {
@@ -113,9 +114,9 @@ void DictionaryTest::SetUpTestSuite() {
   target_ = EnsureDatabase("DICTIONARY");
   std::unique_ptr<SqliteConnection> db = OpenDatabase(target_.file, 5000);
   db->Exec("BEGIN IMMEDIATE");
-  CreateUser(db->Handle(), "HR", "Hr-pass-1");
-  CreateUser(db->Handle(), "SCOTT", "Scott-pass-1");
-  CreateUser(db->Handle(), "AUDITOR", "Auditor-pass-1");
+  CreateUser(db->Handle(), "HR", "Hr-pass-1", LocalTime({}));
+  CreateUser(db->Handle(), "SCOTT", "Scott-pass-1", LocalTime({}));
+  CreateUser(db->Handle(), "AUDITOR", "Auditor-pass-1", LocalTime({}));
   for (const char* user : {"HR", "SCOTT", "AUDITOR"}) GrantRole(db->Handle(), user, "CONNECT", false);
   GrantRole(db->Handle(), "HR", "RESOURCE", false);
   GrantSystemPrivilege(db->Handle(), "AUDITOR", "SELECT ANY TABLE", false);

@@ -140,9 +140,14 @@ TEST_F(DictionaryTest, TablespacesAndDatabaseProperties) {
 
 TEST_F(DictionaryTest, PlsqlViewsReadTheUnitCatalog) {
   auto hr = Hr();
-  for (const char* view : {"ALL_SOURCE", "ALL_ERRORS", "ALL_ARGUMENTS", "ALL_PROCEDURES", "ALL_TRIGGERS",
+  // The SYS packages' arguments and subprograms are everybody's; HR has none of its own yet.
+  for (const char* view : {"ALL_SOURCE", "ALL_ERRORS", "USER_ARGUMENTS", "USER_PROCEDURES", "ALL_TRIGGERS",
                            "USER_TYPES", "USER_COLL_TYPES"})
-    EXPECT_TRUE(Query(hr->Connection(), std::string("SELECT * FROM \"SYS.") + view + "\"").empty()) << view;
+    // SYS.STANDARD's built-in functions are there from the start; nothing else is.
+    EXPECT_TRUE(Query(hr->Connection(), std::string("SELECT * FROM \"SYS.") + view + "\"" +
+                                            (std::string(view) == "ALL_ARGUMENTS" ? " WHERE OWNER <> 'SYS'" : ""))
+                    .empty())
+        << view;
   Catalog(
       "INSERT INTO ldb_objects(object_id, owner, object_name, object_type, namespace, created, last_ddl_time) "
       "VALUES (6001, 'HR', 'PAY', 'PACKAGE', 1, '2026-01-01 00:00:00', '2026-01-01 00:00:00'),"
@@ -270,17 +275,25 @@ TEST(DictionaryUpgrade, OpeningAnOlderDatabaseInstallsTheDictionary) {
         "DELETE FROM ldb_columns WHERE object_id IN (SELECT object_id FROM ldb_objects WHERE owner IN ('SYS', "
         "'PUBLIC'));"
         "DELETE FROM ldb_synonyms; DELETE FROM ldb_views; DELETE FROM ldb_tab_privs; DELETE FROM ldb_tables;"
-        "DELETE FROM ldb_objects; UPDATE ldb_database SET value = '1' WHERE name = 'FORMAT'; COMMIT");
+        "DELETE FROM ldb_objects; UPDATE ldb_database SET value = '1' WHERE name = 'FORMAT';"
+        "DROP TABLE ldb_profiles; ALTER TABLE ldb_users DROP COLUMN grace; "
+        "ALTER TABLE ldb_users DROP COLUMN failed_logins; ALTER TABLE ldb_users DROP COLUMN password_time; COMMIT");
   }
   OpenDatabase(target.file, 5000);
   std::unique_ptr<SqliteConnection> db = OpenDatabase(target.file, 5000);
-  EXPECT_EQ(Query(db->Handle(), "SELECT value FROM ldb_database WHERE name = 'FORMAT'"), (Table{{"2"}}));
+  EXPECT_EQ(Query(db->Handle(), "SELECT value FROM ldb_database WHERE name = 'FORMAT'"), (Table{{"3"}}));
   EXPECT_EQ(Query(db->Handle(), "SELECT DUMMY FROM \"SYS.DUAL\""), (Table{{"X"}}));
   EXPECT_EQ(Query(db->Handle(), "SELECT count(*) > 100 FROM ldb_objects WHERE owner = 'SYS' AND object_type = "
                                 "'VIEW'"),
             (Table{{"1"}}));
   auto system = LogonSystem(target);
   EXPECT_EQ(Query(system->Connection(), "SELECT count(*) FROM \"SYS.ALL_SOURCE\""), (Table{{"0"}}));
+  EXPECT_EQ(Query(system->Connection(), "SELECT ACCOUNT_STATUS, EXPIRY_DATE, PROFILE FROM \"SYS.DBA_USERS\" "
+                                        "WHERE USERNAME = 'SYSTEM'"),
+            (Table{{"OPEN", "<null>", "DEFAULT"}}));
+  EXPECT_EQ(Query(system->Connection(), "SELECT \"LIMIT\" FROM \"SYS.DBA_PROFILES\" WHERE PROFILE = 'DEFAULT' "
+                                        "AND RESOURCE_NAME = 'PASSWORD_LIFE_TIME'"),
+            (Table{{"UNLIMITED"}}));
 }
 
 }  // namespace

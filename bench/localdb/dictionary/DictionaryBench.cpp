@@ -13,6 +13,7 @@
 #include "localdb/session/Logon.h"
 #include "localdb/storage/Accounts.h"
 #include "localdb/storage/Catalog.h"
+#include "localdb/storage/Clock.h"
 
 using namespace localdb;
 using Clock = std::chrono::steady_clock;
@@ -90,7 +91,7 @@ int main() {
                   db->Exec("COMMIT");
                 }));
     db->Exec("BEGIN IMMEDIATE");
-    CreateUser(db->Handle(), "BENCH", "Bench-user-1");
+    CreateUser(db->Handle(), "BENCH", "Bench-user-1", LocalTime({}));
     GrantRole(db->Handle(), "BENCH", "CONNECT", false);
     FillSchema(db->Handle());
     db->Exec("COMMIT");

@@ -1,4 +1,5 @@
-// PL/SQL interpreter figures: a 1,000,000-iteration arithmetic loop in an anonymous block.
+// PL/SQL interpreter figures: a 1,000,000-iteration arithmetic loop in an anonymous block, and a
+// cursor loop updating 100,000 rows against the same work in C++ (CursorUpdate.cpp).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -6,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "CursorUpdate.h"
 #include "localdb/plsql/PlsqlBlock.h"
 #include "localdb/session/Logon.h"
 #include "localdb/session/Session.h"
@@ -44,6 +46,7 @@ int main() {
     std::printf("plsql_loop_1m: %.3f s\n", seconds);
   }
   session.reset();
+  const bool cursorOk = RunCursorUpdateBench(folder, password);
   std::filesystem::remove_all(folder);
-  return 0;
+  return cursorOk ? 0 : 1;
 }

@@ -1,0 +1,143 @@
+// Bulk binds and cursor variables: BULK COLLECT INTO (SELECT, FETCH ... LIMIT, RETURNING),
+// RETURNING INTO, FORALL with SQL%BULK_ROWCOUNT, and OPEN cursor-variable FOR a static or
+// dynamic query.
+#include <cmath>
+
+#include "localdb/plsql/Interpreter.h"
+
+namespace localdb::plsql {
+
+using namespace sqllang;
+using namespace sqllang::plsql;
+using Kind = TypeInfo::Kind;
+
+namespace {
+
+bool IsDateColumn(const ColumnDescription& c) { return c.type.type == OraType::Date || c.type.type == OraType::Timestamp; }
+
+}  // namespace
+
+int64_t Interpreter::BulkInto(const std::vector<ExprPtr>& targets, const std::vector<ColumnDescription>& cols, RowCursor* rows,
+                              int64_t limit) {
+  std::vector<Collection*> collections;
+  for (const ExprPtr& target : targets) {
+    Target t;
+    if (!ResolveTarget(*target, t) || !t.datum || !t.datum->IsCollection())
+      throw PlsqlError(6550, "PLS-00497: cannot mix between single row and multi-row (BULK) in INTO list");
+    Collection& c = t.datum->AsCollection();
+    c.initialized = true;
+    c.byInt.clear();
+    c.byText.clear();
+    collections.push_back(&c);
+  }
+  // One collection of records takes whole rows; else one collection per column.
+  const bool wholeRows = collections.size() == 1 &&
+                         (cols.size() > 1 || collections[0]->type->element->kind == Kind::Record);
+  if (!wholeRows && collections.size() != cols.size())
+    throw PlsqlError(6550, "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
+  TypePtr rowType;
+  if (wholeRows && collections[0]->type->element->kind != Kind::Record) {
+    auto type = std::make_shared<TypeInfo>();
+    type->kind = Kind::Record;
+    for (const ColumnDescription& c : cols) type->fields.emplace_back(c.name, TypeInfo::Any());
+    rowType = type;
+  }
+  int64_t n = 0;
+  std::vector<Value> row;
+  while ((limit < 0 || n < limit) && rows && rows->Next(row)) {
+    ++n;
+    if (!wholeRows) {
+      for (size_t i = 0; i < collections.size(); ++i)
+        collections[i]->byInt[n] = Convert(Datum::FromValue(row[i], IsDateColumn(cols[i])), collections[i]->type->element);
+      continue;
+    }
+    const TypePtr& element = rowType ? rowType : collections[0]->type->element;
+    if (element->fields.size() != row.size())
+      throw PlsqlError(6550, "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
+    Record r{element, {}};
+    for (size_t i = 0; i < row.size(); ++i)
+      r.values.push_back(Convert(Datum::FromValue(row[i], IsDateColumn(cols[i])), element->fields[i].second));
+    collections[0]->byInt[n] = Datum::Of(std::move(r));
+  }
+  return n;
+}
+
+void Interpreter::ReturningInto(const ReturningClause& returning, SqlOutcome& outcome) {
+  if (returning.bulkCollect) {
+    BulkInto(returning.into, outcome.columns, outcome.cursor.get(), -1);
+    return;
+  }
+  std::vector<Value> row, extra;
+  if (!outcome.cursor || !outcome.cursor->Next(row)) return;  // no row: the targets keep their values
+  if (outcome.cursor->Next(extra)) throw PlsqlError(1422, "exact fetch returns more than requested number of rows");
+  if (returning.into.size() != row.size())
+    throw PlsqlError(6550, "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
+  for (size_t i = 0; i < row.size(); ++i)
+    Assign(*returning.into[i], Datum::FromValue(row[i], i < outcome.columns.size() && IsDateColumn(outcome.columns[i])));
+}
+
+void Interpreter::RunOpenFor(const OpenForStmt& s) {
+  CursorState* c = FindCursor(*s.cursor);
+  if (c->decl) throw PlsqlError(6550, "PLS-00382: expression is of wrong type");
+  std::unique_ptr<CursorRows> rows;
+  if (s.query) {
+    rows = OpenQuery(*s.query, {});
+  } else {
+    std::string sql = ToText(Eval(*s.dynamicText));
+    BindValues binds = DynamicBinds(sql, s.usingArgs);
+    rows = std::make_unique<CursorRows>();
+    try {
+      rows->outcome = runner_.Run(sql, binds);
+    } catch (const OraError& e) {
+      throw PlsqlError(e.Code(), e.Message());
+    }
+    if (!rows->outcome.cursor) throw PlsqlError(6550, "PLS-00455: cursor used in an OPEN ... FOR statement must return rows");
+  }
+  // A cursor variable opened again leaves its previous query.
+  c->rows = std::move(rows);
+  c->rowCount = 0;
+  c->found = -1;
+}
+
+void Interpreter::RunForAll(const ForAllStmt& s) {
+  std::vector<int64_t> indices;
+  if (s.bounds == ForAllStmt::Bounds::Range) {
+    Datum lo = ToNumber(Eval(*s.low)), hi = ToNumber(Eval(*s.high));
+    if (lo.IsNull() || hi.IsNull()) throw ValueError("");
+    for (int64_t i = std::llround(lo.AsDouble()), end = std::llround(hi.AsDouble()); i <= end; ++i) indices.push_back(i);
+  } else {
+    Datum coll = Eval(*s.collection);
+    if (!coll.IsCollection()) throw PlsqlError(6550, "PLS-00382: expression is of wrong type");
+    for (const auto& [key, value] : coll.AsCollection().byInt)
+      indices.push_back(s.bounds == ForAllStmt::Bounds::IndicesOf ? key : std::llround(ToNumber(value).AsDouble()));
+  }
+  Scope scope;
+  scope.parent = stack_.back().scope;
+  Variable& index = scope.Add(s.index.name, TypeInfo::Scalar(Kind::Integer, "PLS_INTEGER"));
+  index.constant = true;
+  Scope* saved = stack_.back().scope;
+  stack_.back().scope = &scope;
+  ScopeRestore restore{stack_, stack_.size() - 1, saved};
+  std::map<int64_t, int64_t> counts;
+  int64_t total = 0;
+  for (int64_t i : indices) {
+    index.value = Datum::Int(i);
+    if (s.statement->kind == StmtKind::Sql) RunSql(As<SqlStmt>(*s.statement));
+    else RunExecuteImmediate(As<ExecuteImmediateStmt>(*s.statement));
+    counts[i] = sqlRowCount_;
+    total += sqlRowCount_;
+  }
+  bulkRowCounts_ = std::move(counts);
+  sqlRowCount_ = total;
+  sqlFound_ = total > 0;
+}
+
+Datum Interpreter::BulkRowCount(const Expr& index) {
+  Datum i = ToNumber(Eval(index));
+  if (i.IsNull()) throw ValueError("NULL index table key value");
+  auto it = bulkRowCounts_.find(std::llround(i.AsDouble()));
+  if (it == bulkRowCounts_.end()) throw PlsqlError(1403, "no data found");
+  return Datum::Int(it->second);
+}
+
+}  // namespace localdb::plsql

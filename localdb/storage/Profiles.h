@@ -1,0 +1,43 @@
+#pragma once
+// Profiles: named sets of resource limits assigned to users. The password limits are enforced at
+// logon (life time, grace time, failed logons, lock time, in days; fractions allowed); the kernel
+// limits are kept and shown only. The DEFAULT profile has no limits, so a local database never
+// expires a password on its own; another profile's limit left at DEFAULT reads DEFAULT's.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace localdb {
+
+struct ProfileLimit {
+  std::string resource;  // "PASSWORD_LIFE_TIME" ...
+  std::string value;     // "UNLIMITED", "DEFAULT" or a number of days (attempts for FAILED_LOGIN_ATTEMPTS)
+};
+
+// The catalog's profile table, the account columns the password limits need and the DEFAULT
+// profile; safe to run again on a database that has them.
+void InstallProfiles(sqlite3* db);
+
+bool IsProfileResource(std::string_view resource);
+bool ProfileExists(sqlite3* db, std::string_view profile);
+
+// ORA-02379 when the profile exists; ORA-02376 for an unknown resource.
+void CreateProfile(sqlite3* db, std::string_view profile, const std::vector<ProfileLimit>& limits);
+// ORA-02380 when the profile does not exist. Expiry dates of the profile's users follow at once.
+void AlterProfile(sqlite3* db, std::string_view profile, const std::vector<ProfileLimit>& limits);
+// ORA-02382 when users hold it and cascade is off (with cascade they get DEFAULT); the DEFAULT
+// profile cannot be dropped (ORA-02381).
+void DropProfile(sqlite3* db, std::string_view profile, bool cascade);
+
+// The limit of a password resource for user's profile in days (attempts for
+// FAILED_LOGIN_ATTEMPTS); nothing when UNLIMITED.
+std::optional<double> PasswordLimit(sqlite3* db, std::string_view user, std::string_view resource);
+
+// EXPIRY_DATE of the open accounts (of profile, or all when empty) from the time their password
+// was set and their profile's life time: NULL when unlimited.
+void RefreshPasswordExpiry(sqlite3* db, std::string_view profile = {});
+
+}  // namespace localdb

@@ -1,0 +1,93 @@
+// Scrivo's main window: its menus and tool bar over the frame's commands, Save enabled while the
+// text is modified, and the connection panel cleared on disconnect.
+#include "editor/Editor.h"
+#include "editor/EditorActions.h"
+#include "editor/EditorScript.h"
+#include "framework/MainStatusBar.h"
+#include "tests/editor/ScrivoLocalDbFixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+
+using MainFormTest = ScrivoLocalDbTest;
+
+// The texts of a menu's items, "-" for a separator.
+QStringList Items(const QMenu* menu) {
+  QStringList items;
+  for (const QAction* action : menu->actions()) items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  return items;
+}
+
+TEST_F(MainFormTest, MenusListTheCommandsInTheirGroups) {
+  QStringList titles;
+  for (const QAction* action : form->menuBar()->actions()) titles << action->text();
+  EXPECT_EQ(titles, QStringList({"&File", "&View", "&Database", "&Edit", "&Search", "Forma&t", "&Help"}));
+  const std::pair<const QMenu*, QStringList> menus[] = {
+      {form->mnuFile,
+       {"&New", "&Open", "&Reopen", "-", "&Save", "Save &as ...", "&Print ...", "Printer Setup", "-", "E&xit"}},
+      {form->mnuDatabase, {"&Connect ...", "&Disconnect", "-", "Execute &Script"}},
+      {form->mnuEdit, {"&Undo", "&Redo", "-", "&Cut", "Cop&y", "&Paste", "-", "Select &All"}},
+      {form->mnuSearch,
+       {"&Find ...", "&Search Again", "&Replace ...", "-", "&Goto line number ...", "-", "&Toggle Bookmark 0",
+        "&Clear All Bookmarks"}},
+      {form->mnuFormat,
+       {"&Indent", "Unindent", "-", "&Quote block", "Unquote block", "-", "&Upper Case", "&Capitalize", "&Lower Case"}},
+  };
+  for (const auto& [menu, items] : menus) EXPECT_EQ(Items(menu), items) << menu->title().toStdString();
+  const editor::TEditorActions& a = *form->EditorActions;
+  const std::pair<QAction*, QKeySequence> shortcuts[] = {
+      {a.actLowerCase, QKeySequence(Qt::CTRL | Qt::Key_F5)}, {a.actInitCap, QKeySequence(Qt::Key_F5)},
+      {a.actUpperCase, QKeySequence(Qt::ALT | Qt::Key_F5)},  {form->actExecuteScript, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+      {a.actGotoLine, QKeySequence(Qt::CTRL | Qt::Key_G)},   {a.actFind, QKeySequence(Qt::CTRL | Qt::Key_F)},
+      {a.actSearchAgain, QKeySequence(Qt::Key_F3)},          {a.actReplace, QKeySequence(Qt::CTRL | Qt::Key_R)},
+      {form->actFileSave, QKeySequence(Qt::CTRL | Qt::Key_S)}, {a.actResetBgColor, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}};
+  for (const auto& [action, keys] : shortcuts) EXPECT_EQ(action->shortcut(), keys) << action->objectName().toStdString();
+}
+
+TEST_F(MainFormTest, ToolBarHoldsTheDatabaseAndEditingButtonsInGroups) {
+  const editor::TEditorActions& a = *form->EditorActions;
+  const QList<QAction*> expected{form->actFileNew, form->actFileOpen, form->actFileSave, nullptr,
+                                 a.actFilePrint, form->actConnect, nullptr,
+                                 form->actCommit, form->actRollback, form->actExecuteScript, a.actResetBgColor, nullptr,
+                                 a.actUndo, a.actRedo, nullptr, a.actCut, a.actCopy, a.actPaste, nullptr,
+                                 a.actFind, a.actSearchAgain, a.actReplace, a.actGotoLine, a.actToggleBookmark[0],
+                                 a.actGotoBookmark[0], a.actClearAllBookmarks, nullptr,
+                                 a.actUnIndent, a.actIndent, nullptr, a.actQuoteBlock, a.actUnquoteBlock, nullptr,
+                                 a.actLowerCase, a.actInitCap, a.actUpperCase};
+  QList<QAction*> seen;
+  for (QAction* action : form->Toolbar->actions()) {
+    seen << (action->isSeparator() ? nullptr : action);
+    if (!action->isSeparator()) {
+      EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+    }
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(form->actConnect->text(), QStringLiteral("Connect"));
+  EXPECT_FALSE(form->mnuDatabase->actions().contains(form->actCommit)) << "Commit is a tool-bar button";
+}
+
+TEST_F(MainFormTest, SaveIsEnabledWhileTheTextIsModified) {
+  form->fraEditor->SetText(QStringLiteral("select 1 from dual"), QString(), QStringLiteral("SQL"));
+  form->fraEditor->SetModified(false);
+  EXPECT_FALSE(form->actFileSave->isEnabled());
+  form->fraEditor->SyntaxMemo->insert(QStringLiteral("x"));
+  EXPECT_TRUE(form->actFileSave->isEnabled());
+  form->fraEditor->SetModified(false);
+  EXPECT_FALSE(form->actFileSave->isEnabled());
+}
+
+TEST_F(MainFormTest, DisconnectClearsTheConnectionPanel) {
+  form->StatusBar->SetPanelText(framework::TMainStatusBar::pnlConnection, QStringLiteral("SYSTEM@LOCALDB"));
+  form->actDisconnectExecute();
+  EXPECT_FALSE(form->OraSession.connected());
+  EXPECT_TRUE(form->StatusBar->PanelText(framework::TMainStatusBar::pnlConnection).isEmpty());
+  EXPECT_FALSE(form->actDisconnect->isEnabled());
+  EXPECT_EQ(form->GetHelpTopic(), QStringLiteral("standalone_SQL_editor.htm"));
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// Account states, profiles and the dictionary's privilege rule through the OCI functions, with a
+// clock the test moves instead of waiting.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "localdb/oci/EngineConfig.h"
+#include "tests/localdb/HrSchema.h"
+#include "tests/localdb/OciHelpers.h"
+
+using namespace localdb;
+using namespace localdbtest;
+
+namespace {
+
+// The connect procedure's question after every logon.
+constexpr const char* kExpiryQuery =
+    "SELECT ROUND(EXPIRY_DATE-SYSDATE) FROM USER_USERS WHERE USERNAME = USER AND ACCOUNT_STATUS LIKE "
+    "'EXPIRED%GRACE%'";
+
+// Day 0 12:00 is 2030-01-10 12:00.
+DateTime Day(int day, int hour = 12) {
+  using namespace std::chrono;
+  const year_month_day date{sys_days{year{2030} / January / 10} + days{day}};
+  return DateTime{static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                  static_cast<int>(static_cast<unsigned>(date.day())), hour, 0, 0, 0};
+}
+
+class AccountStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureDatabase("ACCOUNTS");
+    now_ = std::make_shared<DateTime>(Day(0));
+    oci::EngineConfig config;
+    config.sessionOptions = CompilerOptions();
+    config.sessionOptions.clock = [now = now_] { return *now; };
+    env_ = oci::CreateEnvironment(config);
+    system_ = Connect("system", kSystemPassword);
+    ASSERT_EQ(system_->status(), OCI_SUCCESS) << system_->failure().text;
+  }
+  void TearDown() override {
+    system_.reset();
+    OCIHandleFree(env_, OCI_HTYPE_ENV);
+  }
+
+  std::unique_ptr<OciConnection> Connect(const std::string& user, const std::string& password) {
+    return std::make_unique<OciConnection>(env_, "ACCOUNTS", user, password);
+  }
+  // Runs text as SYSTEM; the test fails when it does.
+  void System(const std::string& text) {
+    EXPECT_EQ(system_->Exec(text), OCI_SUCCESS) << text << ": " << system_->failure().text;
+  }
+  // The code a statement of SYSTEM fails with (0 when it succeeds).
+  sb4 SystemError(const std::string& text) {
+    return system_->Exec(text) == OCI_SUCCESS ? 0 : system_->failure().code;
+  }
+  std::string Status(const std::string& user) {
+    return system_->Scalar("SELECT ACCOUNT_STATUS FROM DBA_USERS WHERE USERNAME = '" + user + "'");
+  }
+  std::string ExpiryDate(const std::string& user) {
+    return system_->Scalar("SELECT TO_CHAR(EXPIRY_DATE, 'YYYY-MM-DD HH24:MI') FROM DBA_USERS WHERE USERNAME = '" +
+                           user + "'");
+  }
+  // Creates user with profile (a fresh name per test keeps the shared database's tests apart).
+  void CreateUser(const std::string& user, const std::string& profile) {
+    System("CREATE USER " + user + " IDENTIFIED BY \"Pw-" + user + "\" PROFILE " + profile);
+    System("GRANT CONNECT TO " + user);
+  }
+  std::unique_ptr<OciConnection> Logon(const std::string& user) { return Connect(user, "Pw-" + user); }
+
+  std::shared_ptr<DateTime> now_;
+  OCIEnv* env_ = nullptr;
+  std::unique_ptr<OciConnection> system_;
+};
+
+TEST_F(AccountStateTest, LifeTimeGraceAndExpiryFollowTheProfile) {
+  System("CREATE PROFILE short_life LIMIT PASSWORD_LIFE_TIME 10 PASSWORD_GRACE_TIME 5");
+  CreateUser("graceful", "short_life");
+  EXPECT_EQ(Status("GRACEFUL"), "OPEN");
+  EXPECT_EQ(ExpiryDate("GRACEFUL"), "2030-01-20 12:00");
+  {
+    auto open = Logon("graceful");
+    EXPECT_EQ(open->status(), OCI_SUCCESS) << open->failure().text;
+    EXPECT_EQ(open->Scalar(std::string("SELECT COUNT(*) FROM (") + kExpiryQuery + ")"), "0");
+  }
+
+  // The first logon after the life time: in, with the warning, and the grace period starts.
+  *now_ = Day(10, 13);
+  {
+    auto warned = Logon("graceful");
+    ASSERT_EQ(warned->status(), OCI_SUCCESS_WITH_INFO);
+    EXPECT_EQ(warned->failure().code, 28002);
+    EXPECT_EQ(warned->failure().text, "ORA-28002: the password will expire within 5 days");
+    EXPECT_EQ(warned->Scalar(kExpiryQuery), "5");
+    EXPECT_EQ(warned->Scalar("SELECT ACCOUNT_STATUS FROM USER_USERS"), "EXPIRED(GRACE)");
+  }
+  EXPECT_EQ(Status("GRACEFUL"), "EXPIRED(GRACE)");
+  EXPECT_EQ(ExpiryDate("GRACEFUL"), "2030-01-25 13:00");
+
+  *now_ = Day(12, 13);
+  {
+    auto later = Logon("graceful");
+    ASSERT_EQ(later->status(), OCI_SUCCESS_WITH_INFO);
+    EXPECT_EQ(later->failure().text, "ORA-28002: the password will expire within 3 days");
+    EXPECT_EQ(later->Scalar(kExpiryQuery), "3");
+  }
+
+  // After the grace period: refused until the password is changed, which opens the account again.
+  *now_ = Day(15, 14);
+  auto refused = Logon("graceful");
+  ASSERT_EQ(refused->failure().code, 28001);
+  EXPECT_EQ(Status("GRACEFUL"), "EXPIRED");
+  const std::string user = "graceful", oldPw = "Pw-graceful", newPw = "Renewed-1";
+  ASSERT_EQ(OCIPasswordChange(refused->svc(), refused->err(), reinterpret_cast<const OraText*>(user.data()),
+                              static_cast<ub4>(user.size()), reinterpret_cast<const OraText*>(oldPw.data()),
+                              static_cast<ub4>(oldPw.size()), reinterpret_cast<const OraText*>(newPw.data()),
+                              static_cast<ub4>(newPw.size()), OCI_AUTH),
+            OCI_SUCCESS)
+      << refused->failure().text;
+  EXPECT_EQ(refused->Scalar("SELECT USER FROM DUAL"), "GRACEFUL");
+  EXPECT_EQ(Status("GRACEFUL"), "OPEN");
+  EXPECT_EQ(ExpiryDate("GRACEFUL"), "2030-02-04 14:00");
+}
+
+TEST_F(AccountStateTest, NoGraceTimeExpiresAtOnce) {
+  System("CREATE PROFILE no_grace LIMIT PASSWORD_LIFE_TIME 1 PASSWORD_GRACE_TIME 0");
+  CreateUser("graceless", "no_grace");
+  *now_ = Day(1, 13);
+  EXPECT_EQ(Logon("graceless")->failure().code, 28001);
+  EXPECT_EQ(Status("GRACELESS"), "EXPIRED");
+}
+
+TEST_F(AccountStateTest, FailedLogonsLockForTheLockTime) {
+  System("CREATE PROFILE two_tries LIMIT FAILED_LOGIN_ATTEMPTS 2 PASSWORD_LOCK_TIME 1/24");
+  CreateUser("fumbler", "two_tries");
+  EXPECT_EQ(Connect("fumbler", "wrong")->failure().code, 1017);
+  EXPECT_EQ(Status("FUMBLER"), "OPEN");
+  EXPECT_EQ(Connect("fumbler", "wrong")->failure().code, 1017);
+  EXPECT_EQ(Status("FUMBLER"), "LOCKED(TIMED)");
+  EXPECT_EQ(Logon("fumbler")->failure().code, 28000);
+  System("ALTER USER fumbler PASSWORD EXPIRE");
+  EXPECT_EQ(Status("FUMBLER"), "EXPIRED & LOCKED(TIMED)");
+  // The locked state answers first; once the hour is over the expired password does.
+  EXPECT_EQ(Logon("fumbler")->failure().code, 28000);
+  *now_ = Day(0, 13);
+  EXPECT_EQ(Logon("fumbler")->failure().code, 28001);
+  EXPECT_EQ(Status("FUMBLER"), "EXPIRED");
+}
+
+TEST_F(AccountStateTest, ManualLockAndItsCombinations) {
+  System("CREATE PROFILE brief LIMIT PASSWORD_LIFE_TIME 2 PASSWORD_GRACE_TIME 3");
+  CreateUser("locked_out", "brief");
+  System("ALTER USER locked_out ACCOUNT LOCK");
+  EXPECT_EQ(Status("LOCKED_OUT"), "LOCKED");
+  EXPECT_EQ(Logon("locked_out")->failure().code, 28000);
+  System("ALTER USER locked_out ACCOUNT UNLOCK");
+  *now_ = Day(2, 13);
+  EXPECT_EQ(Logon("locked_out")->status(), OCI_SUCCESS_WITH_INFO);
+  System("ALTER USER locked_out ACCOUNT LOCK");
+  EXPECT_EQ(Status("LOCKED_OUT"), "EXPIRED(GRACE) & LOCKED");
+  EXPECT_EQ(Logon("locked_out")->failure().code, 28000);
+}
+
+TEST_F(AccountStateTest, ProfileStatementsAndDbaProfiles) {
+  System("CREATE PROFILE keeper LIMIT PASSWORD_LIFE_TIME 30 FAILED_LOGIN_ATTEMPTS 5");
+  EXPECT_EQ(system_->Scalar("SELECT LIMIT FROM DBA_PROFILES WHERE PROFILE = 'KEEPER' AND RESOURCE_NAME = "
+                            "'PASSWORD_LIFE_TIME'"),
+            "30");
+  EXPECT_EQ(system_->Scalar("SELECT LIMIT FROM DBA_PROFILES WHERE PROFILE = 'KEEPER' AND RESOURCE_NAME = "
+                            "'PASSWORD_GRACE_TIME'"),
+            "DEFAULT");
+  EXPECT_EQ(system_->Scalar("SELECT COUNT(*) FROM DBA_PROFILES WHERE PROFILE = 'KEEPER' AND RESOURCE_TYPE = "
+                            "'PASSWORD'"),
+            "7");
+  CreateUser("kept", "keeper");
+  EXPECT_EQ(system_->Scalar("SELECT PROFILE FROM DBA_USERS WHERE USERNAME = 'KEPT'"), "KEEPER");
+  EXPECT_EQ(ExpiryDate("KEPT"), "2030-02-09 12:00");
+  // A changed life time moves the expiry date of the profile's users.
+  System("ALTER PROFILE keeper LIMIT PASSWORD_LIFE_TIME 2");
+  EXPECT_EQ(ExpiryDate("KEPT"), "2030-01-12 12:00");
+  System("ALTER PROFILE keeper LIMIT PASSWORD_LIFE_TIME UNLIMITED");
+  EXPECT_EQ(ExpiryDate("KEPT"), "");
+
+  const std::pair<const char*, sb4> errors[] = {
+      {"CREATE PROFILE keeper LIMIT PASSWORD_LIFE_TIME 1", 2379},
+      {"ALTER PROFILE nobody LIMIT PASSWORD_LIFE_TIME 1", 2380},
+      {"ALTER USER kept PROFILE nobody", 2380},
+      {"CREATE PROFILE odd LIMIT SPEED 3", 2376},
+      {"DROP PROFILE keeper", 2382},
+      {"DROP PROFILE DEFAULT", 2381},
+  };
+  for (const auto& [text, code] : errors) EXPECT_EQ(SystemError(text), code) << text;
+  System("DROP PROFILE keeper CASCADE");
+  EXPECT_EQ(system_->Scalar("SELECT PROFILE FROM DBA_USERS WHERE USERNAME = 'KEPT'"), "DEFAULT");
+  EXPECT_EQ(system_->Scalar("SELECT COUNT(*) FROM DBA_PROFILES WHERE PROFILE = 'KEEPER'"), "0");
+
+  auto kept = Logon("kept");
+  EXPECT_EQ(kept->Exec("CREATE PROFILE mine LIMIT PASSWORD_LIFE_TIME 1"), OCI_ERROR);
+  EXPECT_EQ(kept->failure().code, 1031);
+}
+
+// DBA_ and V$ views need SELECT ANY DICTIONARY; the ALL_ and USER_ views and what the programs
+// read at connect stay open to every user.
+TEST_F(AccountStateTest, DictionaryViewsNeedTheDictionaryPrivilege) {
+  CreateUser("plain", "DEFAULT");
+  CreateUser("cataloguer", "DEFAULT");
+  System("GRANT SELECT_CATALOG_ROLE TO cataloguer");
+  auto plain = Logon("plain");
+  auto cataloguer = Logon("cataloguer");
+  const char* closed[] = {"SELECT COUNT(*) FROM DBA_USERS",        "SELECT COUNT(*) FROM SYS.DBA_USERS",
+                          "SELECT COUNT(*) FROM sys.dba_objects",  "SELECT COUNT(*) FROM V$VERSION",
+                          "SELECT COUNT(*) FROM SYS.V_$PARAMETER", "SELECT COUNT(*) FROM sys.v_$session",
+                          "SELECT COUNT(*) FROM DBA_PROFILES"};
+  for (const char* query : closed) {
+    EXPECT_EQ(plain->Exec(query), OCI_ERROR) << query;
+    EXPECT_EQ(plain->failure().code, 942) << query;
+    EXPECT_EQ(cataloguer->Exec(query), OCI_SUCCESS) << query << ": " << cataloguer->failure().text;
+  }
+  const char* open[] = {
+      "SELECT USER FROM DUAL",
+      kExpiryQuery,
+      "select Dbms_transaction.LOCAL_TRANSACTION_ID  from dual",
+      "select to_char(trunc(sysdate-max(last_analyzed))) from all_tables where owner = 'SYS' and table_name like '%$'",
+      "select value from nls_session_parameters where parameter = 'NLS_LENGTH_SEMANTICS'",
+      "SELECT Count(*) CNT FROM SESSION_PRIVS WHERE PRIVILEGE = 'SELECT ANY TABLE'",
+      "SELECT COUNT(*) FROM ALL_OBJECTS",
+      "SELECT COUNT(*) FROM USER_TABLES",
+      "SELECT COUNT(*) FROM sys.all_tab_columns",
+      "SELECT COUNT(*) FROM PLAN_TABLE",
+  };
+  for (const char* query : open) EXPECT_EQ(plain->Exec(query), OCI_SUCCESS) << query << ": " << plain->failure().text;
+}
+
+// Object grants: the owner grants (others need GRANT ANY OBJECT PRIVILEGE), and the grantee then
+// sees the object in the ALL_ views.
+TEST_F(AccountStateTest, ObjectGrantsComeFromTheOwner) {
+  CreateUser("reader", "DEFAULT");
+  CreateUser("bystander", "DEFAULT");
+  System("CREATE TABLE system.shared_notes (n NUMBER)");
+  auto reader = Logon("reader");
+  const char* visible = "SELECT COUNT(*) FROM ALL_TABLES WHERE OWNER = 'SYSTEM' AND TABLE_NAME = 'SHARED_NOTES'";
+  EXPECT_EQ(reader->Scalar(visible), "0");
+  auto bystander = Logon("bystander");
+  EXPECT_EQ(bystander->Exec("GRANT SELECT ON system.shared_notes TO bystander"), OCI_ERROR);
+  EXPECT_EQ(bystander->failure().code, 1031);
+  const std::pair<const char*, sb4> errors[] = {
+      {"GRANT SELECT ON no_such_table TO reader", 942},
+      {"GRANT SELECT ON shared_notes TO nobody_at_all", 1917},
+      {"GRANT FLY ON shared_notes TO reader", 990},
+  };
+  for (const auto& [text, code] : errors) EXPECT_EQ(SystemError(text), code) << text;
+  System("GRANT SELECT, INSERT ON shared_notes TO reader WITH GRANT OPTION");
+  EXPECT_EQ(reader->Scalar(visible), "1");
+  EXPECT_EQ(reader->Scalar("SELECT COUNT(*) FROM ALL_TAB_PRIVS_RECD WHERE TABLE_NAME = 'SHARED_NOTES' AND "
+                           "GRANTABLE = 'YES' AND GRANTOR = 'SYSTEM'"),
+            "2");
+  System("DROP TABLE shared_notes");
+}
+
+}  // namespace
