@@ -104,11 +104,13 @@ ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds
       return statement.Execute(*this, binds);
     case TransactionRole::Dml: {
       // A PL/SQL block runs inside a provisional transaction (its work is undone as a whole when it
-      // fails); one that changed nothing leaves no transaction open, as on the server.
+      // fails); one that changed nothing leaves no transaction open, as on the server. It is a
+      // deferred SQLite transaction: until its first change the block holds no write lock, so
+      // other sessions write while it runs (or waits in a debugger) having only read.
       const bool block = statement.Kind() == StatementKind::Begin || statement.Kind() == StatementKind::Declare;
       const bool provisional = block && !SqliteTransactionOpen();
       if (provisional) {
-        connection_->Exec("BEGIN IMMEDIATE");
+        connection_->Exec("BEGIN DEFERRED");
         provisional_ = true;
       } else if (!block) {
         BeginTransaction();
@@ -149,9 +151,18 @@ void Session::BeginTransaction() {
     statementLevels_ = 0;
     ++transactions_;
   } else if (provisional_) {
-    // The first change inside a block makes its provisional transaction a real one.
+    // The first change inside a block makes its provisional transaction a real one, holding the
+    // write lock. SQLite does not wait for the lock when a transaction that has read asks for it
+    // (nor grants it over a snapshot another session's commit made stale), so the provisional
+    // transaction, which has changed nothing, ends and a new one waits for the lock like any
+    // first change; the statements still running get their savepoints back below.
     provisional_ = false;
     ++transactions_;
+    if (sqlite3_txn_state(connection_->Handle(), "main") != SQLITE_TXN_WRITE) {
+      connection_->Exec("COMMIT");
+      statementLevels_ = 0;
+      connection_->Exec("BEGIN IMMEDIATE");
+    }
   }
   // Statements still running whose savepoint a COMMIT or ROLLBACK inside them ended.
   for (; statementLevels_ < statementDepth_; ++statementLevels_) connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));

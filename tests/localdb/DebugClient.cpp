@@ -46,8 +46,15 @@ QStringList copyOut() {
   return lines;
 }
 
+// Outputs the caller has not given a value start as NULL, so that every placeholder is bound.
+void clearOutputs(SqlStatement& s) {
+  for (int i = 0; i < s.paramCount(); ++i)
+    if (!s.param(i).isAssigned() && s.param(i).direction != ParamDirection::Input) s.param(i).clear();
+}
+
 void run(Session& session, SqlStatement& s) {
   s.setSession(&session);
+  clearOutputs(s);
   s.execute();
 }
 
@@ -359,12 +366,6 @@ QString initializeTarget(Session& target) {
 void debugOn(Session& target) {
   SqlStatement s;
   s.setLines({"declare", "  dummy date;", "begin", "  sys.dbms_debug.debug_on;", "  select sysdate into dummy from dual;", "end;"});
-  run(target, s);
-}
-
-void debugOff(Session& target) {
-  SqlStatement s;
-  s.setText(QStringLiteral("begin sys.dbms_debug.debug_off; end;"));
   run(target, s);
 }
 

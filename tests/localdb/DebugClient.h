@@ -72,9 +72,8 @@ private:
   dataaccess::Session& m_session;
 };
 
-// The target session's statements: initialise (returns the debug session id), debug on and off.
+// The target session's statements: initialise (returns the debug session id) and debug on.
 QString initializeTarget(dataaccess::Session& target);
 void debugOn(dataaccess::Session& target);
-void debugOff(dataaccess::Session& target);
 
 }  // namespace debugtest

@@ -48,10 +48,11 @@ constexpr int kNextLine = 32, kStepInto = 44, kStepOut = 512, kAbort = 8192;
 constexpr int kReasonStarting = 2, kReasonBreakpoint = 3, kReasonEnter = 6, kReasonReturn = 7, kReasonLine = 9,
               kReasonFinished = 25;
 
-// The target's block on a thread of its own, as the debugger's target thread runs it.
+// The target's block on a thread of its own, as the debugger's target thread runs it. A test that
+// fails before the run ends detaches its debugger, so that the target runs on and its thread ends.
 class TargetRun {
 public:
-  TargetRun(Session& target, const QString& block) {
+  TargetRun(Session& target, const QString& block, DebugClient& client) : m_client(client) {
     m_thread = std::thread([this, &target, block] {
       try {
         SqlStatement s(&target);
@@ -62,7 +63,16 @@ public:
       }
     });
   }
-  ~TargetRun() { finish(); }
+  ~TargetRun() {
+    if (m_thread.joinable()) {
+      try {
+        m_client.detach();
+      } catch (const OraError&) {
+        // The target ends anyway once its debug session is gone.
+      }
+    }
+    finish();
+  }
   // Waits for the block to end: 0, or the Oracle error it ended with.
   int finish() {
     if (m_thread.joinable()) m_thread.join();
@@ -70,6 +80,7 @@ public:
   }
 
 private:
+  DebugClient& m_client;
   std::thread m_thread;
   int m_error = 0;
 };
@@ -78,6 +89,7 @@ int count(Session& session, const QString& where) {
   SqlStatement s(&session);
   s.setText(QStringLiteral("begin select count(*) into :n from dbg_log where %1; end;").arg(where));
   s.declareParam(QStringLiteral("n"), ParamType::Integer32, 0, ParamDirection::Output);
+  s.paramByName(QStringLiteral("n")).clear();
   s.execute();
   return int(s.paramByName(QStringLiteral("n")).asInteger());
 }
@@ -88,6 +100,7 @@ QStringList targetOutput(Session& target) {
   s.declareParam(QStringLiteral("LINES"), ParamType::String, 32767, ParamDirection::Output, 25);
   s.declareParam(QStringLiteral("NUMLINES"), ParamType::Float, 0, ParamDirection::InputOutput);
   s.paramByName(QStringLiteral("NUMLINES")).setInt(25);
+  s.paramByName(QStringLiteral("LINES")).clear();
   s.execute();
   QStringList lines;
   for (int i = 0; i < int(s.paramByName(QStringLiteral("NUMLINES")).asInteger()); ++i)
@@ -141,7 +154,7 @@ TEST_F(DebugRunTest, StepsToABreakpointInAFunctionChangesALocalAndRunsToTheEnd) 
   EXPECT_EQ(m_client->probeVersion(), QStringLiteral("2.4"));
   m_client->selfCheck();
   TargetRun run(*m_target, QStringLiteral("begin\n  dbms_output.put_line('start');\n  insert into dbg_log(msg) values ('run');\n"
-                                          "  dbg_pkg.run(5);\n  dbms_output.put_line('done');\nend;"));
+                                          "  dbg_pkg.run(5);\n  dbms_output.put_line('done');\nend;"), *m_client);
   Runtime r = start();
   EXPECT_EQ(r.reason, kReasonEnter);
   EXPECT_EQ(r.line, 2);
@@ -196,13 +209,14 @@ TEST_F(DebugRunTest, StepsToABreakpointInAFunctionChangesALocalAndRunsToTheEnd) 
   EXPECT_EQ(r.reason, kReasonFinished);
   EXPECT_EQ(r.terminated, 1);
   EXPECT_EQ(run.finish(), 0);
+  m_client->detach();  // the target's next calls run unobserved
   EXPECT_EQ(targetOutput(*m_target), (QStringList{QStringLiteral("value=42"), QStringLiteral("done")}));
   m_target->commit();
   EXPECT_EQ(count(*m_debug, QStringLiteral("msg = 'run'")), 1);
 }
 
 TEST_F(DebugRunTest, StepOverRunsACallWithoutStoppingInIt) {
-  TargetRun run(*m_target, QStringLiteral("begin\n  dbg_pkg.run(1);\n  dbms_output.put_line('after');\nend;"));
+  TargetRun run(*m_target, QStringLiteral("begin\n  dbg_pkg.run(1);\n  dbms_output.put_line('after');\nend;"), *m_client);
   Runtime r = start();
   EXPECT_EQ(r.line, 2);
   r = m_client->continueWith(kNextLine, r);
@@ -216,7 +230,7 @@ TEST_F(DebugRunTest, StepOverRunsACallWithoutStoppingInIt) {
 
 TEST_F(DebugRunTest, ValuesAreReadAndAssignedOnlyInTheFormsTheDebuggerSends) {
   int number = 0;
-  TargetRun run(*m_target, QStringLiteral("begin\n  dbg_pkg.run(2);\nend;"));
+  TargetRun run(*m_target, QStringLiteral("begin\n  dbg_pkg.run(2);\nend;"), *m_client);
   Runtime r = start();
   ASSERT_EQ(m_client->setBreakpoint(2, kOwner, kPackage, 10, &number), 0);
   r = m_client->continueWith(0, r);
@@ -262,7 +276,7 @@ TEST_F(DebugRunTest, ValuesAreReadAndAssignedOnlyInTheFormsTheDebuggerSends) {
 }
 
 TEST_F(DebugRunTest, AbortEndsTheTargetsCallWithAnErrorAndItsWorkIsRolledBack) {
-  TargetRun run(*m_target, QStringLiteral("begin\n  insert into dbg_log(msg) values ('abort');\n  dbg_pkg.run(3);\nend;"));
+  TargetRun run(*m_target, QStringLiteral("begin\n  insert into dbg_log(msg) values ('abort');\n  dbg_pkg.run(3);\nend;"), *m_client);
   Runtime r = start();
   r = m_client->continueWith(kNextLine, r);
   ASSERT_EQ(r.line, 3);  // the insert has run
@@ -279,11 +293,19 @@ TEST_F(DebugRunTest, WaitsEndAtTheTimeoutAndAtOnceWhenDebuggingIsOff) {
   EXPECT_EQ(m_client->synchronize().result, 31);
   EXPECT_EQ(m_client->value(QStringLiteral("x"), 0).result, 27);
   m_client->setDefaultTimeout(3600);
-  debugOff(*m_target);
-  for (const Runtime& r : {m_client->synchronize(), m_client->continueWith(0, Runtime{})}) {
-    EXPECT_EQ(r.result, 0);
-    EXPECT_EQ(r.reason, kReasonFinished);
-    EXPECT_EQ(r.terminated, 1);
+  // The debugger sends DEBUG_OFF without waiting for it: the call is debugged like any other, and
+  // once it has disarmed the target, waits end at once.
+  TargetRun off(*m_target, QStringLiteral("begin sys.dbms_debug.debug_off; end;"), *m_client);
+  Runtime r = m_client->synchronize();
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.reason, kReasonStarting);
+  r = m_client->continueWith(0, r);
+  EXPECT_EQ(r.reason, kReasonFinished);
+  EXPECT_EQ(off.finish(), 0);
+  for (const Runtime& end : {m_client->synchronize(), m_client->continueWith(0, Runtime{})}) {
+    EXPECT_EQ(end.result, 0);
+    EXPECT_EQ(end.reason, kReasonFinished);
+    EXPECT_EQ(end.terminated, 1);
   }
   m_client->detach();
   EXPECT_THROW(m_client->synchronize(), OraError);
@@ -313,7 +335,8 @@ TEST_F(DebugRunTest, AttachNeedsTheSameUserWithTheDebugPrivilegeOrAnAdministrati
     }
   };
   EXPECT_EQ(attachCode(*other, id), 1031);
-  EXPECT_EQ(attachCode(*m_target, QStringLiteral("not-an-id")), 1031);
+  auto unattached = datest::connectApp();
+  EXPECT_EQ(attachCode(*unattached, QStringLiteral("not-an-id")), 1031);
   EXPECT_EQ(attachCode(*admin, id), 0);
   EXPECT_EQ(attachCode(*m_debug, id), 1031);  // another debugger is attached
   EXPECT_THROW(initializeTarget(*admin), OraError);  // DEBUG ANY PROCEDURE is no DEBUG CONNECT SESSION
