@@ -26,7 +26,10 @@ const QString TimeFormat = QStringLiteral("HH:mm:ss");
 QString floatText(double value) {
   if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < ExactIntegerLimit)
     return QString::number(qint64(value));
-  return QLocale().toString(value, 'g', 15);
+  // The locale gives the decimal separator only: a value's text never groups its digits.
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return locale.toString(value, 'g', 15);
 }
 
 QString dateTimeText(const QDateTime& value) {

@@ -164,12 +164,10 @@ void TdlgConnect::ConnectNow() {
   const bool direct = IsDirectServer(server);
   FSession->setDirect(direct);
   FSession->setConnectMode(ModeOf(cmbConnectMode->currentIndex()));
+  // Direct mode keeps the client library in use: it takes the host:port:SID descriptor itself.
   auto& client = dataaccess::OciClient::instance();
-  if (direct) {
-    client.setLibraryPath({});
-  } else if (const QString library = dataaccess::ReadOciDllSetting(); !library.isEmpty()) {
+  if (const QString library = dataaccess::ReadOciDllSetting(); !direct && !library.isEmpty())
     client.switchLibrary(library);
-  }
   FSession->setStatementCache(!direct &&
                               ReadRegBool(QStringLiteral("dlgSettings"), QStringLiteral("Session"),
                                           QStringLiteral("Use Statment Cache"), false) &&

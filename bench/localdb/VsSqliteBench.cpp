@@ -2,11 +2,11 @@
 // one transaction, primary-key look-ups with a bound key, and a three-table join with GROUP BY.
 // localdb runs through its OCI functions (Oracle SQL, translated); SQLite runs the equivalent
 // SQLite SQL through its own API with the same journal settings. Each figure is the ratio
-// localdb time / SQLite time.
+// localdb time / SQLite time, in processor time.
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,8 +19,6 @@
 #include "localdb/oci/EngineConfig.h"
 #include "localdb/storage/Catalog.h"
 
-using Clock = std::chrono::steady_clock;
-
 namespace {
 
 // Rows of the large table; a smaller count may be given as the first argument (for profiling).
@@ -29,10 +27,18 @@ constexpr int kCategories = 500;
 constexpr int kRegions = 20;
 constexpr int kJoinRuns = 5;
 
+// Processor time of the process (the machine runs other work, whose share of the processor would
+// otherwise count against whichever side it happened to interrupt).
+double ProcessorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double Seconds(const std::function<void()>& work) {
-  const auto start = Clock::now();
+  const double start = ProcessorSeconds();
   work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return ProcessorSeconds() - start;
 }
 
 [[noreturn]] void Fail(const std::string& what) {

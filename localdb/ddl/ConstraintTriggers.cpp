@@ -1,4 +1,4 @@
-// Enforcement of enabled constraints: triggers for NOT NULL, CHECK and FOREIGN KEY (both sides),
+// Enforcement of enabled constraints: triggers for CHECK, FOREIGN KEY (both sides) and NOT NULL on UPDATE,
 // unique indexes for keys, and the changes of state (ENABLE, DISABLE, DROP).
 #include <sqlite3.h>
 
@@ -98,16 +98,16 @@ void ConstraintManager::TriggersOf(int64_t tableId) {
     for (const std::string& name : names) ExecSql(db, "DROP TRIGGER " + SqlName(name));
   }
   std::string insertBody, updateBody, deleteBefore, deleteAfter, updateParent;
+  // NOT NULL (and key columns) on UPDATE; an INSERT checks them in its own statement, which spares
+  // every inserted row a trigger program.
+  for (const std::string& column : NotNullColumns(db, tableId))
+    updateBody += RaiseWhen("ORA-01407: cannot update " + Quoted(table->owner, table->name, column) + " to NULL",
+                            "NEW." + SqlName(column) + " IS NULL");
   for (const ConstraintRow& row : OfTable(tableId)) {
     if (!row.enabled) continue;
     const std::string name = row.owner + "." + row.name;
     if (row.type == "C" && row.columns.size() == 1 && row.search == SqlName(row.columns[0]) + " IS NOT NULL") {
-      const std::string column = "NEW." + SqlName(row.columns[0]);
-      insertBody += RaiseWhen("ORA-01400: cannot insert NULL into " + Quoted(table->owner, table->name, row.columns[0]),
-                              column + " IS NULL");
-      updateBody += RaiseWhen("ORA-01407: cannot update " + Quoted(table->owner, table->name, row.columns[0]) +
-                                  " to NULL",
-                              column + " IS NULL");
+      continue;
     } else if (row.type == "C") {
       const std::string condition = "NOT (" + CheckSql(session_, catalog_, *table, row.search) + ")";
       const std::string raise = RaiseWhen("ORA-02290: check constraint (" + name + ") violated", condition);

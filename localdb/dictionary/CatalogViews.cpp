@@ -148,6 +148,8 @@ std::vector<ViewColumn> TabColsColumns() {
   return columns;
 }
 
+// A constraint lives in its table's schema. The views say so (o.owner = k.owner), so that a query
+// joining them on OWNER and TABLE_NAME finds the table by owner and name, not by name alone.
 ViewDefinition Constraints() {
   return {"CONSTRAINTS",
           Family::AllUserDba,
@@ -174,7 +176,7 @@ ViewDefinition Constraints() {
               {"INVALID", "VARCHAR2(7)", "NULL"},
               {"VIEW_RELATED", "VARCHAR2(14)", "NULL"},
           },
-          "FROM ldb_constraints k JOIN {objects} o ON o.object_id = k.table_object_id"};
+          "FROM ldb_constraints k JOIN {objects} o ON o.object_id = k.table_object_id AND o.owner = k.owner"};
 }
 
 ViewDefinition ConsColumns() {
@@ -188,7 +190,7 @@ ViewDefinition ConsColumns() {
               {"POSITION", "NUMBER", "CASE WHEN k.constraint_type IN ('P', 'U', 'R') THEN cc.position END"},
           },
           "FROM ldb_cons_columns cc JOIN ldb_constraints k ON k.owner = cc.owner AND k.constraint_name = "
-          "cc.constraint_name JOIN {objects} o ON o.object_id = k.table_object_id"};
+          "cc.constraint_name JOIN {objects} o ON o.object_id = k.table_object_id AND o.owner = k.owner"};
 }
 
 ViewDefinition Indexes() {
@@ -322,6 +324,8 @@ ViewDefinition Sequences() {
           "FROM {objects} o JOIN ldb_sequences s ON s.object_id = o.object_id"};
 }
 
+// Only SYNONYM objects have ldb_synonyms rows; saying so lets a schema's synonyms be found through
+// ldb_objects_type rather than by reading all of its objects.
 ViewDefinition Synonyms() {
   return {"SYNONYMS",
           Family::AllUserDba,
@@ -332,7 +336,7 @@ ViewDefinition Synonyms() {
               {"TABLE_NAME", "VARCHAR2(30) NOT NULL", "s.table_name"},
               {"DB_LINK", "VARCHAR2(128)", "s.db_link"},
           },
-          "FROM {objects} o JOIN ldb_synonyms s ON s.object_id = o.object_id"};
+          "FROM {objects} o JOIN ldb_synonyms s ON s.object_id = o.object_id WHERE o.object_type = 'SYNONYM'"};
 }
 
 ViewDefinition Views() {

@@ -115,14 +115,20 @@ CREATE VIEW ldb_session_grantees(grantee) AS
     SELECT ora_user() UNION SELECT 'PUBLIC'
     UNION SELECT r.granted_role FROM ldb_role_privs r JOIN g ON r.grantee = g.grantee)
   SELECT grantee FROM g;
+-- Visible: own and PUBLIC's objects (decided by the row alone, so a schema's own rows cost no
+-- look-up), everything for holders of SELECT ANY TABLE / SELECT ANY DICTIONARY (decided once per
+-- statement), else objects granted to one of the session's grantees (an indexed probe per row).
+-- The grantees are one CTE, evaluated once per statement however many checks read it, and the
+-- user name a scalar subquery, also evaluated once rather than per row.
 CREATE VIEW ldb_visible_objects AS
+  WITH RECURSIVE g(grantee) AS (
+    SELECT ora_user() UNION SELECT 'PUBLIC'
+    UNION SELECT r.granted_role FROM ldb_role_privs r JOIN g ON r.grantee = g.grantee)
   SELECT o.* FROM ldb_objects o
-  WHERE o.owner = ora_user() OR o.owner = 'PUBLIC'
+  WHERE o.owner = (SELECT ora_user()) OR o.owner = 'PUBLIC'
      OR EXISTS (SELECT 1 FROM ldb_sys_privs s
-                WHERE s.privilege IN ('SELECT ANY TABLE', 'SELECT ANY DICTIONARY')
-                  AND s.grantee IN (SELECT grantee FROM ldb_session_grantees))
-     OR EXISTS (SELECT 1 FROM ldb_tab_privs p
-                WHERE p.object_id = o.object_id AND p.grantee IN (SELECT grantee FROM ldb_session_grantees));
+                WHERE s.privilege IN ('SELECT ANY TABLE', 'SELECT ANY DICTIONARY') AND s.grantee IN g)
+     OR EXISTS (SELECT 1 FROM ldb_tab_privs p WHERE p.object_id = o.object_id AND p.grantee IN g);
 )sql";
 
 // Dates the instance views show; the statistics time stands for the last dictionary analysis.

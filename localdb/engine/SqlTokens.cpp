@@ -144,6 +144,11 @@ std::string NormalizeBindName(std::string_view placeholder) {
   return Upper(placeholder);
 }
 
+void PreparedStatement::CheckBinds(const BindValues& binds) const {
+  for (const std::string& name : BindNames())
+    if (binds.find(name) == binds.end()) throw DbError(1008);
+}
+
 void PreparedStatement::SetBindArrays(BindArrays arrays) {
   if (!arrays.empty()) throw DbError(1484);
 }

@@ -114,6 +114,8 @@ void SqliteStmt::Reset() {
   sqlite3_clear_bindings(stmt_);
 }
 
+void SqliteStmt::Rewind() { sqlite3_reset(stmt_); }
+
 int SqliteStmt::ColumnCount() const { return sqlite3_column_count(stmt_); }
 
 Value SqliteStmt::Column(int index) const {

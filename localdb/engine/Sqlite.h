@@ -59,6 +59,8 @@ class SqliteStmt {
   // Steps to the end; the number of rows changed.
   int64_t Run();
   void Reset();
+  // Resets without clearing the bound values (a statement that binds every parameter each time).
+  void Rewind();
 
   int ColumnCount() const;
   Value Column(int index) const;  // 0-based

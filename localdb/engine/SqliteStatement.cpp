@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "localdb/engine/ColumnTypes.h"
+#include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 
 namespace localdb {
@@ -18,7 +19,7 @@ namespace {
 // Resets stmt (ending its read transaction at once) and gives it back for the next execution;
 // it is finalized instead when its statement is gone.
 void GiveBack(std::unique_ptr<SqliteStmt> stmt, const std::weak_ptr<SqliteStatement::Reusable>& home) {
-  stmt->Reset();
+  stmt->Rewind();  // every execution binds every parameter anew
   if (auto reusable = home.lock()) reusable->idle = std::move(stmt);
 }
 
@@ -104,14 +105,28 @@ std::unique_ptr<SqliteStmt> SqliteStatement::TakeStatement() {
   return std::make_unique<SqliteStmt>(db_, sql_);  // the previous execution's cursor is still open
 }
 
+void SqliteStatement::CheckBinds(const BindValues& binds) const {
+  checked_ = nullptr;
+  found_.resize(parameterNames_.size());
+  for (size_t i = 0; i < parameterNames_.size(); ++i) {
+    const auto found = binds.find(parameterNames_[i]);
+    if (found == binds.end()) throw DbError(1008);
+    found_[i] = &found->second;
+  }
+  checked_ = &binds;
+}
+
+const Value& SqliteStatement::Checked(size_t, const Value& given, Value&) const { return given; }
+
 ExecuteResult SqliteStatement::Execute(Session&, const BindValues& binds) {
   std::unique_ptr<SqliteStmt> stmt = TakeStatement();
   ExecuteResult result;
   try {
-    for (size_t i = 0; i < parameterNames_.size(); ++i) {
-      const auto found = binds.find(parameterNames_[i]);
-      stmt->Bind(static_cast<int>(i + 1), found == binds.end() ? Value::Null() : found->second);
-    }
+    if (checked_ != &binds) CheckBinds(binds);
+    checked_ = nullptr;
+    Value scratch;
+    for (size_t i = 0; i < parameterNames_.size(); ++i)
+      stmt->Bind(static_cast<int>(i + 1), Checked(i, *found_[i], scratch));
     if (stmt->ColumnCount() > 0) {
       result.cursor = std::make_unique<SqliteCursor>(std::move(stmt), reusable_);
       return result;

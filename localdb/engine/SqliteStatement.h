@@ -26,12 +26,19 @@ class SqliteStatement : public PreparedStatement {
   TransactionRole Role() const override { return role_; }
   const std::vector<std::string>& BindNames() const override { return bindNames_; }
   const std::vector<ColumnDescription>& Columns() const override { return columns_; }
+  // Also finds the value of each parameter, for the Execute that follows with the same binds.
+  void CheckBinds(const BindValues& binds) const override;
   ExecuteResult Execute(Session& session, const BindValues& binds) override;
   std::vector<std::string> EngineSql() const override { return {sql_}; }
 
   // The prepared SQLite statement kept between executions; a query's cursor holds it while it
   // runs and hands it back when it ends.
   struct Reusable;
+
+ protected:
+  // What parameter (0-based) is bound to when its bind holds given: derived statements check the
+  // value here, and may put a converted one in scratch and answer that.
+  virtual const Value& Checked(size_t parameter, const Value& given, Value& scratch) const;
 
  private:
   std::unique_ptr<SqliteStmt> TakeStatement();
@@ -44,6 +51,10 @@ class SqliteStatement : public PreparedStatement {
   TransactionRole role_;
   std::vector<ColumnDescription> columns_;
   std::shared_ptr<Reusable> reusable_;
+  // The parameters' values CheckBinds found in *checked_; Execute takes them once, when it is
+  // given the same binds.
+  mutable const BindValues* checked_ = nullptr;
+  mutable std::vector<const Value*> found_;
 };
 
 }  // namespace localdb

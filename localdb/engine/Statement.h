@@ -72,6 +72,15 @@ struct ExecuteResult {
   std::unique_ptr<RowCursor> cursor;  // queries only
 };
 
+// What a DML statement's RETURNING ... INTO gave back in its last Execute: the INTO bind names by
+// position (empty for a target that is no bind, such as a PL/SQL collection of BULK COLLECT), the
+// types of the returned expressions, and one row of values per changed row.
+struct ReturnedRows {
+  std::vector<std::string> binds;
+  std::vector<ColumnType> types;
+  std::vector<std::vector<Value>> rows;
+};
+
 class PreparedStatement {
  public:
   virtual ~PreparedStatement() = default;
@@ -81,17 +90,28 @@ class PreparedStatement {
   virtual const std::vector<std::string>& BindNames() const = 0;
   // The select list of a query (empty for other statements), known without executing.
   virtual const std::vector<ColumnDescription>& Columns() const = 0;
-  // Runs the statement. The session has already applied its transaction rules and checked that
-  // every name of BindNames() has a value.
+  // ORA-01008 when a name of BindNames() has no value in binds. The session calls it before it
+  // applies its transaction rules, then Execute with the same binds.
+  virtual void CheckBinds(const BindValues& binds) const;
+  // Runs the statement. The session has already applied its transaction rules and called
+  // CheckBinds.
   virtual ExecuteResult Execute(Session& session, const BindValues& binds) = 0;
   // Values the last Execute assigned to host binds (PL/SQL blocks); null for statements that
   // assign none.
   virtual const BindValues* OutBinds() const { return nullptr; }
-  // The host arrays of the next Execute. Only PL/SQL blocks take them; other statements refuse
-  // any (ORA-01484).
+  // The host arrays of the next Execute. PL/SQL blocks take them, and DML for its RETURNING ...
+  // INTO binds; other statements refuse any (ORA-01484).
   virtual void SetBindArrays(BindArrays arrays);
   // The tables as the last Execute left them; null for statements that take none.
   virtual const BindArrays* OutBindArrays() const { return nullptr; }
+  // DML with RETURNING ... INTO: the rows the last Execute returned; null for other statements.
+  virtual const ReturnedRows* Returned() const { return nullptr; }
+  // True for a DML statement that either completes or changes nothing on its own (one SQLite
+  // statement writing one row, such as INSERT ... VALUES): the session then runs it without a
+  // statement savepoint. A statement that runs further work around its own (fired triggers,
+  // PL/SQL called from SQL) or may fail after writing (RETURNING ... INTO refusing more rows than
+  // its targets take) must answer false.
+  virtual bool AtomicByItself() const { return false; }
   // The SQLite statements an execution runs, in order (what EXPLAIN PLAN reads the plan of);
   // empty for statements that run none of their own.
   virtual std::vector<std::string> EngineSql() const { return {}; }

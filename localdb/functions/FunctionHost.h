@@ -6,7 +6,9 @@
 // connection (or the functions must be re-registered).
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "localdb/values/DateTime.h"
 #include "localdb/values/Nls.h"
@@ -45,16 +47,25 @@ public:
     virtual DateTime StatementTime() const = 0;
 };
 
-// Keeps the statement time: the engine calls Fix() when a statement execution starts.
+// Keeps the statement time: the engine calls Fix() when a statement execution starts. The clock is
+// read when the statement first asks for the time (most never do), and that time then holds until
+// the next Fix().
 class StatementClock {
 public:
-    // Reads the system clock (local time, microseconds).
-    void Fix();
-    void Set(const DateTime& now) { now_ = now; }
-    const DateTime& Now() const { return now_; }
+    // Where the time is read from; empty: the system clock.
+    void SetSource(std::function<DateTime()> source) { source_ = std::move(source); }
+    void Fix() { read_ = false; }
+    void Set(const DateTime& now) {
+        now_ = now;
+        read_ = true;
+    }
+    // The local time, to the microsecond.
+    const DateTime& Now() const;
 
 private:
-    DateTime now_;
+    std::function<DateTime()> source_;
+    mutable DateTime now_;
+    mutable bool read_ = false;
 };
 
 }  // namespace localdb

@@ -78,6 +78,8 @@ struct OCIBind : localdb::oci::Handle {
   ub4 maxElements = 0;
   ub4* currentElements = nullptr;
   bool IsTable() const { return maxElements > 0 && currentElements; }
+  // This bind's entry in its statement's bindValues, once it has one.
+  localdb::Value* slot = nullptr;
 };
 
 struct OCIDefine : localdb::oci::Handle {
@@ -115,6 +117,7 @@ struct OCIStmt : localdb::oci::Handle {
   std::unique_ptr<localdb::PreparedStatement> prepared;
   bool described = false;
   std::vector<std::unique_ptr<OCIBind>> binds;
+  localdb::BindValues bindValues;  // the binds' values of the current execution
   std::vector<std::unique_ptr<OCIDefine>> defines;
   std::vector<std::unique_ptr<OCIParam>> params;  // handed out by OCIParamGet, freed with the statement
   std::unique_ptr<localdb::RowCursor> cursor;

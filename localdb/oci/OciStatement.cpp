@@ -56,6 +56,7 @@ sword ExecuteOther(OCIStmt& stmt, ub4 iters, ub4 rowoff) {
     stmt.rowCount += static_cast<ub4>(result.rowsAffected);
     if (const BindValues* out = stmt.prepared->OutBinds()) WriteOutBinds(stmt, *out, stmt.session->Nls());
     if (const BindArrays* out = stmt.prepared->OutBindArrays()) WriteOutBindArrays(stmt, *out, stmt.session->Nls());
+    if (const ReturnedRows* rows = stmt.prepared->Returned()) WriteReturnedRows(stmt, *rows, i, stmt.session->Nls());
   }
   return OCI_SUCCESS;
 }

@@ -212,8 +212,10 @@ bool WriteValue(const Slot& slot, const Value& value, const ColumnType& type, co
   }
 }
 
-// Writes value into element i of a bind's buffers, the way a define buffer takes a fetched value.
-void WriteBindElement(const OCIBind& bind, ub4 i, const Value& assigned, const NlsSettings& nls) {
+// Writes value into element i of a bind's buffers, the way a define buffer takes a fetched value of
+// type (or of the value's own kind when no type is given).
+void WriteBindElement(const OCIBind& bind, ub4 i, const Value& assigned, const NlsSettings& nls,
+                      const ColumnType* given = nullptr) {
   // An empty text is NULL, as everywhere in Oracle.
   const Value value = assigned.IsText() && assigned.AsText().empty() ? Value() : assigned;
   OCIDefine target;
@@ -228,15 +230,19 @@ void WriteBindElement(const OCIBind& bind, ub4 i, const Value& assigned, const N
   }
   ColumnType type;
   type.type = value.IsText() ? OraType::Varchar2 : value.IsBlob() ? OraType::Raw : OraType::Number;
-  WriteValue(Slot{target, i}, value, type, nls);
+  WriteValue(Slot{target, i}, value, given ? *given : type, nls);
 }
 
 }  // namespace
 
-BindValues CollectBinds(const OCIStmt& stmt, ub4 iteration) {
-  BindValues values;
-  for (const auto& bind : stmt.binds) values[bind->name] = bind->IsTable() ? Value::Null() : ReadBind(*bind, iteration);
-  return values;
+const BindValues& CollectBinds(OCIStmt& stmt, ub4 iteration) {
+  // Binds are only ever added or rebound under the same name, so the map keeps its nodes and each
+  // bind its slot.
+  for (const auto& bind : stmt.binds) {
+    if (!bind->slot) bind->slot = &stmt.bindValues[bind->name];
+    *bind->slot = bind->IsTable() ? Value::Null() : ReadBind(*bind, iteration);
+  }
+  return stmt.bindValues;
 }
 
 BindArrays CollectBindArrays(const OCIStmt& stmt) {
@@ -256,6 +262,19 @@ void WriteOutBinds(OCIStmt& stmt, const BindValues& values, const NlsSettings& n
     const auto found = values.find(bind->name);
     if (found == values.end() || !bind->value || bind->IsTable()) continue;
     WriteBindElement(*bind, 0, found->second, nls);
+  }
+}
+
+void WriteReturnedRows(OCIStmt& stmt, const ReturnedRows& returned, ub4 iteration, const NlsSettings& nls) {
+  for (size_t c = 0; c < returned.binds.size(); ++c) {
+    for (const auto& bind : stmt.binds) {
+      if (bind->name != returned.binds[c] || !bind->value) continue;
+      const ub4 first = bind->IsTable() ? 0 : iteration;
+      const ub4 count = bind->IsTable() ? static_cast<ub4>(std::min<size_t>(returned.rows.size(), bind->maxElements))
+                                        : std::min<ub4>(static_cast<ub4>(returned.rows.size()), 1);
+      for (ub4 r = 0; r < count; ++r) WriteBindElement(*bind, first + r, returned.rows[r][c], nls, &returned.types[c]);
+      if (bind->IsTable()) *bind->currentElements = count;
+    }
   }
 }
 

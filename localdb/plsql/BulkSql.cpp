@@ -15,6 +15,21 @@ namespace {
 
 bool IsDateColumn(const ColumnDescription& c) { return c.type.type == OraType::Date || c.type.type == OraType::Timestamp; }
 
+// The rows a DML statement returned, read as a cursor.
+class ListedRows : public RowCursor {
+ public:
+  explicit ListedRows(const std::vector<std::vector<Value>>& rows) : rows_(rows) {}
+  bool Next(std::vector<Value>& row) override {
+    if (next_ >= rows_.size()) return false;
+    row = rows_[next_++];
+    return true;
+  }
+
+ private:
+  const std::vector<std::vector<Value>>& rows_;
+  size_t next_ = 0;
+};
+
 }  // namespace
 
 int64_t Interpreter::BulkInto(const std::vector<ExprPtr>& targets, const std::vector<ColumnDescription>& cols, RowCursor* rows,
@@ -62,18 +77,22 @@ int64_t Interpreter::BulkInto(const std::vector<ExprPtr>& targets, const std::ve
   return n;
 }
 
-void Interpreter::ReturningInto(const ReturningClause& returning, SqlOutcome& outcome) {
+void Interpreter::ReturningInto(const ReturningClause& returning, const ReturnedRows& returned) {
+  std::vector<ColumnDescription> cols(returned.types.size());
+  for (size_t i = 0; i < cols.size(); ++i) cols[i].type = returned.types[i];
   if (returning.bulkCollect) {
-    BulkInto(returning.into, outcome.columns, outcome.cursor.get(), -1);
+    ListedRows rows(returned.rows);
+    BulkInto(returning.into, cols, &rows, -1);
     return;
   }
-  std::vector<Value> row, extra;
-  if (!outcome.cursor || !outcome.cursor->Next(row)) return;  // no row: the targets keep their values
-  if (outcome.cursor->Next(extra)) throw PlsqlError(1422, "exact fetch returns more than requested number of rows");
+  // No row leaves the targets as they were. (A statement whose targets are all binds has already
+  // refused more than one row and a count that differs.)
+  if (returned.rows.empty()) return;
+  if (returned.rows.size() > 1) throw PlsqlError(1422, "exact fetch returns more than requested number of rows");
+  const std::vector<Value>& row = returned.rows.front();
   if (returning.into.size() != row.size())
     throw PlsqlError(6550, "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
-  for (size_t i = 0; i < row.size(); ++i)
-    Assign(*returning.into[i], Datum::FromValue(row[i], i < outcome.columns.size() && IsDateColumn(outcome.columns[i])));
+  for (size_t i = 0; i < row.size(); ++i) Assign(*returning.into[i], Datum::FromValue(row[i], IsDateColumn(cols[i])));
 }
 
 void Interpreter::RunOpenFor(const OpenForStmt& s) {

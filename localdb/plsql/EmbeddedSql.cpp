@@ -64,7 +64,8 @@ std::string Interpreter::SqlText(const sqllang::Node& statement, const sqllang::
     std::string word(t.text);
     for (char& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (word == "BULK" && i + 2 < tokens.size() && tokens[i + 1].kind == TokenKind::Word) {
-      // RETURNING ... BULK COLLECT INTO: SQL sees a plain RETURNING ... INTO.
+      // RETURNING ... BULK COLLECT INTO: SQL sees a plain RETURNING ... INTO, whose targets (the
+      // collections) are no binds.
       out.append(text.substr(copied, t.begin - copied));
       copied = tokens[i + 2].begin;
       ++i;
@@ -180,7 +181,9 @@ void Interpreter::RunSql(const SqlStmt& s) {
   if (!s.into) {
     sqlRowCount_ = outcome.rowsAffected;
     sqlFound_ = outcome.rowsAffected > 0;
-    if (const ReturningClause* returning = ReturningOf(*s.statement)) ReturningInto(*returning, outcome);
+    const ReturnedRows* returned = outcome.statement ? outcome.statement->Returned() : nullptr;
+    if (const ReturningClause* returning = ReturningOf(*s.statement); returning && returned)
+      ReturningInto(*returning, *returned);
     return;
   }
   if (s.into->bulkCollect) {

@@ -164,7 +164,7 @@ class Interpreter {
   // Replaces the target collections' contents with up to limit rows (all when limit < 0); the count.
   int64_t BulkInto(const std::vector<sqllang::ExprPtr>& targets, const std::vector<ColumnDescription>& cols, RowCursor* rows,
                    int64_t limit);
-  void ReturningInto(const sqllang::ReturningClause& returning, SqlOutcome& outcome);
+  void ReturningInto(const sqllang::ReturningClause& returning, const ReturnedRows& returned);
   void RunOpenFor(const sqllang::plsql::OpenForStmt& s);
   void RunForAll(const sqllang::plsql::ForAllStmt& s);
   Datum BulkRowCount(const sqllang::Expr& index);

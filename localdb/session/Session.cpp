@@ -34,6 +34,7 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
   facts.currentSchema = currentSchema_;
   facts.dbName = facts.serviceName = facts.instanceName = service_;
   facts.isDba = logon_.mode == ConnectMode::SysDba || HasPrivilege("SELECT ANY DICTIONARY");
+  functions_.clock.SetSource(clock_);
   RegisterOracleFunctions(connection_->Handle(), functions_);
   RegisterSessionViewFunctions(connection_->Handle(), *this);
   logonTime_ = FormatStoredDate(Now());
@@ -95,9 +96,8 @@ auto Session::InStatementSavepoint(F&& body) {
 }
 
 ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds) {
-  functions_.clock.Set(Now());
-  for (const std::string& name : statement.BindNames())
-    if (binds.find(name) == binds.end()) throw DbError(1008);
+  functions_.clock.Fix();
+  statement.CheckBinds(binds);
   switch (statement.Role()) {
     case TransactionRole::None:
     case TransactionRole::Control:
@@ -114,6 +114,8 @@ ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds
         provisional_ = true;
       } else if (!block) {
         BeginTransaction();
+        // It completes or changes nothing: no savepoint needed to undo it.
+        if (statement.AtomicByItself()) return statement.Execute(*this, binds);
       }
       try {
         ExecuteResult result = InStatementSavepoint([&] { return statement.Execute(*this, binds); });

@@ -2,14 +2,20 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 
 #include "localdb/ddl/Constraints.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/engine/SqliteStatement.h"
 #include "localdb/session/Session.h"
+#include "localdb/translate/DmlReturning.h"
+#include "localdb/translate/EngineFunctions.h"
 #include "localdb/translate/TriggeredDml.h"
 #include "localdb/translate/Translator.h"
 #include "sqllang/AstDml.h"
@@ -20,24 +26,98 @@ using namespace sqllang;
 
 namespace {
 
-// With RETURNING, the statement runs to its end at once: its row count and returned rows are
+// How a column fits a value before storing it: NUMBER(p,s) rounds to s and fails beyond p digits,
+// character columns refuse longer texts naming the column and CHAR blank-pads.
+struct ColumnFit {
+  enum class Kind { None, Number, Text } kind = Kind::None;
+  int precision = 0, scale = 0;  // Number
+  int maximum = 0;               // Text: bytes, or characters when inCharacters
+  bool inCharacters = false, pad = false;
+};
+
+// The checks of a column whose inserted value is a bind used nowhere else in the statement: they
+// run on the bound value instead of in the SQL, which spares SQLite a function call per column.
+struct BindCheck {
+  bool used = false;
+  bool notNull = false;
+  ColumnFit fit;       // Kind::None or Kind::Text
+  std::string column;  // "OWNER"."TABLE"."COLUMN"
+};
+
+// INSERT, UPDATE or DELETE as one SQLite statement. With RETURNING the SQLite statement has a
+// RETURNING clause of its own and runs to its end at once: its row count and returned rows are
 // known when Execute returns, inside the statement's savepoint.
 class DmlStatement : public SqliteStatement {
  public:
-  using SqliteStatement::SqliteStatement;
+  DmlStatement(Session& session, std::string sql, std::vector<std::string> bindNames, StatementKind kind,
+               bool singleRow, std::vector<BindCheck> checks, std::shared_ptr<DmlReturning> returning)
+      : SqliteStatement(session.Connection(), sql, bindNames, kind, TransactionRole::Dml),
+        // PL/SQL functions called from the statement may change other rows before it fails, and
+        // RETURNING ... INTO fails after the rows are written when its targets take fewer.
+        atomic_(singleRow && !returning && sql.find("ldb_call(") == std::string::npos),
+        checks_(std::move(checks)),
+        returning_(std::move(returning)),
+        allBindNames_(SqliteStatement::BindNames()) {
+    if (returning_)
+      for (const std::string& name : returning_->BindNames())
+        if (std::find(allBindNames_.begin(), allBindNames_.end(), name) == allBindNames_.end())
+          allBindNames_.push_back(name);
+  }
+  const std::vector<std::string>& BindNames() const override { return allBindNames_; }
+  void CheckBinds(const BindValues& binds) const override {
+    SqliteStatement::CheckBinds(binds);
+    if (returning_)
+      for (const std::string& name : returning_->BindNames())
+        if (binds.find(name) == binds.end()) throw DbError(1008);
+  }
+  // A DML statement has no select list, also when its SQLite form returns rows.
+  const std::vector<ColumnDescription>& Columns() const override { return noColumns_; }
   ExecuteResult Execute(Session& session, const BindValues& binds) override {
     try {
       ExecuteResult result = SqliteStatement::Execute(session, binds);
-      if (!result.cursor) return result;
-      std::vector<std::vector<Value>> rows;
-      for (std::vector<Value> row; result.cursor->Next(row);) rows.push_back(row);
-      result.rowsAffected = static_cast<int64_t>(rows.size());
-      result.cursor = std::make_unique<ReturnedRows>(std::move(rows));
+      if (returning_) {
+        std::vector<std::vector<Value>> rows;
+        for (std::vector<Value> row; result.cursor && result.cursor->Next(row);) rows.push_back(row);
+        result.cursor.reset();
+        result.rowsAffected = static_cast<int64_t>(rows.size());
+        returning_->Keep(std::move(rows));
+      }
       return result;
     } catch (const OraError& e) {
       RethrowDmlError(session, e);
     }
   }
+  const ReturnedRows* Returned() const override { return returning_ ? &returning_->Rows() : nullptr; }
+  void SetBindArrays(BindArrays arrays) override {
+    if (returning_) return returning_->SetBindArrays(arrays);
+    PreparedStatement::SetBindArrays(std::move(arrays));
+  }
+  bool AtomicByItself() const override { return atomic_; }
+
+ protected:
+  const Value& Checked(size_t parameter, const Value& given, Value& scratch) const override {
+    if (parameter >= checks_.size() || !checks_[parameter].used) return given;
+    const BindCheck& check = checks_[parameter];
+    const Value* value = &given;
+    if (check.fit.kind == ColumnFit::Kind::Text) {
+      const auto maximum = static_cast<size_t>(check.fit.maximum);
+      if (given.IsText()) {
+        if (auto stored = FitText(given.AsText(), maximum, check.fit.inCharacters, check.fit.pad, check.column))
+          value = &(scratch = Value::Text(std::move(*stored)));
+      } else if (given.IsNumber()) {
+        value = &(scratch = FitText(given, maximum, check.fit.inCharacters, check.fit.pad, check.column));
+      }
+    }
+    if (check.notNull && value->IsNull()) throw DbError(1400, "cannot insert NULL into (" + check.column + ")");
+    return *value;
+  }
+
+ private:
+  bool atomic_;
+  std::vector<BindCheck> checks_;  // by parameter
+  std::shared_ptr<DmlReturning> returning_;
+  std::vector<std::string> allBindNames_;  // the SQL's placeholders, then the INTO binds
+  std::vector<ColumnDescription> noColumns_;
 };
 
 // MERGE as SQLite statements run in order (update, delete, insert); each takes the placeholders
@@ -76,6 +156,7 @@ class MergeStatement : public PreparedStatement {
 struct Target {
   CatalogObject object;
   ScopeItem item;
+  std::set<std::string> notNull;  // inserts only: the columns that must not be NULL
 };
 
 Target ResolveTarget(Translator& t, const TableRef& ref) {
@@ -100,13 +181,133 @@ const CatalogColumn& FindColumn(const Target& target, const Identifier& name) {
   throw DbError(904, "\"" + name.name + "\": invalid identifier", static_cast<int>(name.span.begin));
 }
 
-// The values of a RETURNING clause (their INTO targets are PL/SQL's); empty without one.
-std::string ReturnedValues(Translator& t, const std::optional<ReturningClause>& returning, const Target& target) {
-  if (!returning) return {};
+// A column as ORA-01400 and ORA-12899 name it: "OWNER"."TABLE"."COLUMN".
+std::string ColumnName(const Target& target, const CatalogColumn& column) {
+  return "\"" + target.object.owner + "\".\"" + target.object.name + "\".\"" + column.name + "\"";
+}
+
+ColumnFit FitOf(const CatalogColumn& column) {
+  const ColumnType& type = column.type;
+  ColumnFit fit;
+  if (type.type == OraType::Number && (type.precision > 0 || type.scale != -127)) {
+    fit.kind = ColumnFit::Kind::Number;
+    fit.precision = type.precision > 0 ? type.precision : 38;
+    fit.scale = type.scale == -127 ? 0 : type.scale;
+    return fit;
+  }
+  const bool national = type.type == OraType::NVarchar2 || type.type == OraType::NChar;
+  const bool fixed = type.type == OraType::Char || type.type == OraType::NChar;
+  if (!national && !fixed && type.type != OraType::Varchar2) return fit;
+  fit.inCharacters = national || type.charUsed;
+  fit.maximum = fit.inCharacters ? type.charLength : type.size;
+  fit.pad = fixed;
+  if (fit.maximum > 0) fit.kind = ColumnFit::Kind::Text;
+  return fit;
+}
+
+// value converted for column and checked against its length, precision and scale, as a stored value is.
+std::string Stored(const std::string& value, const CatalogColumn& column, const Target& target) {
+  const ColumnFit fit = FitOf(column);
+  switch (fit.kind) {
+    case ColumnFit::Kind::None: return value;
+    case ColumnFit::Kind::Number:
+      return "ldb_fit_number(" + value + ", " + std::to_string(fit.precision) + ", " + std::to_string(fit.scale) + ")";
+    case ColumnFit::Kind::Text: break;
+  }
+  return "ldb_fit_text(" + value + ", " + std::to_string(fit.maximum) + ", " + (fit.inCharacters ? "1" : "0") +
+         ", " + (fit.pad ? "1" : "0") + ", " + SqlString(ColumnName(target, column)) + ")";
+}
+
+std::string Stored(const Sql& value, const CatalogColumn& column, const Target& target) {
+  return Stored(Translator::ForColumn(value, column.type), column, target);
+}
+
+// An inserted value as stored, refused with ORA-01400 when the column must not be NULL.
+std::string Inserted(const std::string& stored, const CatalogColumn& column, const Target& target) {
+  if (!target.notNull.count(column.name)) return stored;
+  return "ldb_not_null(" + stored + ", " + SqlString(ColumnName(target, column)) + ")";
+}
+
+// The NOT NULL columns an insert leaves to their defaults while they have none (or DEFAULT NULL):
+// each is inserted as a NULL that fails with ORA-01400 when the statement runs.
+void AddMissingNotNull(const Target& target, const std::vector<std::string>& inserted, std::string& names,
+                       std::string& values) {
+  for (const CatalogColumn& column : target.item.columns) {
+    if (!target.notNull.count(column.name) ||
+        std::find(inserted.begin(), inserted.end(), column.name) != inserted.end())
+      continue;
+    std::string defaultText = column.defaultText;
+    std::erase_if(defaultText, [](unsigned char c) { return std::isspace(c); });
+    std::transform(defaultText.begin(), defaultText.end(), defaultText.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (!defaultText.empty() && defaultText != "NULL") continue;
+    names += (names.empty() ? "" : ", ") + SqlName(column.name);
+    values += (values.empty() ? "" : ", ") + Inserted("NULL", column, target);
+  }
+}
+
+// Counts the parameters ?n of SQLite text (outside quotes) into uses, by n.
+void CountParameters(std::string_view sql, std::map<int, int>& uses) {
+  char quote = 0;
+  for (size_t i = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (quote) {
+      if (c == quote) quote = 0;  // a doubled quote reopens at once: still inside
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '?') {
+      size_t end = i + 1;
+      while (end < sql.size() && std::isdigit(static_cast<unsigned char>(sql[end]))) ++end;
+      if (end > i + 1) ++uses[std::stoi(std::string(sql.substr(i + 1, end - i - 1)))];
+      i = end - 1;
+    }
+  }
+}
+
+// n when value is exactly the parameter ?n, else 0.
+int BareParameter(const Sql& value) {
+  const std::string& text = value.text;
+  if (text.size() < 2 || text.size() > 6 || text[0] != '?') return 0;
+  if (!std::all_of(text.begin() + 1, text.end(), [](unsigned char c) { return std::isdigit(c); })) return 0;
+  return std::stoi(text.substr(1));
+}
+
+// What translating a statement gives besides its SQL.
+struct Compiled {
+  std::optional<TriggeredDmlPlan> plan;     // when the table has triggers
+  std::vector<BindCheck> checks;            // INSERT ... VALUES: the checks of bound values, by parameter
+  std::shared_ptr<DmlReturning> returning;  // with RETURNING ... INTO
+};
+
+// The values of a RETURNING clause over the target's row as SQLite text ("" without one); where
+// they go and their types to returning. A target that is no bind is PL/SQL's (a collection of
+// BULK COLLECT, whose BULK COLLECT the block takes out): its block assigns it and checks the count.
+std::string ReturnedValues(Translator& t, const std::optional<ReturningClause>& clause, const Target& target,
+                           std::shared_ptr<DmlReturning>& returning) {
+  if (!clause) return {};
+  std::vector<std::string> binds;
+  for (const ExprPtr& into : clause->into)
+    binds.push_back(into->kind == ExprKind::Bind ? As<BindExpr>(*into).name : std::string());
+  if (std::find(binds.begin(), binds.end(), std::string()) == binds.end()) {
+    if (clause->into.size() < clause->values.size()) throw DbError(947, static_cast<int>(clause->span.end));
+    if (clause->into.size() > clause->values.size())
+      throw DbError(913, static_cast<int>(clause->into[clause->values.size()]->span.begin));
+  }
+  binds.resize(clause->values.size());
   Scope scope;
   scope.items.push_back(target.item);
   std::string values;
-  for (const ExprPtr& value : returning->values) values += (values.empty() ? "" : ", ") + t.Expr(*value, scope).text;
+  std::vector<ColumnType> types;
+  for (const ExprPtr& expr : clause->values) {
+    const Sql value = t.Expr(*expr, scope);
+    values += (values.empty() ? "" : ", ") + value.text;
+    ColumnType type = value.column;
+    if (!value.isColumn) type.type = value.type.value_or(OraType::Varchar2);
+    types.push_back(type);
+  }
+  returning = std::make_shared<DmlReturning>(std::move(binds), std::move(types));
   return values;
 }
 
@@ -118,31 +319,6 @@ void PlanReturning(Translator& t, const Target& target, const std::string& value
   if (values.empty()) return;
   plan.returningSql = "SELECT " + values + " FROM " + SqlName(target.object.storage) + " WHERE rowid = ?" +
                       std::to_string(t.BindNames().size() + 1);
-}
-
-// value converted for column and checked against its length, precision and scale, as a stored
-// value is: NUMBER(p,s) rounds to s and fails beyond p digits, CHAR is blank-padded, character
-// columns refuse longer texts naming the column.
-std::string Stored(const std::string& value, const CatalogColumn& column, const Target& target) {
-  const ColumnType& type = column.type;
-  if (type.type == OraType::Number && (type.precision > 0 || type.scale != -127)) {
-    const int precision = type.precision > 0 ? type.precision : 38;
-    const int scale = type.scale == -127 ? 0 : type.scale;
-    return "ldb_fit_number(" + value + ", " + std::to_string(precision) + ", " + std::to_string(scale) + ")";
-  }
-  const bool national = type.type == OraType::NVarchar2 || type.type == OraType::NChar;
-  const bool fixed = type.type == OraType::Char || type.type == OraType::NChar;
-  if (!national && !fixed && type.type != OraType::Varchar2) return value;
-  const bool inCharacters = national || type.charUsed;
-  const int maximum = inCharacters ? type.charLength : type.size;
-  if (maximum <= 0) return value;
-  const std::string name = "\"" + target.object.owner + "\".\"" + target.object.name + "\".\"" + column.name + "\"";
-  return "ldb_fit_text(" + value + ", " + std::to_string(maximum) + ", " + (inCharacters ? "1" : "0") + ", " +
-         (fixed ? "1" : "0") + ", " + SqlString(name) + ")";
-}
-
-std::string Stored(const Sql& value, const CatalogColumn& column, const Target& target) {
-  return Stored(Translator::ForColumn(value, column.type), column, target);
 }
 
 // The default of each column, as SQLite's table definition has it translated (NULL when none).
@@ -171,59 +347,112 @@ void StartPlan(const Target& target, plsql::DmlEvent event, TriggeredDmlPlan& pl
   plan.readSql = "SELECT " + AllColumns(target) + " FROM " + SqlName(target.object.storage) + " WHERE rowid = ?1";
 }
 
-std::string Insert(Session& session, Translator& t, const InsertStatement& s, TriggeredDmlPlan* plan) {
+// The columns an INSERT names and the values it gives them, and each column's value as stored
+// (by column id, before its NOT NULL check) for row triggers.
+struct InsertColumns {
+  std::string names, values;
+  std::vector<std::string> inserted;
+  std::map<int, std::string> stored;
+};
+
+// INSERT ... VALUES: a value that is a bind used once in the statement goes to its column as it is
+// and is checked while it is bound (checks, by parameter); other values are checked in the SQL.
+void InsertValues(Translator& t, const InsertStatement& s, const Target& target,
+                  const std::vector<const CatalogColumn*>& columns, InsertColumns& row, std::vector<BindCheck>& checks) {
+  Scope none;
+  std::vector<std::optional<Sql>> translated;
+  std::map<int, int> uses;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (s.values[i]->kind == ExprKind::Default) {
+      translated.emplace_back();
+      continue;
+    }
+    translated.push_back(t.Expr(*s.values[i], none));
+    CountParameters(translated.back()->text, uses);
+  }
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (!translated[i]) continue;
+    const CatalogColumn& column = *columns[i];
+    row.names += (row.names.empty() ? "" : ", ") + SqlName(column.name);
+    row.inserted.push_back(column.name);
+    const std::string stored = row.stored[column.columnId] = Stored(*translated[i], column, target);
+    const int parameter = BareParameter(*translated[i]);
+    const ColumnFit fit = FitOf(column);
+    std::string value;
+    if (parameter > 0 && uses[parameter] == 1 && !s.returning && fit.kind != ColumnFit::Kind::Number &&
+        Translator::ForColumn(*translated[i], column.type) == translated[i]->text) {
+      if (checks.size() < static_cast<size_t>(parameter)) checks.resize(parameter);
+      checks[parameter - 1] = BindCheck{true, target.notNull.count(column.name) > 0, fit, ColumnName(target, column)};
+      value = translated[i]->text;
+    } else {
+      value = Inserted(stored, column, target);
+    }
+    row.values += (row.values.empty() ? "" : ", ") + value;
+  }
+}
+
+// INSERT ... SELECT: the query's rows pass through the column checks by position; the text up to
+// the select list.
+std::string InsertQuery(Translator& t, const InsertStatement& s, const Target& target,
+                        const std::vector<const CatalogColumn*>& columns, InsertColumns& row) {
+  QuerySql query = t.Query(*s.query, nullptr);
+  if (query.columns.size() < columns.size()) throw DbError(947, static_cast<int>(s.query->span.begin));
+  if (query.columns.size() > columns.size()) throw DbError(913, static_cast<int>(s.query->span.begin));
+  std::string sourceNames;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const std::string source = "c" + std::to_string(i + 1);
+    row.names += (row.names.empty() ? "" : ", ") + SqlName(columns[i]->name);
+    row.inserted.push_back(columns[i]->name);
+    sourceNames += (sourceNames.empty() ? "" : ", ") + source;
+    Sql value{source, query.columns[i].type.type, {}, false};
+    const std::string stored = row.stored[columns[i]->columnId] = Stored(value, *columns[i], target);
+    row.values += (row.values.empty() ? "" : ", ") + Inserted(stored, *columns[i], target);
+  }
+  return "WITH ldb_source(" + sourceNames + ") AS (" + query.text + ") SELECT ";
+}
+
+// INSERT under row triggers: each row to insert with all columns, and its insert as the BEFORE
+// row triggers leave it (NOT NULL is checked then, on the row as written).
+void PlanInsert(Session& session, Translator& t, const Target& target, const InsertColumns& row,
+                const std::string& from, const std::string& returned, TriggeredDmlPlan& plan) {
+  StartPlan(target, plsql::DmlEvent::Insert, plan);
+  const std::vector<std::string> defaults = Defaults(session, target);
+  std::string all, params;
+  for (size_t i = 0; i < target.item.columns.size(); ++i) {
+    const CatalogColumn& column = target.item.columns[i];
+    auto it = row.stored.find(column.columnId);
+    all += (all.empty() ? "" : ", ") + (it == row.stored.end() ? defaults[i] : it->second);
+    params += (params.empty() ? "" : ", ") + Inserted(Stored("?" + std::to_string(i + 1), column, target), column, target);
+  }
+  plan.rowsSql = (from.empty() ? "SELECT " : from) + all + (from.empty() ? "" : " FROM ldb_source");
+  plan.writeSql = "INSERT INTO " + SqlName(target.object.storage) + " (" + AllColumns(target) + ") VALUES (" + params + ")";
+  PlanReturning(t, target, returned, plan);
+}
+
+std::string Insert(Session& session, Translator& t, const InsertStatement& s, Compiled& out) {
   Target target = ResolveTarget(t, *s.target);
+  target.notNull = ddl::NotNullColumns(t.catalog().Db(), target.object.id);
   std::vector<const CatalogColumn*> columns;
   if (s.columns.empty())
     for (const CatalogColumn& column : target.item.columns) columns.push_back(&column);
   for (const Identifier& id : s.columns) columns.push_back(&FindColumn(target, id));
-  // Each table column's value in the row to insert (for row triggers), by column id.
-  std::map<int, std::string> rowValue;
-  Scope none;
-  std::string names, values, from;
+  InsertColumns row;
+  std::string from;
   if (s.query) {
-    QuerySql query = t.Query(*s.query, nullptr);
-    if (query.columns.size() < columns.size()) throw DbError(947, static_cast<int>(s.query->span.begin));
-    if (query.columns.size() > columns.size()) throw DbError(913, static_cast<int>(s.query->span.begin));
-    // The query's rows pass through the column checks by position.
-    std::string sourceNames;
-    for (size_t i = 0; i < columns.size(); ++i) {
-      const std::string source = "c" + std::to_string(i + 1);
-      names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
-      sourceNames += (sourceNames.empty() ? "" : ", ") + source;
-      Sql value{source, query.columns[i].type.type, {}, false};
-      values += (values.empty() ? "" : ", ") + (rowValue[columns[i]->columnId] = Stored(value, *columns[i], target));
-    }
-    from = "WITH ldb_source(" + sourceNames + ") AS (" + query.text + ") SELECT ";
+    from = InsertQuery(t, s, target, columns, row);
   } else {
     if (s.values.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
     if (s.values.size() > columns.size()) throw DbError(913, static_cast<int>(s.values[columns.size()]->span.begin));
-    for (size_t i = 0; i < columns.size(); ++i) {
-      if (s.values[i]->kind == ExprKind::Default) continue;
-      names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
-      values += (values.empty() ? "" : ", ") + (rowValue[columns[i]->columnId] = Stored(t.Expr(*s.values[i], none), *columns[i], target));
-    }
+    InsertValues(t, s, target, columns, row, out.checks);
   }
+  AddMissingNotNull(target, row.inserted, row.names, row.values);
   const std::string table = SqlName(target.object.storage);
-  const std::string returned = ReturnedValues(t, s.returning, target);
-  if (plan) {
-    StartPlan(target, plsql::DmlEvent::Insert, *plan);
-    const std::vector<std::string> defaults = Defaults(session, target);
-    std::string all, params;
-    for (size_t i = 0; i < target.item.columns.size(); ++i) {
-      const CatalogColumn& column = target.item.columns[i];
-      auto it = rowValue.find(column.columnId);
-      all += (all.empty() ? "" : ", ") + (it == rowValue.end() ? defaults[i] : it->second);
-      params += (params.empty() ? "" : ", ") + Stored("?" + std::to_string(i + 1), column, target);
-    }
-    plan->rowsSql = (from.empty() ? "SELECT " : from) + all + (from.empty() ? "" : " FROM ldb_source");
-    plan->writeSql = "INSERT INTO " + table + " (" + AllColumns(target) + ") VALUES (" + params + ")";
-    PlanReturning(t, target, returned, *plan);
-  }
+  const std::string returned = ReturnedValues(t, s.returning, target, out.returning);
+  if (out.plan) PlanInsert(session, t, target, row, from, returned, *out.plan);
   const std::string returning = ReturningClauseSql(returned);
-  if (!from.empty()) return "INSERT INTO " + table + " (" + names + ") " + from + values + " FROM ldb_source" + returning;
-  if (names.empty()) return "INSERT INTO " + table + " DEFAULT VALUES" + returning;
-  return "INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")" + returning;
+  if (!from.empty()) return "INSERT INTO " + table + " (" + row.names + ") " + from + row.values + " FROM ldb_source" + returning;
+  if (row.names.empty()) return "INSERT INTO " + table + " DEFAULT VALUES" + returning;
+  return "INSERT INTO " + table + " (" + row.names + ") VALUES (" + row.values + ")" + returning;
 }
 
 // UPDATE and DELETE under row triggers: the rows the statement changes, and how one changes.
@@ -242,7 +471,8 @@ void PlanRowChanges(const Target& target, plsql::DmlEvent event, const std::stri
   plan.writeSql = "UPDATE " + table + " SET " + sets + " WHERE rowid = ?" + std::to_string(target.item.columns.size() + 1);
 }
 
-std::string Update(Translator& t, const UpdateStatement& s, TriggeredDmlPlan* plan) {
+std::string Update(Translator& t, const UpdateStatement& s, Compiled& out) {
+  TriggeredDmlPlan* plan = out.plan ? &*out.plan : nullptr;
   Target target = ResolveTarget(t, *s.target);
   Scope scope;
   scope.items.push_back(target.item);
@@ -266,7 +496,7 @@ std::string Update(Translator& t, const UpdateStatement& s, TriggeredDmlPlan* pl
     sets += (sets.empty() ? "" : ", ") + ("(" + list + ") = " + t.Expr(*set.value, scope).text);
   }
   const std::string where = s.where ? t.Expr(*s.where, scope).text : std::string();
-  const std::string returned = ReturnedValues(t, s.returning, target);
+  const std::string returned = ReturnedValues(t, s.returning, target, out.returning);
   if (plan) {
     std::vector<std::string> setColumns = std::move(plan->setColumns);
     PlanRowChanges(target, plsql::DmlEvent::Update, where, *plan);
@@ -286,12 +516,13 @@ std::string Update(Translator& t, const UpdateStatement& s, TriggeredDmlPlan* pl
   return sql + ReturningClauseSql(returned);
 }
 
-std::string Delete(Translator& t, const DeleteStatement& s, TriggeredDmlPlan* plan) {
+std::string Delete(Translator& t, const DeleteStatement& s, Compiled& out) {
+  TriggeredDmlPlan* plan = out.plan ? &*out.plan : nullptr;
   Target target = ResolveTarget(t, *s.target);
   Scope scope;
   scope.items.push_back(target.item);
   const std::string where = s.where ? t.Expr(*s.where, scope).text : std::string();
-  const std::string returned = ReturnedValues(t, s.returning, target);
+  const std::string returned = ReturnedValues(t, s.returning, target, out.returning);
   if (plan) {
     PlanRowChanges(target, plsql::DmlEvent::Delete, where, *plan);
     PlanReturning(t, target, returned, *plan);
@@ -357,6 +588,7 @@ std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const 
                     " AND " + t.Condition(*s.deleteWhere, both).text + ")");
   }
   if (s.hasInsert) {
+    target.notNull = ddl::NotNullColumns(t.catalog().Db(), target.object.id);
     std::vector<const CatalogColumn*> columns;
     if (s.insertColumns.empty())
       for (const CatalogColumn& column : target.item.columns) columns.push_back(&column);
@@ -364,10 +596,14 @@ std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const 
     if (s.insertValues.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
     if (s.insertValues.size() > columns.size()) throw DbError(913, static_cast<int>(s.insertValues[columns.size()]->span.begin));
     std::string names, values;
+    std::vector<std::string> inserted;
     for (size_t i = 0; i < columns.size(); ++i) {
       names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
-      values += (values.empty() ? "" : ", ") + Stored(t.Expr(*s.insertValues[i], sourceScope), *columns[i], target);
+      inserted.push_back(columns[i]->name);
+      values += (values.empty() ? "" : ", ") +
+                Inserted(Stored(t.Expr(*s.insertValues[i], sourceScope), *columns[i], target), *columns[i], target);
     }
+    AddMissingNotNull(target, inserted, names, values);
     std::string where = "NOT EXISTS (SELECT 1 FROM " + table + " WHERE " + on + ")";
     if (s.insertWhere) where += " AND " + t.Condition(*s.insertWhere, sourceScope).text;
     sql.push_back("INSERT INTO " + table + " (" + names + ") SELECT " + values + " FROM " + source + " WHERE " + where);
@@ -383,26 +619,29 @@ std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& c
   Translator t(session, catalog, text);
   std::string sql;
   StatementKind kind = StatementKind::Insert;
-  std::optional<TriggeredDmlPlan> plan;
-  if (statement.type != StatementType::Merge && TargetHasTriggers(t, statement)) plan.emplace();
-  TriggeredDmlPlan* planned = plan ? &*plan : nullptr;
+  Compiled out;
+  if (statement.type != StatementType::Merge && TargetHasTriggers(t, statement)) out.plan.emplace();
   switch (statement.type) {
-    case StatementType::Insert: sql = Insert(session, t, As<InsertStatement>(statement), planned); break;
+    case StatementType::Insert: sql = Insert(session, t, As<InsertStatement>(statement), out); break;
     case StatementType::Update:
-      sql = Update(t, As<UpdateStatement>(statement), planned);
+      sql = Update(t, As<UpdateStatement>(statement), out);
       kind = StatementKind::Update;
       break;
     case StatementType::Delete:
-      sql = Delete(t, As<DeleteStatement>(statement), planned);
+      sql = Delete(t, As<DeleteStatement>(statement), out);
       kind = StatementKind::Delete;
       break;
     case StatementType::Merge: return Merge(session, t, As<sqllang::MergeStatement>(statement));
     default: throw DbError(900);
   }
-  auto plain = std::make_unique<DmlStatement>(session.Connection(), sql, t.BindNames(), kind, TransactionRole::Dml,
-                                              std::vector<ColumnDescription>{});
-  if (!plan) return plain;
-  return WithTriggers(std::move(plain), std::move(*plan), t.BindNames());
+  // INSERT ... VALUES writes one row, after every check (SQLite's constraints and the BEFORE
+  // triggers of CHECK and FOREIGN KEY constraints) has passed.
+  const bool singleRow = statement.type == StatementType::Insert && !As<InsertStatement>(statement).query;
+  auto plain = std::make_unique<DmlStatement>(session, sql, t.BindNames(), kind, singleRow, std::move(out.checks),
+                                              out.returning);
+  if (!out.plan) return plain;
+  // Fired triggers run around the statement, which then always needs its savepoint.
+  return WithTriggers(std::move(plain), std::move(*out.plan), t.BindNames(), std::move(out.returning));
 }
 
 void RethrowDmlError(Session& session, const OraError& e) {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -131,10 +132,8 @@ void FitNumber(sqlite3_context* context, int, sqlite3_value** argv) {
   }
 }
 
-// ldb_fit_text(value, maximum, in_characters, pad, column): the text as stored in a character column
-// of that maximum length (bytes, or characters when in_characters); CHAR columns (pad = 1) are
-// blank-padded to it. ORA-12899 names the column when the text is longer.
-void FitText(sqlite3_context* context, int, sqlite3_value** argv) {
+// ldb_fit_text(value, maximum, in_characters, pad, column): FitText in SQL.
+void FitTextFunction(sqlite3_context* context, int, sqlite3_value** argv) {
   const int type = sqlite3_value_type(argv[0]);
   if (type == SQLITE_NULL || type == SQLITE_BLOB) return sqlite3_result_value(context, argv[0]);
   try {
@@ -147,32 +146,59 @@ void FitText(sqlite3_context* context, int, sqlite3_value** argv) {
       converted = FormatNumber(NumberOf(argv[0]));
       text = converted;
     }
-    const size_t maximum = static_cast<size_t>(sqlite3_value_int64(argv[1]));
-    const bool inCharacters = sqlite3_value_int(argv[2]) != 0;
-    const size_t length = inCharacters ? CharacterCount(text) : text.size();
-    if (length > maximum) {
-      const char* column = reinterpret_cast<const char*>(sqlite3_value_text(argv[4]));
-      throw DbError(12899, "value too large for column " + std::string(column ? column : "") + " (actual: " +
-                               std::to_string(length) + ", maximum: " + std::to_string(maximum) + ")");
-    }
-    const bool pad = sqlite3_value_int(argv[3]) != 0 && length < maximum;
-    if (type == SQLITE_TEXT && !pad) return sqlite3_result_value(context, argv[0]);  // stored as it is
-    std::string stored(text);
-    if (pad) stored.append(maximum - length, ' ');
-    sqlite3_result_text(context, stored.data(), static_cast<int>(stored.size()), SQLITE_TRANSIENT);
+    const char* column = reinterpret_cast<const char*>(sqlite3_value_text(argv[4]));
+    std::optional<std::string> stored = FitText(text, static_cast<size_t>(sqlite3_value_int64(argv[1])),
+                                                sqlite3_value_int(argv[2]) != 0, sqlite3_value_int(argv[3]) != 0,
+                                                column ? column : "");
+    if (!stored && type == SQLITE_TEXT) return sqlite3_result_value(context, argv[0]);  // stored as it is
+    const std::string& result = stored ? *stored : converted;
+    sqlite3_result_text(context, result.data(), static_cast<int>(result.size()), SQLITE_TRANSIENT);
   } catch (const OraError& e) {
     Fail(context, e);
   }
 }
 
+// ldb_not_null(value, column): the value itself; ORA-01400 naming the column ("OWNER"."TABLE"."COLUMN")
+// when it is NULL. Inserts check their NOT NULL columns with it, before any row is written.
+void NotNull(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_NULL) return sqlite3_result_value(context, argv[0]);
+  const char* column = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+  Fail(context, DbError(1400, "cannot insert NULL into (" + std::string(column ? column : "") + ")"));
+}
+
 }  // namespace
+
+std::optional<std::string> FitText(std::string_view text, size_t maximum, bool inCharacters, bool pad,
+                                   std::string_view column) {
+  const size_t length = inCharacters ? CharacterCount(text) : text.size();
+  if (length > maximum)
+    throw DbError(12899, "value too large for column " + std::string(column) + " (actual: " + std::to_string(length) +
+                             ", maximum: " + std::to_string(maximum) + ")");
+  if (!pad || length >= maximum) return std::nullopt;
+  std::string stored(text);
+  stored.append(maximum - length, ' ');
+  return stored;
+}
+
+Value FitText(const Value& value, size_t maximum, bool inCharacters, bool pad, std::string_view column) {
+  if (value.IsNull() || value.IsBlob()) return value;
+  if (value.IsText()) {
+    std::optional<std::string> stored = FitText(value.AsText(), maximum, inCharacters, pad, column);
+    return stored ? Value::Text(std::move(*stored)) : value;
+  }
+  const std::string text = FormatNumber(value.IsInteger() ? Number::Of(static_cast<int64_t>(value.AsInteger()))
+                                                          : Number::Of(value.AsReal()));
+  std::optional<std::string> stored = FitText(text, maximum, inCharacters, pad, column);
+  return Value::Text(stored ? std::move(*stored) : text);
+}
 
 void RegisterEngineFunctions(sqlite3* db, SequenceState& state) {
   const int deterministic = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
   sqlite3_create_function(db, "ldb_divide", 2, deterministic, nullptr, Divide, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_rowid", 2, deterministic, nullptr, RowidText, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_fit_number", 3, deterministic, nullptr, FitNumber, nullptr, nullptr);
-  sqlite3_create_function(db, "ldb_fit_text", 5, deterministic, nullptr, FitText, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_fit_text", 5, deterministic, nullptr, FitTextFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_not_null", 2, deterministic, nullptr, NotNull, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_nextval", 1, SQLITE_UTF8, &state, NextValue, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_currval", 1, SQLITE_UTF8, &state, CurrentValue, nullptr, nullptr);
 }

@@ -100,6 +100,7 @@ std::unique_ptr<PreparedStatement> CompileAlterUnit(std::string_view text) {
 void OracleCompiler::Prepare(Session& session) {
   if (prepared_) return;
   sqlite3* db = session.Connection();
+  lookups_ = std::make_unique<CatalogStatements>(db);
   RegisterEngineFunctions(db, sequences_);
   plsql::RegisterStoredCalls(db, session);
   ddl::ExecSql(db, "PRAGMA case_sensitive_like = ON; PRAGMA recursive_triggers = ON;");
@@ -119,7 +120,7 @@ void OracleCompiler::Prepare(Session& session) {
 std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std::string_view text) {
   Prepare(session);
   std::unique_ptr<sqllang::Statement> statement = ParseStatement(text);
-  SchemaCatalog catalog(session.Connection());
+  SchemaCatalog catalog(session.Connection(), lookups_.get());
   using sqllang::StatementType;
   switch (statement->type) {
     case StatementType::Select: {

@@ -6,6 +6,7 @@
 
 #include "localdb/engine/Statement.h"
 #include "localdb/translate/EngineFunctions.h"
+#include "localdb/translate/SchemaCatalog.h"
 
 namespace localdb::translate {
 
@@ -17,6 +18,9 @@ class OracleCompiler : public StatementCompiler {
   void Prepare(Session& session);
   bool prepared_ = false;
   SequenceState sequences_;
+  // The catalog look-ups kept prepared on the session's connection. The session destroys its
+  // compiler before it closes the connection.
+  std::unique_ptr<CatalogStatements> lookups_;
 };
 
 // The compiler sessions use: session and account commands first, then OracleCompiler.

@@ -1,5 +1,7 @@
 #include "localdb/translate/SchemaCatalog.h"
 
+#include <sqlite3.h>
+
 #include "localdb/engine/ColumnTypes.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
@@ -10,9 +12,27 @@ namespace localdb::translate {
 
 namespace {
 
-#define LDB_OBJECT_COLUMNS "SELECT object_id, owner, object_name, object_type, storage_name FROM ldb_objects "
+constexpr std::array<std::string_view, static_cast<size_t>(CatalogLookup::Count)> kLookupSql = {
+    "SELECT object_id, owner, object_name, object_type, storage_name FROM ldb_objects "
+    "WHERE owner = ?1 AND object_name = ?2 AND namespace = ?3",
+    "SELECT object_id, owner, object_name, object_type, storage_name FROM ldb_objects WHERE object_id = ?1",
+    "SELECT table_owner, table_name FROM ldb_synonyms WHERE object_id = ?1",
+    "SELECT 1 FROM ldb_tab_privs WHERE object_id = ?1 AND grantee = 'PUBLIC' AND privilege = 'SELECT'",
+    "SELECT column_id, column_name, data_type, data_length, data_precision, data_scale, nullable, "
+    "char_length, char_used, data_default FROM ldb_columns WHERE object_id = ?1 "
+    "AND hidden_column = 'NO' ORDER BY column_id",
+    "SELECT text FROM ldb_views WHERE object_id = ?1",
+};
 
-CatalogObject ReadObject(const SqliteStmt& stmt) {
+sqlite3_stmt* PrepareLookup(sqlite3* db, CatalogLookup which, unsigned flags) {
+  const std::string_view sql = kLookupSql[static_cast<size_t>(which)];
+  sqlite3_stmt* stmt = nullptr;
+  CheckSqlite(sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), flags, &stmt, nullptr), db);
+  return stmt;
+}
+
+
+CatalogObject ReadObject(const CatalogQuery& stmt) {
   CatalogObject object;
   object.id = stmt.Integer(0);
   object.owner = stmt.Text(1);
@@ -24,18 +44,76 @@ CatalogObject ReadObject(const SqliteStmt& stmt) {
 
 }  // namespace
 
+void CatalogStatements::Finalize::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+
+CatalogQuery::CatalogQuery(sqlite3* db, CatalogLookup which, CatalogStatements* kept) : db_(db) {
+  if (kept && kept->db_ == db) {
+    CatalogStatements::Slot& slot = kept->slots_[static_cast<size_t>(which)];
+    if (!slot.busy) {
+      if (!slot.stmt) slot.stmt.reset(PrepareLookup(db, which, SQLITE_PREPARE_PERSISTENT));
+      stmt_ = slot.stmt.get();
+      busy_ = &slot.busy;
+      slot.busy = true;
+      return;
+    }
+  }
+  stmt_ = PrepareLookup(db, which, 0);
+}
+
+CatalogQuery::~CatalogQuery() {
+  if (!busy_) {
+    sqlite3_finalize(stmt_);
+    return;
+  }
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+  *busy_ = false;
+}
+
+CatalogQuery& CatalogQuery::Bind(int index, std::string_view text) {
+  const int rc = text.empty() ? sqlite3_bind_null(stmt_, index)
+                              : sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                                    SQLITE_UTF8);
+  CheckSqlite(rc, db_);
+  return *this;
+}
+
+CatalogQuery& CatalogQuery::Bind(int index, int64_t value) {
+  CheckSqlite(sqlite3_bind_int64(stmt_, index, value), db_);
+  return *this;
+}
+
+bool CatalogQuery::Step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  // The statement's own error is reported through the connection once it is reset.
+  sqlite3_reset(stmt_);
+  CheckSqlite(rc, db_);
+  return false;
+}
+
+std::string CatalogQuery::Text(int index) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+  return text ? std::string(text, sqlite3_column_bytes(stmt_, index)) : std::string();
+}
+
+int64_t CatalogQuery::Integer(int index) const { return sqlite3_column_int64(stmt_, index); }
+
+bool CatalogQuery::IsNull(int index) const { return sqlite3_column_type(stmt_, index) == SQLITE_NULL; }
+
 std::string TableStorageName(int64_t objectId) { return "T" + std::to_string(objectId); }
 std::string IndexStorageName(int64_t objectId) { return "I" + std::to_string(objectId); }
 
 std::optional<CatalogObject> SchemaCatalog::Find(std::string_view owner, std::string_view name, int ns) const {
-  SqliteStmt stmt(db_, LDB_OBJECT_COLUMNS "WHERE owner = ?1 AND object_name = ?2 AND namespace = ?3");
+  CatalogQuery stmt = Query(CatalogLookup::Object);
   stmt.Bind(1, owner).Bind(2, name).Bind(3, static_cast<int64_t>(ns));
   if (!stmt.Step()) return std::nullopt;
   return ReadObject(stmt);
 }
 
 std::optional<CatalogObject> SchemaCatalog::FindById(int64_t id) const {
-  SqliteStmt stmt(db_, LDB_OBJECT_COLUMNS "WHERE object_id = ?1");
+  CatalogQuery stmt = Query(CatalogLookup::ObjectById);
   stmt.Bind(1, id);
   if (!stmt.Step()) return std::nullopt;
   return ReadObject(stmt);
@@ -43,10 +121,15 @@ std::optional<CatalogObject> SchemaCatalog::FindById(int64_t id) const {
 
 std::optional<CatalogObject> SchemaCatalog::FollowSynonym(const CatalogObject& synonym, int depth) const {
   if (depth > 8) return std::nullopt;
-  SqliteStmt stmt(db_, "SELECT table_owner, table_name FROM ldb_synonyms WHERE object_id = ?1");
-  stmt.Bind(1, synonym.id);
-  if (!stmt.Step()) return std::nullopt;
-  std::optional<CatalogObject> target = Find(stmt.Text(0), stmt.Text(1));
+  std::string owner, name;
+  {
+    CatalogQuery stmt = Query(CatalogLookup::SynonymTarget);
+    stmt.Bind(1, synonym.id);
+    if (!stmt.Step()) return std::nullopt;
+    owner = stmt.Text(0);
+    name = stmt.Text(1);
+  }
+  std::optional<CatalogObject> target = Find(owner, name);
   if (target && target->type == "SYNONYM") return FollowSynonym(*target, depth + 1);
   return target;
 }
@@ -70,8 +153,7 @@ CatalogObject SchemaCatalog::ResolveRelation(const Session& session, const sqlla
 
 void SchemaCatalog::CheckDictionaryAccess(const Session& session, const CatalogObject& object, int offset) const {
   if (object.owner != "SYS" || object.type != "VIEW") return;
-  SqliteStmt granted(db_, "SELECT 1 FROM ldb_tab_privs WHERE object_id = ?1 AND grantee = 'PUBLIC' "
-                          "AND privilege = 'SELECT'");
+  CatalogQuery granted = Query(CatalogLookup::PublicSelect);
   granted.Bind(1, object.id);
   if (granted.Step() || session.HasPrivilege("SELECT ANY DICTIONARY")) return;
   throw DbError(942, offset);
@@ -82,10 +164,7 @@ std::string SchemaCatalog::OwnerFor(const Session& session, const sqllang::Objec
 }
 
 std::vector<CatalogColumn> SchemaCatalog::Columns(int64_t objectId) const {
-  SqliteStmt stmt(db_,
-                  "SELECT column_id, column_name, data_type, data_length, data_precision, data_scale, nullable, "
-                  "char_length, char_used, data_default FROM ldb_columns WHERE object_id = ?1 "
-                  "AND hidden_column = 'NO' ORDER BY column_id");
+  CatalogQuery stmt = Query(CatalogLookup::Columns);
   stmt.Bind(1, objectId);
   std::vector<CatalogColumn> columns;
   while (stmt.Step()) {
@@ -110,7 +189,7 @@ std::vector<CatalogColumn> SchemaCatalog::Columns(int64_t objectId) const {
 }
 
 std::string SchemaCatalog::ViewText(int64_t objectId) const {
-  SqliteStmt stmt(db_, "SELECT text FROM ldb_views WHERE object_id = ?1");
+  CatalogQuery stmt = Query(CatalogLookup::ViewText);
   stmt.Bind(1, objectId);
   return stmt.Step() ? stmt.Text(0) : std::string();
 }

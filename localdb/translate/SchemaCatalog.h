@@ -1,7 +1,9 @@
 #pragma once
 // Reading and extending the catalog tables (ldb_*) for the translator and the DDL executor: name
 // resolution in Oracle's order, the columns of a relation, object ids and server-made names.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "localdb/engine/Statement.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace sqllang {
 struct ObjectName;
@@ -24,6 +27,66 @@ namespace localdb::translate {
 // Oracle namespaces of ldb_objects.namespace.
 inline constexpr int kTableNamespace = 1;  // tables, views, sequences, synonyms, PL/SQL units
 inline constexpr int kIndexNamespace = 4;
+
+// The catalog look-ups the translator runs for nearly every name can be kept prepared on one
+// connection (CatalogStatements) so that compiling a statement does not prepare them again. Only
+// the statements are kept, never their answers: each use reads the catalog as it stands, so DDL is
+// seen at once.
+enum class CatalogLookup {
+  Object,         // ?1 owner, ?2 name, ?3 namespace
+  ObjectById,     // ?1 object id
+  SynonymTarget,  // ?1 synonym's object id
+  PublicSelect,   // ?1 object id: a row when SELECT on it is granted to PUBLIC
+  Columns,        // ?1 object id: its visible columns in order
+  ViewText,       // ?1 object id
+  Count
+};
+
+class CatalogStatements;
+
+// One run of a look-up: a kept statement while it is free, else one prepared for this run only
+// (a look-up started while the same one is still being read). Reset, bindings cleared, on release.
+class CatalogQuery {
+ public:
+  CatalogQuery(sqlite3* db, CatalogLookup which, CatalogStatements* kept);
+  ~CatalogQuery();
+  CatalogQuery(const CatalogQuery&) = delete;
+  CatalogQuery& operator=(const CatalogQuery&) = delete;
+
+  CatalogQuery& Bind(int index, std::string_view text);  // '' binds as NULL
+  CatalogQuery& Bind(int index, int64_t value);
+  // Steps once: true while a row is available.
+  bool Step();
+  std::string Text(int index) const;  // NULL as ""
+  int64_t Integer(int index) const;
+  bool IsNull(int index) const;
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+  bool* busy_ = nullptr;  // the kept statement's in-use flag; null for a statement of its own
+};
+
+// The kept look-up statements of one connection; destroy before the connection closes.
+class CatalogStatements {
+ public:
+  explicit CatalogStatements(sqlite3* db) : db_(db) {}
+  CatalogStatements(const CatalogStatements&) = delete;
+  CatalogStatements& operator=(const CatalogStatements&) = delete;
+  sqlite3* Db() const { return db_; }
+
+ private:
+  friend class CatalogQuery;
+  struct Finalize {
+    void operator()(sqlite3_stmt* stmt) const;
+  };
+  struct Slot {
+    std::unique_ptr<sqlite3_stmt, Finalize> stmt;
+    bool busy = false;
+  };
+  sqlite3* db_;
+  std::array<Slot, static_cast<size_t>(CatalogLookup::Count)> slots_;
+};
 
 struct CatalogObject {
   int64_t id = 0;
@@ -43,7 +106,9 @@ struct CatalogColumn {
 
 class SchemaCatalog {
  public:
-  explicit SchemaCatalog(sqlite3* db) : db_(db) {}
+  // kept: the connection's prepared look-ups, when the caller holds them (they must belong to db);
+  // without them each look-up prepares its statement anew.
+  explicit SchemaCatalog(sqlite3* db, CatalogStatements* kept = nullptr) : db_(db), kept_(kept) {}
   sqlite3* Db() const { return db_; }
 
   std::optional<CatalogObject> Find(std::string_view owner, std::string_view name,
@@ -75,7 +140,9 @@ class SchemaCatalog {
 
  private:
   std::optional<CatalogObject> FollowSynonym(const CatalogObject& synonym, int depth) const;
+  CatalogQuery Query(CatalogLookup which) const { return CatalogQuery(db_, which, kept_); }
   sqlite3* db_;
+  CatalogStatements* kept_;
 };
 
 // The SQLite name of a table made by CREATE TABLE: "T" and its object id.

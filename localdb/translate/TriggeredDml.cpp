@@ -15,12 +15,20 @@ using plsql::DmlEvent;
 
 class TriggeredDml : public PreparedStatement {
  public:
-  TriggeredDml(std::unique_ptr<PreparedStatement> plain, TriggeredDmlPlan plan, std::vector<std::string> bindNames)
-      : plain_(std::move(plain)), plan_(std::move(plan)), bindNames_(std::move(bindNames)) {}
+  TriggeredDml(std::unique_ptr<PreparedStatement> plain, TriggeredDmlPlan plan, std::vector<std::string> bindNames,
+               std::shared_ptr<DmlReturning> returning)
+      : plain_(std::move(plain)),
+        plan_(std::move(plan)),
+        bindNames_(std::move(bindNames)),
+        returning_(std::move(returning)) {}
   StatementKind Kind() const override { return plain_->Kind(); }
   TransactionRole Role() const override { return TransactionRole::Dml; }
   const std::vector<std::string>& BindNames() const override { return plain_->BindNames(); }
   const std::vector<ColumnDescription>& Columns() const override { return plain_->Columns(); }
+  void CheckBinds(const BindValues& binds) const override { plain_->CheckBinds(binds); }
+  void SetBindArrays(BindArrays arrays) override { plain_->SetBindArrays(std::move(arrays)); }
+  const ReturnedRows* Returned() const override { return plain_->Returned(); }
+  // AtomicByItself stays false: the triggers' work runs around the statement's own.
 
   ExecuteResult Execute(Session& session, const BindValues& binds) override {
     plsql::TableTriggers triggers(session, plan_.tableId, plan_.event, plan_.setColumns, plan_.columns);
@@ -106,7 +114,7 @@ class TriggeredDml : public PreparedStatement {
   }
 
   // RETURNING's values of a row.
-  std::vector<Value> Returned(SqliteStmt& returning, const BindValues& binds, int64_t rowid) const {
+  std::vector<Value> ReturnedRow(SqliteStmt& returning, const BindValues& binds, int64_t rowid) const {
     returning.Reset();
     BindStatement(returning, binds);
     returning.Bind(static_cast<int>(bindNames_.size()) + 1, rowid);
@@ -130,25 +138,26 @@ class TriggeredDml : public PreparedStatement {
       std::vector<Value> newRow = NewRow(newValues.get(), binds, rowid, values);
       triggers.FireRow(true, oldRow, plan_.event == DmlEvent::Delete ? nullptr : &newRow);
       if (plan_.event == DmlEvent::Delete) {
-        if (returning) returned.push_back(Returned(*returning, binds, rowid));
+        if (returning) returned.push_back(ReturnedRow(*returning, binds, rowid));
         Write(session, write, rowid, newRow);
         triggers.FireRow(false, oldRow, nullptr);
         continue;
       }
       const int64_t written = Write(session, write, rowid, newRow);
-      if (returning) returned.push_back(Returned(*returning, binds, written));
+      if (returning) returned.push_back(ReturnedRow(*returning, binds, written));
       std::vector<Value> stored = Stored(read, written);
       triggers.FireRow(false, oldRow, &stored);
     }
     ExecuteResult result;
     result.rowsAffected = static_cast<int64_t>(rows.size());
-    if (returning) result.cursor = std::make_unique<ReturnedRows>(std::move(returned));
+    if (returning) returning_->Keep(std::move(returned));
     return result;
   }
 
   std::unique_ptr<PreparedStatement> plain_;
   TriggeredDmlPlan plan_;
   std::vector<std::string> bindNames_;
+  std::shared_ptr<DmlReturning> returning_;
 };
 
 }  // namespace
@@ -160,8 +169,9 @@ bool TableHasTriggers(sqlite3* db, int64_t tableId) {
 }
 
 std::unique_ptr<PreparedStatement> WithTriggers(std::unique_ptr<PreparedStatement> plain, TriggeredDmlPlan plan,
-                                                std::vector<std::string> bindNames) {
-  return std::make_unique<TriggeredDml>(std::move(plain), std::move(plan), std::move(bindNames));
+                                                std::vector<std::string> bindNames,
+                                                std::shared_ptr<DmlReturning> returning) {
+  return std::make_unique<TriggeredDml>(std::move(plain), std::move(plan), std::move(bindNames), std::move(returning));
 }
 
 }  // namespace localdb::translate

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "localdb/engine/Statement.h"
+#include "localdb/translate/DmlReturning.h"
 #include "localdb/plsql/Triggers.h"
 
 struct sqlite3;
@@ -40,8 +41,11 @@ struct TriggeredDmlPlan {
 // True when a trigger (enabled or not) is defined on the table.
 bool TableHasTriggers(sqlite3* db, int64_t tableId);
 
-// plain: the statement without triggers; bindNames: the statement's placeholders in order.
+// plain: the statement without triggers; bindNames: the statement's placeholders in order;
+// returning: the RETURNING ... INTO that plain shares (null without one), which takes the rows
+// returned as written.
 std::unique_ptr<PreparedStatement> WithTriggers(std::unique_ptr<PreparedStatement> plain, TriggeredDmlPlan plan,
-                                                std::vector<std::string> bindNames);
+                                                std::vector<std::string> bindNames,
+                                                std::shared_ptr<DmlReturning> returning);
 
 }  // namespace localdb::translate

@@ -1,7 +1,8 @@
 // A minimal client library for the loader and session-registry tests: it exports the OCI entry
 // points (one of them left out when FAKEOCI_WITHOUT_LOB_READ is defined), lets sessions attach and
-// begin, and records what it was asked, so that tests can check the connect strings, modes and
-// rollbacks without a server. Every statement call fails with ORA-03114.
+// begin (the password "aging" with the grace-period warning), and records what it was asked, so
+// that tests can check the connect strings, modes and rollbacks without a server. Every statement
+// call fails with ORA-03114.
 #include "dataaccess/OciApi.h"
 
 #include <cstdio>
@@ -110,6 +111,11 @@ sword OCISessionBegin(OCISvcCtx*, OCIError* error, OCISession* session, ub4 cred
   record.lastCredentials = credentials;
   if (handle->password == "wrong") return fail(error, 1017, "ORA-01017: invalid username/password; logon denied");
   ++record.sessionsBegun;
+  // A password in its grace period: the logon succeeds with the warning on the error handle.
+  if (handle->password == "aging") {
+    fail(error, 28002, "ORA-28002: the password will expire within 3 days");
+    return OCI_SUCCESS_WITH_INFO;
+  }
   return OCI_SUCCESS;
 }
 sword OCISessionEnd(OCISvcCtx*, OCIError*, OCISession*, ub4) {

@@ -124,6 +124,26 @@ TEST_F(SessionRegistryTest, LoginErrorsAreOracleErrorsAndLeaveTheSessionDisconne
   EXPECT_EQ(fakeoci::OpenSessions(FAKEOCI_A), 0);
 }
 
+TEST_F(SessionRegistryTest, GracePeriodWarningIsASuccessfulLogonThatKeepsTheWarning) {
+  Session session;
+  session.setUsername(QStringLiteral("SCOTT"));
+  session.setPassword(QStringLiteral("aging"));
+  session.connect();
+  EXPECT_TRUE(session.connected());
+  EXPECT_FALSE(session.passwordExpired());
+  ASSERT_TRUE(session.lastWarning().has_value());
+  EXPECT_EQ(session.lastWarning()->code, 28002);
+  EXPECT_EQ(session.lastWarning()->message, QStringLiteral("ORA-28002: the password will expire within 3 days"));
+  EXPECT_EQ(fakeoci::OpenSessions(FAKEOCI_A), 1);
+  // The next connect forgets it.
+  session.setPassword(QStringLiteral("secret"));
+  session.connect();
+  EXPECT_TRUE(session.connected());
+  EXPECT_FALSE(session.lastWarning().has_value());
+  session.disconnect();
+  EXPECT_EQ(fakeoci::OpenSessions(FAKEOCI_A), 0);
+}
+
 TEST_F(SessionRegistryTest, DisconnectRollsBackAndIsSilentTheSecondTime) {
   Session session;
   login(session);

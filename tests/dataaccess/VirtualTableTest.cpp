@@ -208,3 +208,28 @@ TEST(VirtualTableFields, DefinitionsAreCheckedAndFixedWhileOpen) {
 }
 
 }  // namespace
+
+// A locale with digit grouping gives the decimal separator only; grouped digits would read back
+// as another number.
+TEST(FieldText, FloatTextUsesTheLocaleDecimalSeparatorWithoutGrouping) {
+  struct Case {
+    QLocale locale;
+    double value;
+    const char* text;
+  };
+  const QLocale previous;
+  for (const Case& c : {Case{QLocale(QLocale::English, QLocale::UnitedStates), 49500.55, "49500.55"},
+                        Case{QLocale(QLocale::German, QLocale::Germany), 1234567.25, "1234567,25"},
+                        Case{QLocale(QLocale::English, QLocale::UnitedStates), 120000, "120000"}}) {
+    QLocale::setDefault(c.locale);
+    VirtualTable table;
+    table.addFieldDef(QStringLiteral("BUDGET"), FieldKind::Float);
+    table.open();
+    table.append();
+    table.field(0).setValue(c.value);
+    table.post();
+    EXPECT_EQ(table.field(0).text(), QString::fromLatin1(c.text)) << c.value;
+    EXPECT_EQ(table.field(0).displayText(), QString::fromLatin1(c.text)) << c.value;
+  }
+  QLocale::setDefault(previous);
+}

@@ -20,9 +20,6 @@
 
 namespace {
 
-// Server answers that mean the built-in server does not run PL/SQL blocks yet.
-bool IsNoPlSql(int code) { return code == 900 || code == 6550; }
-
 using DbmsOutputLocalDbTest = ScrivoLocalDbTest;
 
 TEST_F(DbmsOutputLocalDbTest, AThousandLinesShowInOrder) {
@@ -30,8 +27,6 @@ TEST_F(DbmsOutputLocalDbTest, AThousandLinesShowInOrder) {
   editor::TfrmDbmsOutput* window = editor::EnsureDbmsOutputForm();
   ASSERT_NE(window, nullptr);
   window->EnableServerOutput(true);
-  if (!errorCodes.empty() && IsNoPlSql(errorCodes.front()))
-    GTEST_SKIP() << "the built-in server does not run PL/SQL yet: " << errors.first().toStdString();
   ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 
   dataaccess::SqlStatement block(&form->OraSession);
@@ -44,12 +39,7 @@ TEST_F(DbmsOutputLocalDbTest, AThousandLinesShowInOrder) {
                   QStringLiteral("    end if;"),
                   QStringLiteral("  end loop;"),
                   QStringLiteral("end;")});
-  try {
-    block.execute();
-  } catch (const dataaccess::OraError& e) {
-    if (IsNoPlSql(e.code())) GTEST_SKIP() << "the built-in server does not run PL/SQL yet: " << e.what();
-    throw;
-  }
+  block.execute();
   platform::PostMessage(window, platform::WM_GETDBMSOUTPUT);
   qsizetype before = -1;
   while (window->Lines().size() != before && errors.isEmpty()) {

@@ -48,13 +48,6 @@ protected:
     }
   }
   editor::TfrmDbmsOutput* Output() { return editor::EnsureDbmsOutputForm(); }
-  // Errors other than the built-in server's missing PL/SQL table binds for the output fetch.
-  QStringList UnexpectedErrors() const {
-    QStringList list;
-    for (const QString& e : errors)
-      if (!(e.contains(QStringLiteral("PLS-00306")) && e.contains(QStringLiteral("GET_LINES")))) list.append(e);
-    return list;
-  }
   qint64 Count(const QString& table) {
     dataaccess::Query query(&form->OraSession);
     query.setText(QStringLiteral("select count(*) from ") + table);
@@ -87,7 +80,7 @@ TEST_F(ScriptRunLocalDbTest, RunsStatementByStatementWithOutput) {
                      "UPDATE sr_t SET name = 'y';\n"
                      "SET FEEDBACK OFF\n"
                      "DELETE FROM sr_t WHERE id = 2;\n"));
-  EXPECT_TRUE(UnexpectedErrors().isEmpty()) << UnexpectedErrors().join('\n').toStdString();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
   const QStringList expected = {QStringLiteral("Execution completed. "),
                                 QStringLiteral("Filling the table"),
                                 QStringLiteral("1 row(s) inserted. "),
@@ -187,7 +180,7 @@ TEST_F(ScriptRunLocalDbTest, MarksMergeIntoBlocks) {
                      "select 2 from dual;\n"
                      "select 3 from dual;\n"
                      "select 4 from dual;\n"));
-  EXPECT_TRUE(UnexpectedErrors().isEmpty()) << UnexpectedErrors().join('\n').toStdString();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
   const auto& marks = form->fraEditor->StatementMarks();
   ASSERT_EQ(marks.size(), 3u);
   const auto at = [this](const char* text) {
@@ -215,21 +208,13 @@ TEST_F(ScriptRunLocalDbTest, FailedStatementRunsOnce) {
   // The block writes a line, then fails on the duplicate key; each run of it leaves one line.
   Run(QStringLiteral("BEGIN\n  dbms_output.put_line('ran');\n  INSERT INTO sr_once VALUES (1);\nEND;\n/\n"));
   EXPECT_EQ(dialogs.Pending(), 0);
-  if (UnexpectedErrors().size() != errors.size())
-    GTEST_SKIP() << "the built-in server does not take PL/SQL table binds for the output fetch yet";
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
   const QStringList seen = Output()->Lines();
   EXPECT_EQ(seen.filter(QStringLiteral("ran")).size(), 1) << seen.join('|').toStdString();
 }
 
 TEST_F(ScriptRunLocalDbTest, CommitAndRollbackFollowTheTransaction) {
   Exec(QStringLiteral("CREATE TABLE sr_tx (id NUMBER)"));
-  try {
-    dataaccess::Query probe(&form->OraSession);
-    probe.setText(QStringLiteral("select Dbms_transaction.LOCAL_TRANSACTION_ID  from dual"));
-    probe.open();
-  } catch (const dataaccess::OraError& e) {
-    GTEST_SKIP() << "the built-in server has no DBMS_TRANSACTION.LOCAL_TRANSACTION_ID: " << e.what();
-  }
   form->UpdateTransactionState();
   EXPECT_FALSE(form->actCommit->isEnabled());
   Run(QStringLiteral("INSERT INTO sr_tx VALUES (1);"));

@@ -1,10 +1,13 @@
 // The connection dialog against the built-in server: connecting, the command line, refused
 // logins, an expired password changed in the dialog, and the recent-connections list.
 #include "dataaccess/Errors.h"
+#include "dataaccess/SqlStatement.h"
 #include "framework/CommandLinePassword.h"
 #include "framework/Connect.h"
 #include "framework/GlobalData.h"
 #include "framework/PasswdExp.h"
+#include "localdb/engine/Sqlite.h"
+#include "localdb/storage/Paths.h"
 #include "tests/framework/ConnectFixture.h"
 #include "tests/support/DialogScript.h"
 
@@ -14,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTreeView>
@@ -67,7 +71,26 @@ protected:
     QFile file(form->dmGlobal().Profiles().Path());
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
+  // GRACEFUL gets kGracePassword back, and its password's life time (10 days in its profile)
+  // ended yesterday, so that its next logon starts the grace period of 5 days.
+  static void EndPasswordLifeTime() {
+    dataaccess::Session system;
+    system.setUsername(QStringLiteral("SYSTEM"));
+    system.setPassword(kSystemPassword);
+    system.connect();
+    dataaccess::SqlStatement alter(&system);
+    alter.setText(QStringLiteral("ALTER USER GRACEFUL IDENTIFIED BY \"") + kGracePassword + QStringLiteral("\""));
+    alter.execute();
+    system.disconnect();
+    const auto file = localdb::ServiceFile(qgetenv("LOCALDB_HOME").toStdString(), "LOCALDB");
+    localdb::SqliteConnection db(file.string(), false, 5000);
+    db.Exec("UPDATE ldb_users SET expiry_date = strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-1 day') "
+            "WHERE username = 'GRACEFUL'");
+  }
+  static const QString kGracePassword;
 };
+
+const QString ConnectDialogTest::kGracePassword = QStringLiteral("Grace-1");
 
 }  // namespace
 
@@ -198,6 +221,56 @@ TEST_F(ConnectDialogTest, ExpiredPasswordIsChangedInTheDialogAndTheSessionConnec
   form->OraSession.disconnect();
   form->OraSession.setPassword(QStringLiteral("new_one"));
   EXPECT_NO_THROW(form->OraSession.connect());
+}
+
+TEST_F(ConnectDialogTest, AccountInItsGracePeriodConnectsAndIsToldAsTheModeSays) {
+  const QString kPasswordDialog = QStringLiteral("Please change your password");
+  struct Case {
+    const char* name;
+    QString server;
+    bool change;  // the password dialog's answer: Change, else Later
+  } const cases[] = {
+      {"client library, Later", QStringLiteral("LOCALDB"), false},
+      {"client library, Change", QStringLiteral("LOCALDB"), true},
+      {"direct TCP", QStringLiteral("localhost:1521:LOCALDB"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EndPasswordLifeTime();
+    form->OraSession.disconnect();
+    const bool direct = IsDirectServer(c.server);
+    DialogScript script;
+    script.Expect(kTitle, Login(QStringLiteral("graceful"), kGracePassword, c.server));
+    if (direct) {
+      script.Expect(QStringLiteral("Your password will expire in 5 days."), QMessageBox::Ok);
+    } else {
+      script.Expect(kPasswordDialog, [&](QDialog& dialog) {
+        auto& passwd = static_cast<TdlgPasswdExp&>(dialog);
+        EXPECT_EQ(passwd.lblExpMessage->text(), QStringLiteral("The password will expire within 5 days."));
+        EXPECT_EQ(passwd.btnCancel->text(), QStringLiteral("Later"));
+        EXPECT_EQ(passwd.edUserName->text(), QStringLiteral("GRACEFUL"));
+        if (!c.change) return int(QDialog::Rejected);
+        passwd.edPassword->setText(QStringLiteral("Renewed-1"));
+        passwd.edPasswordConf->setText(QStringLiteral("Renewed-1"));
+        passwd.ChangePassword();
+        return int(QDialog::Accepted);
+      });
+    }
+    form->dlgConnect().Execute(form->OraSession);
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_EQ(script.Seen().size(), 2) << script.Seen().join('\n').toStdString();
+    ASSERT_TRUE(form->OraSession.connected());
+    EXPECT_EQ(form->OraSession.direct(), direct);
+    // The logon itself succeeded with the server's warning.
+    ASSERT_TRUE(form->OraSession.lastWarning().has_value());
+    EXPECT_EQ(form->OraSession.lastWarning()->code, 28002);
+    EXPECT_EQ(form->OraSession.lastWarning()->message, QStringLiteral("ORA-28002: the password will expire within 5 days"));
+    // A changed password ends the grace period; after Later the next logon is warned again.
+    form->OraSession.disconnect();
+    form->OraSession.setPassword(c.change ? QStringLiteral("Renewed-1") : kGracePassword);
+    form->OraSession.connect();
+    EXPECT_EQ(form->OraSession.lastWarning().has_value(), !c.change);
+  }
 }
 
 TEST_F(ConnectDialogTest, CommandLineConnectsWithoutTheDialogAndIsNotRemembered) {

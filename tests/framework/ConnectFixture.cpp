@@ -42,7 +42,11 @@ void ConnectTest::SetUp() {
                  "ALTER USER LOCKED_OUT ACCOUNT LOCK;\n"
                  "CREATE USER STALE IDENTIFIED BY old_one;\n"
                  "GRANT CREATE SESSION TO STALE;\n"
-                 "ALTER USER STALE PASSWORD EXPIRE;\n");
+                 "ALTER USER STALE PASSWORD EXPIRE;\n"
+                 "CREATE PROFILE SHORT_LIFE LIMIT PASSWORD_LIFE_TIME 10 PASSWORD_GRACE_TIME 5;\n"
+                 "CREATE USER GRACEFUL IDENTIFIED BY \"Grace-1\";\n"
+                 "GRANT CREATE SESSION TO GRACEFUL;\n"
+                 "ALTER USER GRACEFUL PROFILE SHORT_LIFE;\n");
     script.close();
     RunLocaldb({QStringLiteral("run"), QStringLiteral("LOCALDB"), QStringLiteral("SYSTEM"), script.fileName()},
                kSystemPassword.toUtf8() + '\n');

@@ -79,6 +79,45 @@ TEST_F(DictionaryTest, GrantsThroughNestedRolesMakeObjectsVisible) {
       "('AUDIT_ALL', 'SCOTT') AND granted_role LIKE 'AUDIT%'; DELETE FROM ldb_roles WHERE role LIKE 'AUDIT%';");
 }
 
+// Constraints, their columns and synonyms are visible exactly when their table (or the synonym
+// itself) is: own, granted directly or to PUBLIC, or everything with SELECT ANY TABLE.
+TEST_F(DictionaryTest, ConstraintsAndSynonymsFollowTheVisibilityOfTheirObject) {
+  Catalog("INSERT INTO ldb_tab_privs(grantee, object_id, privilege, grantor) VALUES ('PUBLIC', 5002, 'SELECT', 'HR');");
+  struct Case {
+    const char* user;
+    const char* password;
+    const char* query;
+    Table expected;
+  };
+  const char* constraintsOfHr =
+      "SELECT OWNER, CONSTRAINT_NAME, TABLE_NAME FROM \"SYS.ALL_CONSTRAINTS\" WHERE OWNER = 'HR' ORDER BY 2";
+  const char* consColumnsOfScott =
+      "SELECT OWNER, CONSTRAINT_NAME, TABLE_NAME, COLUMN_NAME FROM \"SYS.ALL_CONS_COLUMNS\" WHERE OWNER = 'SCOTT'";
+  const char* synonymsOfHrAndScott =
+      "SELECT OWNER, SYNONYM_NAME FROM \"SYS.ALL_SYNONYMS\" WHERE OWNER IN ('HR', 'SCOTT') "
+      "OR (OWNER = 'PUBLIC' AND SYNONYM_NAME = 'BONUS') ORDER BY 1, 2";
+  const Case cases[] = {
+      {"SCOTT", "Scott-pass-1", constraintsOfHr,
+       {{"HR", "COUNTRY_NAME_UK", "COUNTRIES"}, {"HR", "COUNTR_REG_FK", "COUNTRIES"}, {"HR", "SYS_C0011", "COUNTRIES"}}},
+      {"AUDITOR", "Auditor-pass-1", constraintsOfHr,
+       {{"HR", "COUNTRY_NAME_UK", "COUNTRIES"},
+        {"HR", "COUNTR_REG_FK", "COUNTRIES"},
+        {"HR", "REGION_ID_NN", "REGIONS"},
+        {"HR", "REG_ID_PK", "REGIONS"},
+        {"HR", "SYS_C0011", "COUNTRIES"}}},
+      {"SCOTT", "Scott-pass-1", consColumnsOfScott, {{"SCOTT", "SECRET_CK", "SECRET", "X"}}},
+      {"HR", "Hr-pass-1", consColumnsOfScott, {}},
+      {"AUDITOR", "Auditor-pass-1", consColumnsOfScott, {{"SCOTT", "SECRET_CK", "SECRET", "X"}}},
+      {"HR", "Hr-pass-1", synonymsOfHrAndScott, {{"HR", "REG"}, {"PUBLIC", "BONUS"}}},
+      {"SCOTT", "Scott-pass-1", synonymsOfHrAndScott, {{"PUBLIC", "BONUS"}}},
+  };
+  for (const Case& c : cases) {
+    auto session = Logon(c.user, c.password);
+    EXPECT_EQ(Query(session->Connection(), c.query), c.expected) << c.user << ": " << c.query;
+  }
+  Catalog("DELETE FROM ldb_tab_privs WHERE grantee = 'PUBLIC' AND object_id = 5002;");
+}
+
 TEST_F(DictionaryTest, TabColumnsFollowTheServerConventions) {
   auto hr = Hr();
   EXPECT_EQ(Query(hr->Connection(),

@@ -159,6 +159,12 @@ TEST_F(OciDataTest, EveryBindTypeAndBackThroughEveryDefineType) {
   EXPECT_EQ(std::string(piece, bytes), "\xC3\xA9llo");
   OCILobGetLength2(db_->svc(), err, blob, &length);
   EXPECT_EQ(length, 4u);
+  // A fetched locator is read-only: a write would change nothing stored, so it is refused.
+  bytes = 1;
+  EXPECT_EQ(OCILobWrite2(db_->svc(), err, clob, &bytes, &chars, 1, piece, 1, OCI_ONE_PIECE, nullptr, nullptr, 0,
+                         SQLCS_IMPLICIT),
+            OCI_ERROR);
+  EXPECT_EQ(db_->failure().code, 3001) << db_->failure().text;
   EXPECT_EQ(OCIStmtFetch2(query.get(), err, 1, OCI_FETCH_NEXT, 0, OCI_DEFAULT), OCI_NO_DATA);
   OCIDescriptorFree(clob, OCI_DTYPE_LOB);
   OCIDescriptorFree(blob, OCI_DTYPE_LOB);

@@ -1,5 +1,6 @@
 // PL/SQL index-by table binds through OCI with the server's own compiler: host arrays in and
-// out, DBMS_OUTPUT.GET_LINES the way the output window calls it, and the array length limit.
+// out, DBMS_OUTPUT.GET_LINES the way the output window calls it, the array length limit, and the
+// binds that DML fills through RETURNING ... INTO.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -166,6 +167,114 @@ TEST_F(OciTableBindTest, ArrayBoundToSqlStatementIsRefused) {
   BindTable(query.get(), ":arr", arr, SQLT_CHR, &current);
   EXPECT_EQ(Execute(query.get()), OCI_ERROR);
   EXPECT_EQ(db_->failure().code, 1484) << db_->failure().text;
+}
+
+TEST_F(OciTableBindTest, DmlReturningIntoFillsScalarAndArrayBinds) {
+  ASSERT_EQ(db_->Exec("CREATE TABLE ret_t (id NUMBER PRIMARY KEY, name VARCHAR2(10), born DATE)"), OCI_SUCCESS);
+  {
+    OciStatement insert(*db_, "INSERT INTO ret_t (id, name, born) VALUES (:id, :name, DATE '2020-01-02') "
+                              "RETURNING ROWID, UPPER(name), born INTO :rid, :up, :born");
+    int id = 1;
+    char name[] = "ann", rid[19] = {}, up[11] = {}, born[30] = {};
+    BindScalar(insert.get(), ":id", &id, sizeof id, SQLT_INT);
+    BindScalar(insert.get(), ":name", name, sizeof name, SQLT_STR);
+    BindScalar(insert.get(), ":rid", rid, sizeof rid, SQLT_STR);
+    BindScalar(insert.get(), ":up", up, sizeof up, SQLT_STR);
+    BindScalar(insert.get(), ":born", born, sizeof born, SQLT_STR);
+    ASSERT_EQ(Execute(insert.get()), OCI_SUCCESS) << db_->failure().text;
+    EXPECT_EQ(std::strlen(rid), 18u);
+    EXPECT_EQ(db_->Scalar("SELECT name FROM ret_t WHERE ROWID = '" + std::string(rid) + "'"), "ann");
+    EXPECT_STREQ(up, "ANN");
+    EXPECT_EQ(db_->Scalar("SELECT TO_CHAR(DATE '2020-01-02') FROM dual"), born);
+  }
+  {
+    // Array DML: each execution returns its row into the element of its iteration.
+    OciStatement insert(*db_, "INSERT INTO ret_t (id, name) VALUES (:id, 'b' || :id) RETURNING id * 10 INTO :out");
+    int ids[2] = {2, 3}, out[2] = {};
+    BindScalar(insert.get(), ":id", ids, sizeof(int), SQLT_INT);
+    BindScalar(insert.get(), ":out", out, sizeof(int), SQLT_INT);
+    ASSERT_EQ(OCIStmtExecute(db_->svc(), insert.get(), db_->err(), 2, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+        << db_->failure().text;
+    EXPECT_EQ(out[0], 20);
+    EXPECT_EQ(out[1], 30);
+  }
+  {
+    // Several rows into host arrays with an element count.
+    OciStatement update(*db_, "UPDATE ret_t SET name = name || '!' WHERE id > 1 RETURNING id, name INTO :ids, :names");
+    HostArray ids(5, 8), names(5, 11);
+    ub4 idCount = 0, nameCount = 0;
+    BindTable(update.get(), ":ids", ids, SQLT_CHR, &idCount);
+    BindTable(update.get(), ":names", names, SQLT_CHR, &nameCount);
+    ASSERT_EQ(Execute(update.get()), OCI_SUCCESS) << db_->failure().text;
+    ASSERT_EQ(idCount, 2u);
+    EXPECT_EQ(nameCount, 2u);
+    EXPECT_EQ(ids.Text(0) + "," + names.Text(0) + ";" + ids.Text(1) + "," + names.Text(1), "2,b2!;3,b3!");
+  }
+  {
+    // More rows than a plain bind takes: the statement fails and changes nothing.
+    OciStatement update(*db_, "UPDATE ret_t SET name = 'x' RETURNING id INTO :one");
+    int one = 0;
+    BindScalar(update.get(), ":one", &one, sizeof one, SQLT_INT);
+    EXPECT_EQ(Execute(update.get()), OCI_ERROR);
+    EXPECT_EQ(db_->failure().code, 1422) << db_->failure().text;
+    EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM ret_t WHERE name = 'x'"), "0");
+  }
+  {
+    OciStatement remove(*db_, "DELETE FROM ret_t WHERE id = 1 RETURNING name INTO :gone");
+    char gone[11] = {};
+    sb2 indicator = -1;
+    BindScalar(remove.get(), ":gone", gone, sizeof gone, SQLT_STR, &indicator);
+    ASSERT_EQ(Execute(remove.get()), OCI_SUCCESS) << db_->failure().text;
+    EXPECT_STREQ(gone, "ann");
+    EXPECT_EQ(indicator, 0);
+    ub4 rows = 0;
+    OCIAttrGet(remove.get(), OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROW_COUNT, db_->err());
+    EXPECT_EQ(rows, 1u);
+  }
+  {
+    OciStatement wrong(*db_, "DELETE FROM ret_t RETURNING id, name INTO :only");
+    EXPECT_EQ(Execute(wrong.get()), OCI_ERROR);
+    EXPECT_EQ(db_->failure().code, 947) << db_->failure().text;
+  }
+  {
+    // The form the data layer posts a new row in, and a PL/SQL variable as the target.
+    OciStatement block(*db_, "begin INSERT INTO ret_t (id, name) VALUES (:1, 'blk') RETURNING ROWID INTO :rid; end;");
+    int id = 7;
+    char rid[19] = {};
+    BindScalar(block.get(), ":1", &id, sizeof id, SQLT_INT);
+    BindScalar(block.get(), ":rid", rid, sizeof rid, SQLT_STR);
+    ASSERT_EQ(Execute(block.get()), OCI_SUCCESS) << db_->failure().text;
+    EXPECT_EQ(db_->Scalar("SELECT id FROM ret_t WHERE ROWID = '" + std::string(rid) + "'"), "7");
+    OciStatement variable(*db_, "DECLARE v NUMBER; BEGIN UPDATE ret_t SET id = 8 WHERE id = 7 RETURNING id * 2 INTO v; "
+                                ":out := v; END;");
+    int out = 0;
+    BindScalar(variable.get(), ":out", &out, sizeof out, SQLT_INT);
+    ASSERT_EQ(Execute(variable.get()), OCI_SUCCESS) << db_->failure().text;
+    EXPECT_EQ(out, 16);
+  }
+  {
+    // Under a row trigger the rows come back as the trigger wrote them, through the same binds.
+    ASSERT_EQ(db_->Exec("CREATE TRIGGER ret_t_bu BEFORE UPDATE ON ret_t FOR EACH ROW\n"
+                        "BEGIN\n  :new.name := UPPER(:new.name);\nEND;"),
+              OCI_SUCCESS);
+    OciStatement update(*db_, "UPDATE ret_t SET name = name || '?' WHERE id < 5 RETURNING id, name INTO :ids, :names");
+    HostArray ids(5, 8), names(5, 11);
+    ub4 idCount = 0, nameCount = 0;
+    BindTable(update.get(), ":ids", ids, SQLT_CHR, &idCount);
+    BindTable(update.get(), ":names", names, SQLT_CHR, &nameCount);
+    ASSERT_EQ(Execute(update.get()), OCI_SUCCESS) << db_->failure().text;
+    ASSERT_EQ(idCount, 2u);
+    EXPECT_EQ(ids.Text(0) + "," + names.Text(0) + ";" + ids.Text(1) + "," + names.Text(1), "2,B2!?;3,B3!?");
+    OciStatement all(*db_, "UPDATE ret_t SET name = 'x' RETURNING id INTO :one");
+    int one = 0;
+    BindScalar(all.get(), ":one", &one, sizeof one, SQLT_INT);
+    EXPECT_EQ(Execute(all.get()), OCI_ERROR);
+    EXPECT_EQ(db_->failure().code, 1422) << db_->failure().text;
+    EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM ret_t WHERE name = 'X'"), "0");
+    EXPECT_EQ(db_->Exec("DROP TRIGGER ret_t_bu"), OCI_SUCCESS);
+  }
+  db_->Exec("ROLLBACK");
+  EXPECT_EQ(db_->Exec("DROP TABLE ret_t"), OCI_SUCCESS);
 }
 
 }  // namespace

@@ -157,6 +157,10 @@ TEST_F(PlsqlSessionTest, BlocksOpenTransactionsOnlyByChanging) {
       {"BEGIN\n  INSERT INTO tx_t VALUES (3);\n  COMMIT;\n  RAISE_APPLICATION_ERROR(-20002, 'after');\nEND;",
        "ORA-20002", false, "1;3"},
       {"BEGIN\n  COMMIT;\n  INSERT INTO tx_t VALUES (4);\n  RAISE NO_DATA_FOUND;\nEND;", "ORA-01403", true, "1;3"},
+      // Single-row inserts run without a savepoint of their own; the block's still undoes them.
+      {"BEGIN\n  COMMIT;\n  BEGIN\n    INSERT INTO tx_t VALUES (1 / 0);\n  EXCEPTION\n"
+       "    WHEN ZERO_DIVIDE THEN INSERT INTO tx_t VALUES (8);\n  END;\n  RAISE NO_DATA_FOUND;\nEND;",
+       "ORA-01403", true, "1;3"},
       {"BEGIN\n  INSERT INTO tx_t VALUES (5);\nEND;", "ok", true, "1;3;5"},
       {"BEGIN\n  ROLLBACK;\n  INSERT INTO tx_t VALUES (7);\nEND;", "ok", true, "1;3;7"},
   };

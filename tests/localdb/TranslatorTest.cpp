@@ -24,9 +24,9 @@ std::string Rows(Session& session, const std::string& sql, const BindValues& bin
   return RowsOf(session, sql, binds);
 }
 
-std::string ErrorText(Session& session, const std::string& sql) {
+std::string ErrorText(Session& session, const std::string& sql, const BindValues& binds = {}) {
   try {
-    ExecuteResult result = session.Execute(sql);
+    ExecuteResult result = session.Execute(sql, binds);
     std::vector<Value> row;
     while (result.cursor && result.cursor->Next(row)) {
     }
@@ -292,6 +292,48 @@ TEST_F(TranslatorTest, StoredValuesFitTheirColumnsLengthPrecisionAndScale) {
   session_->Execute("DROP TABLE fits");
 }
 
+TEST_F(TranslatorTest, InsertsCheckNotNullKeyAndBoundValuesAndFailAlone) {
+  session_->Execute("CREATE TABLE checked (id NUMBER PRIMARY KEY, name VARCHAR2(4) NOT NULL, code CHAR(3), "
+                    "note VARCHAR2(10) DEFAULT 'none' NOT NULL, n NUMBER(3))");
+  const std::string bound = "INSERT INTO checked (id, name, code) VALUES (:id, :name, :code)";
+  session_->Execute(bound, {{"ID", Value::Integer(1)}, {"NAME", Value::Integer(1234)}, {"CODE", Value::Text("x")}});
+  // One bind feeding columns of different kinds.
+  session_->Execute("INSERT INTO checked (id, name, n) VALUES (:v, :v, :v)", {{"V", Value::Number(2.5)}});
+  EXPECT_EQ(Rows(*session_, "SELECT id, name, '[' || code || ']', note, n FROM checked ORDER BY id"),
+            "1,1234,[x  ],none,NULL;2.5,2.5,[],none,3");
+
+  const std::string nullInto = "ORA-01400: cannot insert NULL into (\"HR\".\"CHECKED\".";
+  struct BoundCase {
+    std::string sql;
+    BindValues binds;
+    std::string expected;
+  };
+  const std::vector<BoundCase> cases = {
+      {bound, {{"ID", Value::Integer(3)}, {"NAME", Value()}, {"CODE", Value()}}, nullInto + "\"NAME\")"},
+      {bound, {{"ID", Value::Integer(3)}, {"NAME", Value::Text("")}, {"CODE", Value()}}, nullInto + "\"NAME\")"},
+      {bound, {{"ID", Value()}, {"NAME", Value::Text("a")}, {"CODE", Value()}}, nullInto + "\"ID\")"},
+      {bound, {{"ID", Value::Integer(3)}, {"NAME", Value::Text("abcde")}, {"CODE", Value()}},
+       "ORA-12899: value too large for column \"HR\".\"CHECKED\".\"NAME\" (actual: 5, maximum: 4)"},
+      {bound, {{"ID", Value::Integer(1)}, {"NAME", Value::Text("a")}, {"CODE", Value()}},
+       "ORA-00001: unique constraint (HR.SYS_C"},
+      {"INSERT INTO checked (id) VALUES (3)", {}, nullInto + "\"NAME\")"},
+      {"INSERT INTO checked (name) VALUES ('a')", {}, nullInto + "\"ID\")"},
+      {"INSERT INTO checked (id, name, note) VALUES (3, 'a', NULL)", {}, nullInto + "\"NOTE\")"},
+      {"INSERT INTO checked SELECT 3, NULL, 'x', 'y', 1 FROM dual", {}, nullInto + "\"NAME\")"},
+      {"UPDATE checked SET id = NULL WHERE id = 1",
+       {},
+       "ORA-01407: cannot update (\"HR\".\"CHECKED\".\"ID\") to NULL"},
+  };
+  for (const BoundCase& c : cases)
+    EXPECT_EQ(ErrorText(*session_, c.sql, c.binds).substr(0, c.expected.size()), c.expected) << c.sql;
+  // Each failure undid only itself: the transaction and its two rows are still there.
+  EXPECT_TRUE(session_->InTransaction());
+  EXPECT_EQ(Rows(*session_, "SELECT COUNT(*) FROM checked"), "2");
+  session_->Rollback();
+  EXPECT_EQ(Rows(*session_, "SELECT COUNT(*) FROM checked"), "0");
+  session_->Execute("DROP TABLE checked");
+}
+
 TEST_F(TranslatorTest, SelectForUpdateHoldsOffOtherWritersUntilCommit) {
   EXPECT_FALSE(session_->InTransaction());
   EXPECT_EQ(Rows(*session_, "SELECT region_name FROM regions WHERE region_id = 10 FOR UPDATE OF region_name NOWAIT"),
@@ -349,4 +391,29 @@ TEST_F(TranslatorTest, ConnectByWalksTheTreeDepthFirstWithLevel) {
   EXPECT_EQ(Rows(*session_, "SELECT id, LEVEL FROM ring START WITH id = 1 CONNECT BY id = PRIOR next_id"),
             "1,1;2,2;3,3");
   session_->Execute("DROP TABLE ring");
+}
+
+// Name look-ups stay prepared on the session's connection: catalog changes, this session's own and
+// another session's, show in the very next statement, through chains of synonyms too.
+TEST_F(TranslatorTest, CatalogChangesShowInTheNextStatement) {
+  std::unique_ptr<Session> other = Hr();
+  session_->Execute("CREATE TABLE kept_a (n NUMBER)");
+  session_->Execute("INSERT INTO kept_a VALUES (1)");
+  session_->Execute("CREATE TABLE kept_b (n NUMBER, m NUMBER)");
+  session_->Execute("INSERT INTO kept_b VALUES (2, 20)");
+  session_->Execute("COMMIT");
+  session_->Execute("CREATE SYNONYM kept_inner FOR kept_a");
+  session_->Execute("CREATE SYNONYM kept_outer FOR kept_inner");
+  EXPECT_EQ(Rows(*session_, "SELECT * FROM kept_outer"), "1");
+  other->Execute("DROP SYNONYM kept_inner");
+  EXPECT_EQ(ErrorText(*session_, "SELECT * FROM kept_outer"), "ORA-00942: table or view does not exist");
+  other->Execute("CREATE SYNONYM kept_inner FOR kept_b");
+  EXPECT_EQ(Rows(*session_, "SELECT * FROM kept_outer"), "2,20");
+  session_->Execute("DROP TABLE kept_b");
+  EXPECT_EQ(ErrorText(*other, "SELECT * FROM kept_outer"), "ORA-00942: table or view does not exist");
+  other->Execute("CREATE TABLE kept_b (k VARCHAR2(5))");
+  EXPECT_EQ(Rows(*session_, "SELECT COUNT(k) FROM kept_outer"), "0");
+  for (const char* ddl : {"DROP SYNONYM kept_outer", "DROP SYNONYM kept_inner", "DROP TABLE kept_a",
+                          "DROP TABLE kept_b"})
+    session_->Execute(ddl);
 }

@@ -174,6 +174,28 @@ TEST_F(TriggerTest, ReturningShowsRowsAsTheTriggersLeftThem) {
   EXPECT_EQ(Log(), "before insert;priced 1 20>22;priced 1 22>44;priced 2 10>20;priced 2 20>");
 }
 
+// A single-row INSERT ... VALUES on a table with triggers keeps its statement savepoint: a failure
+// undoes what its triggers did, and nothing else. NOT NULL is checked on the row as BEFORE row
+// triggers leave it.
+TEST_F(TriggerTest, TriggeredInsertFailsAloneAndChecksTheRowAsWritten) {
+  ASSERT_EQ(Outcome("INSERT INTO items (id, name, qty) VALUES (500, 'a', 0)"), "ok");
+  ASSERT_EQ(Outcome("DELETE FROM trig_log"), "ok");
+  EXPECT_EQ(Outcome("INSERT INTO items (id, name, qty) VALUES (500, 'b', 0)").substr(0, 32),
+            "ORA-00001: unique constraint (HR");
+  EXPECT_EQ(Log(), "");  // the statement trigger's row went with the statement
+  EXPECT_EQ(Outcome("INSERT INTO priced (price) VALUES (5)"),
+            "ORA-01400: cannot insert NULL into (\"HR\".\"PRICED\".\"ID\")");
+  EXPECT_EQ(Outcome("INSERT INTO items (name) VALUES ('filled')"), "ok");  // the BEFORE row trigger sets id
+  ASSERT_EQ(Outcome("DELETE FROM trig_log"), "ok");
+  EXPECT_EQ(Outcome("BEGIN\n  INSERT INTO trig_log VALUES (0, 'kept');\n  BEGIN\n"
+                    "    INSERT INTO items (id, name) VALUES (500, 'c');\n"
+                    "  EXCEPTION\n    WHEN DUP_VAL_ON_INDEX THEN NULL;\n  END;\nEND;"),
+            "ok");
+  EXPECT_EQ(Log(), "kept");
+  EXPECT_EQ(Rows("SELECT name FROM items ORDER BY name"), "A;FILLED");
+  session_->Rollback();
+}
+
 // The HR sample code: the office-hours guard (by the session's clock) and the job history row
 // an UPDATE of job or department adds.
 TEST_F(TriggerTest, HrCodeBehavesAsItsScriptSays) {

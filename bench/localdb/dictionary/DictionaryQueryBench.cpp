@@ -1,7 +1,8 @@
 // The dictionary statements of Relmap's schema scan and of Scrivo's completion, exactly as the
 // programs send them, through the server's own compiler on a schema of 500 tables (each with a
 // primary key, a foreign key to the one before, a unique key, a check and comments). Each is
-// prepared, executed and fetched to its end; the figure is the slowest statement's average.
+// prepared, executed and fetched to its end; each line splits its average into compile (translation
+// and the engine's prepare) and run (execution and fetch); the figure is the slowest statement's average.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -42,16 +43,27 @@ void CreateSchema(Session& session) {
   session.Execute("CREATE SYNONYM S_" + TableName(250) + " FOR " + TableName(250));
 }
 
-double RunMillis(Session& session, const char* text, const BindValues& binds) {
-  const auto start = Clock::now();
-  for (int run = 0; run < kRuns; ++run) {
+struct Timing {
+  double compileMs = 0;  // translation and the engine's prepare
+  double runMs = 0;      // execution and fetch to the end
+  double Total() const { return compileMs + runMs; }
+};
+
+Timing RunMillis(Session& session, const char* text, const BindValues& binds) {
+  Clock::duration compile{}, run{};
+  for (int i = 0; i < kRuns; ++i) {
+    const auto start = Clock::now();
     std::unique_ptr<PreparedStatement> statement = session.Prepare(text);
+    const auto compiled = Clock::now();
     ExecuteResult result = session.Run(*statement, binds);
     std::vector<Value> row;
     while (result.cursor && result.cursor->Next(row)) {
     }
+    compile += compiled - start;
+    run += Clock::now() - compiled;
   }
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kRuns;
+  auto perRun = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count() / kRuns; };
+  return {perRun(compile), perRun(run)};
 }
 
 }  // namespace
@@ -99,12 +111,12 @@ int main() {
   };
   double slowest = 0;
   for (const auto& [text, binds] : statements) {
-    const double ms = RunMillis(*session, text, binds);
-    std::string first(text, std::string_view(text).find_first_of("\n") == std::string_view::npos
-                                ? std::string_view(text).size()
-                                : std::string_view(text).find_first_of("\n"));
-    std::printf("  %.3f ms  %.60s\n", ms, first.c_str());
-    slowest = std::max(slowest, ms);
+    const Timing timing = RunMillis(*session, text, binds);
+    const std::string_view whole(text);
+    const std::string first(whole.substr(0, whole.find('\n')));
+    std::printf("  %7.3f ms (compile %6.3f, run %6.3f)  %.60s\n", timing.Total(), timing.compileMs, timing.runMs,
+                first.c_str());
+    slowest = std::max(slowest, timing.Total());
   }
   std::printf("localdb_dictionary_query: %.3f ms\n", slowest);
   session->End();
