@@ -157,7 +157,9 @@ void Session::BeginTransaction() {
     // write lock. SQLite does not wait for the lock when a transaction that has read asks for it
     // (nor grants it over a snapshot another session's commit made stale), so the provisional
     // transaction, which has changed nothing, ends and a new one waits for the lock like any
-    // first change; the statements still running get their savepoints back below.
+    // first change; the statements still running get their savepoints back below. (A cursor the
+    // block still reads keeps its snapshot, so the lock is refused at once while another session
+    // writes, or after it has committed since the cursor opened: ORA-00054.)
     provisional_ = false;
     ++transactions_;
     if (sqlite3_txn_state(connection_->Handle(), "main") != SQLITE_TXN_WRITE) {
