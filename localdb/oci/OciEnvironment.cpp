@@ -1,6 +1,7 @@
 // Environment, handles, descriptors, errors and the client version.
 #include <cstring>
 
+#include "localdb/debug/DebugPackage.h"
 #include "localdb/translate/OracleCompiler.h"
 #include "localdb/oci/Guard.h"
 
@@ -26,6 +27,8 @@ Session& SessionOf(OCISvcCtx* svc) { return *SharedSessionOf(svc); }
 EngineConfig DefaultEngineConfig() {
   EngineConfig config;
   config.sessionOptions.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
+  // The sessions of one environment can debug each other.
+  debug::AddDebugPackages(config.sessionOptions, std::make_shared<debug::DebugDirectory>());
   return config;
 }
 

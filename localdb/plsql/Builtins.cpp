@@ -28,14 +28,6 @@ bool ReturnsDate(std::string_view name, const std::vector<Datum>& args) {
   return (name == "TRUNC" || name == "ROUND" || name == "GREATEST" || name == "LEAST") && !args.empty() && args[0].IsDate();
 }
 
-// A parameter default of a native routine's signature ("20000", "FALSE", "NULL", "' '").
-Datum DefaultDatum(std::string_view text) {
-  if (text == "NULL") return Datum();
-  if (text == "TRUE" || text == "FALSE") return Datum::Bool(text == "TRUE");
-  if (text.front() == '\'') return Datum::Text(std::string(text.substr(1, text.size() - 2)));
-  return Datum::Int(std::stoll(std::string(text)));
-}
-
 }  // namespace
 
 Datum Interpreter::SqliteFunction(const std::string& name, const std::vector<Datum>& args) {
@@ -78,13 +70,35 @@ Datum Interpreter::SqliteFunction(const std::string& name, const std::vector<Dat
   }
 }
 
+NativePackage* Interpreter::NativeOf(const std::vector<Identifier>& name, size_t* rest) const {
+  const size_t skip = name.size() > 1 && name[0].name == "SYS" ? 1 : 0;
+  if (name.size() == skip) return nullptr;
+  *rest = skip + 1;
+  const std::string& package = name[skip].name;
+  if (NativePackage* made = session_.NativePackage(package)) return made;
+  std::shared_ptr<NativePackage> sys = MakeSysPackage(session_, package);
+  return sys ? session_.AddNativePackage(package, std::move(sys)) : nullptr;
+}
+
+// [SYS.]PKG.TYPE, or a schema-level type [SYS.]TYPE that a native package of the same name declares.
+TypePtr Interpreter::NativeType(const std::vector<Identifier>& name) const {
+  size_t rest = 0;
+  NativePackage* package = NativeOf(name, &rest);
+  if (!package || name.size() > rest + 1) return nullptr;
+  return package->Type(name[rest == name.size() ? rest - 1 : rest].name);
+}
+
 bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::vector<Argument>& args, Datum& result) {
   const size_t skip = fullName.size() > 1 && std::string_view(fullName[0].name) == "SYS" ? 1 : 0;
   const size_t parts = fullName.size() - skip;
-  if (parts == 2 && std::string_view(fullName[skip].name) == "DBMS_OUTPUT") return DbmsOutput(fullName[skip + 1].name, args, result);
-  if (parts == 2)
-    if (const BuiltinPackage* package = FindBuiltinPackage(fullName[skip].name))
-      return NativePackage(*package, fullName[skip + 1].name, args, result);
+  if (parts == 2 && fullName[skip].name == "DBMS_OUTPUT") return DbmsOutput(fullName[skip + 1].name, args, result);
+  if (parts == 2) {
+    if (fullName[skip].name == "STANDARD" || fullName[skip].name == "DBMS_STANDARD")
+      return Builtin({fullName[skip + 1]}, args, result);
+    size_t member = 0;
+    if (NativePackage* package = NativeOf(fullName, &member))
+      return package->Call(fullName[member].name, NativeCall(*this, args), result);
+  }
   if (parts != 1) return false;
   // Compared as views: their lengths settle most comparisons.
   const std::string_view n = fullName[skip].name;
@@ -121,52 +135,17 @@ bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::ve
   std::string lower = "ora_" + std::string(n);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
   result = SqliteFunction(lower, values);
-  if (result.IsText() && result.AsText() == "\x01") return false;
+  if (result.IsText() && result.AsText() == "\x01") {
+    // The constructor of a collection type a native package declares at schema level.
+    TypePtr type = NativeType(fullName);
+    if (!type || (type->kind != TypeInfo::Kind::Nested && type->kind != TypeInfo::Kind::Varray)) return false;
+    result = DefaultFor(type);
+    result.AsCollection().initialized = true;
+    for (size_t i = 0; i < values.size(); ++i)
+      result.AsCollection().byInt[static_cast<int64_t>(i) + 1] = Convert(values[i], type->element);
+    return true;
+  }
   if (ReturnsDate(n, values) && result.IsText()) result = Datum::Date(result.AsText());
-  return true;
-}
-
-bool Interpreter::NativePackage(const BuiltinPackage& package, const std::string& routine,
-                                const std::vector<Argument>& args, Datum& result) {
-  if (package.name == "STANDARD" || package.name == "DBMS_STANDARD") {
-    std::vector<Identifier> name(1);
-    name[0].name = routine;
-    return Builtin(name, args, result);
-  }
-  const BuiltinRoutine* signature = FindBuiltinRoutine(package, routine);
-  if (!signature) throw PlsqlError(6550, "PLS-00302: component '" + routine + "' must be declared");
-  const auto& params = signature->params;
-  std::vector<const Expr*> actual(params.size(), nullptr);
-  size_t positional = 0;
-  for (const Argument& a : args) {
-    size_t index = a.name ? params.size() : positional++;
-    for (size_t p = 0; a.name && p < params.size(); ++p)
-      if (params[p].name == a.name->name) index = p;
-    if (index >= params.size())
-      throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + routine + "'");
-    actual[index] = a.value.get();
-  }
-  for (size_t p = 0; p < params.size(); ++p)
-    if (!actual[p] && (params[p].mode != BuiltinMode::In || params[p].defaultValue.empty()))
-      throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + routine + "'");
-  NativeCall call;
-  call.in = [&](size_t i) {
-    Datum value = actual[i] ? Eval(*actual[i]) : DefaultDatum(params[i].defaultValue);
-    if (params[i].type == "VARCHAR2" && !value.IsNull()) return Datum::Text(ToText(value));
-    if (params[i].type == "NUMBER") return ToNumber(value);
-    return value;
-  };
-  call.out = [&](size_t i, Datum value) { Assign(*actual[i], std::move(value)); };
-  call.errorStack = [&] { return handling_.empty() ? std::string() : std::string(handling_.back()->what()) + "\n"; };
-  call.errorBacktrace = [&] {
-    std::string text;
-    if (!handling_.empty())
-      for (const std::string& line : handling_.back()->backtrace) text += line + "\n";
-    return text;
-  };
-  call.callStack = [&] { return CallStackText(); };
-  if (!CallNativeRoutine(session_, package.name, routine, call, result))
-    throw PlsqlError(6550, "PLS-00302: component '" + routine + "' must be declared");
   return true;
 }
 

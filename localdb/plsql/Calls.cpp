@@ -141,6 +141,9 @@ void Interpreter::Assign(const Expr& target, Datum value) {
   Target t;
   if (!ResolveTarget(target, t)) {
     const auto* c = TryAs<ColumnRefExpr>(&target);
+    size_t rest = 0;
+    NativePackage* package = c ? NativeOf(c->parts, &rest) : nullptr;
+    if (package && rest + 1 == c->parts.size() && package->Assign(c->parts[rest].name, value, *this)) return;
     Undeclared(c ? c->parts[0].name : "?");
   }
   Store(t, std::move(value));
@@ -313,7 +316,8 @@ Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, co
   if (++depth_ > 1000) throw PlsqlError(6500, "PL/SQL: storage error");
   const std::string_view callerText = text_;
   if (unit) text_ = unit->text;
-  stack_.push_back(Frame{unit ? unit->qualified : stack_.back().unit, sub.body->line, &scope});
+  stack_.push_back(Frame{unit ? unit->qualified : stack_.back().unit, sub.body->line, &scope,
+                         unit ? unit : stack_.back().stored, &sub.heading.name.name});
   Flow flow;
   try {
     flow = RunBlock(*sub.body);

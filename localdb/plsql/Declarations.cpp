@@ -145,6 +145,10 @@ TypePtr Interpreter::ResolveType(const TypeRef& ref, Scope& scope) {
       auto it = s->types.find(n);
       if (it != s->types.end()) return it->second;
     }
+    std::vector<Identifier> full;
+    if (ref.sqlType.userType->schema) full.push_back(*ref.sqlType.userType->schema);
+    full.push_back(ref.sqlType.userType->name);
+    if (TypePtr native = NativeType(full)) return native;
     Undeclared(n);
   }
   if (ref.kind == TypeRef::Kind::Anchored && ref.name.size() == 1) {
@@ -172,6 +176,14 @@ TypePtr Interpreter::ResolveType(const TypeRef& ref, Scope& scope) {
     t->refCursor = true;
     return t;
   }
+  if (n == "CHARARR" && ref.name.size() >= 2 && ref.name[ref.name.size() - 2].name == "DBMS_OUTPUT") {
+    auto t = std::make_shared<TypeInfo>();
+    t->kind = Kind::IndexBy;
+    t->name = n;
+    t->element = TypeInfo::Scalar(Kind::Varchar2, "VARCHAR2");
+    return t;
+  }
+  if (TypePtr native = NativeType(ref.name)) return native;
   Undeclared(n);
 }
 

@@ -11,6 +11,7 @@
 
 #include "localdb/dictionary/BuiltinPackages.h"
 #include "localdb/engine/Statement.h"
+#include "localdb/plsql/NativePackage.h"
 #include "localdb/plsql/PlsqlError.h"
 #include "localdb/plsql/Runtime.h"
 #include "localdb/plsql/SqlRunner.h"
@@ -60,6 +61,10 @@ class Interpreter {
   // Runs a trigger's body for one firing when its WHEN condition holds (TriggerBody.cpp); the
   // interpreter's text is the trigger's. Errors leave as DbError with their ORA-06512 lines.
   void RunTrigger(const LoadedUnit& trigger, TriggerFiring& firing);
+
+  // For a debugger stopped in this interpreter: the text of the unit running now (the block's own
+  // text before any stored unit is entered).
+  std::string_view Text() const { return text_; }
 
   // Pieces used by the statement, expression and SQL parts (Interpreter*.cpp).
   enum class Flow : std::uint8_t { Normal, Exit, Continue, Return };
@@ -131,12 +136,13 @@ class Interpreter {
   std::uint32_t LineInUnit(std::uint32_t line) const;  // trigger lines count from the body
 
   // Built-in functions and packages (Builtins.cpp)
+  friend class NativeCall;
+  // The native package a dotted name starts with ([SYS.]PKG...): parts past it in *rest.
+  NativePackage* NativeOf(const std::vector<sqllang::Identifier>& name, size_t* rest) const;
+  TypePtr NativeType(const std::vector<sqllang::Identifier>& name) const;
   bool Builtin(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args, Datum& result);
   bool DbmsOutput(const std::string& proc, const std::vector<sqllang::Argument>& args, Datum& result);
   void OutputPut(const std::string& text, bool endLine);
-  // The other native SYS packages (NativePackages.h): arguments bound by the routine's signature.
-  bool NativePackage(const BuiltinPackage& package, const std::string& routine, const std::vector<sqllang::Argument>& args,
-                     Datum& result);
   std::string CallStackText() const;  // DBMS_UTILITY.FORMAT_CALL_STACK
   Datum SqliteFunction(const std::string& name, const std::vector<Datum>& args);
 

@@ -2,15 +2,26 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <sstream>
+#include <vector>
 
+#include "localdb/dictionary/BuiltinPackages.h"
 #include "localdb/engine/Sqlite.h"
+#include "localdb/plsql/Interpreter.h"
 #include "localdb/plsql/PlsqlError.h"
 #include "localdb/session/Session.h"
 
 namespace localdb::plsql {
 
 namespace {
+
+// One call bound by its routine's signature.
+struct BoundCall {
+  std::function<Datum(size_t)> in;         // the value of parameter i (its default when omitted)
+  std::function<void(size_t, Datum)> out;  // assigns an OUT parameter
+  const NativeCall& call;
+};
 
 constexpr std::array<const char*, 3> kCategories = {"INFORMATIONAL", "SEVERE", "PERFORMANCE"};
 
@@ -31,7 +42,7 @@ std::string Text(const Datum& d) {
   return d.ToValue().IsText() ? d.ToValue().AsText() : std::string();
 }
 
-bool ApplicationInfo(Session& session, std::string_view routine, NativeCall& call) {
+bool ApplicationInfo(Session& session, std::string_view routine, BoundCall& call) {
   if (routine == "SET_MODULE") session.SetModule(Text(call.in(0)), Text(call.in(1)));
   else if (routine == "SET_ACTION") session.SetAction(Text(call.in(0)));
   else if (routine == "SET_CLIENT_INFO") session.SetClientInfo(Text(call.in(0)));
@@ -52,7 +63,7 @@ std::string DatabaseFact(Session& session, const char* name) {
   return fact.Step() ? fact.Text(0) : std::string();
 }
 
-bool Utility(Session& session, std::string_view routine, NativeCall& call, Datum& result) {
+bool Utility(Session& session, std::string_view routine, BoundCall& call, Datum& result) {
   if (routine == "PORT_STRING") {
     result = Datum::Text("x86_64/Linux 2.4.xx");
   } else if (routine == "DB_VERSION") {
@@ -63,18 +74,18 @@ bool Utility(Session& session, std::string_view routine, NativeCall& call, Datum
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     result = Datum::Int(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() / 10 % 2147483648LL);
   } else if (routine == "FORMAT_ERROR_STACK") {
-    result = Datum::Text(call.errorStack());
+    result = Datum::Text(call.call.ErrorStack());
   } else if (routine == "FORMAT_ERROR_BACKTRACE") {
-    result = Datum::Text(call.errorBacktrace());
+    result = Datum::Text(call.call.ErrorBacktrace());
   } else if (routine == "FORMAT_CALL_STACK") {
-    result = Datum::Text(call.callStack());
+    result = Datum::Text(call.call.CallStack());
   } else {
     return false;
   }
   return true;
 }
 
-bool Warning(Session& session, std::string_view routine, NativeCall& call, Datum& result) {
+bool Warning(Session& session, std::string_view routine, BoundCall& call, Datum& result) {
   std::string& setting = session.Parameters()["plsql_warnings"];
   if (setting.empty()) setting = "DISABLE:ALL";
   auto checkScope = [&](const Datum& scope) {
@@ -129,8 +140,9 @@ std::string AddWarningSetting(const std::string& current, const std::string& cat
   return text;
 }
 
-bool CallNativeRoutine(Session& session, std::string_view package, std::string_view routine, NativeCall& call,
-                       Datum& result) {
+namespace {
+
+bool CallRoutine(Session& session, std::string_view package, std::string_view routine, BoundCall& call, Datum& result) {
   result = Datum();
   if (package == "DBMS_APPLICATION_INFO") return ApplicationInfo(session, routine, call);
   if (package == "DBMS_UTILITY") return Utility(session, routine, call, result);
@@ -143,6 +155,71 @@ bool CallNativeRoutine(Session& session, std::string_view package, std::string_v
     return true;
   }
   return false;
+}
+
+// A parameter default of a routine's signature ("20000", "FALSE", "NULL", "' '").
+Datum DefaultDatum(std::string_view text) {
+  if (text == "NULL") return Datum();
+  if (text == "TRUE" || text == "FALSE") return Datum::Bool(text == "TRUE");
+  if (text.front() == '\'') return Datum::Text(std::string(text.substr(1, text.size() - 2)));
+  return Datum::Int(std::stoll(std::string(text)));
+}
+
+[[noreturn]] void WrongArguments(const std::string& routine) {
+  throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + routine + "'");
+}
+
+class SysPackage : public NativePackage {
+ public:
+  SysPackage(Session& session, const BuiltinPackage& package) : session_(session), package_(package) {}
+
+  bool Call(const std::string& routine, const NativeCall& call, Datum& result) override {
+    const BuiltinRoutine* signature = FindBuiltinRoutine(package_, routine);
+    if (!signature) throw PlsqlError(6550, "PLS-00302: component '" + routine + "' must be declared");
+    const auto& params = signature->params;
+    std::vector<const sqllang::Expr*> actual = Bind(routine, params, call);
+    Interpreter& runner = call.Runner();
+    BoundCall bound{[&](size_t i) {
+                      Datum value = actual[i] ? call.Value(i, params[i].name) : DefaultDatum(params[i].defaultValue);
+                      if (params[i].type == "VARCHAR2" && !value.IsNull()) return Datum::Text(runner.ToText(value));
+                      if (params[i].type == "NUMBER") return runner.ToNumber(value);
+                      return value;
+                    },
+                    [&](size_t i, Datum value) { call.Assign(i, params[i].name, std::move(value)); }, call};
+    if (!CallRoutine(session_, package_.name, routine, bound, result))
+      throw PlsqlError(6550, "PLS-00302: component '" + routine + "' must be declared");
+    return true;
+  }
+
+ private:
+  // The argument expression of each parameter (null when omitted); PLS-00306 for an argument the
+  // routine has no parameter for, or a required one missing.
+  static std::vector<const sqllang::Expr*> Bind(const std::string& routine, const std::vector<BuiltinParam>& params,
+                                                const NativeCall& call) {
+    std::vector<const sqllang::Expr*> actual(params.size(), nullptr);
+    size_t positional = 0;
+    for (const sqllang::Argument& a : call.Arguments()) {
+      size_t index = a.name ? params.size() : positional++;
+      for (size_t p = 0; a.name && p < params.size(); ++p)
+        if (params[p].name == a.name->name) index = p;
+      if (index >= params.size()) WrongArguments(routine);
+      actual[index] = a.value.get();
+    }
+    for (size_t p = 0; p < params.size(); ++p)
+      if (!actual[p] && (params[p].mode != BuiltinMode::In || params[p].defaultValue.empty())) WrongArguments(routine);
+    return actual;
+  }
+
+  Session& session_;
+  const BuiltinPackage& package_;
+};
+
+}  // namespace
+
+std::shared_ptr<NativePackage> MakeSysPackage(Session& session, const std::string& name) {
+  if (name == "STANDARD" || name == "DBMS_STANDARD" || name == "DBMS_OUTPUT") return nullptr;
+  const BuiltinPackage* package = FindBuiltinPackage(name);
+  return package ? std::make_shared<SysPackage>(session, *package) : nullptr;
 }
 
 }  // namespace localdb::plsql

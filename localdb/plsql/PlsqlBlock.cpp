@@ -4,6 +4,7 @@
 
 #include "localdb/engine/DbError.h"
 #include "localdb/plsql/Interpreter.h"
+#include "localdb/session/Session.h"
 #include "localdb/values/Representation.h"
 #include "sqllang/Lexer.h"
 #include "sqllang/Parser.h"
@@ -68,7 +69,7 @@ ExecuteResult PlsqlBlockStatement::Execute(Session& session, const BindValues& b
   outBinds_ = binds;
   SessionSqlRunner sessionRunner(session);
   HostTables tables = TablesOf(arrays_);
-  Interpreter interpreter(session, runner_ ? *runner_ : sessionRunner, text_, outBinds_, hook_);
+  Interpreter interpreter(session, runner_ ? *runner_ : sessionRunner, text_, outBinds_, hook_ ? hook_ : session.DebugHook());
   interpreter.SetHostTables(&tables);
   const auto& block = sqllang::plsql::As<sqllang::plsql::AnonymousBlockUnit>(*unit_->unit).block;
   interpreter.RunAnonymous(block);

@@ -16,6 +16,9 @@ class Session;
 
 namespace localdb::plsql {
 
+class Interpreter;
+struct LoadedUnit;
+
 struct Variable {
   std::string name;
   TypePtr type;
@@ -67,11 +70,15 @@ struct Scope {
 };
 
 // A unit being run: its name ("" for an anonymous block), the line about to run, the innermost
-// scope whose variables (and those of the scopes around it) the debugger may read and assign.
+// scope whose variables (and those of the scopes around it) the debugger may read and assign, the
+// stored unit whose code runs (null for an anonymous block and its local subprograms) and the
+// subprogram entered (null for a unit's own block or a package's initialisation).
 struct Frame {
   std::string unit;
   std::uint32_t line = 0;
   Scope* scope = nullptr;
+  const LoadedUnit* stored = nullptr;
+  const std::string* entry = nullptr;
 };
 using CallStack = std::vector<Frame>;
 
@@ -89,6 +96,10 @@ class LineHook {
   virtual ~LineHook() = default;
   // Before each statement; stack.back() is the frame about to run stack.back().line.
   virtual void BeforeLine(CallStack& stack) = 0;
+  // Around each run of a block by an interpreter that reports to this hook (nested runs too);
+  // RunEnds also when the run fails.
+  virtual void RunStarts(Interpreter&) {}
+  virtual void RunEnds(Interpreter&) {}
 };
 
 // The package variable (a specification or body global) of owner.package in the session, as the

@@ -17,7 +17,7 @@ template <typename F>
 void InUnit(std::string_view& text, CallStack& stack, LoadedUnit& unit, uint32_t line, F&& f) {
   const std::string_view saved = text;
   text = unit.text;
-  stack.push_back(Frame{unit.qualified, line, &unit.scope});
+  stack.push_back(Frame{unit.qualified, line, &unit.scope, &unit});
   try {
     f();
   } catch (...) {

@@ -15,7 +15,7 @@ void Interpreter::RunTrigger(const LoadedUnit& trigger, TriggerFiring& firing) {
   firing_ = &firing;
   trigger_ = &unit;
   triggerName_ = trigger.qualified;
-  stack_.push_back(Frame{trigger.qualified, unit.body.line, nullptr});
+  stack_.push_back(Frame{trigger.qualified, unit.body.line, nullptr, &trigger});
   try {
     if (unit.when) {
       // The condition names the rows without colons.

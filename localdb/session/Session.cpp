@@ -27,7 +27,8 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
       service_(std::move(service)),
       compiler_(options.makeCompiler ? options.makeCompiler() : nullptr),
       clock_(options.clock),
-      currentSchema_(logon_.sessionUser) {
+      currentSchema_(logon_.sessionUser),
+      nativeFactories_(options.nativePackages) {
   SessionFacts& facts = functions_.facts;
   facts.sessionUser = logon_.sessionUser;
   facts.currentSchema = currentSchema_;
@@ -40,6 +41,9 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
 }
 
 Session::~Session() {
+  // Native package state (a debugger's link to its target, ...) ends before the connection does.
+  debugHook_ = nullptr;
+  nativePackages_.clear();
   if (SqliteTransactionOpen()) {
     try {
       connection_->Exec("ROLLBACK");
@@ -100,11 +104,13 @@ ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds
       return statement.Execute(*this, binds);
     case TransactionRole::Dml: {
       // A PL/SQL block runs inside a provisional transaction (its work is undone as a whole when it
-      // fails); one that changed nothing leaves no transaction open, as on the server.
+      // fails); one that changed nothing leaves no transaction open, as on the server. It is a
+      // deferred SQLite transaction: until its first change the block holds no write lock, so
+      // other sessions write while it runs (or waits in a debugger) having only read.
       const bool block = statement.Kind() == StatementKind::Begin || statement.Kind() == StatementKind::Declare;
       const bool provisional = block && !SqliteTransactionOpen();
       if (provisional) {
-        connection_->Exec("BEGIN IMMEDIATE");
+        connection_->Exec("BEGIN DEFERRED");
         provisional_ = true;
       } else if (!block) {
         BeginTransaction();
@@ -147,9 +153,20 @@ void Session::BeginTransaction() {
     statementLevels_ = 0;
     ++transactions_;
   } else if (provisional_) {
-    // The first change inside a block makes its provisional transaction a real one.
+    // The first change inside a block makes its provisional transaction a real one, holding the
+    // write lock. SQLite does not wait for the lock when a transaction that has read asks for it
+    // (nor grants it over a snapshot another session's commit made stale), so the provisional
+    // transaction, which has changed nothing, ends and a new one waits for the lock like any
+    // first change; the statements still running get their savepoints back below. (A cursor the
+    // block still reads keeps its snapshot, so the lock is refused at once while another session
+    // writes, or after it has committed since the cursor opened: ORA-00054.)
     provisional_ = false;
     ++transactions_;
+    if (sqlite3_txn_state(connection_->Handle(), "main") != SQLITE_TXN_WRITE) {
+      connection_->Exec("COMMIT");
+      statementLevels_ = 0;
+      connection_->Exec("BEGIN IMMEDIATE");
+    }
   }
   // Statements still running whose savepoint a COMMIT or ROLLBACK inside them ended.
   for (; statementLevels_ < statementDepth_; ++statementLevels_) connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
@@ -226,6 +243,18 @@ void Session::End() { Commit(); }
 
 void Session::Break() {
   if (callRunning_) sqlite3_interrupt(connection_->Handle());
+}
+
+plsql::NativePackage* Session::NativePackage(const std::string& name) {
+  auto made = nativePackages_.find(name);
+  if (made != nativePackages_.end()) return made->second.get();
+  auto factory = nativeFactories_.find(name);
+  if (factory == nativeFactories_.end()) return nullptr;
+  return (nativePackages_[name] = factory->second(*this)).get();
+}
+
+plsql::NativePackage* Session::AddNativePackage(const std::string& name, std::shared_ptr<plsql::NativePackage> package) {
+  return (nativePackages_[name] = std::move(package)).get();
 }
 
 void Session::SetCurrentSchema(const std::string& schema) {

@@ -5,6 +5,7 @@
 // come from another thread.
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,13 +23,24 @@ struct sqlite3;
 
 namespace localdb {
 
+namespace plsql {
+class LineHook;
+class NativePackage;
+}  // namespace plsql
+
+class Session;
 class SqliteConnection;
+
+// Makes a session's instance of a native package (its state lives as long as the session).
+using NativePackageFactory = std::function<std::shared_ptr<plsql::NativePackage>(Session&)>;
 
 struct SessionOptions {
   // How long a write waits for another session's transaction before ORA-00054.
   int lockTimeoutMs = 5000;
   // Makes the statement compiler of each new session.
   std::function<std::unique_ptr<StatementCompiler>()> makeCompiler;
+  // The packages implemented natively, by upper-case name.
+  std::map<std::string, NativePackageFactory> nativePackages;
   // The time of day for SYSDATE and the accounts' password limits; empty: the system clock.
   TimeSource clock;
 };
@@ -106,6 +118,13 @@ class Session {
   void SetAction(std::string action);
   void SetClientInfo(std::string clientInfo);
   ServerOutput& Output() { return output_; }
+  // This session's instance of the native package name (made on first use); null when none.
+  plsql::NativePackage* NativePackage(const std::string& name);
+  // Keeps package as the session's instance of name (for packages no factory makes); returns it.
+  plsql::NativePackage* AddNativePackage(const std::string& name, std::shared_ptr<plsql::NativePackage> package);
+  // The debugger's hook for the PL/SQL this session runs; null unless a debugger may stop it.
+  plsql::LineHook* DebugHook() const { return debugHook_; }
+  void SetDebugHook(plsql::LineHook* hook) { debugHook_ = hook; }
 
  private:
   // What the Oracle built-in functions registered on the connection read from this session.
@@ -142,6 +161,9 @@ class Session {
                                 {"nls_comp", "BINARY"}};
   PackageState packages_;
   ServerOutput output_;
+  std::map<std::string, NativePackageFactory> nativeFactories_;
+  std::map<std::string, std::shared_ptr<plsql::NativePackage>> nativePackages_;
+  plsql::LineHook* debugHook_ = nullptr;
   // User savepoints of the transaction, oldest first, each with the number of statement savepoints
   // that existed when it was set.
   std::vector<std::pair<std::string, int>> savepoints_;

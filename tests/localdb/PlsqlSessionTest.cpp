@@ -1,7 +1,11 @@
 // What PL/SQL keeps per session and what it does to the session's transaction: package state
 // (initialised once, kept between calls, separate per session, readable and assignable through
-// FindPackageVariable) and COMMIT, ROLLBACK and savepoints inside blocks and stored procedures.
+// FindPackageVariable), COMMIT, ROLLBACK and savepoints inside blocks and stored procedures, and
+// what a running block keeps other sessions from doing.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 #include "localdb/engine/DbError.h"
 #include "localdb/plsql/Runtime.h"
@@ -190,6 +194,66 @@ TEST_F(PlsqlSessionTest, BlocksOpenTransactionsOnlyByChanging) {
   EXPECT_EQ(session_->TransactionId(), Cell(out.at("D")));
   EXPECT_EQ(Rows(*session_), "1;3");
   session_->Rollback();
+  ASSERT_EQ(Outcome("DELETE FROM tx_t"), "ok");
+  session_->Commit();
+}
+
+// Runs other sessions' statements while a block of the hooked session stands before a line, as a
+// debugger's session does while its target waits there.
+class LineActions : public plsql::LineHook {
+ public:
+  void BeforeLine(plsql::CallStack& stack) override {
+    auto it = actions_.find(stack.back().line);
+    if (it != actions_.end()) it->second();
+  }
+  std::map<std::uint32_t, std::function<void()>> actions_;
+};
+
+// A block takes SQLite's write lock at its first change, not before: while it stands still having
+// only read, another session reads and writes; once it has changed something, others still read
+// but wait for it to write. Another session's commit between the block's reads and its first
+// change does not keep the block from changing.
+TEST_F(PlsqlSessionTest, RunningBlockLocksOthersOutOnlyOnceItChanges) {
+  session_->Rollback();
+  ASSERT_EQ(Outcome("DELETE FROM tx_t"), "ok");
+  session_->Commit();
+  SessionOptions quick = CompilerOptions();
+  quick.lockTimeoutMs = 50;
+  auto other = Logon(target_, "hr", "Hr_test_1", ConnectMode::Normal, quick);
+  Session::Call otherCall(*other);
+  struct Case {
+    const char* block;      // before line 4 is where the other session acts
+    const char* otherSql;   // what the other session runs there, then commits
+    const char* outcome;    // the start of the other session's outcome
+    const char* rows;       // tx_t after the block, committed
+  };
+  const Case cases[] = {
+      {"DECLARE n NUMBER;\nBEGIN\n  SELECT count(*) INTO n FROM tx_t;\n  NULL;\nEND;",
+       "BEGIN\n  INSERT INTO tx_t VALUES (1);\nEND;", "ok", "1"},
+      {"DECLARE n NUMBER;\nBEGIN\n  n := 0;\n  NULL;\nEND;", "INSERT INTO tx_t VALUES (2)", "ok", "1;2"},
+      {"DECLARE n NUMBER;\nBEGIN\n  INSERT INTO tx_t VALUES (3);\n  NULL;\nEND;",
+       "DECLARE n NUMBER;\nBEGIN\n  SELECT count(*) INTO n FROM all_objects WHERE object_name = 'ST';\nEND;", "ok", "1;2;3"},
+      {"DECLARE n NUMBER;\nBEGIN\n  INSERT INTO tx_t VALUES (4);\n  NULL;\nEND;",
+       "BEGIN\n  INSERT INTO tx_t VALUES (5);\nEND;", "ORA-00054", "1;2;3;4"},
+      {"DECLARE n NUMBER;\nBEGIN\n  SELECT count(*) INTO n FROM tx_t;\n  INSERT INTO tx_t VALUES (n * 10);\nEND;",
+       "INSERT INTO tx_t VALUES (6)", "ok", "1;2;3;4;6;40"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    std::string outcome = "not run";
+    LineActions hook;
+    hook.actions_[4] = [&] {
+      outcome = Outcome(*other, c.otherSql);
+      other->Commit();
+    };
+    session_->SetDebugHook(&hook);
+    const std::string own = Outcome(c.block);
+    session_->SetDebugHook(nullptr);
+    EXPECT_EQ(own, "ok");
+    EXPECT_EQ(outcome.rfind(c.outcome, 0), 0u) << outcome;
+    session_->Commit();
+    EXPECT_EQ(RowsOf(*other, "SELECT n FROM tx_t ORDER BY n"), c.rows);
+  }
   ASSERT_EQ(Outcome("DELETE FROM tx_t"), "ok");
   session_->Commit();
 }

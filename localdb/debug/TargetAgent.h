@@ -1,0 +1,43 @@
+#pragma once
+// The debugger's agent inside a target session: the line hook its PL/SQL runs under while debugging
+// is on. It decides where the target stops (the start of a call, breakpoints, the step the debugger
+// asked for), suspends it through the link, and serves the debugger's requests on the target's own
+// thread, so that the interpreter's state is touched by one thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "localdb/debug/DebugLink.h"
+#include "localdb/debug/StopView.h"
+#include "localdb/plsql/Runtime.h"
+
+namespace localdb::debug {
+
+class TargetAgent : public plsql::LineHook {
+ public:
+  TargetAgent(Session& session, std::shared_ptr<DebugLink> link) : session_(session), link_(std::move(link)) {}
+
+  void BeforeLine(plsql::CallStack& stack) override;
+  void RunStarts(plsql::Interpreter& interpreter) override;
+  void RunEnds(plsql::Interpreter& interpreter) override;
+
+  // Runs job with a view of the suspended target; runs started by the job are not debugged.
+  void Serve(const TargetJob& job);
+
+ private:
+  int Decide(const plsql::CallStack& stack, int depth, bool newLine, int& breakpoint);
+
+  Session& session_;
+  std::shared_ptr<DebugLink> link_;
+  std::vector<RunLevel> levels_;
+  bool serving_ = false;
+  bool started_ = false;
+  bool aborting_ = false;
+  int stepFlags_ = 0;
+  int stepDepth_ = 0;
+  int lastDepth_ = 0;
+  uint32_t lastLine_ = 0;
+};
+
+}  // namespace localdb::debug
