@@ -97,12 +97,14 @@ void ConstraintManager::TriggersOf(int64_t tableId) {
     old.Reset();
     for (const std::string& name : names) ExecSql(db, "DROP TRIGGER " + SqlName(name));
   }
-  std::string insertBody, updateBody, deleteBefore, deleteAfter, updateParent;
-  // NOT NULL (and key columns) on UPDATE; an INSERT checks them in its own statement, which spares
-  // every inserted row a trigger program.
-  for (const std::string& column : NotNullColumns(db, tableId))
-    updateBody += RaiseWhen("ORA-01407: cannot update " + Quoted(table->owner, table->name, column) + " to NULL",
-                            "NEW." + SqlName(column) + " IS NULL");
+  std::string insertBody, updateBody, deleteBefore, deleteAfter, updateParent, notNullBody, notNullColumns;
+  // NOT NULL (and key columns) on UPDATE, checked only by an UPDATE that sets one of them; an INSERT
+  // checks them in its own statement, which spares every inserted row a trigger program.
+  for (const std::string& column : NotNullColumns(db, tableId)) {
+    notNullBody += RaiseWhen("ORA-01407: cannot update " + Quoted(table->owner, table->name, column) + " to NULL",
+                             "NEW." + SqlName(column) + " IS NULL");
+    notNullColumns += (notNullColumns.empty() ? "" : ", ") + SqlName(column);
+  }
   for (const ConstraintRow& row : OfTable(tableId)) {
     if (!row.enabled) continue;
     const std::string name = row.owner + "." + row.name;
@@ -176,6 +178,7 @@ void ConstraintManager::TriggersOf(int64_t tableId) {
                     " FOR EACH ROW BEGIN\n" + body + "END");
   };
   make("_bi", "BEFORE INSERT", insertBody);
+  make("_bn", ("BEFORE UPDATE OF " + notNullColumns).c_str(), notNullBody);
   make("_bu", "BEFORE UPDATE", updateBody + updateParent);
   make("_bd", "BEFORE DELETE", deleteBefore);
   make("_ad", "AFTER DELETE", deleteAfter);
