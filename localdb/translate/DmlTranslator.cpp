@@ -50,11 +50,12 @@ struct BindCheck {
 class DmlStatement : public SqliteStatement {
  public:
   DmlStatement(Session& session, std::string sql, std::vector<std::string> bindNames, StatementKind kind,
-               bool singleRow, std::vector<BindCheck> checks, std::shared_ptr<DmlReturning> returning)
+               std::vector<BindCheck> checks, std::shared_ptr<DmlReturning> returning)
       : SqliteStatement(session.Connection(), sql, bindNames, kind, TransactionRole::Dml),
-        // PL/SQL functions called from the statement may change other rows before it fails, and
-        // RETURNING ... INTO fails after the rows are written when its targets take fewer.
-        atomic_(singleRow && !returning && sql.find("ldb_call(") == std::string::npos),
+        // SQLite undoes a failing statement's own changes. PL/SQL functions called from the
+        // statement may change other rows before it fails, and RETURNING ... INTO fails after the
+        // rows are written when its targets take fewer: those need the session's savepoint.
+        atomic_(!returning && sql.find("ldb_call(") == std::string::npos),
         checks_(std::move(checks)),
         returning_(std::move(returning)),
         allBindNames_(SqliteStatement::BindNames()) {
@@ -638,10 +639,7 @@ std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& c
     case StatementType::Merge: return Merge(session, t, As<sqllang::MergeStatement>(statement));
     default: throw DbError(900);
   }
-  // INSERT ... VALUES writes one row, after every check (SQLite's constraints and the BEFORE
-  // triggers of CHECK and FOREIGN KEY constraints) has passed.
-  const bool singleRow = statement.type == StatementType::Insert && !As<InsertStatement>(statement).query;
-  auto plain = std::make_unique<DmlStatement>(session, sql, t.BindNames(), kind, singleRow, std::move(out.checks),
+  auto plain = std::make_unique<DmlStatement>(session, sql, t.BindNames(), kind, std::move(out.checks),
                                               out.returning);
   if (!out.plan) return plain;
   // Fired triggers run around the statement, which then always needs its savepoint.

@@ -130,6 +130,8 @@ TEST_F(PlsqlSessionTest, TransactionControlInsideBlocks) {
       {"BEGIN\n  INSERT INTO tx_t VALUES (20);\n  INSERT INTO tx_t VALUES (21);\n  BEGIN\n"
        "    UPDATE tx_t SET n = 100 / (n - 21) WHERE n >= 20;\n  EXCEPTION WHEN ZERO_DIVIDE THEN NULL;\n  END;\nEND;",
        "ok", "3;4;6;8;10;20;21", "3;4;6;8;10"},
+      // The same failure of a client's statement undoes its own first row only.
+      {"UPDATE tx_t SET n = 100 / (n - 21) WHERE n >= 20", "ORA-01476", "3;4;6;8;10;20;21", "3;4;6;8;10"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
