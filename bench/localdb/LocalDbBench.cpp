@@ -29,7 +29,7 @@ class SqliteDialectCompiler : public StatementCompiler {
     const TransactionRole role = kind == StatementKind::Select   ? TransactionRole::None
                                  : kind == StatementKind::Create ? TransactionRole::Ddl
                                                                  : TransactionRole::Dml;
-    return std::make_unique<SqliteStatement>(session.Connection(), std::string(text), std::vector<std::string>{},
+    return std::make_unique<SqliteStatement>(session.Database(), std::string(text), std::vector<std::string>{},
                                              kind, role);
   }
 };

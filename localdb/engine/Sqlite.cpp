@@ -3,8 +3,16 @@
 #include <sqlite3.h>
 
 #include "localdb/engine/DbError.h"
+#include "localdb/engine/StatementPool.h"
 
 namespace localdb {
+
+namespace {
+
+// How many prepared statements a connection keeps for reuse by their text.
+constexpr size_t kPooledStatements = 64;
+
+}  // namespace
 
 void CheckSqlite(int rc, sqlite3* db) {
   if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
@@ -33,10 +41,12 @@ SqliteConnection::SqliteConnection(const std::string& path, bool create, int loc
   // FULL: a COMMIT returns only once the write-ahead log is on disk, so a committed transaction
   // survives a crash of the machine, not just of the process (Oracle's promise for COMMIT).
   Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;");
+  pool_ = std::make_shared<StatementPool>(db_, kPooledStatements);
 }
 
 SqliteConnection::~SqliteConnection() {
   reusable_.clear();
+  pool_.reset();
   sqlite3_close_v2(db_);
 }
 

@@ -15,6 +15,8 @@ struct sqlite3_stmt;
 
 namespace localdb {
 
+class StatementPool;
+
 // Throws the DbError for SQLite result code rc on connection db (does nothing for OK/ROW/DONE).
 void CheckSqlite(int rc, sqlite3* db);
 
@@ -28,6 +30,8 @@ class SqliteConnection {
   SqliteConnection& operator=(const SqliteConnection&) = delete;
 
   sqlite3* Handle() const { return db_; }
+  // The prepared statements kept by their text for reuse (StatementPool.h); gone with the connection.
+  const std::shared_ptr<StatementPool>& Pool() const { return pool_; }
   // Runs statements without results (schema scripts, transaction control). Savepoint statements,
   // which sessions issue around every change, are prepared once and reused.
   void Exec(std::string_view sql);
@@ -40,6 +44,7 @@ class SqliteConnection {
 
   sqlite3* db_ = nullptr;
   std::map<std::string, std::unique_ptr<sqlite3_stmt, Finalize>, std::less<>> reusable_;
+  std::shared_ptr<StatementPool> pool_;
 };
 
 class SqliteStmt {

@@ -7,6 +7,7 @@
 #include "localdb/engine/ColumnTypes.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
+#include "localdb/engine/StatementPool.h"
 
 namespace localdb {
 
@@ -80,9 +81,11 @@ ColumnDescription Describe(sqlite3* db, sqlite3_stmt* stmt, int index) {
 
 }  // namespace
 
-SqliteStatement::SqliteStatement(sqlite3* db, std::string sql, std::vector<std::string> parameterNames,
-                                 StatementKind kind, TransactionRole role, std::vector<ColumnDescription> columns)
-    : db_(db),
+SqliteStatement::SqliteStatement(SqliteConnection& connection, std::string sql,
+                                 std::vector<std::string> parameterNames, StatementKind kind, TransactionRole role,
+                                 std::vector<ColumnDescription> columns)
+    : db_(connection.Handle()),
+      pool_(connection.Pool()),
       sql_(std::move(sql)),
       parameterNames_(std::move(parameterNames)),
       kind_(kind),
@@ -92,17 +95,35 @@ SqliteStatement::SqliteStatement(sqlite3* db, std::string sql, std::vector<std::
   for (const std::string& name : parameterNames_)
     if (std::find(bindNames_.begin(), bindNames_.end(), name) == bindNames_.end()) bindNames_.push_back(name);
   // Syntax and name errors surface at compile time; the statement then serves the first execution.
-  auto probe = std::make_unique<SqliteStmt>(db_, sql_);
-  if (columns_.empty())
+  // Columns described from SQLite come from a statement prepared now, not from a kept one.
+  if (columns_.empty()) {
+    auto probe = std::make_unique<SqliteStmt>(db_, sql_);
     for (int i = 0; i < probe->ColumnCount(); ++i) columns_.push_back(Describe(db_, probe->Handle(), i));
-  reusable_->idle = std::move(probe);
+    reusable_->idle = std::move(probe);
+  } else {
+    reusable_->idle = NewStatement();
+  }
 }
 
-SqliteStatement::~SqliteStatement() = default;
+SqliteStatement::~SqliteStatement() {
+  if (!reusable_->idle) return;
+  const std::shared_ptr<StatementPool> pool = pool_.lock();
+  if (!pool) return;
+  try {
+    pool->Give(sql_, std::move(reusable_->idle));
+  } catch (...) {
+    // Keeping the statement only saves the next prepare of its text; it is finalized instead.
+  }
+}
+
+std::unique_ptr<SqliteStmt> SqliteStatement::NewStatement() const {
+  if (const std::shared_ptr<StatementPool> pool = pool_.lock()) return pool->Take(sql_);
+  return std::make_unique<SqliteStmt>(db_, sql_);
+}
 
 std::unique_ptr<SqliteStmt> SqliteStatement::TakeStatement() {
   if (reusable_->idle) return std::move(reusable_->idle);
-  return std::make_unique<SqliteStmt>(db_, sql_);  // the previous execution's cursor is still open
+  return NewStatement();  // the previous execution's cursor is still open
 }
 
 void SqliteStatement::CheckBinds(const BindValues& binds) const {

@@ -12,13 +12,15 @@ struct sqlite3;
 
 namespace localdb {
 
+class SqliteConnection;
 class SqliteStmt;
+class StatementPool;
 
 class SqliteStatement : public PreparedStatement {
  public:
   // columns: the select list as the compiler resolved it; when empty, a query's columns are
   // described from SQLite (declared column types read as Oracle type texts).
-  SqliteStatement(sqlite3* db, std::string sql, std::vector<std::string> parameterNames, StatementKind kind,
+  SqliteStatement(SqliteConnection& connection, std::string sql, std::vector<std::string> parameterNames, StatementKind kind,
                   TransactionRole role, std::vector<ColumnDescription> columns = {});
   ~SqliteStatement() override;
 
@@ -42,8 +44,11 @@ class SqliteStatement : public PreparedStatement {
 
  private:
   std::unique_ptr<SqliteStmt> TakeStatement();
+  // A prepared statement of sql_: a kept one of the connection's pool when there is one.
+  std::unique_ptr<SqliteStmt> NewStatement() const;
 
   sqlite3* db_;
+  std::weak_ptr<StatementPool> pool_;
   std::string sql_;
   std::vector<std::string> parameterNames_;
   std::vector<std::string> bindNames_;

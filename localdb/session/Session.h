@@ -92,6 +92,7 @@ class Session {
   void Break();
 
   sqlite3* Connection() const;
+  SqliteConnection& Database() const { return *connection_; }
   const std::string& Service() const { return service_; }
   const std::string& User() const { return logon_.sessionUser; }
   const std::string& LoginUser() const { return logon_.loginUser; }

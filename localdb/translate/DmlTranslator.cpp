@@ -51,7 +51,7 @@ class DmlStatement : public SqliteStatement {
  public:
   DmlStatement(Session& session, std::string sql, std::vector<std::string> bindNames, StatementKind kind,
                std::vector<BindCheck> checks, std::shared_ptr<DmlReturning> returning)
-      : SqliteStatement(session.Connection(), sql, bindNames, kind, TransactionRole::Dml),
+      : SqliteStatement(session.Database(), sql, bindNames, kind, TransactionRole::Dml),
         // SQLite undoes a failing statement's own changes. PL/SQL functions called from the
         // statement may change other rows before it fails, and RETURNING ... INTO fails after the
         // rows are written when its targets take fewer: those need the session's savepoint.

@@ -27,7 +27,7 @@ std::unique_ptr<PreparedStatement> PassthroughCompiler::Compile(Session& session
     role = TransactionRole::Dml;
   if (kind == StatementKind::Create || kind == StatementKind::Drop || kind == StatementKind::Alter)
     role = TransactionRole::Ddl;
-  return std::make_unique<SqliteStatement>(session.Connection(), sql, parameters, kind, role);
+  return std::make_unique<SqliteStatement>(session.Database(), sql, parameters, kind, role);
 }
 
 std::unique_ptr<StatementCompiler> MakeTestCompiler() {
