@@ -122,15 +122,21 @@ Action ReadAlterUser(TokenCursor& tokens) {
   };
 }
 
-Action ReadGrant(TokenCursor& tokens) {
-  std::vector<std::string> granted;
+std::vector<std::string> ReadPrivilegeList(TokenCursor& tokens) {
+  std::vector<std::string> privileges;
   do {
     std::string name;
-    while (!tokens.AtEnd() && !tokens.PeekSymbol(",") && !tokens.PeekWord("TO") && !tokens.PeekWord("ON"))
+    while (!tokens.AtEnd() && !tokens.PeekSymbol(",") && !tokens.PeekWord("TO") && !tokens.PeekWord("FROM") &&
+           !tokens.PeekWord("ON"))
       name += (name.empty() ? "" : " ") + tokens.Identifier();
     if (name.empty()) throw DbError(990, "missing or invalid privilege", tokens.Offset());
-    granted.push_back(name);
+    privileges.push_back(name);
   } while (tokens.AcceptSymbol(","));
+  return privileges;
+}
+
+Action ReadGrant(TokenCursor& tokens) {
+  const std::vector<std::string> granted = ReadPrivilegeList(tokens);
   if (tokens.AcceptWord("ON")) return ReadObjectGrant(tokens, granted);
   tokens.ExpectWord("TO", 905);
   std::vector<std::string> grantees;

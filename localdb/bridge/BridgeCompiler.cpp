@@ -48,6 +48,12 @@ std::unique_ptr<PreparedStatement> ReadBridged(TokenCursor& tokens) {
     return Command(StatementKind::Other, TransactionRole::Control, [name](Session& s) { s.Savepoint(name); });
   }
   if (tokens.AcceptWord("GRANT")) return Command(StatementKind::Other, TransactionRole::Ddl, bridge::ReadGrant(tokens));
+  if (tokens.AcceptWord("REVOKE")) {
+    // Only object privileges: other forms go on to the next compiler.
+    const std::vector<std::string> revoked = bridge::ReadPrivilegeList(tokens);
+    if (!tokens.AcceptWord("ON")) return nullptr;
+    return Command(StatementKind::Other, TransactionRole::Ddl, bridge::ReadObjectRevoke(tokens, revoked));
+  }
   if (tokens.AcceptWord("ALTER")) {
     if (tokens.AcceptWord("SESSION"))
       return Command(StatementKind::Alter, TransactionRole::None, bridge::ReadAlterSession(tokens));
@@ -78,7 +84,7 @@ std::unique_ptr<PreparedStatement> BridgeCompiler::Compile(Session& session, std
   TokenCursor probe(tokens, static_cast<int>(text.size()));
   // Only the leading keywords decide whether the form is the bridge's.
   const bool bridged = probe.PeekWord("COMMIT") || probe.PeekWord("ROLLBACK") || probe.PeekWord("SAVEPOINT") ||
-                       probe.PeekWord("GRANT") ||
+                       probe.PeekWord("GRANT") || probe.PeekWord("REVOKE") ||
                        (tokens.size() > 1 && tokens[1].kind == SqlToken::Kind::Word &&
                         ((probe.PeekWord("ALTER") && (tokens[1].text == "SESSION" || tokens[1].text == "USER" ||
                                                       tokens[1].text == "PROFILE")) ||

@@ -26,9 +26,13 @@ Action ReadAlterUser(TokenCursor& tokens);
 Action ReadCreateProfile(TokenCursor& tokens);
 Action ReadAlterProfile(TokenCursor& tokens);
 Action ReadDropProfile(TokenCursor& tokens);
+// After "GRANT" or "REVOKE": the privileges (or roles) up to TO, FROM or ON.
+std::vector<std::string> ReadPrivilegeList(TokenCursor& tokens);
 // After "GRANT".
 Action ReadGrant(TokenCursor& tokens);
 // After "GRANT privileges ON": the object, the grantees and WITH GRANT OPTION.
 Action ReadObjectGrant(TokenCursor& tokens, const std::vector<std::string>& privileges);
+// After "REVOKE privileges ON": the object and the grantees.
+Action ReadObjectRevoke(TokenCursor& tokens, const std::vector<std::string>& privileges);
 
 }  // namespace localdb::bridge

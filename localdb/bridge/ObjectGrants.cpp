@@ -1,4 +1,4 @@
-// TEMPORARY BRIDGE (see BridgeCompiler.h): GRANT of object privileges.
+// TEMPORARY BRIDGE (see BridgeCompiler.h): GRANT and REVOKE of object privileges.
 #include <algorithm>
 #include <utility>
 
@@ -29,17 +29,50 @@ std::vector<std::string> Expand(const std::vector<std::string>& privileges) {
   return expanded;
 }
 
+// The object of "[owner.]name" as GRANT and REVOKE name it.
+struct NamedObject {
+  std::string owner;  // empty: the current schema
+  std::string name;
+  int offset = 0;
+};
+
+NamedObject ReadObject(TokenCursor& tokens) {
+  NamedObject object;
+  object.offset = tokens.Offset();
+  object.name = tokens.Identifier(903);
+  if (tokens.AcceptSymbol(".")) object.owner = std::exchange(object.name, tokens.Identifier(903));
+  return object;
+}
+
+std::vector<std::string> ReadGrantees(TokenCursor& tokens) {
+  std::vector<std::string> grantees;
+  do grantees.push_back(tokens.Identifier(987));
+  while (tokens.AcceptSymbol(","));
+  return grantees;
+}
+
+// The object's id, once the session may grant and revoke privileges on it: its owner, or a
+// holder of GRANT ANY OBJECT PRIVILEGE (ORA-01031); every grantee must exist (ORA-01917).
+int64_t GrantableObject(Session& session, const NamedObject& named, const std::vector<std::string>& grantees) {
+  sqlite3* db = session.Connection();
+  SqliteStmt object(db, "SELECT object_id, owner FROM ldb_objects WHERE owner = ?1 AND object_name = ?2 "
+                        "AND namespace = 1 AND object_type <> 'SYNONYM'");
+  object.Bind(1, named.owner.empty() ? session.CurrentSchema() : named.owner).Bind(2, named.name);
+  if (!object.Step()) throw DbError(942, named.offset);
+  if (object.Text(1) != session.User() && !session.HasPrivilege("GRANT ANY OBJECT PRIVILEGE")) throw DbError(1031);
+  for (const std::string& grantee : grantees)
+    if (!FindUser(db, grantee) && !RoleExists(db, grantee))
+      throw DbError(1917, "user or role '" + grantee + "' does not exist");
+  return object.Integer(0);
+}
+
 }  // namespace
 
 Action ReadObjectGrant(TokenCursor& tokens, const std::vector<std::string>& privileges) {
   const std::vector<std::string> granted = Expand(privileges);
-  const int nameOffset = tokens.Offset();
-  std::string owner, name = tokens.Identifier(903);
-  if (tokens.AcceptSymbol(".")) owner = std::exchange(name, tokens.Identifier(903));
+  const NamedObject named = ReadObject(tokens);
   tokens.ExpectWord("TO", 905);
-  std::vector<std::string> grantees;
-  do grantees.push_back(tokens.Identifier(987));
-  while (tokens.AcceptSymbol(","));
+  const std::vector<std::string> grantees = ReadGrantees(tokens);
   bool grantable = false;
   if (tokens.AcceptWord("WITH")) {
     tokens.ExpectWord("GRANT");
@@ -48,18 +81,8 @@ Action ReadObjectGrant(TokenCursor& tokens, const std::vector<std::string>& priv
   }
   tokens.ExpectEnd();
   return [=](Session& session) {
-    sqlite3* db = session.Connection();
-    SqliteStmt object(db, "SELECT object_id, owner FROM ldb_objects WHERE owner = ?1 AND object_name = ?2 "
-                          "AND namespace = 1 AND object_type <> 'SYNONYM'");
-    object.Bind(1, owner.empty() ? session.CurrentSchema() : owner).Bind(2, name);
-    if (!object.Step()) throw DbError(942, nameOffset);
-    const int64_t id = object.Integer(0);
-    if (object.Text(1) != session.User() && !session.HasPrivilege("GRANT ANY OBJECT PRIVILEGE"))
-      throw DbError(1031);
-    for (const std::string& grantee : grantees)
-      if (!FindUser(db, grantee) && !RoleExists(db, grantee))
-        throw DbError(1917, "user or role '" + grantee + "' does not exist");
-    SqliteStmt insert(db,
+    const int64_t id = GrantableObject(session, named, grantees);
+    SqliteStmt insert(session.Connection(),
                       "INSERT INTO ldb_tab_privs(grantee, object_id, privilege, grantor, grantable) "
                       "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(grantee, object_id, privilege) DO UPDATE SET "
                       "grantable = CASE WHEN ?5 = 'YES' THEN 'YES' ELSE grantable END");
@@ -69,6 +92,27 @@ Action ReadObjectGrant(TokenCursor& tokens, const std::vector<std::string>& priv
         insert.Bind(5, grantable ? "YES" : "NO").Run();
         insert.Reset();
       }
+    }
+  };
+}
+
+Action ReadObjectRevoke(TokenCursor& tokens, const std::vector<std::string>& privileges) {
+  const std::vector<std::string> revoked = Expand(privileges);
+  const NamedObject named = ReadObject(tokens);
+  tokens.ExpectWord("FROM", 905);
+  const std::vector<std::string> grantees = ReadGrantees(tokens);
+  tokens.ExpectEnd();
+  return [=](Session& session) {
+    const int64_t id = GrantableObject(session, named, grantees);
+    SqliteStmt remove(session.Connection(),
+                      "DELETE FROM ldb_tab_privs WHERE grantee = ?1 AND object_id = ?2 AND privilege = ?3");
+    for (const std::string& grantee : grantees) {
+      int64_t removed = 0;
+      for (const std::string& privilege : revoked) {
+        removed += remove.Bind(1, grantee).Bind(2, id).Bind(3, privilege).Run();
+        remove.Reset();
+      }
+      if (removed == 0) throw DbError(1927, "cannot REVOKE privileges you did not grant");
     }
   };
 }

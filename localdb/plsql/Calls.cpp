@@ -1,8 +1,10 @@
 // Names, elements, assignment targets, collection methods and calls of local subprograms.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "localdb/plsql/Interpreter.h"
+#include "localdb/session/Session.h"
 
 namespace localdb::plsql {
 
@@ -315,7 +317,12 @@ Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, co
   }
   if (++depth_ > 1000) throw PlsqlError(6500, "PL/SQL: storage error");
   const std::string_view callerText = text_;
-  if (unit) text_ = unit->text;
+  // A stored unit runs with its owner's rights until it returns (or fails).
+  std::optional<Session::DefinerRights> rights;
+  if (unit) {
+    text_ = unit->text;
+    rights.emplace(session_, unit->ref.owner);
+  }
   stack_.push_back(Frame{unit ? unit->qualified : stack_.back().unit, sub.body->line, &scope,
                          unit ? unit : stack_.back().stored, &sub.heading.name.name});
   Flow flow;
@@ -339,6 +346,7 @@ Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, co
   }
   stack_.pop_back();
   text_ = callerText;
+  rights.reset();
   --depth_;
   for (size_t p = 0; p < params.size(); ++p)
     if (params[p].mode != ParamMode::In && actual[p]) Assign(*actual[p], scope.variables[p]->value);

@@ -239,7 +239,8 @@ class Interpreter {
   int depth_ = 0;
   std::vector<std::shared_ptr<LoadedUnit>> unitsInUse_;  // the session's units this run reached
   std::set<std::string> notStored_;
-  // Names resolved to stored units during this run: the unit and member.
+  // Names resolved to stored units during this run (keyed with the schema and rights they were
+  // resolved under): the unit and member.
   std::map<std::string, std::pair<LoadedUnit*, std::string>> stored_;
   TriggerFiring* firing_ = nullptr;
   const sqllang::plsql::TriggerUnit* trigger_ = nullptr;

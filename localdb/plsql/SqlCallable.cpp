@@ -6,6 +6,7 @@
 #include "localdb/engine/Sqlite.h"
 #include "localdb/plsql/Interpreter.h"
 #include "localdb/plsql/StoredUnit.h"
+#include "localdb/session/Session.h"
 #include "localdb/values/OraError.h"
 #include "sqllang/AstPlsql.h"
 #include "sqllang/Parser.h"
@@ -14,9 +15,9 @@ namespace localdb::plsql {
 
 namespace {
 
-std::optional<StoredRef> FindUnit(sqlite3* db, const std::string& owner, const std::string& name) {
-  auto ref = FindStoredUnit(db, owner, name);
-  return ref ? ref : FindStoredUnit(db, "PUBLIC", name);
+std::optional<StoredRef> FindUnit(const Session& session, const std::string& owner, const std::string& name) {
+  auto ref = FindCallableUnit(session, owner, name);
+  return ref ? ref : FindCallableUnit(session, "PUBLIC", name);
 }
 
 // The result type of a function of the unit: the ALL_ARGUMENTS row at position 0. Nothing when
@@ -75,6 +76,9 @@ Value RunCall(Session& session, int argc, sqlite3_value** argv) {
   std::unique_ptr<sqllang::Statement> parsed = sqllang::Parse(text);
   const auto& unit = sqllang::As<sqllang::PlsqlUnitStatement>(*parsed);
   if (!unit.unit || !unit.errors.empty()) throw DbError(6550, "PLS-00103: invalid call");
+  // The translator checked the caller's right to call the function; the call itself runs with
+  // the owner's, which covers its own unit (a view of the owner may call it for any reader).
+  Session::DefinerRights rights(session, ArgumentValue(argv[0]).AsText());
   SessionSqlRunner runner(session);
   Interpreter interpreter(session, runner, text, binds);
   interpreter.RunAnonymous(sqllang::plsql::As<sqllang::plsql::AnonymousBlockUnit>(*unit.unit).block);
@@ -97,8 +101,9 @@ void CallFromSql(sqlite3_context* context, int argc, sqlite3_value** argv) {
 
 }  // namespace
 
-std::optional<StoredFunction> ResolveStoredFunction(sqlite3* db, const std::string& schema,
-                                                    const std::vector<std::string>& name) {
+std::optional<StoredFunction> ResolveStoredFunction(const Session& session, const std::vector<std::string>& name) {
+  sqlite3* db = session.Connection();
+  const std::string& schema = session.CurrentSchema();
   auto function = [&](const std::optional<StoredRef>& ref) -> std::optional<StoredFunction> {
     if (!ref || !ref->valid || ref->type != "FUNCTION") return std::nullopt;
     auto type = ReturnType(db, ref->id, ref->name);
@@ -110,12 +115,12 @@ std::optional<StoredFunction> ResolveStoredFunction(sqlite3* db, const std::stri
     if (!type) return std::nullopt;
     return StoredFunction{ref->owner, ref->name, member, *type};
   };
-  if (name.size() == 1) return function(FindUnit(db, schema, name[0]));
+  if (name.size() == 1) return function(FindUnit(session, schema, name[0]));
   if (name.size() == 2) {
-    if (auto found = packaged(FindUnit(db, schema, name[0]), name[1])) return found;
-    return function(FindStoredUnit(db, name[0], name[1]));
+    if (auto found = packaged(FindUnit(session, schema, name[0]), name[1])) return found;
+    return function(FindCallableUnit(session, name[0], name[1]));
   }
-  if (name.size() == 3) return packaged(FindStoredUnit(db, name[0], name[1]), name[2]);
+  if (name.size() == 3) return packaged(FindCallableUnit(session, name[0], name[1]), name[2]);
   return std::nullopt;
 }
 

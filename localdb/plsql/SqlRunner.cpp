@@ -9,14 +9,15 @@ namespace localdb::plsql {
 SqlOutcome SessionSqlRunner::Run(std::string_view sql, const BindValues& binds) {
   SqlOutcome out;
   // DML is prepared once per text: loops run the same statement with new values.
-  auto cached = prepared_.find(sql);
-  if (cached != prepared_.end()) {
+  Prepared& prepared = prepared_[{session_.CurrentSchema(), session_.Definer()}];
+  auto cached = prepared.find(sql);
+  if (cached != prepared.end()) {
     out.statement = cached->second;
   } else {
     out.statement = session_.Prepare(sql);
     const StatementKind kind = out.statement->Kind();
     if (kind == StatementKind::Insert || kind == StatementKind::Update || kind == StatementKind::Delete) {
-      prepared_.emplace(std::string(sql), out.statement);
+      prepared.emplace(std::string(sql), out.statement);
     } else if (out.statement->Role() == TransactionRole::Ddl) {
       prepared_.clear();  // the tables they were compiled against may change
     }

@@ -3,6 +3,7 @@
 // for the PL/SQL variables and host binds it uses. The session's statement compiler is the real
 // runner (SessionSqlRunner); tests may put anything that speaks the same contract behind it.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,8 +40,10 @@ class SessionSqlRunner : public SqlRunner {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
   };
+  using Prepared = std::unordered_map<std::string, std::shared_ptr<PreparedStatement>, TextHash, std::equal_to<>>;
   Session& session_;
-  std::unordered_map<std::string, std::shared_ptr<PreparedStatement>, TextHash, std::equal_to<>> prepared_;
+  // By the schema and rights the text was compiled under (Session::Definer), then by text.
+  std::map<std::pair<std::string, std::string>, Prepared> prepared_;
 };
 
 }  // namespace localdb::plsql

@@ -12,9 +12,10 @@ using namespace sqllang::plsql;
 
 namespace {
 
-// Runs f with text_ and the frame stack set up for code of unit.
+// Runs f with text_, the frame stack and the owner's rights set up for code of unit.
 template <typename F>
-void InUnit(std::string_view& text, CallStack& stack, LoadedUnit& unit, uint32_t line, F&& f) {
+void InUnit(Session& session, std::string_view& text, CallStack& stack, LoadedUnit& unit, uint32_t line, F&& f) {
+  Session::DefinerRights rights(session, unit.ref.owner);
   const std::string_view saved = text;
   text = unit.text;
   stack.push_back(Frame{unit.qualified, line, &unit.scope, &unit});
@@ -62,13 +63,13 @@ Variable* Interpreter::PackageVariable(const std::vector<Identifier>& parts, siz
 void Interpreter::Initialise(LoadedUnit& package) {
   if (package.initialised) return;
   package.initialised = true;
-  InUnit(text_, stack_, package, 1, [&] {
+  InUnit(session_, text_, stack_, package, 1, [&] {
     Declare(As<PackageUnit>(*package.unit).declarations, package.scope);
   });
   if (!package.body) return;
   LoadedUnit& body = *package.body;
   const Block& block = As<PackageBodyUnit>(*body.unit).body;
-  InUnit(text_, stack_, body, block.line, [&] {
+  InUnit(session_, text_, stack_, body, block.line, [&] {
     Declare(block.declarations, body.scope);
     stack_.back().scope = &body.scope;
     RunList(block.statements);
@@ -77,14 +78,13 @@ void Interpreter::Initialise(LoadedUnit& package) {
 
 // The unit and member a call's name denotes: [schema.]proc, [schema.]package.member, synonyms.
 bool Interpreter::ResolveStored(const std::vector<Identifier>& name, LoadedUnit*& unit, std::string& member) {
-  sqlite3* db = session_.Connection();
   const std::string& schema = session_.CurrentSchema();
   auto find = [&](const std::string& owner, const std::string& object) -> std::optional<StoredRef> {
     if (owner.empty()) {
-      auto ref = FindStoredUnit(db, schema, object);
-      return ref ? ref : FindStoredUnit(db, "PUBLIC", object);
+      auto ref = FindCallableUnit(session_, schema, object);
+      return ref ? ref : FindCallableUnit(session_, "PUBLIC", object);
     }
-    return FindStoredUnit(db, owner, object);
+    return FindCallableUnit(session_, owner, object);
   };
   auto callable = [](const std::optional<StoredRef>& r) { return r && (r->type == "PROCEDURE" || r->type == "FUNCTION"); };
   std::optional<StoredRef> ref;
@@ -109,7 +109,8 @@ bool Interpreter::ResolveStored(const std::vector<Identifier>& name, LoadedUnit*
 }
 
 bool Interpreter::CallStored(const std::vector<Identifier>& name, const std::vector<Argument>& args, Datum& result) {
-  std::string key;
+  // A name resolves in the current schema with the rights in force: both belong to the key.
+  std::string key = session_.CurrentSchema() + "/" + session_.Definer() + ":";
   for (const Identifier& part : name) key += part.name + ".";
   if (notStored_.count(key)) return false;
   LoadedUnit* unit = nullptr;

@@ -3,6 +3,8 @@
 #include "localdb/engine/Sqlite.h"
 #include "localdb/plsql/Interpreter.h"
 #include "localdb/plsql/PlsqlError.h"
+#include "localdb/session/ObjectAccess.h"
+#include "localdb/session/Session.h"
 #include "sqllang/AstPlsql.h"
 #include "sqllang/Parser.h"
 
@@ -35,6 +37,13 @@ std::optional<StoredRef> FindStoredUnit(sqlite3* db, const std::string& owner, c
     n = target.Text(1);
   }
   return std::nullopt;
+}
+
+std::optional<StoredRef> FindCallableUnit(const Session& session, const std::string& owner, const std::string& name) {
+  std::optional<StoredRef> ref = FindStoredUnit(session.Connection(), owner, name);
+  if (ref && CheckObjectAccess(session, ref->owner, ref->type, ref->id, "EXECUTE") != ObjectAccess::Allowed)
+    return std::nullopt;
+  return ref;
 }
 
 std::unique_ptr<LoadedUnit> LoadStoredUnit(sqlite3* db, const StoredRef& ref) {

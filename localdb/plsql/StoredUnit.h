@@ -15,6 +15,10 @@ namespace sqllang {
 struct Statement;
 }
 
+namespace localdb {
+class Session;
+}
+
 namespace localdb::plsql {
 
 struct StoredRef {
@@ -47,6 +51,9 @@ std::string UnitVersionSql(const std::string& alias);
 
 // The PL/SQL unit owner.name (following synonyms); nothing when there is none.
 std::optional<StoredRef> FindStoredUnit(sqlite3* db, const std::string& owner, const std::string& name, int ns = 1);
+// The unit owner.name as FindStoredUnit finds it, when the rights in force may call it (EXECUTE on
+// it, or EXECUTE ANY PROCEDURE); nothing otherwise, as for a name that does not exist.
+std::optional<StoredRef> FindCallableUnit(const Session& session, const std::string& owner, const std::string& name);
 // Loads and parses the unit's source (PLS-00905 when it is invalid).
 std::unique_ptr<LoadedUnit> LoadStoredUnit(sqlite3* db, const StoredRef& ref);
 

@@ -156,6 +156,7 @@ void TableTriggers::Fire(const Trigger& trigger, TriggerFiring& firing) {
   SessionSqlRunner runner(session_);
   BindValues binds;
   try {
+    Session::DefinerRights rights(session_, trigger.owner);
     Interpreter interpreter(session_, runner, unit->text, binds);
     interpreter.RunTrigger(*unit, firing);
   } catch (const OraError& e) {

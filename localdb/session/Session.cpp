@@ -263,6 +263,19 @@ void Session::SetCurrentSchema(const std::string& schema) {
   functions_.facts.currentSchema = schema;
 }
 
+Session::DefinerRights::DefinerRights(Session& session, const std::string& owner)
+    : session_(session), schema_(session.currentSchema_), definer_(session.definer_) {
+  session_.currentSchema_ = owner;
+  session_.functions_.facts.currentSchema = owner;
+  session_.definer_ = owner;
+}
+
+Session::DefinerRights::~DefinerRights() {
+  session_.currentSchema_ = schema_;
+  session_.functions_.facts.currentSchema = schema_;
+  session_.definer_ = definer_;
+}
+
 bool Session::HasPrivilege(std::string_view privilege) const {
   if (logon_.mode == ConnectMode::SysDba) return true;
   return HasSystemPrivilege(Connection(), logon_.sessionUser, privilege);

@@ -106,6 +106,27 @@ class Session {
   void SetCurrentSchema(const std::string& schema);
   // System privilege of the session (everything under SYSDBA).
   bool HasPrivilege(std::string_view privilege) const;
+  // Whose object privileges apply to what is compiled and run now: the session user's, with its
+  // roles; inside stored PL/SQL and a view, their owner's (granted to it directly or to PUBLIC).
+  const std::string& RightsUser() const { return definer_.empty() ? logon_.sessionUser : definer_; }
+  bool RolesEnabled() const { return definer_.empty(); }
+  // The owner whose rights apply; empty under the session's own.
+  const std::string& Definer() const { return definer_; }
+
+  // Until the end of its scope, the code of a stored unit or view of owner runs with the owner's
+  // rights and resolves unqualified names in the owner's schema.
+  class DefinerRights {
+   public:
+    DefinerRights(Session& session, const std::string& owner);
+    ~DefinerRights();
+    DefinerRights(const DefinerRights&) = delete;
+    DefinerRights& operator=(const DefinerRights&) = delete;
+
+   private:
+    Session& session_;
+    std::string schema_;
+    std::string definer_;
+  };
   NlsSettings& Nls() { return nls_; }
   const NlsSettings& Nls() const { return nls_; }
   SessionParameters& Parameters() { return parameters_; }
@@ -153,6 +174,7 @@ class Session {
   std::unique_ptr<StatementCompiler> compiler_;
   TimeSource clock_;
   std::string currentSchema_;
+  std::string definer_;  // see DefinerRights
   std::string logonTime_;
   NlsSettings nls_;
   SessionParameters parameters_{{"optimizer_mode", "ALL_ROWS"},

@@ -160,11 +160,14 @@ struct Target {
   std::set<std::string> notNull;  // inserts only: the columns that must not be NULL
 };
 
-Target ResolveTarget(Translator& t, const TableRef& ref) {
+// The table a statement changes, with the privileges the statement needs on it.
+Target ResolveTarget(Translator& t, const TableRef& ref, const std::vector<std::string_view>& privileges) {
   if (ref.kind != TableRefKind::Table) throw DbError(903, static_cast<int>(ref.span.begin));
   const auto& named = As<NamedTable>(ref);
   Target target;
   target.object = t.catalog().ResolveRelation(t.session(), named.name);
+  for (std::string_view privilege : privileges)
+    t.catalog().CheckAccess(t.session(), target.object, privilege, static_cast<int>(named.name.span.begin));
   if (target.object.type == "VIEW" || target.object.storage.empty())
     throw DbError(1732, "data manipulation operation not legal on this view", static_cast<int>(named.name.span.begin));
   target.item.qualifier = named.alias ? named.alias->name : named.name.name.name;
@@ -435,7 +438,7 @@ void PlanInsert(Session& session, Translator& t, const Target& target, const Ins
 }
 
 std::string Insert(Session& session, Translator& t, const InsertStatement& s, Compiled& out) {
-  Target target = ResolveTarget(t, *s.target);
+  Target target = ResolveTarget(t, *s.target, {"INSERT"});
   target.notNull = ddl::NotNullColumns(t.catalog().Db(), target.object.id);
   std::vector<const CatalogColumn*> columns;
   if (s.columns.empty())
@@ -478,7 +481,7 @@ void PlanRowChanges(const Target& target, plsql::DmlEvent event, const std::stri
 
 std::string Update(Translator& t, const UpdateStatement& s, Compiled& out) {
   TriggeredDmlPlan* plan = out.plan ? &*out.plan : nullptr;
-  Target target = ResolveTarget(t, *s.target);
+  Target target = ResolveTarget(t, *s.target, {"UPDATE"});
   Scope scope;
   scope.items.push_back(target.item);
   std::string sets;
@@ -523,7 +526,7 @@ std::string Update(Translator& t, const UpdateStatement& s, Compiled& out) {
 
 std::string Delete(Translator& t, const DeleteStatement& s, Compiled& out) {
   TriggeredDmlPlan* plan = out.plan ? &*out.plan : nullptr;
-  Target target = ResolveTarget(t, *s.target);
+  Target target = ResolveTarget(t, *s.target, {"DELETE"});
   Scope scope;
   scope.items.push_back(target.item);
   const std::string where = s.where ? t.Expr(*s.where, scope).text : std::string();
@@ -569,8 +572,17 @@ std::string MergeSource(Translator& t, const TableRef& ref, ScopeItem& item) {
   return "(" + query.text + ") AS " + item.sqlAlias;
 }
 
+// What a MERGE needs on its target: UPDATE and INSERT for its clauses, DELETE for its DELETE WHERE.
+std::vector<std::string_view> MergePrivileges(const sqllang::MergeStatement& s) {
+  std::vector<std::string_view> privileges;
+  if (s.hasUpdate) privileges.push_back("UPDATE");
+  if (s.deleteWhere) privileges.push_back("DELETE");
+  if (s.hasInsert) privileges.push_back("INSERT");
+  return privileges;
+}
+
 std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const sqllang::MergeStatement& s) {
-  Target target = ResolveTarget(t, *s.target);
+  Target target = ResolveTarget(t, *s.target, MergePrivileges(s));
   Scope sourceScope;
   sourceScope.items.emplace_back();
   const std::string source = MergeSource(t, *s.source, sourceScope.items.back());

@@ -197,6 +197,7 @@ Sql Translator::Sequence(const ColumnRefExpr& ref) {
   name.name = ref.parts[ref.parts.size() - 2];
   std::optional<CatalogObject> sequence = catalog_.Lookup(session_, name);
   if (!sequence || sequence->type != "SEQUENCE") throw DbError(2289, static_cast<int>(name.span.begin));
+  catalog_.CheckAccess(session_, *sequence, "SELECT", static_cast<int>(name.span.begin), 2289);
   const std::string function = which == "NEXTVAL" ? "ldb_nextval(" : "ldb_currval(";
   return Typed(function + std::to_string(sequence->id) + ")", OraType::Number);
 }

@@ -96,7 +96,7 @@ std::optional<Sql> Translator::StoredFunction(const FunctionCallExpr& call, cons
   if (call.star || call.distinct || call.over) return std::nullopt;
   std::vector<std::string> parts;
   for (const Identifier& part : call.name) parts.push_back(part.name);
-  auto function = plsql::ResolveStoredFunction(catalog_.Db(), session_.CurrentSchema(), parts);
+  auto function = plsql::ResolveStoredFunction(session_, parts);
   if (!function) return std::nullopt;
   auto literal = [](const std::string& text) { return "'" + ReplaceAll(text, "'", "''") + "'"; };
   Sql result;

@@ -48,7 +48,7 @@ std::string Translator::RelationSource(const NamedTable& table, ScopeItem& item)
     }
   }
   CatalogObject object = catalog_.ResolveRelation(session_, table.name);
-  catalog_.CheckDictionaryAccess(session_, object, static_cast<int>(table.name.span.begin));
+  catalog_.CheckAccess(session_, object, "SELECT", static_cast<int>(table.name.span.begin));
   item.owner = object.owner;
   item.objectId = object.id;
   item.columns = catalog_.Columns(object.id);
@@ -56,13 +56,17 @@ std::string Translator::RelationSource(const NamedTable& table, ScopeItem& item)
     item.hasRowid = object.type == "TABLE";
     return SqlName(object.storage);
   }
-  // A user view: its query, translated afresh in the view owner's name space.
+  // A user view: its query, translated afresh in the view owner's name space and with its rights.
   if (++viewDepth_ > 16) throw DbError(942, static_cast<int>(table.name.span.begin));
   const std::string viewText = catalog_.ViewText(object.id);
   std::unique_ptr<sqllang::Statement> parsed = sqllang::Parse(viewText);
   Translator inner(session_, catalog_, viewText);
   inner.viewDepth_ = viewDepth_;
-  QuerySql query = inner.Query(*As<SelectStatement>(*parsed).query, nullptr);
+  QuerySql query;
+  {
+    Session::DefinerRights rights(session_, object.owner);
+    query = inner.Query(*As<SelectStatement>(*parsed).query, nullptr);
+  }
   --viewDepth_;
   std::string select = "SELECT ";
   for (size_t i = 0; i < item.columns.size() && i < query.columns.size(); ++i)

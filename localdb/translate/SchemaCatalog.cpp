@@ -5,6 +5,7 @@
 #include "localdb/engine/ColumnTypes.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
+#include "localdb/session/ObjectAccess.h"
 #include "localdb/session/Session.h"
 #include "sqllang/Ast.h"
 
@@ -157,6 +158,16 @@ void SchemaCatalog::CheckDictionaryAccess(const Session& session, const CatalogO
   granted.Bind(1, object.id);
   if (granted.Step() || session.HasPrivilege("SELECT ANY DICTIONARY")) return;
   throw DbError(942, offset);
+}
+
+void SchemaCatalog::CheckAccess(const Session& session, const CatalogObject& object, std::string_view privilege,
+                                int offset, int missingCode) const {
+  if (object.owner == "SYS") return CheckDictionaryAccess(session, object, offset);
+  switch (CheckObjectAccess(session, object.owner, object.type, object.id, privilege)) {
+    case ObjectAccess::Allowed: return;
+    case ObjectAccess::Denied: throw DbError(1031);
+    case ObjectAccess::Hidden: throw DbError(missingCode, offset);
+  }
 }
 
 std::string SchemaCatalog::OwnerFor(const Session& session, const sqllang::ObjectName& name) {

@@ -123,6 +123,12 @@ class SchemaCatalog {
   // V_$ views (those not granted to PUBLIC) need SELECT ANY DICTIONARY, which the DBA and
   // SELECT_CATALOG_ROLE roles hold.
   void CheckDictionaryAccess(const Session& session, const CatalogObject& object, int offset) const;
+  // The check of every name a statement uses an object by: privilege (SELECT, INSERT, UPDATE,
+  // DELETE) on object for the rights in force (Session::RightsUser), else ORA-01031 when some
+  // privilege is held on it, or the error of a missing object (missingCode, at offset) when none is.
+  // The dictionary views keep their own rule (CheckDictionaryAccess).
+  void CheckAccess(const Session& session, const CatalogObject& object, std::string_view privilege, int offset,
+                   int missingCode = 942) const;
   // The owner a new object named name goes to (its schema or the current schema).
   static std::string OwnerFor(const Session& session, const sqllang::ObjectName& name);
 
