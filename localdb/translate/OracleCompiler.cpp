@@ -124,6 +124,7 @@ std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std
   using sqllang::StatementType;
   switch (statement->type) {
     case StatementType::Select: {
+      catalog.RememberLookups();
       Translator translator(session, catalog, text);
       const sqllang::Query& select = *sqllang::As<sqllang::SelectStatement>(*statement).query;
       const QuerySql query = translator.Query(select, nullptr);

@@ -107,6 +107,13 @@ std::string TableStorageName(int64_t objectId) { return "T" + std::to_string(obj
 std::string IndexStorageName(int64_t objectId) { return "I" + std::to_string(objectId); }
 
 std::optional<CatalogObject> SchemaCatalog::Find(std::string_view owner, std::string_view name, int ns) const {
+  if (!remember_) return FindStored(owner, name, ns);
+  auto key = std::make_tuple(std::string(owner), std::string(name), ns);
+  if (const auto found = objects_.find(key); found != objects_.end()) return found->second;
+  return objects_.emplace(std::move(key), FindStored(owner, name, ns)).first->second;
+}
+
+std::optional<CatalogObject> SchemaCatalog::FindStored(std::string_view owner, std::string_view name, int ns) const {
   CatalogQuery stmt = Query(CatalogLookup::Object);
   stmt.Bind(1, owner).Bind(2, name).Bind(3, static_cast<int64_t>(ns));
   if (!stmt.Step()) return std::nullopt;
@@ -175,6 +182,9 @@ std::string SchemaCatalog::OwnerFor(const Session& session, const sqllang::Objec
 }
 
 std::vector<CatalogColumn> SchemaCatalog::Columns(int64_t objectId) const {
+  if (remember_) {
+    if (const auto found = columns_.find(objectId); found != columns_.end()) return found->second;
+  }
   CatalogQuery stmt = Query(CatalogLookup::Columns);
   stmt.Bind(1, objectId);
   std::vector<CatalogColumn> columns;
@@ -196,6 +206,7 @@ std::vector<CatalogColumn> SchemaCatalog::Columns(int64_t objectId) const {
     column.defaultText = stmt.Text(9);
     columns.push_back(std::move(column));
   }
+  if (remember_) columns_.emplace(objectId, columns);
   return columns;
 }
 

@@ -2,6 +2,8 @@
 // Reading and extending the catalog tables (ldb_*) for the translator and the DDL executor: name
 // resolution in Oracle's order, the columns of a relation, object ids and server-made names.
 #include <array>
+#include <map>
+#include <tuple>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -110,6 +112,10 @@ class SchemaCatalog {
   // without them each look-up prepares its statement anew.
   explicit SchemaCatalog(sqlite3* db, CatalogStatements* kept = nullptr) : db_(db), kept_(kept) {}
   sqlite3* Db() const { return db_; }
+  // For the compile of a query, which changes no catalog rows: from now on the objects, synonym
+  // targets and columns it looks up are read once and answered from memory when asked again (a
+  // dictionary view named several times in one statement).
+  void RememberLookups() { remember_ = true; }
 
   std::optional<CatalogObject> Find(std::string_view owner, std::string_view name,
                                     int ns = kTableNamespace) const;
@@ -146,9 +152,13 @@ class SchemaCatalog {
 
  private:
   std::optional<CatalogObject> FollowSynonym(const CatalogObject& synonym, int depth) const;
+  std::optional<CatalogObject> FindStored(std::string_view owner, std::string_view name, int ns) const;
   CatalogQuery Query(CatalogLookup which) const { return CatalogQuery(db_, which, kept_); }
   sqlite3* db_;
   CatalogStatements* kept_;
+  bool remember_ = false;
+  mutable std::map<std::tuple<std::string, std::string, int>, std::optional<CatalogObject>, std::less<>> objects_;
+  mutable std::map<int64_t, std::vector<CatalogColumn>> columns_;
 };
 
 // The SQLite name of a table made by CREATE TABLE: "T" and its object id.
