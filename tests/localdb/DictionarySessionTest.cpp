@@ -278,7 +278,7 @@ TEST(DictionaryUpgrade, OpeningAnOlderDatabaseInstallsTheDictionary) {
         "DELETE FROM ldb_objects; UPDATE ldb_database SET value = '1' WHERE name = 'FORMAT';"
         "DROP TABLE ldb_profiles; ALTER TABLE ldb_users DROP COLUMN grace; "
         "ALTER TABLE ldb_users DROP COLUMN failed_logins; ALTER TABLE ldb_users DROP COLUMN password_time; "
-        "DROP TABLE ldb_password_history; COMMIT");
+        "DROP TRIGGER ldb_users_forget_passwords; DROP TABLE ldb_password_history; COMMIT");
   }
   OpenDatabase(target.file, 5000);
   std::unique_ptr<SqliteConnection> db = OpenDatabase(target.file, 5000);
