@@ -76,6 +76,16 @@ void SetLimits(sqlite3* db, std::string_view profile, const std::vector<ProfileL
   }
 }
 
+// The limit in force for resource under profile: its own, or DEFAULT's where it says DEFAULT.
+std::string ProfileLimitValue(sqlite3* db, std::string_view profile, std::string_view resource) {
+  SqliteStmt query(db, R"sql(
+    SELECT coalesce(
+      (SELECT limit_value FROM ldb_profiles WHERE profile = ?1 AND resource_name = ?2 AND limit_value <> 'DEFAULT'),
+      (SELECT limit_value FROM ldb_profiles WHERE profile = 'DEFAULT' AND resource_name = ?2)))sql");
+  query.Bind(1, profile).Bind(2, resource);
+  return query.Step() ? query.Text(0) : std::string();
+}
+
 }  // namespace
 
 void InstallProfiles(sqlite3* db) {
@@ -137,15 +147,6 @@ std::string UserProfile(sqlite3* db, std::string_view user) {
   SqliteStmt query(db, "SELECT profile FROM ldb_users WHERE username = ?1");
   query.Bind(1, user);
   return query.Step() ? query.Text(0) : std::string("DEFAULT");
-}
-
-std::string ProfileLimitValue(sqlite3* db, std::string_view profile, std::string_view resource) {
-  SqliteStmt query(db, R"sql(
-    SELECT coalesce(
-      (SELECT limit_value FROM ldb_profiles WHERE profile = ?1 AND resource_name = ?2 AND limit_value <> 'DEFAULT'),
-      (SELECT limit_value FROM ldb_profiles WHERE profile = 'DEFAULT' AND resource_name = ?2)))sql");
-  query.Bind(1, profile).Bind(2, resource);
-  return query.Step() ? query.Text(0) : std::string();
 }
 
 std::optional<double> PasswordLimit(sqlite3* db, std::string_view user, std::string_view resource) {

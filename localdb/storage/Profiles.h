@@ -38,8 +38,6 @@ void DropProfile(sqlite3* db, std::string_view profile, bool cascade);
 
 // user's profile (DEFAULT for an unknown user).
 std::string UserProfile(sqlite3* db, std::string_view user);
-// The limit in force for resource under profile: its own, or DEFAULT's where it says DEFAULT.
-std::string ProfileLimitValue(sqlite3* db, std::string_view profile, std::string_view resource);
 // The limit of a password resource for user's profile in days (attempts for
 // FAILED_LOGIN_ATTEMPTS, changes for PASSWORD_REUSE_MAX); nothing when UNLIMITED.
 std::optional<double> PasswordLimit(sqlite3* db, std::string_view user, std::string_view resource);
