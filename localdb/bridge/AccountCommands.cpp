@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "localdb/bridge/Commands.h"
+#include "localdb/session/PasswordRules.h"
 #include "localdb/session/Session.h"
 #include "localdb/storage/Accounts.h"
 #include "localdb/storage/Catalog.h"
+#include "localdb/storage/Profiles.h"
 
 namespace localdb::bridge {
 
@@ -76,10 +78,11 @@ UserClauses ReadClauses(TokenCursor& tokens, bool alter) {
   return clauses;
 }
 
+// The profile comes first: a new password meets the rules of the profile the statement gives.
 void ApplyClauses(Session& session, const std::string& user, const UserClauses& clauses) {
   sqlite3* db = session.Connection();
-  if (clauses.password) SetPassword(db, user, *clauses.password, session.Now());
   for (const auto& [column, value] : clauses.attributes) SetUserAttribute(db, user, column, value);
+  if (clauses.password) ChangeAccountPassword(session, user, *clauses.password, clauses.replaced);
   if (clauses.expire) ExpirePassword(db, user, session.Now());
   if (clauses.lock) SetLocked(db, user, *clauses.lock, session.Now());
 }
@@ -96,14 +99,13 @@ Action ReadCreateUser(TokenCursor& tokens) {
   const UserClauses clauses = ReadClauses(tokens, false);
   return [user, clauses](Session& session) {
     Require(session, "CREATE USER");
-    if (clauses.external) {
-      CreateUser(session.Connection(), user, std::nullopt, session.Now());
-    } else {
-      CreateUser(session.Connection(), user, *clauses.password, session.Now());
-    }
+    CreateUser(session.Connection(), user, clauses.password, session.Now());
     UserClauses rest = clauses;
     rest.password.reset();
     ApplyClauses(session, user, rest);
+    // Under the profile the account got; a refusal undoes the statement.
+    if (clauses.password)
+      VerifyNewPassword(session, UserProfile(session.Connection(), user), user, *clauses.password, std::nullopt);
   };
 }
 

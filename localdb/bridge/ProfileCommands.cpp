@@ -40,7 +40,8 @@ std::vector<ProfileLimit> ReadLimits(TokenCursor& tokens) {
     ProfileLimit limit{tokens.Identifier(), {}};
     if (!IsProfileResource(limit.resource)) throw DbError(2376, "invalid or redundant resource", offset);
     if (limit.resource == "PASSWORD_VERIFY_FUNCTION") {
-      limit.value = tokens.AcceptWord("NULL") ? "NULL" : LimitValue(tokens);
+      // A function of SYS, by its name alone.
+      limit.value = tokens.AcceptWord("NULL") ? "NULL" : tokens.AcceptWord("DEFAULT") ? "DEFAULT" : tokens.Identifier();
     } else {
       limit.value = LimitValue(tokens);
     }

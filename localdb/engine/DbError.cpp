@@ -92,6 +92,8 @@ constexpr Entry kMessages[] = {
     {24315, "illegal attribute type"},
     {28000, "the account is locked"},
     {28001, "the password has expired"},
+    {28003, "password verification for the specified password failed"},
+    {28007, "the password cannot be reused"},
     {28008, "invalid old password"},
     {28009, "connection as SYS should be as SYSDBA or SYSOPER"},
 };

@@ -4,6 +4,7 @@
 
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
+#include "localdb/session/PasswordRules.h"
 #include "localdb/storage/Catalog.h"
 
 namespace localdb {
@@ -28,15 +29,15 @@ std::unique_ptr<Session> Logon(const ConnectTarget& target, std::string_view use
 
 void ChangePasswordAt(const ConnectTarget& target, std::string_view user, std::string_view oldPassword,
                       std::string_view newPassword, const SessionOptions& options) {
-  std::unique_ptr<SqliteConnection> connection = OpenDatabase(target.file, options.lockTimeoutMs);
-  connection->Exec("BEGIN IMMEDIATE");
-  try {
-    ChangePassword(connection->Handle(), NormalizeUserName(user), oldPassword, newPassword, LocalTime(options.clock));
-    connection->Exec("COMMIT");
-  } catch (...) {
-    connection->Exec("ROLLBACK");
-    throw;
-  }
+  // The profile's verify function runs as its owner SYS, in a session of its own: the account may
+  // have none (its logon was refused because the password expired).
+  Session change(OpenDatabase(target.file, options.lockTimeoutMs), LogonResult{"SYS", "SYS", ConnectMode::SysDba, {}},
+                 target.service, options);
+  const std::string name = NormalizeUserName(user);
+  change.BeginTransaction();
+  CheckPasswordChange(change.Connection(), name, oldPassword);
+  ChangeAccountPassword(change, name, newPassword, oldPassword);
+  change.Commit();
 }
 
 }  // namespace localdb

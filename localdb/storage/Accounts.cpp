@@ -8,6 +8,7 @@
 #include "localdb/engine/Sqlite.h"
 #include "localdb/storage/Clock.h"
 #include "localdb/storage/PasswordHash.h"
+#include "localdb/storage/PasswordHistory.h"
 #include "localdb/storage/Profiles.h"
 
 namespace localdb {
@@ -142,13 +143,12 @@ void CreateRole(sqlite3* db, std::string_view role) {
 void SetPassword(sqlite3* db, std::string_view name, std::string_view password, const DateTime& now) {
   if (password.empty()) throw DbError(988);
   RequireUser(db, name);
+  RecordReplacedPassword(db, name, now);
   SqliteStmt update(db,
                     "UPDATE ldb_users SET password_hash = ?2, password_expired = 0, grace = 0, external = 0, "
                     "password_time = ?3 WHERE username = ?1");
   update.Bind(1, name).Bind(2, HashPassword(password)).Bind(3, StoredTime(now)).Run();
-  SqliteStmt profile(db, "SELECT profile FROM ldb_users WHERE username = ?1");
-  profile.Bind(1, name).Step();
-  RefreshPasswordExpiry(db, profile.Text(0));
+  RefreshPasswordExpiry(db, UserProfile(db, name));
 }
 
 void SetLocked(sqlite3* db, std::string_view name, bool locked, const DateTime& now) {
@@ -166,8 +166,7 @@ void SetUserAttribute(sqlite3* db, std::string_view name, std::string_view colum
   RequireUser(db, name);
   if (column != "default_tablespace" && column != "temporary_tablespace" && column != "profile")
     throw DbError(922);
-  if (column == "profile" && !ProfileExists(db, value))
-    throw DbError(2380, "profile " + std::string(value) + " does not exist");
+  if (column == "profile") RequireProfile(db, value);
   SqliteStmt update(db, "UPDATE ldb_users SET " + QuoteSqliteIdentifier(column) + " = ?2 WHERE username = ?1");
   update.Bind(1, name).Bind(2, value).Run();
   if (column == "profile") RefreshPasswordExpiry(db, value);
@@ -251,12 +250,10 @@ LogonResult Authenticate(sqlite3* db, std::string_view user, std::string_view pa
   return result;
 }
 
-void ChangePassword(sqlite3* db, std::string_view user, std::string_view oldPassword, std::string_view newPassword,
-                    const DateTime& now) {
+void CheckPasswordChange(sqlite3* db, std::string_view user, std::string_view oldPassword) {
   const std::optional<UserAccount> account = FindUser(db, user);
   if (!account || oldPassword.empty() || !CheckPassword(db, user, oldPassword)) throw DbError(1017);
   if (account->locked()) throw DbError(28000);
-  SetPassword(db, user, newPassword, now);
 }
 
 }  // namespace localdb

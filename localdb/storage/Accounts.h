@@ -48,7 +48,8 @@ void CreateUser(sqlite3* db, std::string_view name, const std::optional<std::str
                 const DateTime& now);
 void CreateRole(sqlite3* db, std::string_view role);
 // Sets a new password at now: the account is OPEN again (not expired), EXPIRY_DATE now plus the
-// profile's life time. ORA-00988 for an empty one.
+// profile's life time, the replaced password goes to the history. ORA-00988 for an empty one. The
+// profile's rules for the new password are the caller's (session/PasswordRules.h).
 void SetPassword(sqlite3* db, std::string_view name, std::string_view password, const DateTime& now);
 // ACCOUNT LOCK / UNLOCK (an unlock also clears a lock by failed logons).
 void SetLocked(sqlite3* db, std::string_view name, bool locked, const DateTime& now);
@@ -68,10 +69,9 @@ bool HasSystemPrivilege(sqlite3* db, std::string_view user, std::string_view pri
 // the first one after it expires the password. The caller commits what it changed.
 LogonResult Authenticate(sqlite3* db, std::string_view user, std::string_view password, ConnectMode mode,
                          const DateTime& now);
-// Checks the old password (ORA-01017 when the user or password is wrong) and the new one
-// (ORA-00988 when empty) and sets it; the account is OPEN afterwards unless it is locked (28000).
-void ChangePassword(sqlite3* db, std::string_view user, std::string_view oldPassword, std::string_view newPassword,
-                    const DateTime& now);
+// Before a password change that names the old password: ORA-01017 when the user or the old
+// password is wrong, ORA-28000 when the account is locked.
+void CheckPasswordChange(sqlite3* db, std::string_view user, std::string_view oldPassword);
 // Verifies a password without looking at the account's state.
 bool CheckPassword(sqlite3* db, std::string_view user, std::string_view password);
 

@@ -7,6 +7,7 @@
 #include "localdb/engine/Sqlite.h"
 #include "localdb/storage/Accounts.h"
 #include "localdb/storage/Clock.h"
+#include "localdb/storage/PasswordHistory.h"
 #include "localdb/storage/Profiles.h"
 
 namespace localdb {
@@ -15,7 +16,8 @@ namespace {
 
 // 2: the data dictionary (views, DUAL, PLAN_TABLE$, PL/SQL catalog tables); 1 lacked it.
 // 3: profiles and the account columns of their password limits.
-constexpr int kFormatVersion = 3;
+// 4: the password history (ldb_password_history).
+constexpr int kFormatVersion = 4;
 
 // Names are stored as Oracle stores them (upper case unless created quoted). Object ids are
 // shared by all object kinds, as OBJECT_ID in the dictionary.
@@ -184,6 +186,7 @@ void Bootstrap(SqliteConnection& db, std::string_view service, std::string_view 
                std::string_view systemPassword) {
   db.Exec(kCatalogSchema);
   InstallProfiles(db.Handle());
+  InstallPasswordHistory(db.Handle());
   SqliteStmt setting(db.Handle(), "INSERT INTO ldb_database(name, value) VALUES (?1, ?2)");
   const std::pair<std::string_view, std::string> settings[] = {
       {"FORMAT", std::to_string(kFormatVersion)},
@@ -222,6 +225,7 @@ void Upgrade(SqliteConnection& db) {
   try {
     if (FormatVersion(db) < kFormatVersion) {
       InstallProfiles(db.Handle());
+      InstallPasswordHistory(db.Handle());
       InstallDictionary(db.Handle());
       SqliteStmt(db.Handle(), "UPDATE ldb_database SET value = ?1 WHERE name = 'FORMAT'")
           .Bind(1, int64_t{kFormatVersion})

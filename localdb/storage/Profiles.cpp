@@ -68,13 +68,22 @@ void SetLimits(sqlite3* db, std::string_view profile, const std::vector<ProfileL
     // The DEFAULT profile has nothing to fall back to.
     const bool fallback = limit.value == "DEFAULT";
     if (fallback && profile == "DEFAULT") throw DbError(2377, "invalid profile limit " + limit.resource);
+    if (limit.resource == "PASSWORD_VERIFY_FUNCTION" && !fallback && limit.value != "NULL" &&
+        !VerifyFunctionExists(db, limit.value))
+      throw DbError(7443, "function " + limit.value + " not found");
     update.Bind(1, profile).Bind(2, limit.resource).Bind(3, limit.value).Run();
     update.Reset();
   }
 }
 
-void RequireProfile(sqlite3* db, std::string_view profile) {
-  if (!ProfileExists(db, profile)) throw DbError(2380, "profile " + std::string(profile) + " does not exist");
+// The limit in force for resource under profile: its own, or DEFAULT's where it says DEFAULT.
+std::string ProfileLimitValue(sqlite3* db, std::string_view profile, std::string_view resource) {
+  SqliteStmt query(db, R"sql(
+    SELECT coalesce(
+      (SELECT limit_value FROM ldb_profiles WHERE profile = ?1 AND resource_name = ?2 AND limit_value <> 'DEFAULT'),
+      (SELECT limit_value FROM ldb_profiles WHERE profile = 'DEFAULT' AND resource_name = ?2)))sql");
+  query.Bind(1, profile).Bind(2, resource);
+  return query.Step() ? query.Text(0) : std::string();
 }
 
 }  // namespace
@@ -105,6 +114,10 @@ bool ProfileExists(sqlite3* db, std::string_view profile) {
   return query.Step();
 }
 
+void RequireProfile(sqlite3* db, std::string_view profile) {
+  if (!ProfileExists(db, profile)) throw DbError(2380, "profile " + std::string(profile) + " does not exist");
+}
+
 void CreateProfile(sqlite3* db, std::string_view profile, const std::vector<ProfileLimit>& limits) {
   if (ProfileExists(db, profile)) throw DbError(2379, "profile " + std::string(profile) + " already exists");
   InsertLimits(db, profile, false);
@@ -130,19 +143,32 @@ void DropProfile(sqlite3* db, std::string_view profile, bool cascade) {
   RefreshPasswordExpiry(db, "DEFAULT");
 }
 
+std::string UserProfile(sqlite3* db, std::string_view user) {
+  SqliteStmt query(db, "SELECT profile FROM ldb_users WHERE username = ?1");
+  query.Bind(1, user);
+  return query.Step() ? query.Text(0) : std::string("DEFAULT");
+}
+
 std::optional<double> PasswordLimit(sqlite3* db, std::string_view user, std::string_view resource) {
-  SqliteStmt query(db, R"sql(
-    SELECT coalesce(
-      (SELECT p.limit_value FROM ldb_profiles p JOIN ldb_users u ON u.profile = p.profile
-       WHERE u.username = ?1 AND p.resource_name = ?2 AND p.limit_value <> 'DEFAULT'),
-      (SELECT limit_value FROM ldb_profiles WHERE profile = 'DEFAULT' AND resource_name = ?2)))sql");
-  query.Bind(1, user).Bind(2, resource);
-  if (!query.Step() || query.IsNull(0)) return std::nullopt;
-  const std::string value = query.Text(0);
-  if (value == "UNLIMITED" || value == "NULL") return std::nullopt;
+  const std::string value = ProfileLimitValue(db, UserProfile(db, user), resource);
+  if (value.empty() || value == "UNLIMITED" || value == "NULL") return std::nullopt;
   double days = 0;
   std::from_chars(value.data(), value.data() + value.size(), days);
   return days;
+}
+
+std::optional<std::string> PasswordVerifyFunction(sqlite3* db, std::string_view profile) {
+  std::string function = ProfileLimitValue(db, profile, "PASSWORD_VERIFY_FUNCTION");
+  if (function.empty() || function == "NULL") return std::nullopt;
+  return function;
+}
+
+bool VerifyFunctionExists(sqlite3* db, std::string_view function) {
+  SqliteStmt query(db,
+                   "SELECT 1 FROM ldb_objects WHERE owner = 'SYS' AND object_name = ?1 AND object_type = 'FUNCTION' "
+                   "AND status = 'VALID'");
+  query.Bind(1, function);
+  return query.Step();
 }
 
 void RefreshPasswordExpiry(sqlite3* db, std::string_view profile) {

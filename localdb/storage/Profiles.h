@@ -1,7 +1,8 @@
 #pragma once
 // Profiles: named sets of resource limits assigned to users. The password limits are enforced at
-// logon (life time, grace time, failed logons, lock time, in days; fractions allowed); the kernel
-// limits are kept and shown only. The DEFAULT profile has no limits, so a local database never
+// logon (life time, grace time, failed logons, lock time, in days; fractions allowed) and where a
+// password is set (reuse time and count, the verify function); the kernel limits are kept and
+// shown only. The DEFAULT profile has no limits, so a local database never
 // expires a password on its own; another profile's limit left at DEFAULT reads DEFAULT's.
 #include <optional>
 #include <string>
@@ -23,8 +24,11 @@ void InstallProfiles(sqlite3* db);
 
 bool IsProfileResource(std::string_view resource);
 bool ProfileExists(sqlite3* db, std::string_view profile);
+// ORA-02380 when the profile does not exist.
+void RequireProfile(sqlite3* db, std::string_view profile);
 
-// ORA-02379 when the profile exists; ORA-02376 for an unknown resource.
+// ORA-02379 when the profile exists; ORA-02376 for an unknown resource; ORA-07443 for a verify
+// function that is no valid function of SYS.
 void CreateProfile(sqlite3* db, std::string_view profile, const std::vector<ProfileLimit>& limits);
 // ORA-02380 when the profile does not exist. Expiry dates of the profile's users follow at once.
 void AlterProfile(sqlite3* db, std::string_view profile, const std::vector<ProfileLimit>& limits);
@@ -32,9 +36,15 @@ void AlterProfile(sqlite3* db, std::string_view profile, const std::vector<Profi
 // profile cannot be dropped (ORA-02381).
 void DropProfile(sqlite3* db, std::string_view profile, bool cascade);
 
+// user's profile (DEFAULT for an unknown user).
+std::string UserProfile(sqlite3* db, std::string_view user);
 // The limit of a password resource for user's profile in days (attempts for
-// FAILED_LOGIN_ATTEMPTS); nothing when UNLIMITED.
+// FAILED_LOGIN_ATTEMPTS, changes for PASSWORD_REUSE_MAX); nothing when UNLIMITED.
 std::optional<double> PasswordLimit(sqlite3* db, std::string_view user, std::string_view resource);
+// The name of profile's PASSWORD_VERIFY_FUNCTION (a function of SYS); nothing when NULL.
+std::optional<std::string> PasswordVerifyFunction(sqlite3* db, std::string_view profile);
+// Whether function is a valid stored function of SYS (what a verify function must be).
+bool VerifyFunctionExists(sqlite3* db, std::string_view function);
 
 // EXPIRY_DATE of the open accounts (of profile, or all when empty) from the time their password
 // was set and their profile's life time: NULL when unlimited.

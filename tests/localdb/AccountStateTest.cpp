@@ -2,13 +2,9 @@
 // clock the test moves instead of waiting.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <memory>
 #include <string>
 
-#include "localdb/oci/EngineConfig.h"
-#include "tests/localdb/HrSchema.h"
-#include "tests/localdb/OciHelpers.h"
+#include "tests/localdb/AccountFixture.h"
 
 using namespace localdb;
 using namespace localdbtest;
@@ -20,60 +16,7 @@ constexpr const char* kExpiryQuery =
     "SELECT ROUND(EXPIRY_DATE-SYSDATE) FROM USER_USERS WHERE USERNAME = USER AND ACCOUNT_STATUS LIKE "
     "'EXPIRED%GRACE%'";
 
-// Day 0 12:00 is 2030-01-10 12:00.
-DateTime Day(int day, int hour = 12) {
-  using namespace std::chrono;
-  const year_month_day date{sys_days{year{2030} / January / 10} + days{day}};
-  return DateTime{static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-                  static_cast<int>(static_cast<unsigned>(date.day())), hour, 0, 0, 0};
-}
-
-class AccountStateTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    EnsureDatabase("ACCOUNTS");
-    now_ = std::make_shared<DateTime>(Day(0));
-    oci::EngineConfig config;
-    config.sessionOptions = CompilerOptions();
-    config.sessionOptions.clock = [now = now_] { return *now; };
-    env_ = oci::CreateEnvironment(config);
-    system_ = Connect("system", kSystemPassword);
-    ASSERT_EQ(system_->status(), OCI_SUCCESS) << system_->failure().text;
-  }
-  void TearDown() override {
-    system_.reset();
-    OCIHandleFree(env_, OCI_HTYPE_ENV);
-  }
-
-  std::unique_ptr<OciConnection> Connect(const std::string& user, const std::string& password) {
-    return std::make_unique<OciConnection>(env_, "ACCOUNTS", user, password);
-  }
-  // Runs text as SYSTEM; the test fails when it does.
-  void System(const std::string& text) {
-    EXPECT_EQ(system_->Exec(text), OCI_SUCCESS) << text << ": " << system_->failure().text;
-  }
-  // The code a statement of SYSTEM fails with (0 when it succeeds).
-  sb4 SystemError(const std::string& text) {
-    return system_->Exec(text) == OCI_SUCCESS ? 0 : system_->failure().code;
-  }
-  std::string Status(const std::string& user) {
-    return system_->Scalar("SELECT ACCOUNT_STATUS FROM DBA_USERS WHERE USERNAME = '" + user + "'");
-  }
-  std::string ExpiryDate(const std::string& user) {
-    return system_->Scalar("SELECT TO_CHAR(EXPIRY_DATE, 'YYYY-MM-DD HH24:MI') FROM DBA_USERS WHERE USERNAME = '" +
-                           user + "'");
-  }
-  // Creates user with profile (a fresh name per test keeps the shared database's tests apart).
-  void CreateUser(const std::string& user, const std::string& profile) {
-    System("CREATE USER " + user + " IDENTIFIED BY \"Pw-" + user + "\" PROFILE " + profile);
-    System("GRANT CONNECT TO " + user);
-  }
-  std::unique_ptr<OciConnection> Logon(const std::string& user) { return Connect(user, "Pw-" + user); }
-
-  std::shared_ptr<DateTime> now_;
-  OCIEnv* env_ = nullptr;
-  std::unique_ptr<OciConnection> system_;
-};
+class AccountStateTest : public AccountFixture {};
 
 TEST_F(AccountStateTest, LifeTimeGraceAndExpiryFollowTheProfile) {
   System("CREATE PROFILE short_life LIMIT PASSWORD_LIFE_TIME 10 PASSWORD_GRACE_TIME 5");
@@ -112,12 +55,7 @@ TEST_F(AccountStateTest, LifeTimeGraceAndExpiryFollowTheProfile) {
   auto refused = Logon("graceful");
   ASSERT_EQ(refused->failure().code, 28001);
   EXPECT_EQ(Status("GRACEFUL"), "EXPIRED");
-  const std::string user = "graceful", oldPw = "Pw-graceful", newPw = "Renewed-1";
-  ASSERT_EQ(OCIPasswordChange(refused->svc(), refused->err(), reinterpret_cast<const OraText*>(user.data()),
-                              static_cast<ub4>(user.size()), reinterpret_cast<const OraText*>(oldPw.data()),
-                              static_cast<ub4>(oldPw.size()), reinterpret_cast<const OraText*>(newPw.data()),
-                              static_cast<ub4>(newPw.size()), OCI_AUTH),
-            OCI_SUCCESS)
+  ASSERT_EQ(ChangePassword(*refused, "graceful", "Pw-graceful", "Renewed-1", OCI_AUTH), OCI_SUCCESS)
       << refused->failure().text;
   EXPECT_EQ(refused->Scalar("SELECT USER FROM DUAL"), "GRACEFUL");
   EXPECT_EQ(Status("GRACEFUL"), "OPEN");
