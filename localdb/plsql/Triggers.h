@@ -44,6 +44,7 @@ class TableTriggers {
   TableTriggers(const TableTriggers&) = delete;
   TableTriggers& operator=(const TableTriggers&) = delete;
 
+  DmlEvent Event() const { return event_; }
   bool Empty() const { return triggers_.empty(); }
   bool HasRowTriggers() const;
 

@@ -280,7 +280,8 @@ int BareParameter(const Sql& value) {
 
 // What translating a statement gives besides its SQL.
 struct Compiled {
-  std::optional<TriggeredDmlPlan> plan;     // when the table has triggers
+  bool triggers = false;                    // the table has triggers
+  std::vector<TriggeredDmlPlan> parts;      // with triggers: the statement's parts
   std::vector<BindCheck> checks;            // INSERT ... VALUES: the checks of bound values, by parameter
   std::shared_ptr<DmlReturning> returning;  // with RETURNING ... INTO
 };
@@ -419,10 +420,12 @@ std::string InsertQuery(Translator& t, const InsertStatement& s, const Target& t
   return "WITH ldb_source(" + sourceNames + ") AS (" + query.text + ") SELECT ";
 }
 
-// INSERT under row triggers: each row to insert with all columns, and its insert as the BEFORE
-// row triggers leave it (NOT NULL is checked then, on the row as written).
+// INSERT under row triggers: each row to insert with all columns (head, the columns, then tail),
+// and its insert as the BEFORE row triggers leave it (NOT NULL is checked then, on the row as
+// written).
 void PlanInsert(Session& session, Translator& t, const Target& target, const InsertColumns& row,
-                const std::string& from, const std::string& returned, TriggeredDmlPlan& plan) {
+                const std::string& head, const std::string& tail, const std::string& returned,
+                TriggeredDmlPlan& plan) {
   StartPlan(target, plsql::DmlEvent::Insert, plan);
   const std::vector<std::string> defaults = Defaults(session, target);
   std::string all, params;
@@ -432,7 +435,7 @@ void PlanInsert(Session& session, Translator& t, const Target& target, const Ins
     all += (all.empty() ? "" : ", ") + (it == row.stored.end() ? defaults[i] : it->second);
     params += (params.empty() ? "" : ", ") + Inserted(Stored("?" + std::to_string(i + 1), column, target), column, target);
   }
-  plan.rowsSql = (from.empty() ? "SELECT " : from) + all + (from.empty() ? "" : " FROM ldb_source");
+  plan.rowsSql = head + all + tail;
   plan.writeSql = "INSERT INTO " + SqlName(target.object.storage) + " (" + AllColumns(target) + ") VALUES (" + params + ")";
   PlanReturning(t, target, returned, plan);
 }
@@ -456,7 +459,10 @@ std::string Insert(Session& session, Translator& t, const InsertStatement& s, Co
   AddMissingNotNull(target, row.inserted, row.names, row.values);
   const std::string table = SqlName(target.object.storage);
   const std::string returned = ReturnedValues(t, s.returning, target, out.returning);
-  if (out.plan) PlanInsert(session, t, target, row, from, returned, *out.plan);
+  if (out.triggers) {
+    PlanInsert(session, t, target, row, from.empty() ? "SELECT " : from, from.empty() ? "" : " FROM ldb_source",
+               returned, out.parts.emplace_back());
+  }
   const std::string returning = ReturningClauseSql(returned);
   if (!from.empty()) return "INSERT INTO " + table + " (" + row.names + ") " + from + row.values + " FROM ldb_source" + returning;
   if (row.names.empty()) return "INSERT INTO " + table + " DEFAULT VALUES" + returning;
@@ -479,45 +485,66 @@ void PlanRowChanges(const Target& target, plsql::DmlEvent event, const std::stri
   plan.writeSql = "UPDATE " + table + " SET " + sets + " WHERE rowid = ?" + std::to_string(target.item.columns.size() + 1);
 }
 
+// UPDATE under row triggers: each changed row's new values, all columns, as the statement sets
+// them (by column id in newValue, the others as they are), for the row whose rowid is the first
+// placeholder after the statement's own. source: more FROM items the values read (", item"), and
+// where the condition that picks their row.
+void PlanNewValues(Translator& t, const Target& target, const std::map<int, std::string>& newValue,
+                   const std::string& source, const std::string& where, TriggeredDmlPlan& plan) {
+  const std::string table = SqlName(target.object.storage);
+  std::string all;
+  for (const CatalogColumn& column : target.item.columns) {
+    auto it = newValue.find(column.columnId);
+    all += (all.empty() ? "" : ", ") + (it == newValue.end() ? table + "." + SqlName(column.name) : it->second);
+  }
+  plan.newSql = "SELECT " + all + " FROM " + table + source + " WHERE " + table + ".rowid = ?" +
+                std::to_string(t.BindNames().size() + 1) + (where.empty() ? "" : " AND " + where + " LIMIT 1");
+}
+
+// SET (a, b) = (query): the query as one row value, and the value of each column alone (the
+// query's column at its place) for row triggers, which read the new values column by column.
+std::string SetFromQuery(Translator& t, const SetClause& set, const std::vector<const CatalogColumn*>& columns,
+                         const Scope& scope, std::map<int, std::string>& newValue) {
+  const QuerySql query = t.Query(*As<SubqueryExpr>(*set.value).query, &scope);
+  if (query.columns.size() < columns.size()) throw DbError(947, static_cast<int>(set.value->span.begin));
+  if (query.columns.size() > columns.size()) throw DbError(913, static_cast<int>(set.value->span.begin));
+  std::string names;
+  for (size_t i = 0; i < columns.size(); ++i) names += (i ? ", c" : "c") + std::to_string(i + 1);
+  for (size_t i = 0; i < columns.size(); ++i)
+    newValue[columns[i]->columnId] =
+        "(WITH ldb_set(" + names + ") AS (" + query.text + ") SELECT c" + std::to_string(i + 1) + " FROM ldb_set)";
+  return "(" + query.text + ")";
+}
+
 std::string Update(Translator& t, const UpdateStatement& s, Compiled& out) {
-  TriggeredDmlPlan* plan = out.plan ? &*out.plan : nullptr;
   Target target = ResolveTarget(t, *s.target, {"UPDATE"});
   Scope scope;
   scope.items.push_back(target.item);
   std::string sets;
   std::map<int, std::string> newValue;  // by column id, for row triggers
-  bool rowByRow = plan != nullptr;
+  std::vector<std::string> setColumns;
   for (const SetClause& set : s.sets) {
     std::vector<const CatalogColumn*> columns;
     for (const auto& path : set.columns) columns.push_back(&FindColumn(target, path.back()));
-    if (plan)
-      for (const CatalogColumn* column : columns) plan->setColumns.push_back(column->name);
+    for (const CatalogColumn* column : columns) setColumns.push_back(column->name);
     if (columns.size() == 1) {
       const std::string value = Stored(t.Expr(*set.value, scope), *columns[0], target);
       newValue[columns[0]->columnId] = value;
       sets += (sets.empty() ? "" : ", ") + SqlName(columns[0]->name) + " = " + value;
       continue;
     }
-    rowByRow = false;  // (a, b) = (subquery) has no value per column
     std::string list;
     for (const CatalogColumn* column : columns) list += (list.empty() ? "" : ", ") + SqlName(column->name);
-    sets += (sets.empty() ? "" : ", ") + ("(" + list + ") = " + t.Expr(*set.value, scope).text);
+    sets += (sets.empty() ? "" : ", ") + ("(" + list + ") = " + SetFromQuery(t, set, columns, scope, newValue));
   }
   const std::string where = s.where ? t.Expr(*s.where, scope).text : std::string();
   const std::string returned = ReturnedValues(t, s.returning, target, out.returning);
-  if (plan) {
-    std::vector<std::string> setColumns = std::move(plan->setColumns);
-    PlanRowChanges(target, plsql::DmlEvent::Update, where, *plan);
-    plan->setColumns = std::move(setColumns);
-    std::string all;
-    for (const CatalogColumn& column : target.item.columns) {
-      auto it = newValue.find(column.columnId);
-      all += (all.empty() ? "" : ", ") + (it == newValue.end() ? SqlName(column.name) : it->second);
-    }
-    plan->newSql = "SELECT " + all + " FROM " + SqlName(target.object.storage) + " WHERE rowid = ?" +
-                   std::to_string(t.BindNames().size() + 1);
-    plan->rowByRow = rowByRow;
-    PlanReturning(t, target, returned, *plan);
+  if (out.triggers) {
+    TriggeredDmlPlan& plan = out.parts.emplace_back();
+    PlanRowChanges(target, plsql::DmlEvent::Update, where, plan);
+    plan.setColumns = std::move(setColumns);
+    PlanNewValues(t, target, newValue, "", "", plan);
+    PlanReturning(t, target, returned, plan);
   }
   std::string sql = "UPDATE " + SqlName(target.object.storage) + " SET " + sets;
   if (!where.empty()) sql += " WHERE " + where;
@@ -525,15 +552,15 @@ std::string Update(Translator& t, const UpdateStatement& s, Compiled& out) {
 }
 
 std::string Delete(Translator& t, const DeleteStatement& s, Compiled& out) {
-  TriggeredDmlPlan* plan = out.plan ? &*out.plan : nullptr;
   Target target = ResolveTarget(t, *s.target, {"DELETE"});
   Scope scope;
   scope.items.push_back(target.item);
   const std::string where = s.where ? t.Expr(*s.where, scope).text : std::string();
   const std::string returned = ReturnedValues(t, s.returning, target, out.returning);
-  if (plan) {
-    PlanRowChanges(target, plsql::DmlEvent::Delete, where, *plan);
-    PlanReturning(t, target, returned, *plan);
+  if (out.triggers) {
+    TriggeredDmlPlan& plan = out.parts.emplace_back();
+    PlanRowChanges(target, plsql::DmlEvent::Delete, where, plan);
+    PlanReturning(t, target, returned, plan);
   }
   std::string sql = "DELETE FROM " + SqlName(target.object.storage);
   if (!where.empty()) sql += " WHERE " + where;
@@ -546,6 +573,7 @@ bool TargetHasTriggers(Translator& t, const Statement& statement) {
   if (statement.type == StatementType::Insert) ref = As<InsertStatement>(statement).target.get();
   if (statement.type == StatementType::Update) ref = As<UpdateStatement>(statement).target.get();
   if (statement.type == StatementType::Delete) ref = As<DeleteStatement>(statement).target.get();
+  if (statement.type == StatementType::Merge) ref = As<sqllang::MergeStatement>(statement).target.get();
   if (!ref || ref->kind != TableRefKind::Table) return false;
   auto object = t.catalog().Lookup(t.session(), As<NamedTable>(*ref).name);
   return object && TableHasTriggers(t.session().Connection(), object->id);
@@ -581,7 +609,11 @@ std::vector<std::string_view> MergePrivileges(const sqllang::MergeStatement& s) 
   return privileges;
 }
 
-std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const sqllang::MergeStatement& s) {
+// MERGE's parts under triggers, in the order they change rows: the matched rows' update, the
+// updated rows its DELETE WHERE removes, then the inserted rows. Each part reads its rows when
+// it starts, as the plain statement's steps run one after the other.
+std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const sqllang::MergeStatement& s,
+                                         Compiled& out) {
   Target target = ResolveTarget(t, *s.target, MergePrivileges(s));
   Scope sourceScope;
   sourceScope.items.emplace_back();
@@ -591,19 +623,28 @@ std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const 
   const std::string on = t.Condition(*s.on, both).text;
   const std::string table = SqlName(target.object.storage);
   std::vector<std::string> sql;
+  std::string updateWhere, deleteWhere;  // the rows each changes, as conditions on the target
+  std::map<int, std::string> newValue;   // by column id
+  std::vector<std::string> setColumns;
   if (s.hasUpdate) {
     std::string sets;
     for (const SetClause& set : s.updateSets) {
       const CatalogColumn& column = FindColumn(target, set.columns.front().back());
-      sets += (sets.empty() ? "" : ", ") + SqlName(column.name) + " = " + Stored(t.Expr(*set.value, both), column, target);
+      const std::string value = newValue[column.columnId] = Stored(t.Expr(*set.value, both), column, target);
+      setColumns.push_back(column.name);
+      sets += (sets.empty() ? "" : ", ") + SqlName(column.name) + " = " + value;
     }
-    std::string where = on;
-    if (s.updateWhere) where += " AND " + t.Condition(*s.updateWhere, both).text;
-    sql.push_back("UPDATE " + table + " SET " + sets + " FROM " + source + " WHERE " + where);
-    if (s.deleteWhere)
-      sql.push_back("DELETE FROM " + table + " WHERE EXISTS (SELECT 1 FROM " + source + " WHERE " + where +
-                    " AND " + t.Condition(*s.deleteWhere, both).text + ")");
+    updateWhere = on;
+    if (s.updateWhere) updateWhere += " AND " + t.Condition(*s.updateWhere, both).text;
+    sql.push_back("UPDATE " + table + " SET " + sets + " FROM " + source + " WHERE " + updateWhere);
+    if (s.deleteWhere) {
+      deleteWhere = "EXISTS (SELECT 1 FROM " + source + " WHERE " + updateWhere + " AND " +
+                    t.Condition(*s.deleteWhere, both).text + ")";
+      sql.push_back("DELETE FROM " + table + " WHERE " + deleteWhere);
+    }
   }
+  InsertColumns row;
+  std::string insertFrom;  // the source rows to insert: FROM ... WHERE ...
   if (s.hasInsert) {
     target.notNull = ddl::NotNullColumns(t.catalog().Db(), target.object.id);
     std::vector<const CatalogColumn*> columns;
@@ -612,20 +653,30 @@ std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const 
     for (const Identifier& id : s.insertColumns) columns.push_back(&FindColumn(target, id));
     if (s.insertValues.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
     if (s.insertValues.size() > columns.size()) throw DbError(913, static_cast<int>(s.insertValues[columns.size()]->span.begin));
-    std::string names, values;
-    std::vector<std::string> inserted;
     for (size_t i = 0; i < columns.size(); ++i) {
-      names += (names.empty() ? "" : ", ") + SqlName(columns[i]->name);
-      inserted.push_back(columns[i]->name);
-      values += (values.empty() ? "" : ", ") +
-                Inserted(Stored(t.Expr(*s.insertValues[i], sourceScope), *columns[i], target), *columns[i], target);
+      row.names += (row.names.empty() ? "" : ", ") + SqlName(columns[i]->name);
+      row.inserted.push_back(columns[i]->name);
+      const std::string stored = row.stored[columns[i]->columnId] =
+          Stored(t.Expr(*s.insertValues[i], sourceScope), *columns[i], target);
+      row.values += (row.values.empty() ? "" : ", ") + Inserted(stored, *columns[i], target);
     }
-    AddMissingNotNull(target, inserted, names, values);
-    std::string where = "NOT EXISTS (SELECT 1 FROM " + table + " WHERE " + on + ")";
-    if (s.insertWhere) where += " AND " + t.Condition(*s.insertWhere, sourceScope).text;
-    sql.push_back("INSERT INTO " + table + " (" + names + ") SELECT " + values + " FROM " + source + " WHERE " + where);
+    AddMissingNotNull(target, row.inserted, row.names, row.values);
+    insertFrom = " FROM " + source + " WHERE NOT EXISTS (SELECT 1 FROM " + table + " WHERE " + on + ")";
+    if (s.insertWhere) insertFrom += " AND " + t.Condition(*s.insertWhere, sourceScope).text;
+    sql.push_back("INSERT INTO " + table + " (" + row.names + ") SELECT " + row.values + insertFrom);
   }
   for (const std::string& text : sql) SqliteStmt(session.Connection(), text);  // errors surface at compile time
+  if (out.triggers) {
+    if (s.hasUpdate) {
+      TriggeredDmlPlan& plan = out.parts.emplace_back();
+      PlanRowChanges(target, plsql::DmlEvent::Update,
+                     "EXISTS (SELECT 1 FROM " + source + " WHERE " + updateWhere + ")", plan);
+      plan.setColumns = std::move(setColumns);
+      PlanNewValues(t, target, newValue, ", " + source, updateWhere, plan);
+    }
+    if (s.deleteWhere) PlanRowChanges(target, plsql::DmlEvent::Delete, deleteWhere, out.parts.emplace_back());
+    if (s.hasInsert) PlanInsert(session, t, target, row, "SELECT ", insertFrom, "", out.parts.emplace_back());
+  }
   return std::make_unique<MergeStatement>(std::move(sql), t.BindNames());
 }
 
@@ -634,28 +685,26 @@ std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const 
 std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& catalog, const Statement& statement,
                                               std::string_view text) {
   Translator t(session, catalog, text);
-  std::string sql;
-  StatementKind kind = StatementKind::Insert;
   Compiled out;
-  if (statement.type != StatementType::Merge && TargetHasTriggers(t, statement)) out.plan.emplace();
+  out.triggers = TargetHasTriggers(t, statement);
+  // sql is translated before the statement takes the bind names it found.
+  auto dml = [&](std::string sql, StatementKind kind) -> std::unique_ptr<PreparedStatement> {
+    return std::make_unique<DmlStatement>(session, std::move(sql), t.BindNames(), kind, std::move(out.checks),
+                                          out.returning);
+  };
+  std::unique_ptr<PreparedStatement> plain;
   switch (statement.type) {
-    case StatementType::Insert: sql = Insert(session, t, As<InsertStatement>(statement), out); break;
-    case StatementType::Update:
-      sql = Update(t, As<UpdateStatement>(statement), out);
-      kind = StatementKind::Update;
+    case StatementType::Insert:
+      plain = dml(Insert(session, t, As<InsertStatement>(statement), out), StatementKind::Insert);
       break;
-    case StatementType::Delete:
-      sql = Delete(t, As<DeleteStatement>(statement), out);
-      kind = StatementKind::Delete;
-      break;
-    case StatementType::Merge: return Merge(session, t, As<sqllang::MergeStatement>(statement));
+    case StatementType::Update: plain = dml(Update(t, As<UpdateStatement>(statement), out), StatementKind::Update); break;
+    case StatementType::Delete: plain = dml(Delete(t, As<DeleteStatement>(statement), out), StatementKind::Delete); break;
+    case StatementType::Merge: plain = Merge(session, t, As<sqllang::MergeStatement>(statement), out); break;
     default: throw DbError(900);
   }
-  auto plain = std::make_unique<DmlStatement>(session, sql, t.BindNames(), kind, std::move(out.checks),
-                                              out.returning);
-  if (!out.plan) return plain;
+  if (!out.triggers) return plain;
   // Fired triggers run around the statement, which then always needs its savepoint.
-  return WithTriggers(std::move(plain), std::move(*out.plan), t.BindNames(), std::move(out.returning));
+  return WithTriggers(std::move(plain), std::move(out.parts), t.BindNames(), std::move(out.returning));
 }
 
 void RethrowDmlError(Session& session, const OraError& e) {

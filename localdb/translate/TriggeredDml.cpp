@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/session/Session.h"
@@ -15,10 +17,10 @@ using plsql::DmlEvent;
 
 class TriggeredDml : public PreparedStatement {
  public:
-  TriggeredDml(std::unique_ptr<PreparedStatement> plain, TriggeredDmlPlan plan, std::vector<std::string> bindNames,
-               std::shared_ptr<DmlReturning> returning)
+  TriggeredDml(std::unique_ptr<PreparedStatement> plain, std::vector<TriggeredDmlPlan> parts,
+               std::vector<std::string> bindNames, std::shared_ptr<DmlReturning> returning)
       : plain_(std::move(plain)),
-        plan_(std::move(plan)),
+        parts_(std::move(parts)),
         bindNames_(std::move(bindNames)),
         returning_(std::move(returning)) {}
   StatementKind Kind() const override { return plain_->Kind(); }
@@ -28,20 +30,32 @@ class TriggeredDml : public PreparedStatement {
   void CheckBinds(const BindValues& binds) const override { plain_->CheckBinds(binds); }
   void SetBindArrays(BindArrays arrays) override { plain_->SetBindArrays(std::move(arrays)); }
   const ReturnedRows* Returned() const override { return plain_->Returned(); }
+  std::vector<std::string> EngineSql() const override { return plain_->EngineSql(); }
   // AtomicByItself stays false: the triggers' work runs around the statement's own.
 
   ExecuteResult Execute(Session& session, const BindValues& binds) override {
-    plsql::TableTriggers triggers(session, plan_.tableId, plan_.event, plan_.setColumns, plan_.columns);
-    if (triggers.Empty()) return plain_->Execute(session, binds);
-    triggers.FireStatement(true);
+    // The triggers of each part, by part; statement triggers fire in event order.
+    std::vector<std::unique_ptr<plsql::TableTriggers>> triggers;
+    bool any = false, rowTriggers = false;
+    for (const TriggeredDmlPlan& part : parts_) {
+      triggers.push_back(std::make_unique<plsql::TableTriggers>(session, part.tableId, part.event, part.setColumns,
+                                                                part.columns));
+      any = any || !triggers.back()->Empty();
+      rowTriggers = rowTriggers || triggers.back()->HasRowTriggers();
+    }
+    if (!any) return plain_->Execute(session, binds);
+    std::vector<plsql::TableTriggers*> byEvent;
+    for (const auto& t : triggers) byEvent.push_back(t.get());
+    std::stable_sort(byEvent.begin(), byEvent.end(),
+                     [](const plsql::TableTriggers* a, const plsql::TableTriggers* b) { return a->Event() < b->Event(); });
+    for (plsql::TableTriggers* t : byEvent) t->FireStatement(true);
     ExecuteResult result;
-    if (!triggers.HasRowTriggers()) {
+    if (!rowTriggers) {
       result = plain_->Execute(session, binds);
     } else {
-      if (!plan_.rowByRow) throw DbError(3001, "unimplemented feature");
-      result = RowByRow(session, binds, triggers);
+      for (size_t i = 0; i < parts_.size(); ++i) result.rowsAffected += RowByRow(session, binds, parts_[i], *triggers[i]);
     }
-    triggers.FireStatement(false);
+    for (plsql::TableTriggers* t : byEvent) t->FireStatement(false);
     return result;
   }
 
@@ -61,17 +75,18 @@ class TriggeredDml : public PreparedStatement {
     return row;
   }
 
-  // The rows the statement works on, read before anything changes: rowid (0 for INSERT) and values.
-  std::vector<std::pair<int64_t, std::vector<Value>>> Rows(Session& session, const BindValues& binds) const {
-    SqliteStmt rows(session.Connection(), plan_.rowsSql);
+  // The rows a part works on, read before it changes any: rowid (0 for INSERT) and values.
+  std::vector<std::pair<int64_t, std::vector<Value>>> Rows(Session& session, const BindValues& binds,
+                                                           const TriggeredDmlPlan& part) const {
+    SqliteStmt rows(session.Connection(), part.rowsSql);
     BindStatement(rows, binds);
     std::vector<std::pair<int64_t, std::vector<Value>>> out;
-    const bool withRowid = plan_.event != DmlEvent::Insert;
+    const bool withRowid = part.event != DmlEvent::Insert;
     while (rows.Step()) out.emplace_back(withRowid ? rows.Integer(0) : 0, RowOf(rows, withRowid ? 1 : 0));
     return out;
   }
 
-  std::vector<Value> Stored(SqliteStmt& read, int64_t rowid) const {
+  static std::vector<Value> Stored(SqliteStmt& read, int64_t rowid) {
     read.Reset();
     read.Bind(1, rowid);
     if (!read.Step()) return {};
@@ -80,82 +95,71 @@ class TriggeredDml : public PreparedStatement {
     return row;
   }
 
-  // The values one row takes in the statement: UPDATE's new values (the statement's own, before
-  // triggers), INSERT's row.
-  std::vector<Value> NewRow(SqliteStmt* newValues, const BindValues& binds, int64_t rowid,
-                            const std::vector<Value>& values) const {
-    if (plan_.event == DmlEvent::Insert) return values;
-    std::vector<Value> newRow;
-    if (!newValues) return newRow;
-    newValues->Reset();
-    BindStatement(*newValues, binds);
-    newValues->Bind(static_cast<int>(bindNames_.size()) + 1, rowid);
-    if (newValues->Step()) newRow = RowOf(*newValues, 0);
-    newValues->Reset();
-    return newRow;
+  // The values of the row whose rowid is the first placeholder after the statement's own, read by
+  // stmt (empty when it gives none).
+  std::vector<Value> RowValues(SqliteStmt& stmt, const BindValues& binds, int64_t rowid) const {
+    stmt.Reset();
+    BindStatement(stmt, binds);
+    stmt.Bind(static_cast<int>(bindNames_.size()) + 1, rowid);
+    std::vector<Value> row;
+    if (stmt.Step()) row = RowOf(stmt, 0);
+    stmt.Reset();
+    return row;
   }
 
   // Writes one row as its BEFORE triggers left it; the rowid it has (the new one for INSERT).
-  int64_t Write(Session& session, SqliteStmt& write, int64_t rowid, const std::vector<Value>& newRow) const {
-    const int columns = static_cast<int>(plan_.columns.size());
+  static int64_t Write(Session& session, const TriggeredDmlPlan& part, SqliteStmt& write, int64_t rowid,
+                       const std::vector<Value>& newRow) {
+    const int columns = static_cast<int>(part.columns.size());
     write.Reset();
-    if (plan_.event == DmlEvent::Delete) {
+    if (part.event == DmlEvent::Delete) {
       write.Bind(1, rowid);
     } else {
       for (int i = 0; i < columns; ++i) write.Bind(i + 1, i < static_cast<int>(newRow.size()) ? newRow[i] : Value::Null());
-      if (plan_.event == DmlEvent::Update) write.Bind(columns + 1, rowid);
+      if (part.event == DmlEvent::Update) write.Bind(columns + 1, rowid);
     }
     try {
       write.Run();
     } catch (const OraError& e) {
       RethrowDmlError(session, e);
     }
-    return plan_.event == DmlEvent::Insert ? sqlite3_last_insert_rowid(session.Connection()) : rowid;
+    return part.event == DmlEvent::Insert ? sqlite3_last_insert_rowid(session.Connection()) : rowid;
   }
 
-  // RETURNING's values of a row.
-  std::vector<Value> ReturnedRow(SqliteStmt& returning, const BindValues& binds, int64_t rowid) const {
-    returning.Reset();
-    BindStatement(returning, binds);
-    returning.Bind(static_cast<int>(bindNames_.size()) + 1, rowid);
-    std::vector<Value> row;
-    if (returning.Step()) row = RowOf(returning, 0);
-    returning.Reset();
-    return row;
-  }
-
-  ExecuteResult RowByRow(Session& session, const BindValues& binds, plsql::TableTriggers& triggers) const {
+  // Changes a part's rows one by one between their row triggers; the number of rows.
+  int64_t RowByRow(Session& session, const BindValues& binds, const TriggeredDmlPlan& part,
+                   plsql::TableTriggers& triggers) const {
     sqlite3* db = session.Connection();
-    const auto rows = Rows(session, binds);
-    SqliteStmt write(db, plan_.writeSql);
-    SqliteStmt read(db, plan_.readSql);
+    const auto rows = Rows(session, binds, part);
+    SqliteStmt write(db, part.writeSql);
+    SqliteStmt read(db, part.readSql);
     std::unique_ptr<SqliteStmt> newValues, returning;
-    if (plan_.event == DmlEvent::Update) newValues = std::make_unique<SqliteStmt>(db, plan_.newSql);
-    if (!plan_.returningSql.empty()) returning = std::make_unique<SqliteStmt>(db, plan_.returningSql);
+    if (part.event == DmlEvent::Update) newValues = std::make_unique<SqliteStmt>(db, part.newSql);
+    if (!part.returningSql.empty()) returning = std::make_unique<SqliteStmt>(db, part.returningSql);
     std::vector<std::vector<Value>> returned;
     for (const auto& [rowid, values] : rows) {
-      const std::vector<Value>* oldRow = plan_.event == DmlEvent::Insert ? nullptr : &values;
-      std::vector<Value> newRow = NewRow(newValues.get(), binds, rowid, values);
-      triggers.FireRow(true, oldRow, plan_.event == DmlEvent::Delete ? nullptr : &newRow);
-      if (plan_.event == DmlEvent::Delete) {
-        if (returning) returned.push_back(ReturnedRow(*returning, binds, rowid));
-        Write(session, write, rowid, newRow);
+      const std::vector<Value>* oldRow = part.event == DmlEvent::Insert ? nullptr : &values;
+      // UPDATE's new values are the statement's own, before triggers; INSERT's are the row.
+      std::vector<Value> newRow = newValues ? RowValues(*newValues, binds, rowid)
+                                            : part.event == DmlEvent::Insert ? values : std::vector<Value>{};
+      triggers.FireRow(true, oldRow, part.event == DmlEvent::Delete ? nullptr : &newRow);
+      if (part.event == DmlEvent::Delete) {
+        if (returning) returned.push_back(RowValues(*returning, binds, rowid));
+        Write(session, part, write, rowid, newRow);
         triggers.FireRow(false, oldRow, nullptr);
         continue;
       }
-      const int64_t written = Write(session, write, rowid, newRow);
-      if (returning) returned.push_back(ReturnedRow(*returning, binds, written));
+      const int64_t written = Write(session, part, write, rowid, newRow);
+      if (returning) returned.push_back(RowValues(*returning, binds, written));
       std::vector<Value> stored = Stored(read, written);
       triggers.FireRow(false, oldRow, &stored);
     }
-    ExecuteResult result;
-    result.rowsAffected = static_cast<int64_t>(rows.size());
     if (returning) returning_->Keep(std::move(returned));
-    return result;
+    return static_cast<int64_t>(rows.size());
   }
 
   std::unique_ptr<PreparedStatement> plain_;
-  TriggeredDmlPlan plan_;
+  std::vector<TriggeredDmlPlan> parts_;
   std::vector<std::string> bindNames_;
   std::shared_ptr<DmlReturning> returning_;
 };
@@ -168,10 +172,11 @@ bool TableHasTriggers(sqlite3* db, int64_t tableId) {
   return find.Step();
 }
 
-std::unique_ptr<PreparedStatement> WithTriggers(std::unique_ptr<PreparedStatement> plain, TriggeredDmlPlan plan,
+std::unique_ptr<PreparedStatement> WithTriggers(std::unique_ptr<PreparedStatement> plain,
+                                                std::vector<TriggeredDmlPlan> parts,
                                                 std::vector<std::string> bindNames,
                                                 std::shared_ptr<DmlReturning> returning) {
-  return std::make_unique<TriggeredDml>(std::move(plain), std::move(plan), std::move(bindNames), std::move(returning));
+  return std::make_unique<TriggeredDml>(std::move(plain), std::move(parts), std::move(bindNames), std::move(returning));
 }
 
 }  // namespace localdb::translate

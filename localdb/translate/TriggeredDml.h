@@ -1,9 +1,11 @@
 #pragma once
-// INSERT, UPDATE and DELETE on a table with triggers. Statement triggers fire before and after
-// the change; with row triggers the statement first reads the rows it changes (or inserts), then
-// changes them one by one between their BEFORE and AFTER row triggers, writing the :NEW values
+// INSERT, UPDATE, DELETE and MERGE on a table with triggers. Statement triggers fire before and
+// after the change; with row triggers the statement first reads the rows it changes (or inserts),
+// then changes them one by one between their BEFORE and AFTER row triggers, writing the :NEW values
 // BEFORE triggers left (and RETURNING returns the rows as written). Without enabled triggers it
-// runs as the plain statement.
+// runs as the plain statement. A MERGE is made of parts, one per event its clauses name: the
+// BEFORE statement triggers of all of them fire first (INSERT, UPDATE, DELETE), then each part
+// changes its rows in turn, then the AFTER statement triggers fire in the same event order.
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,15 +18,15 @@ struct sqlite3;
 
 namespace localdb::translate {
 
-// SQL texts use the statement's placeholders ?1..?n (n = its bind names), extra ones after them.
+// One part of a statement, the rows of one event. SQL texts use the statement's placeholders
+// ?1..?n (n = its bind names), extra ones after them.
 struct TriggeredDmlPlan {
   plsql::DmlEvent event = plsql::DmlEvent::Insert;
   int64_t tableId = 0;
   std::vector<plsql::TriggerColumn> columns;  // all columns of the table, in order
   std::vector<std::string> setColumns;        // UPDATE: the columns SET names
-  bool rowByRow = true;  // false when row triggers cannot be fired (an UPDATE of (a, b) = (query))
   // INSERT: each row to insert, all columns. UPDATE and DELETE: rowid and all columns of each
-  // row the statement changes.
+  // row the statement changes. Read when the part starts, after the parts before it.
   std::string rowsSql;
   // UPDATE: all columns' new values for the row whose rowid is ?(n+1).
   std::string newSql;
@@ -41,10 +43,11 @@ struct TriggeredDmlPlan {
 // True when a trigger (enabled or not) is defined on the table.
 bool TableHasTriggers(sqlite3* db, int64_t tableId);
 
-// plain: the statement without triggers; bindNames: the statement's placeholders in order;
-// returning: the RETURNING ... INTO that plain shares (null without one), which takes the rows
-// returned as written.
-std::unique_ptr<PreparedStatement> WithTriggers(std::unique_ptr<PreparedStatement> plain, TriggeredDmlPlan plan,
+// plain: the statement without triggers; parts: its parts in the order they change rows;
+// bindNames: the statement's placeholders in order; returning: the RETURNING ... INTO that plain
+// shares (null without one), which takes the rows returned as written.
+std::unique_ptr<PreparedStatement> WithTriggers(std::unique_ptr<PreparedStatement> plain,
+                                                std::vector<TriggeredDmlPlan> parts,
                                                 std::vector<std::string> bindNames,
                                                 std::shared_ptr<DmlReturning> returning);
 

@@ -1,5 +1,5 @@
 // Stored triggers fired by DML on a real session: row and statement triggers around INSERT,
-// UPDATE [OF] and DELETE from SQL and from PL/SQL, WHEN, :NEW assigned in BEFORE row triggers,
+// UPDATE [OF], DELETE and MERGE from SQL and from PL/SQL, UPDATE of a column list from a query, WHEN, :NEW assigned in BEFORE row triggers,
 // the error stack and statement-level rollback of a failing trigger, RETURNING under row triggers,
 // the HR sample code, and the corpus of scripts in tests/fixtures/plsql/session.
 #include <gtest/gtest.h>
@@ -54,6 +54,21 @@ class TriggerTest : public HrSessionTest {
         "CREATE TRIGGER guard_bu BEFORE UPDATE ON guarded FOR EACH ROW\nBEGIN\n"
         "  INSERT INTO trig_log VALUES (log_seq.NEXTVAL, 'tried ' || :old.id);\n  IF :new.val < 0 THEN\n"
         "    RAISE_APPLICATION_ERROR(-20010, 'negative ' || :old.id);\n  END IF;\nEND;",
+        "CREATE TABLE lots (id NUMBER PRIMARY KEY, qty NUMBER, note VARCHAR2(30))",
+        "INSERT INTO lots (id, qty) SELECT 1, 5 FROM dual UNION ALL SELECT 2, 7 FROM dual",
+        "CREATE TRIGGER lots_before BEFORE INSERT OR UPDATE OR DELETE ON lots\nDECLARE\n  what VARCHAR2(20);\nBEGIN\n"
+        "  what := CASE WHEN INSERTING THEN 'insert' WHEN UPDATING THEN 'update' ELSE 'delete' END;\n"
+        "  INSERT INTO trig_log VALUES (log_seq.NEXTVAL, 'before ' || what);\nEND;",
+        "CREATE TRIGGER lots_after AFTER INSERT OR UPDATE OR DELETE ON lots\nDECLARE\n  what VARCHAR2(20);\nBEGIN\n"
+        "  what := CASE WHEN INSERTING THEN 'insert' WHEN UPDATING THEN 'update' ELSE 'delete' END;\n"
+        "  INSERT INTO trig_log VALUES (log_seq.NEXTVAL, 'after ' || what);\nEND;",
+        "CREATE TRIGGER lots_row BEFORE INSERT OR UPDATE OR DELETE ON lots FOR EACH ROW\nDECLARE\n  what VARCHAR2(1);\n"
+        "BEGIN\n  IF INSERTING THEN\n    :new.note := 'new ' || :new.qty;\n    what := 'I';\n"
+        "  ELSIF UPDATING THEN\n    :new.note := :old.qty || '>' || :new.qty;\n    what := 'U';\n"
+        "  ELSE\n    what := 'D';\n  END IF;\n"
+        "  INSERT INTO trig_log VALUES (log_seq.NEXTVAL, what || ' ' || NVL(:new.id, :old.id));\nEND;",
+        "CREATE TRIGGER lots_guard AFTER INSERT OR UPDATE ON lots FOR EACH ROW WHEN (new.qty > 100)\nBEGIN\n"
+        "  RAISE_APPLICATION_ERROR(-20011, 'too many ' || :new.id);\nEND;",
     };
     for (const char* sql : setup) {
       try {
@@ -134,6 +149,69 @@ TEST_F(TriggerTest, FailingTriggerUndoesItsStatementOnly) {
             "ok");
   EXPECT_EQ(Log(), "caught -20010;tried 1");
   EXPECT_EQ(Rows("SELECT val FROM guarded ORDER BY id"), "5;10;10");
+}
+
+// MERGE fires the statement triggers of each event its clauses name (BEFORE: INSERT, UPDATE,
+// DELETE; then AFTER in that order) and each row's triggers as the row's action is, with the
+// BEFORE row triggers' :NEW written; a failing trigger undoes the whole MERGE.
+TEST_F(TriggerTest, MergeFiresTheTriggersOfItsActions) {
+  struct Case {
+    std::string merge;
+    std::string log;
+    std::string rows;  // id:qty:note after the MERGE, or its error
+  };
+  const std::string stack = "ORA-20011: too many 4\nORA-06512: at \"HR.LOTS_GUARD\", line 2\n"
+                            "ORA-04088: error during execution of trigger 'HR.LOTS_GUARD'";
+  const Case cases[] = {
+      {"MERGE INTO lots s USING (SELECT 1 id, 10 qty FROM dual UNION ALL SELECT 3, 4 FROM dual) src ON (s.id = src.id)\n"
+       "WHEN MATCHED THEN UPDATE SET s.qty = src.qty WHEN NOT MATCHED THEN INSERT (id, qty) VALUES (src.id, src.qty)",
+       "before insert;before update;U 1;I 3;after insert;after update", "1:10:5>10;2:7:;3:4:new 4"},
+      // Only the clauses it has: no INSERT triggers, the unmatched row left out.
+      {"MERGE INTO lots s USING (SELECT 2 id, 8 qty FROM dual UNION ALL SELECT 5, 1 FROM dual) src ON (s.id = src.id)\n"
+       "WHEN MATCHED THEN UPDATE SET s.qty = src.qty",
+       "before update;U 2;after update", "1:5:;2:8:7>8"},
+      {"MERGE INTO lots s USING (SELECT 5 id, 1 qty FROM dual) src ON (s.id = src.id)\n"
+       "WHEN NOT MATCHED THEN INSERT (id, qty) VALUES (src.id, src.qty) WHERE src.qty > 0",
+       "before insert;I 5;after insert", "1:5:;2:7:;5:1:new 1"},
+      // DELETE WHERE sees the row as updated; the row is updated, then deleted.
+      {"MERGE INTO lots s USING (SELECT 1 id, 0 qty FROM dual) src ON (s.id = src.id)\n"
+       "WHEN MATCHED THEN UPDATE SET s.qty = src.qty DELETE WHERE s.qty = 0",
+       "before update;before delete;U 1;D 1;after update;after delete", "2:7:"},
+      {"MERGE INTO lots s USING (SELECT 1 id, 50 qty FROM dual UNION ALL SELECT 4, 500 FROM dual) src ON (s.id = src.id)\n"
+       "WHEN MATCHED THEN UPDATE SET s.qty = src.qty WHEN NOT MATCHED THEN INSERT VALUES (src.id, src.qty, NULL)",
+       "", stack},
+      {"BEGIN\n  MERGE INTO lots s USING (SELECT 4 id, 500 qty FROM dual) src ON (s.id = src.id)\n"
+       "  WHEN NOT MATCHED THEN INSERT (id, qty) VALUES (src.id, src.qty);\nEND;",
+       "", stack + "\nORA-06512: at line 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.merge);
+    ASSERT_EQ(Outcome("DELETE FROM trig_log"), "ok");
+    const std::string outcome = Outcome(c.merge);
+    if (outcome == "ok")
+      EXPECT_EQ(Rows("SELECT id || ':' || qty || ':' || note FROM lots ORDER BY id"), c.rows);
+    else
+      EXPECT_EQ(outcome, c.rows);
+    EXPECT_EQ(Log(), c.log);
+    session_->Rollback();
+  }
+  // The failing MERGEs changed nothing.
+  EXPECT_EQ(Rows("SELECT id || ':' || qty || ':' || note FROM lots ORDER BY id"), "1:5:;2:7:");
+}
+
+// SET (a, b) = (query) on a table with row triggers: the query runs for each row, and the BEFORE
+// row trigger's :NEW is what is written.
+TEST_F(TriggerTest, UpdateOfAColumnListFromAQueryFiresRowTriggers) {
+  ASSERT_EQ(Outcome("INSERT INTO priced (id, price) SELECT 10, 50 FROM dual UNION ALL SELECT 11, 100 FROM dual"), "ok");
+  ASSERT_EQ(Outcome("DELETE FROM trig_log"), "ok");
+  EXPECT_EQ(Outcome("UPDATE priced p SET (price, tax) = (SELECT p.price + s.qty, -1 FROM lots s WHERE s.id = p.id - 9) "
+                    "WHERE id >= 10"),
+            "ok");
+  EXPECT_EQ(Rows("SELECT id || ':' || price || ':' || tax FROM priced WHERE id >= 10 ORDER BY id"), "10:55:11;11:107:21.4");
+  EXPECT_EQ(Log(), "priced 10 10>11;priced 11 20>21.4");
+  EXPECT_EQ(Outcome("UPDATE priced p SET (price, tax) = (SELECT 1 FROM dual) WHERE id >= 10"),
+            "ORA-00947: not enough values");
+  session_->Rollback();
 }
 
 // RETURNING gives each row as written: after the BEFORE row triggers changed :NEW (for DELETE, the
