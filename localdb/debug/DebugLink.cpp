@@ -1,5 +1,7 @@
 #include "localdb/debug/DebugLink.h"
 
+#include "localdb/engine/DbError.h"
+
 namespace localdb::debug {
 
 DebugLink::DebugLink(std::string id, std::string targetUser, Clock::duration targetTimeout)
@@ -120,60 +122,63 @@ bool DebugLink::Gone() {
   return gone_;
 }
 
-int DebugLink::Synchronize(RuntimeInfo& info, Clock::duration timeout) {
-  std::unique_lock lock(mutex_);
-  const Clock::time_point deadline = Clock::now() + timeout;
-  for (;;) {
-    if (eventPending_) {
-      eventPending_ = false;
-      info = event_;
-      return result::kSuccess;
-    }
-    if (Finished()) {
-      info = FinishedInfo();
-      return result::kSuccess;
-    }
-    if (Clock::now() >= deadline) return result::kTimeout;
-    changed_.wait_until(lock, deadline);
-  }
+template <typename Ready>
+bool DebugLink::WaitFor(std::unique_lock<std::mutex>& lock, Clock::time_point deadline, const std::stop_token& broken,
+                        Ready ready) {
+  if (changed_.wait_until(lock, broken, deadline, ready)) return true;
+  if (broken.stop_requested()) throw DbError(1013);
+  return false;
 }
 
-int DebugLink::Continue(int flags, RuntimeInfo& info, Clock::duration timeout) {
+int DebugLink::AwaitEvent(std::unique_lock<std::mutex>& lock, RuntimeInfo& info, Clock::time_point deadline,
+                          const std::stop_token& broken) {
+  if (!WaitFor(lock, deadline, broken, [this] { return eventPending_ || Finished(); })) return result::kTimeout;
+  info = eventPending_ ? event_ : FinishedInfo();
+  eventPending_ = false;
+  return result::kSuccess;
+}
+
+int DebugLink::Synchronize(RuntimeInfo& info, const WaitLimit& limit) {
   std::unique_lock lock(mutex_);
-  const Clock::time_point deadline = Clock::now() + timeout;
+  return AwaitEvent(lock, info, Clock::now() + limit.timeout, limit.broken);
+}
+
+int DebugLink::Continue(int flags, RuntimeInfo& info, const WaitLimit& limit) {
+  std::unique_lock lock(mutex_);
+  const Clock::time_point deadline = Clock::now() + limit.timeout;
   // A target that is armed but not yet suspended: its first event comes first.
-  while (!suspended_ || resume_) {
+  auto resumable = [this] { return suspended_ && !resume_; };
+  auto ended = [this] { return (eventPending_ && event_.terminated) || Finished(); };
+  if (!WaitFor(lock, deadline, limit.broken, [&] { return resumable() || ended(); })) return result::kTimeout;
+  if (!resumable()) {
     if (eventPending_ && event_.terminated) {
       eventPending_ = false;
       info = event_;
-      return result::kSuccess;
-    }
-    if (Finished()) {
+    } else {
       info = FinishedInfo();
-      return result::kSuccess;
     }
-    if (Clock::now() >= deadline) return result::kTimeout;
-    changed_.wait_until(lock, deadline);
+    return result::kSuccess;
   }
   eventPending_ = false;
   resume_ = flags;
   changed_.notify_all();
-  lock.unlock();
-  return Synchronize(info, deadline - Clock::now());
+  return AwaitEvent(lock, info, deadline, limit.broken);
 }
 
-int DebugLink::OnTarget(TargetJob run, Clock::duration timeout) {
+int DebugLink::OnTarget(TargetJob run, const WaitLimit& limit) {
   std::unique_lock lock(mutex_);
   if (!suspended_ || resume_ || job_) return result::kDeferred;
   auto job = std::make_shared<Job>();
   job->run = std::move(run);
   job_ = job;
   changed_.notify_all();
-  const Clock::time_point deadline = Clock::now() + timeout;
-  while (!job->done && !gone_ && (suspended_ || job->taken)) {
-    if (changed_.wait_until(lock, deadline) == std::cv_status::timeout && !job->done) break;
-  }
-  job_.reset();
+  // The job is withdrawn however the wait ends (one the target has taken runs to its end there).
+  struct Withdraw {
+    std::shared_ptr<Job>& posted;
+    ~Withdraw() { posted.reset(); }
+  } withdraw{job_};
+  WaitFor(lock, Clock::now() + limit.timeout, limit.broken,
+          [&] { return job->done || gone_ || (!suspended_ && !job->taken); });
   if (job->done) return result::kSuccess;
   return job->taken ? result::kTimeout : result::kDeferred;
 }

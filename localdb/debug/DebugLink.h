@@ -2,7 +2,8 @@
 // The meeting point of a target session and the debug session attached to it. The target's thread
 // suspends here (holding no lock the debug session needs) and serves the debug session's requests
 // while it waits; the debug session's thread posts requests, resumes the target with break flags
-// and waits for its next event. Every wait is on one condition variable with a deadline.
+// and waits for its next event. Every wait is on one condition variable with a deadline; the debug
+// session's waits also end when its call is broken.
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,13 @@ using TargetJob = std::function<void(const StopView&)>;
 class DebugLink {
  public:
   using Clock = std::chrono::steady_clock;
+
+  // How long a debug-side call waits for the target, and what ends the wait early: a break of the
+  // debug session's call, after which the call fails with ORA-01013 and the link is as it was.
+  struct WaitLimit {
+    Clock::duration timeout;
+    std::stop_token broken;
+  };
 
   // targetTimeout: how long a suspended target waits for its debugger before it runs on.
   DebugLink(std::string id, std::string targetUser, Clock::duration targetTimeout);
@@ -59,11 +68,11 @@ class DebugLink {
   void Detach(const void* debugger);
   bool AttachedBy(const void* debugger);
   bool Gone();
-  int Synchronize(RuntimeInfo& info, Clock::duration timeout);
-  int Continue(int flags, RuntimeInfo& info, Clock::duration timeout);
+  int Synchronize(RuntimeInfo& info, const WaitLimit& limit);
+  int Continue(int flags, RuntimeInfo& info, const WaitLimit& limit);
   // Runs job on the suspended target's thread and waits for it: 27 when the target is not
   // suspended, 31 when it does not answer in time.
-  int OnTarget(TargetJob job, Clock::duration timeout);
+  int OnTarget(TargetJob job, const WaitLimit& limit);
   int SetBreakpoint(const ProgramId& unit);  // the new breakpoint's number (the lowest free one)
   bool DeleteBreakpoint(int number);
   std::vector<Breakpoint> Breakpoints();
@@ -78,12 +87,17 @@ class DebugLink {
   bool Finished() const { return gone_ || (!armed_ && !callRunning_); }
   static RuntimeInfo FinishedInfo();
   void ServeJob(std::unique_lock<std::mutex>& lock, const std::function<void(const TargetJob&)>& serve);
+  // The debug side's wait: true once ready() holds, false at the deadline; ORA-01013 when broken.
+  template <typename Ready>
+  bool WaitFor(std::unique_lock<std::mutex>& lock, Clock::time_point deadline, const std::stop_token& broken, Ready ready);
+  // Hands over the next event (or the end of the target's run) once there is one.
+  int AwaitEvent(std::unique_lock<std::mutex>& lock, RuntimeInfo& info, Clock::time_point deadline, const std::stop_token& broken);
 
   const std::string id_;
   const std::string targetUser_;
   const Clock::duration targetTimeout_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable_any changed_;
   bool armed_ = false;
   bool gone_ = false;
   bool callRunning_ = false;

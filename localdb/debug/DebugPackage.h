@@ -56,7 +56,8 @@ class DebugPackage : public plsql::NativePackage {
   // Checks program (and moves its line to an executable one as fuzzy allows): false with code when
   // it cannot take a breakpoint.
   bool ProgramExists(ProgramId& program, int fuzzy, int& code);
-  std::chrono::seconds Timeout() const { return std::chrono::seconds(defaultTimeout_); }
+  // default_timeout, and a break of this session's call.
+  DebugLink::WaitLimit Limit() const { return {std::chrono::seconds(defaultTimeout_), session_.BreakToken()}; }
 
   Session& session_;
   std::shared_ptr<DebugDirectory> directory_;

@@ -35,6 +35,7 @@ inline constexpr int kBreakpoint = 3;
 inline constexpr int kEnter = 6;
 inline constexpr int kReturn = 7;
 inline constexpr int kLine = 9;
+inline constexpr int kException = 11;
 inline constexpr int kKernelExit = 25;
 }  // namespace reason
 

@@ -24,7 +24,7 @@ int IntOf(const Datum& d, int otherwise = 0) { return d.IsNumber() ? static_cast
 // Runs work on the target and hands back what it computed: the link's code (27, 31) when the
 // target did not run it, else the work's own. The work never lets an error reach the target's run.
 template <typename Work>
-int OnTarget(DebugLink& link, std::chrono::seconds timeout, Work work) {
+int OnTarget(DebugLink& link, const DebugLink::WaitLimit& limit, Work work) {
   auto outcome = std::make_shared<int>(result::kSuccess);
   const int code = link.OnTarget(
       [outcome, work](const StopView& view) {
@@ -34,7 +34,7 @@ int OnTarget(DebugLink& link, std::chrono::seconds timeout, Work work) {
           *outcome = 28;  // error_exception
         }
       },
-      timeout);
+      limit);
   return code ? code : *outcome;
 }
 
@@ -73,14 +73,14 @@ DebugLink& DebugPackage::Attached() {
 
 int DebugPackage::Synchronize(const NativeCall& call) {
   RuntimeInfo info;
-  const int code = Attached().Synchronize(info, Timeout());
+  const int code = Attached().Synchronize(info, Limit());
   if (code == result::kSuccess) call.Assign(0, "RUN_INFO", RuntimeRecord(info));
   return code;
 }
 
 int DebugPackage::Continue(const NativeCall& call) {
   RuntimeInfo info;
-  const int code = Attached().Continue(IntOf(call.Value(1, "BREAKFLAGS")), info, Timeout());
+  const int code = Attached().Continue(IntOf(call.Value(1, "BREAKFLAGS")), info, Limit());
   if (code == result::kSuccess) call.Assign(0, "RUN_INFO", RuntimeRecord(info));
   return code;
 }
@@ -143,7 +143,7 @@ int DebugPackage::GetValue(const NativeCall& call) {
   const std::string name = TextOf(call.Value(0, "VARIABLE_NAME"));
   const std::string format = TextOf(call.Value(3, "FORMAT"));
   auto value = std::make_shared<std::string>();
-  int code = OnTarget(Attached(), Timeout(), [=](const StopView& view) {
+  int code = OnTarget(Attached(), Limit(), [=](const StopView& view) {
     if (where.IsRecord()) {
       plsql::Scope* scope = view.PackageScope(ProgramOf(where));
       if (!scope) return result::kNoSuchObject;
@@ -161,7 +161,7 @@ int DebugPackage::GetValue(const NativeCall& call) {
 int DebugPackage::SetValue(const NativeCall& call) {
   const Datum where = call.Value(0, call.Find(0, "HANDLE") ? "HANDLE" : "FRAME#");
   const std::string assignment = TextOf(call.Value(1, "ASSIGNMENT_STATEMENT"));
-  return OnTarget(Attached(), Timeout(), [=](const StopView& view) {
+  return OnTarget(Attached(), Limit(), [=](const StopView& view) {
     if (where.IsRecord()) {
       plsql::Scope* scope = view.PackageScope(ProgramOf(where));
       if (!scope) return result::kNoSuchObject;
@@ -176,7 +176,7 @@ int DebugPackage::SetValue(const NativeCall& call) {
 
 void DebugPackage::PrintBacktrace(const NativeCall& call) {
   auto frames = std::make_shared<std::vector<ProgramId>>();
-  OnTarget(Attached(), Timeout(), [frames](const StopView& view) {
+  OnTarget(Attached(), Limit(), [frames](const StopView& view) {
     *frames = view.Backtrace();
     return result::kSuccess;
   });
@@ -193,7 +193,7 @@ void DebugPackage::ShowSource(const NativeCall& call) {
                       IntOf(call.Value(3, "PRINT_ARROW")) != 0};
   const size_t pieceLength = static_cast<size_t>(std::max(1, IntOf(call.Value(5, "BUFLEN"), 2000)));
   auto listing = std::make_shared<std::string>();
-  OnTarget(Attached(), Timeout(), [=](const StopView& view) {
+  OnTarget(Attached(), Limit(), [=](const StopView& view) {
     const plsql::Frame* frame = view.FrameNumber(0, nullptr);
     *listing = SourceListing(view.CurrentSource(), frame ? frame->line : 0, window);
     return result::kSuccess;

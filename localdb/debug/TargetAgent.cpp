@@ -5,6 +5,12 @@
 
 namespace localdb::debug {
 
+namespace {
+
+[[noreturn]] void Cancel() { throw plsql::PlsqlError(1013, "user requested cancel of current operation"); }
+
+}  // namespace
+
 void TargetAgent::RunStarts(plsql::Interpreter& interpreter) {
   if (serving_) return;
   if (levels_.empty()) {
@@ -24,7 +30,7 @@ void TargetAgent::RunEnds(plsql::Interpreter&) {
 
 void TargetAgent::BeforeLine(plsql::CallStack& stack) {
   if (serving_ || levels_.empty()) return;
-  if (aborting_) throw plsql::PlsqlError(1013, "user requested cancel of current operation");
+  if (aborting_) Cancel();
   levels_.back().stack = &stack;
   if (!link_->Active()) return;
   const int depth = StopView(session_, levels_).Depth();
@@ -35,30 +41,41 @@ void TargetAgent::BeforeLine(plsql::CallStack& stack) {
   for (;;) {
     int breakpoint = 0;
     const int why = Decide(stack, depth, newLine, breakpoint);
-    if (why == reason::kNone) return;
-    RuntimeInfo info;
-    info.program = ProgramOfFrame(stack.back());
-    info.line = info.program.line;
-    info.breakpoint = breakpoint;
-    info.stackDepth = depth;
-    info.interpreterDepth = static_cast<int>(levels_.size());
-    info.reason = why;
-    const std::optional<int> flags = link_->Suspend(info, [this](const TargetJob& job) { Serve(job); });
-    if (!flags) {
-      stepFlags_ = 0;  // the debugger went away: run on unobserved
-      return;
-    }
-    stepFlags_ = *flags;
-    stepDepth_ = depth;
-    if (stepFlags_ & flag::kAbort) {
-      aborting_ = true;
-      throw plsql::PlsqlError(1013, "user requested cancel of current operation");
-    }
-    if (why != reason::kStarting) return;
+    if (why == reason::kNone || !Stop(stack, depth, why, breakpoint) || why != reason::kStarting) return;
     // Resumed from before the first line: that line is the first the step reaches.
     stepDepth_ = 0;
     newLine = true;
   }
+}
+
+void TargetAgent::ExceptionRaised(plsql::CallStack& stack) {
+  // The cancel an abort raises is no event.
+  if (serving_ || levels_.empty() || aborting_ || !(stepFlags_ & flag::kException)) return;
+  levels_.back().stack = &stack;
+  if (!link_->Active()) return;
+  Stop(stack, StopView(session_, levels_).Depth(), reason::kException, 0);
+}
+
+bool TargetAgent::Stop(const plsql::CallStack& stack, int depth, int why, int breakpoint) {
+  RuntimeInfo info;
+  info.program = ProgramOfFrame(stack.back());
+  info.line = info.program.line;
+  info.breakpoint = breakpoint;
+  info.stackDepth = depth;
+  info.interpreterDepth = static_cast<int>(levels_.size());
+  info.reason = why;
+  const std::optional<int> flags = link_->Suspend(info, [this](const TargetJob& job) { Serve(job); });
+  if (!flags) {
+    stepFlags_ = 0;  // the debugger went away: run on unobserved
+    return false;
+  }
+  stepFlags_ = *flags;
+  stepDepth_ = depth;
+  if (stepFlags_ & flag::kAbort) {
+    aborting_ = true;
+    Cancel();
+  }
+  return true;
 }
 
 int TargetAgent::Decide(const plsql::CallStack& stack, int depth, bool newLine, int& breakpoint) {

@@ -1,8 +1,9 @@
 #pragma once
 // The debugger's agent inside a target session: the line hook its PL/SQL runs under while debugging
 // is on. It decides where the target stops (the start of a call, breakpoints, the step the debugger
-// asked for), suspends it through the link, and serves the debugger's requests on the target's own
-// thread, so that the interpreter's state is touched by one thread only.
+// asked for, a raised exception when it asked for those), suspends it through the link, and serves
+// the debugger's requests on the target's own thread, so that the interpreter's state is touched by
+// one thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@ class TargetAgent : public plsql::LineHook {
   TargetAgent(Session& session, std::shared_ptr<DebugLink> link) : session_(session), link_(std::move(link)) {}
 
   void BeforeLine(plsql::CallStack& stack) override;
+  void ExceptionRaised(plsql::CallStack& stack) override;
   void RunStarts(plsql::Interpreter& interpreter) override;
   void RunEnds(plsql::Interpreter& interpreter) override;
 
@@ -27,6 +29,9 @@ class TargetAgent : public plsql::LineHook {
 
  private:
   int Decide(const plsql::CallStack& stack, int depth, bool newLine, int& breakpoint);
+  // Suspends at stack.back() for why and takes the flags the debugger resumes with: false when it
+  // went away. An abort ends the run with ORA-01013.
+  bool Stop(const plsql::CallStack& stack, int depth, int why, int breakpoint);
 
   Session& session_;
   std::shared_ptr<DebugLink> link_;

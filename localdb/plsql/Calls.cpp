@@ -333,8 +333,8 @@ Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, co
       uint32_t end = sub.body->span.end > 0 ? sub.body->span.end - 1 : 0;
       std::string_view before = text_.substr(0, std::min<size_t>(end, text_.size()));
       PlsqlError error(6503, "PL/SQL: Function returned without value");
-      error.backtrace.push_back(At(static_cast<uint32_t>(1 + std::count(before.begin(), before.end(), '\n'))));
-      error.lineRecorded = true;
+      stack_.back().line = static_cast<uint32_t>(1 + std::count(before.begin(), before.end(), '\n'));
+      RecordLine(error, stack_.back().line);
       throw error;
     }
   } catch (PlsqlError& e) {

@@ -43,6 +43,14 @@ PlsqlError Interpreter::Convert(const OraError& e) const {
   return PlsqlError(e.Code(), e.Message());
 }
 
+void Interpreter::RecordLine(PlsqlError& error, std::uint32_t line) {
+  if (error.lineRecorded) return;
+  const bool raisedHere = error.backtrace.empty();
+  error.lineRecorded = true;
+  error.backtrace.push_back(At(line));
+  if (raisedHere && hook_) hook_->ExceptionRaised(stack_);
+}
+
 Interpreter::Flow Interpreter::RunBlock(const Block& block) {
   Scope scope;
   scope.parent = stack_.back().scope;
@@ -55,7 +63,7 @@ Interpreter::Flow Interpreter::RunBlock(const Block& block) {
   } catch (const OraError& e) {
     // Errors of the declarations are not handled by this block's handlers.
     PlsqlError error = Convert(e);
-    if (!error.lineRecorded) error.lineRecorded = true, error.backtrace.push_back(At(stack_.back().line ? stack_.back().line : block.line));
+    RecordLine(error, stack_.back().line ? stack_.back().line : block.line);
     throw error;
   }
   return RunBody(block, scope);
@@ -66,10 +74,7 @@ Interpreter::Flow Interpreter::RunBody(const Block& block, Scope& scope) {
     return RunList(block.statements);
   } catch (const OraError& e) {
     PlsqlError error = Convert(e);
-    if (!error.lineRecorded) {
-      error.lineRecorded = true;
-      error.backtrace.push_back(At(stack_.back().line));
-    }
+    RecordLine(error, stack_.back().line);
     return Handle(block, scope, error);
   }
 }
@@ -94,10 +99,7 @@ Interpreter::Flow Interpreter::Handle(const Block& block, Scope& scope, PlsqlErr
       return RunList(h.statements);
     } catch (const OraError& e) {
       PlsqlError inner = Convert(e);
-      if (!inner.lineRecorded) {
-        inner.lineRecorded = true;
-        inner.backtrace.push_back(At(stack_.back().line));
-      }
+      RecordLine(inner, stack_.back().line);
       throw inner;
     }
   }

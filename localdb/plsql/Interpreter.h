@@ -214,6 +214,9 @@ class Interpreter {
   Datum BulkRowCount(const sqllang::Expr& index);
 
   PlsqlError Convert(const OraError& e) const;
+  // Adds line of the current frame to error's backtrace unless the frame has done so; the first
+  // frame that does is where it was raised, which the hook hears of then.
+  void RecordLine(PlsqlError& error, std::uint32_t line);
   [[noreturn]] void Undeclared(const std::string& name) const;
 
   Session& session_;

@@ -96,6 +96,9 @@ class LineHook {
   virtual ~LineHook() = default;
   // Before each statement; stack.back() is the frame about to run stack.back().line.
   virtual void BeforeLine(CallStack& stack) = 0;
+  // When an exception is raised, before any handler runs; stack.back() is the frame that raised it,
+  // at the line it raised it. The hook may throw an error to raise instead.
+  virtual void ExceptionRaised(CallStack&) {}
   // Around each run of a block by an interpreter that reports to this hook (nested runs too);
   // RunEnds also when the run fails.
   virtual void RunStarts(Interpreter&) {}

@@ -54,10 +54,15 @@ Session::~Session() {
 }
 
 Session::Call::Call(Session& session) : session_(session), lock_(session.callMutex_) {
+  std::lock_guard guard(session_.breakMutex_);
+  if (session_.breakSource_.stop_requested()) session_.breakSource_ = std::stop_source();
   session_.callRunning_ = true;
 }
 
-Session::Call::~Call() { session_.callRunning_ = false; }
+Session::Call::~Call() {
+  std::lock_guard guard(session_.breakMutex_);
+  session_.callRunning_ = false;
+}
 
 sqlite3* Session::Connection() const { return connection_->Handle(); }
 
@@ -242,7 +247,15 @@ void Session::RollbackToSavepoint(const std::string& name) {
 void Session::End() { Commit(); }
 
 void Session::Break() {
-  if (callRunning_) sqlite3_interrupt(connection_->Handle());
+  std::lock_guard guard(breakMutex_);
+  if (!callRunning_) return;
+  breakSource_.request_stop();
+  sqlite3_interrupt(connection_->Handle());
+}
+
+std::stop_token Session::BreakToken() {
+  std::lock_guard guard(breakMutex_);
+  return breakSource_.get_token();
 }
 
 plsql::NativePackage* Session::NativePackage(const std::string& name) {

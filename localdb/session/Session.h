@@ -3,11 +3,11 @@
 // transaction, the logged-on user, the current schema, NLS settings, package state and server
 // output. One call at a time: callers hold a Session::Call while they use it; Break() alone may
 // come from another thread.
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -90,6 +90,9 @@ class Session {
 
   // From any thread: a running call fails with ORA-01013; nothing happens when no call runs.
   void Break();
+  // Requested by a Break() of the current call: a wait of the call (for another session's events)
+  // ends when it is, and the call then fails with ORA-01013.
+  std::stop_token BreakToken();
 
   sqlite3* Connection() const;
   SqliteConnection& Database() const { return *connection_; }
@@ -202,7 +205,9 @@ class Session {
   bool provisional_ = false;
   FunctionContext functions_{*this};
   std::mutex callMutex_;
-  std::atomic<bool> callRunning_{false};
+  std::mutex breakMutex_;  // guards callRunning_ and breakSource_ against a Break() from another thread
+  bool callRunning_ = false;
+  std::stop_source breakSource_;  // the current call's; a fresh one once a break has used it
 };
 
 }  // namespace localdb

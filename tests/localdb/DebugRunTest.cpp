@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <exception>
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <thread>
 
 using namespace dataaccess;
@@ -44,9 +48,21 @@ const char* const kBody = R"(create or replace package body dbg_pkg is
   end;
 end;)";
 
-constexpr int kNextLine = 32, kStepInto = 44, kStepOut = 512, kAbort = 8192;
+// Line 4 raises ZERO_DIVIDE for a divisor of 0.
+const char* const kFailing = R"(create or replace procedure dbg_fail(p_divisor number) is
+  l_ratio number;
+begin
+  l_ratio := 1 / p_divisor;
+  dbms_output.put_line('ratio=' || l_ratio);
+end;)";
+
+// Line 3 calls dbg_fail, whose exception the handler at line 7 takes.
+const char* const kHandledBlock = "begin\n  dbms_output.put_line('before');\n  dbg_fail(0);\n  dbms_output.put_line('after');\n"
+                                  "exception\n  when zero_divide then\n    dbms_output.put_line('handled');\nend;";
+
+constexpr int kException = 2, kNextLine = 32, kStepInto = 44, kStepOut = 512, kAbort = 8192;
 constexpr int kReasonStarting = 2, kReasonBreakpoint = 3, kReasonEnter = 6, kReasonReturn = 7, kReasonLine = 9,
-              kReasonFinished = 25;
+              kReasonException = 11, kReasonFinished = 25;
 
 // The target's block on a thread of its own, as the debugger's target thread runs it. A test that
 // fails before the run ends detaches its debugger, so that the target runs on and its thread ends.
@@ -85,6 +101,27 @@ private:
   int m_error = 0;
 };
 
+// Runs call on a thread of its own and breaks session's calls until it has returned: the Oracle
+// error it ended with, or 0.
+int codeWhenBroken(Session& session, const std::function<void()>& call) {
+  std::atomic<bool> done{false};
+  int code = 0;
+  std::thread caller([&] {
+    try {
+      call();
+    } catch (const OraError& e) {
+      code = e.code();
+    }
+    done = true;
+  });
+  while (!done) {
+    session.breakExecution();
+    std::this_thread::yield();
+  }
+  caller.join();
+  return code;
+}
+
 int count(Session& session, const QString& where) {
   SqlStatement s(&session);
   s.setText(QStringLiteral("begin select count(*) into :n from dbg_log where %1; end;").arg(where));
@@ -120,6 +157,7 @@ protected:
     datest::exec(*app, QStringLiteral("CREATE TABLE dbg_log (msg VARCHAR2(20))"));
     datest::exec(*app, QString::fromLatin1(kSpec));
     datest::exec(*app, QString::fromLatin1(kBody));
+    datest::exec(*app, QString::fromLatin1(kFailing));
     app->commit();
   }
   static void TearDownTestSuite() { datest::releaseLibrary(); }
@@ -309,6 +347,91 @@ TEST_F(DebugRunTest, WaitsEndAtTheTimeoutAndAtOnceWhenDebuggingIsOff) {
   }
   m_client->detach();
   EXPECT_THROW(m_client->synchronize(), OraError);
+}
+
+TEST_F(DebugRunTest, ABreakEndsAWaitOfTheDebugSessionAndLeavesTheTargetToBeAborted) {
+  const QString block = QStringLiteral("begin\n  insert into dbg_log(msg) values ('broken');\n  dbg_pkg.run(4);\nend;");
+  struct Case {
+    const char* wait;
+    bool stoppedFirst;  // the target is at a stop already reported, else no run has started
+    std::function<void(DebugClient&)> call;
+  } const cases[] = {
+      {"synchronize while the target is stopped", true, [](DebugClient& c) { c.synchronize(); }},
+      {"continue before the target runs", false, [](DebugClient& c) { c.continueWith(0, Runtime{}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wait);
+    std::optional<TargetRun> run;
+    Runtime r;
+    if (c.stoppedFirst) {
+      run.emplace(*m_target, block, *m_client);
+      r = start();
+      r = m_client->continueWith(kNextLine, r);
+      ASSERT_EQ(r.line, 3);
+    }
+    m_client->setDefaultTimeout(3600);
+    EXPECT_EQ(codeWhenBroken(*m_debug, [&] { c.call(*m_client); }), 1013);
+    if (!c.stoppedFirst) {
+      run.emplace(*m_target, block, *m_client);
+      r = start();
+    }
+    // The debug session goes on with the target where it stands.
+    const std::vector<Frame> frames = m_client->backtrace();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].line, r.line);
+    r = m_client->continueWith(kAbort, r);
+    EXPECT_EQ(r.reason, kReasonFinished);
+    EXPECT_EQ(r.terminated, 1);
+    EXPECT_EQ(run->finish(), 1013);
+    m_target->commit();
+    EXPECT_EQ(count(*m_debug, QStringLiteral("msg = 'broken'")), 0);
+  }
+}
+
+struct Stop {
+  int reason = 0;
+  int line = 0;
+  int depth = 0;
+  QString unit;
+  friend bool operator==(const Stop&, const Stop&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Stop& s) {
+    return out << "{reason " << s.reason << ", line " << s.line << ", depth " << s.depth << ", " << s.unit.toStdString() << "}";
+  }
+};
+
+TEST_F(DebugRunTest, TheExceptionFlagStopsWhereAnExceptionIsRaisedBeforeItsHandlerRuns) {
+  const QString procedure = QStringLiteral("DBG_FAIL");
+  const Stop raised{kReasonException, 4, 2, procedure}, handler{kReasonLine, 7, 1, QString()},
+      finished{kReasonFinished, 0, 0, QString()};
+  struct Case {
+    int flags;
+    std::vector<Stop> stops;
+  } const cases[] = {
+      {kException, {raised, finished}},
+      {kException + kNextLine, {{kReasonLine, 3, 1, QString()}, raised, handler, finished}},
+      {0, {finished}},
+      {kNextLine, {{kReasonLine, 3, 1, QString()}, handler, finished}},
+      {kStepInto, {{kReasonLine, 3, 1, QString()}, {kReasonEnter, 4, 2, procedure}, handler, finished}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    TargetRun run(*m_target, QString::fromLatin1(kHandledBlock), *m_client);
+    Runtime r = start();
+    ASSERT_EQ(r.line, 2);
+    m_client->fetchOutput();  // what the earlier runs wrote
+    std::vector<Stop> stops;
+    while (r.reason != kReasonFinished && stops.size() < c.stops.size()) {
+      r = m_client->continueWith(c.flags, r);
+      stops.push_back({r.reason, r.line, r.stackDepth, r.name});
+      if (r.reason == kReasonException) {
+        EXPECT_EQ(m_client->fetchOutput(), QStringList{QStringLiteral("before")});  // the handler has not run
+        EXPECT_EQ(m_client->value(QStringLiteral("p_divisor"), 0).value, QStringLiteral("0"));
+      }
+    }
+    EXPECT_EQ(stops, c.stops);
+    ASSERT_EQ(r.reason, kReasonFinished);
+    EXPECT_EQ(run.finish(), 0);  // the handler took the exception
+  }
 }
 
 TEST_F(DebugRunTest, AttachNeedsTheSameUserWithTheDebugPrivilegeOrAnAdministrativeOne) {
