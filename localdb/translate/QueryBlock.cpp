@@ -8,6 +8,9 @@ using namespace sqllang;
 
 namespace {
 
+// SQLite refuses a compound SELECT of more than 500 terms (SQLITE_MAX_COMPOUND_SELECT).
+constexpr int kMaxCompoundTerms = 400;
+
 void SplitAnd(const sqllang::Expr* expr, std::vector<const sqllang::Expr*>& out) {
   if (!expr) return;
   if (auto* binary = TryAs<BinaryExpr>(expr); binary && binary->op == BinaryOp::And) {
@@ -330,7 +333,12 @@ QuerySql Translator::Body(const QueryExpr& body, const Scope* outer, const std::
                      : set.op == SetOp::UnionAll  ? " UNION ALL "
                      : set.op == SetOp::Intersect ? " INTERSECT "
                                                   : " EXCEPT ";
-    result.text = "SELECT * FROM (" + left.text + ")" + op + "SELECT * FROM (" + right.text + ")";
+    // Both dialects apply set operators left to right, so a left operand that is itself a set
+    // operation continues the same compound: one temporary b-tree for a chain of UNIONs rather
+    // than one per step. A long chain starts over in a subquery, within SQLite's limit of terms.
+    const bool chain = set.left->kind == QueryExprKind::SetOperation && left.compoundTerms < kMaxCompoundTerms;
+    result.text = (chain ? left.text : "SELECT * FROM (" + left.text + ")") + op + "SELECT * FROM (" + right.text + ")";
+    result.compoundTerms = (chain ? left.compoundTerms : 1) + 1;
     result.columns = left.columns;
     for (size_t i = 0; i < result.columns.size(); ++i)
       if (result.columns[i].type.type == OraType::Varchar2 && right.columns[i].type.type != OraType::Varchar2 &&

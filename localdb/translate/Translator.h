@@ -46,6 +46,8 @@ struct Scope {
 struct QuerySql {
   std::string text;
   std::vector<ColumnDescription> columns;
+  // The SELECTs of the compound the text is (1 when it is not a chain of set operations).
+  int compoundTerms = 1;
 };
 
 class Translator {

@@ -195,6 +195,13 @@ TEST_F(TranslatorTest, OuterJoinsSetOperatorsAndRownum) {
       {"SELECT region_id FROM regions MINUS SELECT region_id FROM countries WHERE region_id < 40 ORDER BY region_id", "40;50"},
       {"SELECT region_id FROM regions INTERSECT SELECT region_id FROM countries WHERE region_id > 20 ORDER BY 1",
        "30;40;50"},
+      // Set operators apply left to right, with equal precedence; parentheses group.
+      {"SELECT region_id FROM regions UNION ALL SELECT region_id FROM regions MINUS SELECT 10 FROM dual ORDER BY 1",
+       "20;30;40;50"},
+      {"SELECT region_id FROM regions MINUS SELECT 10 FROM dual INTERSECT SELECT 20 FROM dual", "20"},
+      {"SELECT region_id FROM regions MINUS (SELECT region_id FROM regions MINUS SELECT 10 FROM dual)", "10"},
+      {"SELECT 30 FROM dual UNION ALL SELECT 10 FROM dual UNION ALL SELECT 20 FROM dual UNION SELECT 10 FROM dual ORDER BY 1",
+       "10;20;30"},
       {"SELECT COUNT(*) FROM (SELECT employee_id FROM employees WHERE ROWNUM <= 5)", "5"},
       {"SELECT last_name FROM (SELECT last_name FROM employees ORDER BY salary DESC) WHERE ROWNUM < 3",
        "King;Yang"},
@@ -202,6 +209,14 @@ TEST_F(TranslatorTest, OuterJoinsSetOperatorsAndRownum) {
        "SELECT d FROM big",
        "50"},
   });
+}
+
+// A chain of set operations longer than one SQLite compound SELECT may hold still runs.
+TEST_F(TranslatorTest, LongSetOperationChainsRun) {
+  std::string chain = "SELECT 0 n FROM dual";
+  for (int i = 1; i < 1200; ++i) chain += " UNION ALL SELECT " + std::to_string(i % 600) + " FROM dual";
+  EXPECT_EQ(Rows(*session_, "SELECT COUNT(*), COUNT(DISTINCT n), SUM(n) FROM (" + chain + ")"), "1200,600,359400");
+  EXPECT_EQ(Rows(*session_, "SELECT COUNT(*) FROM (" + chain + " UNION SELECT 5 FROM dual)"), "600");
 }
 
 TEST_F(TranslatorTest, NameErrorsCarryTheirOffsets) {
