@@ -69,6 +69,8 @@ class TriggerTest : public HrSessionTest {
         "  INSERT INTO trig_log VALUES (log_seq.NEXTVAL, what || ' ' || NVL(:new.id, :old.id));\nEND;",
         "CREATE TRIGGER lots_guard AFTER INSERT OR UPDATE ON lots FOR EACH ROW WHEN (new.qty > 100)\nBEGIN\n"
         "  RAISE_APPLICATION_ERROR(-20011, 'too many ' || :new.id);\nEND;",
+        "CREATE TABLE bins (id NUMBER PRIMARY KEY, qty NUMBER, note VARCHAR2(30))",
+        "INSERT INTO bins (id, qty) SELECT 1, 5 FROM dual UNION ALL SELECT 2, 7 FROM dual",
     };
     for (const char* sql : setup) {
       try {
@@ -177,6 +179,12 @@ TEST_F(TriggerTest, MergeFiresTheTriggersOfItsActions) {
       {"MERGE INTO lots s USING (SELECT 1 id, 0 qty FROM dual) src ON (s.id = src.id)\n"
        "WHEN MATCHED THEN UPDATE SET s.qty = src.qty DELETE WHERE s.qty = 0",
        "before update;before delete;U 1;D 1;after update;after delete", "2:7:"},
+      // The deleted row is not inserted again: it matched when the statement started.
+      {"MERGE INTO lots s USING (SELECT 1 id, 0 qty FROM dual UNION ALL SELECT 3, 4 FROM dual) src ON (s.id = src.id)\n"
+       "WHEN MATCHED THEN UPDATE SET s.qty = src.qty DELETE WHERE s.qty = 0\n"
+       "WHEN NOT MATCHED THEN INSERT (id, qty) VALUES (src.id, src.qty)",
+       "before insert;before update;before delete;U 1;I 3;D 1;after insert;after update;after delete",
+       "2:7:;3:4:new 4"},
       {"MERGE INTO lots s USING (SELECT 1 id, 50 qty FROM dual UNION ALL SELECT 4, 500 FROM dual) src ON (s.id = src.id)\n"
        "WHEN MATCHED THEN UPDATE SET s.qty = src.qty WHEN NOT MATCHED THEN INSERT VALUES (src.id, src.qty, NULL)",
        "", stack},
@@ -197,6 +205,56 @@ TEST_F(TriggerTest, MergeFiresTheTriggersOfItsActions) {
   }
   // The failing MERGEs changed nothing.
   EXPECT_EQ(Rows("SELECT id || ':' || qty || ':' || note FROM lots ORDER BY id"), "1:5:;2:7:");
+}
+
+// MERGE's DELETE WHERE removes rows the MERGE updated, judged on their new values, and nothing
+// else: not a matched row the update's WHERE left alone, not a row the MERGE inserts, and a row
+// it deletes is not inserted again. Rows merged are those updated and inserted. The same on a
+// table without triggers and on one with row triggers.
+TEST_F(TriggerTest, MergeDeletesOnlyTheRowsItUpdated) {
+  struct Case {
+    const char* clauses;  // after MERGE INTO <table> s USING (source) src ON (s.id = src.id)
+    const char* source;
+    int64_t merged;
+    const char* rows;  // id:qty after the MERGE, or its error
+  };
+  const Case cases[] = {
+      {"WHEN MATCHED THEN UPDATE SET s.qty = src.qty DELETE WHERE s.qty = 0 "
+       "WHEN NOT MATCHED THEN INSERT (id, qty) VALUES (src.id, src.qty)",
+       "SELECT 1 id, 0 qty FROM dual", 1, "2:7"},
+      {"WHEN MATCHED THEN UPDATE SET s.qty = src.qty DELETE WHERE s.qty = 0 "
+       "WHEN NOT MATCHED THEN INSERT (id, qty) VALUES (src.id, src.qty)",
+       "SELECT 1 id, 0 qty FROM dual UNION ALL SELECT 2, 3 FROM dual UNION ALL SELECT 4, 0 FROM dual", 3,
+       "2:3;4:0"},
+      // Row 1 is updated (5 is within the WHERE) and deleted on its new value; row 2 meets the
+      // DELETE WHERE but was not updated.
+      {"WHEN MATCHED THEN UPDATE SET s.qty = src.qty WHERE s.qty BETWEEN 3 AND 6 DELETE WHERE s.qty = 0 OR s.id = 2",
+       "SELECT 1 id, 0 qty FROM dual UNION ALL SELECT 2, 0 FROM dual", 1, "2:7"},
+      {"WHEN MATCHED THEN UPDATE SET s.qty = s.qty + src.qty DELETE WHERE src.qty < 0",
+       "SELECT 1 id, -1 qty FROM dual UNION ALL SELECT 2, 1 FROM dual", 2, "2:8"},
+      {"WHEN MATCHED THEN UPDATE SET s.id = src.id + 1, s.qty = 0",
+       "SELECT 1 id, 0 qty FROM dual", 0,
+       "ORA-38104: Columns referenced in the ON Clause cannot be updated: \"S\".\"ID\""},
+  };
+  for (const char* table : {"bins", "lots"}) {
+    for (const Case& c : cases) {
+      const std::string merge = std::string("MERGE INTO ") + table + " s USING (" + c.source +
+                                ") src ON (s.id = src.id) " + c.clauses;
+      SCOPED_TRACE(merge);
+      int64_t merged = -1;
+      std::string rows;
+      try {
+        merged = session_->Execute(merge).rowsAffected;
+        rows = Rows(std::string("SELECT id || ':' || qty FROM ") + table + " ORDER BY id");
+      } catch (const OraError& e) {
+        merged = 0;
+        rows = e.what();
+      }
+      EXPECT_EQ(rows, c.rows);
+      EXPECT_EQ(merged, c.merged);
+      session_->Rollback();
+    }
+  }
 }
 
 // SET (a, b) = (query) on a table with row triggers: the query runs for each row, and the BEFORE
