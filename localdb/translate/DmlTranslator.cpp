@@ -189,6 +189,7 @@ Target ResolveTarget(Translator& t, const TableRef& ref, const std::vector<std::
   const auto& named = As<NamedTable>(ref);
   Target target;
   target.object = t.catalog().ResolveRelation(t.session(), named.name);
+  t.UseTable(target.object.id);
   for (std::string_view privilege : privileges)
     t.catalog().CheckAccess(t.session(), target.object, privilege, static_cast<int>(named.name.span.begin));
   if (target.object.type == "VIEW" || target.object.storage.empty())
@@ -375,6 +376,7 @@ std::string AllColumns(const Target& target, const std::string& prefix = "") {
 void StartPlan(const Target& target, plsql::DmlEvent event, TriggeredDmlPlan& plan) {
   plan.event = event;
   plan.tableId = target.object.id;
+  plan.tableName = target.object.owner + "." + target.object.name;
   for (const CatalogColumn& column : target.item.columns) plan.columns.push_back({column.name, column.type});
   plan.readSql = "SELECT " + AllColumns(target) + " FROM " + SqlName(target.object.storage) + " WHERE rowid = ?1";
 }
@@ -483,8 +485,10 @@ std::string Insert(Session& session, Translator& t, const InsertStatement& s, Co
   const std::string table = SqlName(target.object.storage);
   const std::string returned = ReturnedValues(t, s.returning, target, out.returning);
   if (out.triggers) {
+    TriggeredDmlPlan& plan = out.parts.emplace_back();
     PlanInsert(session, t, target, row, from.empty() ? "SELECT " : from, from.empty() ? "" : " FROM ldb_source",
-               returned, out.parts.emplace_back());
+               returned, plan);
+    plan.singleRow = from.empty();
   }
   const std::string returning = ReturningClauseSql(returned);
   if (!from.empty()) return "INSERT INTO " + table + " (" + row.names + ") " + from + row.values + " FROM ldb_source" + returning;
@@ -742,9 +746,12 @@ std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& c
     case StatementType::Merge: plain = Merge(session, t, As<sqllang::MergeStatement>(statement), out); break;
     default: throw DbError(900);
   }
-  if (!out.triggers) return plain;
   // Fired triggers run around the statement, which then always needs its savepoint.
-  return WithTriggers(std::move(plain), std::move(out.parts), t.BindNames(), std::move(out.returning));
+  std::unique_ptr<PreparedStatement> prepared =
+      out.triggers ? WithTriggers(std::move(plain), std::move(out.parts), t.BindNames(), std::move(out.returning))
+                   : std::move(plain);
+  prepared->SetTables(t.Tables());
+  return prepared;
 }
 
 void RethrowDmlError(Session& session, const OraError& e) {

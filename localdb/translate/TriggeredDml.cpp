@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
@@ -55,6 +56,9 @@ class TriggeredDml : public PreparedStatement {
     } else {
       std::vector<int64_t> updated;  // the rows the UPDATE part changed
       for (size_t i = 0; i < parts_.size(); ++i) {
+        // Its row triggers, and what they call, may not see the table while it changes.
+        std::optional<Session::ChangingRows> changing;
+        if (!parts_[i].singleRow) changing.emplace(session, parts_[i].tableId, parts_[i].tableName);
         const int64_t rows = RowByRow(session, binds, parts_[i], *triggers[i], updated);
         if (!parts_[i].ofUpdated) result.rowsAffected += rows;
       }

@@ -24,6 +24,9 @@ namespace localdb::translate {
 struct TriggeredDmlPlan {
   plsql::DmlEvent event = plsql::DmlEvent::Insert;
   int64_t tableId = 0;
+  std::string tableName;  // OWNER.NAME
+  // INSERT ... VALUES: the one row's triggers may read and change its table.
+  bool singleRow = false;
   std::vector<plsql::TriggerColumn> columns;  // all columns of the table, in order
   std::vector<std::string> setColumns;        // UPDATE: the columns SET names
   // INSERT: each row to insert, all columns. UPDATE and DELETE: rowid and all columns of each

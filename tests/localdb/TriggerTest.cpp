@@ -70,6 +70,11 @@ class TriggerTest : public HrSessionTest {
         "CREATE TRIGGER lots_guard AFTER INSERT OR UPDATE ON lots FOR EACH ROW WHEN (new.qty > 100)\nBEGIN\n"
         "  RAISE_APPLICATION_ERROR(-20011, 'too many ' || :new.id);\nEND;",
         "CREATE TABLE bins (id NUMBER PRIMARY KEY, qty NUMBER, note VARCHAR2(30))",
+        "CREATE TABLE counted (id NUMBER, n NUMBER)",
+        "CREATE TRIGGER counted_row BEFORE INSERT OR UPDATE ON counted FOR EACH ROW\nBEGIN\n"
+        "  SELECT COUNT(*) INTO :new.n FROM counted;\nEND;",
+        "CREATE TRIGGER counted_after AFTER INSERT OR UPDATE OR DELETE ON counted\nDECLARE\n  c NUMBER;\nBEGIN\n"
+        "  SELECT COUNT(*) INTO c FROM counted;\n  INSERT INTO trig_log VALUES (log_seq.NEXTVAL, 'rows ' || c);\nEND;",
         "INSERT INTO bins (id, qty) SELECT 1, 5 FROM dual UNION ALL SELECT 2, 7 FROM dual",
     };
     for (const char* sql : setup) {
@@ -255,6 +260,38 @@ TEST_F(TriggerTest, MergeDeletesOnlyTheRowsItUpdated) {
       session_->Rollback();
     }
   }
+}
+
+// A row trigger may not read the table its statement changes row by row (ORA-04091), except for
+// the one row of INSERT ... VALUES; a statement trigger may, and a trigger may change other tables.
+TEST_F(TriggerTest, RowTriggersMayNotSeeTheirMutatingTable) {
+  const std::string mutating = "ORA-04091: table HR.COUNTED is mutating, trigger/function may not see it\n"
+                               "ORA-06512: at \"HR.COUNTED_ROW\", line 2\n"
+                               "ORA-04088: error during execution of trigger 'HR.COUNTED_ROW'";
+  struct Case {
+    std::string statement;
+    std::string outcome;
+    const char* rows;  // id:n of counted afterwards
+    const char* log;
+  };
+  const Case cases[] = {
+      {"INSERT INTO counted (id) VALUES (1)", "ok", "1:0", "rows 1"},
+      {"BEGIN\n  INSERT INTO counted (id) VALUES (2);\nEND;", "ok", "1:0;2:1", "rows 2"},
+      {"INSERT INTO counted (id) SELECT 3 FROM dual", mutating, "1:0;2:1", ""},
+      {"UPDATE counted SET id = id + 10 WHERE id = 1", mutating, "1:0;2:1", ""},
+      {"BEGIN\n  UPDATE counted SET id = id + 10;\nEND;", mutating + "\nORA-06512: at line 2", "1:0;2:1", ""},
+      {"MERGE INTO counted t USING (SELECT 2 id FROM dual) s ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.n = 5",
+       mutating, "1:0;2:1", ""},
+      {"DELETE FROM counted WHERE id = 1", "ok", "2:1", "rows 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    ASSERT_EQ(Outcome("DELETE FROM trig_log"), "ok");
+    EXPECT_EQ(Outcome(c.statement), c.outcome);
+    EXPECT_EQ(Rows("SELECT id || ':' || n FROM counted ORDER BY id"), c.rows);
+    EXPECT_EQ(Log(), c.log);
+  }
+  session_->Rollback();
 }
 
 // SET (a, b) = (query) on a table with row triggers: the query runs for each row, and the BEFORE
