@@ -115,6 +115,14 @@ class PreparedStatement {
   // The SQLite statements an execution runs, in order (what EXPLAIN PLAN reads the plan of);
   // empty for statements that run none of their own.
   virtual std::vector<std::string> EngineSql() const { return {}; }
+
+  // The tables (object ids) the statement's SQL reads or changes; when it runs, the session
+  // refuses it while one of them is changing row by row (ORA-04091).
+  const std::vector<int64_t>& Tables() const { return tables_; }
+  void SetTables(std::vector<int64_t> tables) { tables_ = std::move(tables); }
+
+ private:
+  std::vector<int64_t> tables_;
 };
 
 class StatementCompiler {

@@ -100,7 +100,16 @@ auto Session::InStatementSavepoint(F&& body) {
   }
 }
 
+Session::ChangingRows::ChangingRows(Session& session, int64_t tableId, std::string name) : session_(session) {
+  session_.changingRows_.emplace_back(tableId, std::move(name));
+}
+
+Session::ChangingRows::~ChangingRows() { session_.changingRows_.pop_back(); }
+
 ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds) {
+  for (const auto& [tableId, name] : changingRows_)
+    if (std::find(statement.Tables().begin(), statement.Tables().end(), tableId) != statement.Tables().end())
+      throw DbError(4091, "table " + name + " is mutating, trigger/function may not see it");
   functions_.clock.Fix();
   statement.CheckBinds(binds);
   switch (statement.Role()) {

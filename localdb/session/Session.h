@@ -130,6 +130,18 @@ class Session {
     std::string schema_;
     std::string definer_;
   };
+  // Until the end of its scope, a table (object id, shown as OWNER.NAME) changes row by row
+  // between row triggers: statements that read or change it fail with ORA-04091 meanwhile.
+  class ChangingRows {
+   public:
+    ChangingRows(Session& session, int64_t tableId, std::string name);
+    ~ChangingRows();
+    ChangingRows(const ChangingRows&) = delete;
+    ChangingRows& operator=(const ChangingRows&) = delete;
+
+   private:
+    Session& session_;
+  };
   NlsSettings& Nls() { return nls_; }
   const NlsSettings& Nls() const { return nls_; }
   SessionParameters& Parameters() { return parameters_; }
@@ -178,6 +190,7 @@ class Session {
   TimeSource clock_;
   std::string currentSchema_;
   std::string definer_;  // see DefinerRights
+  std::vector<std::pair<int64_t, std::string>> changingRows_;  // see ChangingRows, innermost last
   std::string logonTime_;
   NlsSettings nls_;
   SessionParameters parameters_{{"optimizer_mode", "ALL_ROWS"},

@@ -121,26 +121,49 @@ class DmlStatement : public SqliteStatement {
   std::vector<ColumnDescription> noColumns_;
 };
 
-// MERGE as SQLite statements run in order (update, delete, insert); each takes the placeholders
-// it uses out of the statement's bind names.
+// One SQLite statement of a MERGE. The update returns the rowids it changed; the DELETE WHERE
+// keeps to them, given as a JSON array in the placeholder after the statement's own.
+struct MergeStep {
+  enum class Role { Update, Insert, DeleteUpdated } role;
+  std::string sql;
+};
+
+// MERGE as SQLite statements run in order; each takes the placeholders it uses out of the
+// statement's bind names. Rows merged are the rows updated and inserted: those the DELETE WHERE
+// removes were counted as updated.
 class MergeStatement : public PreparedStatement {
  public:
-  MergeStatement(std::vector<std::string> sql, std::vector<std::string> bindNames)
-      : sql_(std::move(sql)), bindNames_(std::move(bindNames)) {}
+  MergeStatement(std::vector<MergeStep> steps, std::vector<std::string> bindNames)
+      : steps_(std::move(steps)), bindNames_(std::move(bindNames)) {}
   StatementKind Kind() const override { return StatementKind::Merge; }
   TransactionRole Role() const override { return TransactionRole::Dml; }
   const std::vector<std::string>& BindNames() const override { return bindNames_; }
   const std::vector<ColumnDescription>& Columns() const override { return columns_; }
-  std::vector<std::string> EngineSql() const override { return sql_; }
+  std::vector<std::string> EngineSql() const override {
+    std::vector<std::string> sql;
+    for (const MergeStep& step : steps_) sql.push_back(step.sql);
+    return sql;
+  }
   ExecuteResult Execute(Session& session, const BindValues& binds) override {
     ExecuteResult result;
+    std::vector<int64_t> updated;
     try {
-      for (const std::string& text : sql_) {
-        SqliteStmt stmt(session.Connection(), text);
+      for (const MergeStep& step : steps_) {
+        SqliteStmt stmt(session.Connection(), step.sql);
         const int used = sqlite3_bind_parameter_count(stmt.Handle());
         for (int i = 0; i < used && i < static_cast<int>(bindNames_.size()); ++i)
           stmt.Bind(i + 1, binds.at(bindNames_[i]));
-        result.rowsAffected += stmt.Run();
+        switch (step.role) {
+          case MergeStep::Role::Update:
+            while (stmt.Step()) updated.push_back(stmt.Integer(0));
+            result.rowsAffected += static_cast<int64_t>(updated.size());
+            break;
+          case MergeStep::Role::Insert: result.rowsAffected += stmt.Run(); break;
+          case MergeStep::Role::DeleteUpdated:
+            stmt.Bind(static_cast<int>(bindNames_.size()) + 1, RowidArray(updated));
+            stmt.Run();
+            break;
+        }
       }
     } catch (const OraError& e) {
       RethrowDmlError(session, e);
@@ -149,7 +172,7 @@ class MergeStatement : public PreparedStatement {
   }
 
  private:
-  std::vector<std::string> sql_;
+  std::vector<MergeStep> steps_;
   std::vector<std::string> bindNames_;
   std::vector<ColumnDescription> columns_;
 };
@@ -166,6 +189,7 @@ Target ResolveTarget(Translator& t, const TableRef& ref, const std::vector<std::
   const auto& named = As<NamedTable>(ref);
   Target target;
   target.object = t.catalog().ResolveRelation(t.session(), named.name);
+  t.UseTable(target.object.id);
   for (std::string_view privilege : privileges)
     t.catalog().CheckAccess(t.session(), target.object, privilege, static_cast<int>(named.name.span.begin));
   if (target.object.type == "VIEW" || target.object.storage.empty())
@@ -352,6 +376,7 @@ std::string AllColumns(const Target& target, const std::string& prefix = "") {
 void StartPlan(const Target& target, plsql::DmlEvent event, TriggeredDmlPlan& plan) {
   plan.event = event;
   plan.tableId = target.object.id;
+  plan.tableName = target.object.owner + "." + target.object.name;
   for (const CatalogColumn& column : target.item.columns) plan.columns.push_back({column.name, column.type});
   plan.readSql = "SELECT " + AllColumns(target) + " FROM " + SqlName(target.object.storage) + " WHERE rowid = ?1";
 }
@@ -460,8 +485,10 @@ std::string Insert(Session& session, Translator& t, const InsertStatement& s, Co
   const std::string table = SqlName(target.object.storage);
   const std::string returned = ReturnedValues(t, s.returning, target, out.returning);
   if (out.triggers) {
+    TriggeredDmlPlan& plan = out.parts.emplace_back();
     PlanInsert(session, t, target, row, from.empty() ? "SELECT " : from, from.empty() ? "" : " FROM ldb_source",
-               returned, out.parts.emplace_back());
+               returned, plan);
+    plan.singleRow = from.empty();
   }
   const std::string returning = ReturningClauseSql(returned);
   if (!from.empty()) return "INSERT INTO " + table + " (" + row.names + ") " + from + row.values + " FROM ldb_source" + returning;
@@ -609,9 +636,12 @@ std::vector<std::string_view> MergePrivileges(const sqllang::MergeStatement& s) 
   return privileges;
 }
 
-// MERGE's parts under triggers, in the order they change rows: the matched rows' update, the
-// updated rows its DELETE WHERE removes, then the inserted rows. Each part reads its rows when
-// it starts, as the plain statement's steps run one after the other.
+// MERGE's steps, in the order they change rows, the same for the plain statement and its parts
+// under triggers: the matched rows' update; then the insert of the source rows that match no
+// target row (the rows updated still match: the ON columns are not updated, nothing is deleted
+// yet); then the DELETE WHERE among the rows the update changed, on their new values. So rows
+// matched are those matched before the statement, and the rows it inserts are never deleted.
+// Each step reads its rows when it starts, after the steps before it.
 std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const sqllang::MergeStatement& s,
                                          Compiled& out) {
   Target target = ResolveTarget(t, *s.target, MergePrivileges(s));
@@ -622,26 +652,24 @@ std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const 
   both.items.insert(both.items.begin(), target.item);
   const std::string on = t.Condition(*s.on, both).text;
   const std::string table = SqlName(target.object.storage);
-  std::vector<std::string> sql;
-  std::string updateWhere, deleteWhere;  // the rows each changes, as conditions on the target
-  std::map<int, std::string> newValue;   // by column id
+  std::string sets, updateWhere, deleteWhere;  // updateWhere: the rows updated, as a condition on the target
+  std::map<int, std::string> newValue;         // by column id
   std::vector<std::string> setColumns;
   if (s.hasUpdate) {
-    std::string sets;
     for (const SetClause& set : s.updateSets) {
       const CatalogColumn& column = FindColumn(target, set.columns.front().back());
+      // A matched row stays matched: the steps after the update rely on it.
+      if (on.find(target.item.sqlAlias + "." + SqlName(column.name)) != std::string::npos)
+        throw DbError(38104, "Columns referenced in the ON Clause cannot be updated: \"" + target.item.qualifier +
+                                 "\".\"" + column.name + "\"",
+                      static_cast<int>(set.columns.front().back().span.begin));
       const std::string value = newValue[column.columnId] = Stored(t.Expr(*set.value, both), column, target);
       setColumns.push_back(column.name);
       sets += (sets.empty() ? "" : ", ") + SqlName(column.name) + " = " + value;
     }
     updateWhere = on;
     if (s.updateWhere) updateWhere += " AND " + t.Condition(*s.updateWhere, both).text;
-    sql.push_back("UPDATE " + table + " SET " + sets + " FROM " + source + " WHERE " + updateWhere);
-    if (s.deleteWhere) {
-      deleteWhere = "EXISTS (SELECT 1 FROM " + source + " WHERE " + updateWhere + " AND " +
-                    t.Condition(*s.deleteWhere, both).text + ")";
-      sql.push_back("DELETE FROM " + table + " WHERE " + deleteWhere);
-    }
+    if (s.deleteWhere) deleteWhere = t.Condition(*s.deleteWhere, both).text;
   }
   InsertColumns row;
   std::string insertFrom;  // the source rows to insert: FROM ... WHERE ...
@@ -663,21 +691,37 @@ std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const 
     AddMissingNotNull(target, row.inserted, row.names, row.values);
     insertFrom = " FROM " + source + " WHERE NOT EXISTS (SELECT 1 FROM " + table + " WHERE " + on + ")";
     if (s.insertWhere) insertFrom += " AND " + t.Condition(*s.insertWhere, sourceScope).text;
-    sql.push_back("INSERT INTO " + table + " (" + row.names + ") SELECT " + row.values + insertFrom);
   }
-  for (const std::string& text : sql) SqliteStmt(session.Connection(), text);  // errors surface at compile time
-  if (out.triggers) {
-    if (s.hasUpdate) {
+  // The statement's placeholders are all known now: the steps' own come after them.
+  std::vector<MergeStep> steps;
+  if (s.hasUpdate) {
+    steps.push_back({MergeStep::Role::Update,
+                     "UPDATE " + table + " SET " + sets + " FROM " + source + " WHERE " + updateWhere + " RETURNING rowid"});
+    if (out.triggers) {
       TriggeredDmlPlan& plan = out.parts.emplace_back();
       PlanRowChanges(target, plsql::DmlEvent::Update,
                      "EXISTS (SELECT 1 FROM " + source + " WHERE " + updateWhere + ")", plan);
       plan.setColumns = std::move(setColumns);
       PlanNewValues(t, target, newValue, ", " + source, updateWhere, plan);
     }
-    if (s.deleteWhere) PlanRowChanges(target, plsql::DmlEvent::Delete, deleteWhere, out.parts.emplace_back());
-    if (s.hasInsert) PlanInsert(session, t, target, row, "SELECT ", insertFrom, "", out.parts.emplace_back());
   }
-  return std::make_unique<MergeStatement>(std::move(sql), t.BindNames());
+  if (s.hasInsert) {
+    steps.push_back({MergeStep::Role::Insert, "INSERT INTO " + table + " (" + row.names + ") SELECT " + row.values + insertFrom});
+    if (out.triggers) PlanInsert(session, t, target, row, "SELECT ", insertFrom, "", out.parts.emplace_back());
+  }
+  if (s.deleteWhere) {
+    // The source row that matched stays the one the ON condition picks.
+    const std::string among = "rowid IN (SELECT value FROM json_each(?" + std::to_string(t.BindNames().size() + 1) +
+                              ")) AND EXISTS (SELECT 1 FROM " + source + " WHERE " + on + " AND " + deleteWhere + ")";
+    steps.push_back({MergeStep::Role::DeleteUpdated, "DELETE FROM " + table + " WHERE " + among});
+    if (out.triggers) {
+      TriggeredDmlPlan& plan = out.parts.emplace_back();
+      PlanRowChanges(target, plsql::DmlEvent::Delete, among, plan);
+      plan.ofUpdated = true;
+    }
+  }
+  for (const MergeStep& step : steps) SqliteStmt(session.Connection(), step.sql);  // errors surface at compile time
+  return std::make_unique<MergeStatement>(std::move(steps), t.BindNames());
 }
 
 }  // namespace
@@ -702,9 +746,12 @@ std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& c
     case StatementType::Merge: plain = Merge(session, t, As<sqllang::MergeStatement>(statement), out); break;
     default: throw DbError(900);
   }
-  if (!out.triggers) return plain;
   // Fired triggers run around the statement, which then always needs its savepoint.
-  return WithTriggers(std::move(plain), std::move(out.parts), t.BindNames(), std::move(out.returning));
+  std::unique_ptr<PreparedStatement> prepared =
+      out.triggers ? WithTriggers(std::move(plain), std::move(out.parts), t.BindNames(), std::move(out.returning))
+                   : std::move(plain);
+  prepared->SetTables(t.Tables());
+  return prepared;
 }
 
 void RethrowDmlError(Session& session, const OraError& e) {

@@ -131,8 +131,10 @@ std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std
       // FOR UPDATE starts a transaction, whose write lock keeps other sessions from changing rows
       // until it ends (SQLite locks the database rather than rows; OF and WAIT options change nothing).
       const TransactionRole role = select.forUpdate ? TransactionRole::Dml : TransactionRole::None;
-      return std::make_unique<SqliteStatement>(session.Database(), query.text, translator.BindNames(),
-                                               StatementKind::Select, role, query.columns);
+      auto prepared = std::make_unique<SqliteStatement>(session.Database(), query.text, translator.BindNames(),
+                                                        StatementKind::Select, role, query.columns);
+      prepared->SetTables(translator.Tables());
+      return prepared;
     }
     case StatementType::Insert:
     case StatementType::Update:

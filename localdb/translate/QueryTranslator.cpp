@@ -54,6 +54,7 @@ std::string Translator::RelationSource(const NamedTable& table, ScopeItem& item)
   item.columns = catalog_.Columns(object.id);
   if (!object.storage.empty()) {
     item.hasRowid = object.type == "TABLE";
+    UseTable(object.id);
     return SqlName(object.storage);
   }
   // A user view: its query, translated afresh in the view owner's name space and with its rights.
@@ -68,6 +69,7 @@ std::string Translator::RelationSource(const NamedTable& table, ScopeItem& item)
     query = inner.Query(*As<SelectStatement>(*parsed).query, nullptr);
   }
   --viewDepth_;
+  tables_.insert(inner.tables_.begin(), inner.tables_.end());
   std::string select = "SELECT ";
   for (size_t i = 0; i < item.columns.size() && i < query.columns.size(); ++i)
     select += (i ? ", " : "") + SqlName(query.columns[i].name) + " AS " + SqlName(item.columns[i].name);

@@ -63,6 +63,9 @@ class Translator {
   // Placeholder for a bind name, ?n.
   std::string Placeholder(const std::string& name);
   const std::vector<std::string>& BindNames() const { return binds_; }
+  // The tables (object ids) the translated SQL reads or changes, through views too.
+  void UseTable(int64_t objectId) { tables_.insert(objectId); }
+  std::vector<int64_t> Tables() const { return {tables_.begin(), tables_.end()}; }
   // A fresh SQLite alias.
   std::string NewAlias();
   Session& session() { return session_; }
@@ -94,6 +97,7 @@ class Translator {
   std::map<std::string, std::vector<CatalogColumn>> ctes_;
   int aliasCounter_ = 0;
   int viewDepth_ = 0;
+  std::set<int64_t> tables_;
   // Inside CONNECT BY: the scope PRIOR expressions read (the parent row); LEVEL's SQLite column.
   const Scope* priorScope_ = nullptr;
   std::string levelColumn_;

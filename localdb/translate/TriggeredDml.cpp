@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
@@ -53,7 +54,14 @@ class TriggeredDml : public PreparedStatement {
     if (!rowTriggers) {
       result = plain_->Execute(session, binds);
     } else {
-      for (size_t i = 0; i < parts_.size(); ++i) result.rowsAffected += RowByRow(session, binds, parts_[i], *triggers[i]);
+      std::vector<int64_t> updated;  // the rows the UPDATE part changed
+      for (size_t i = 0; i < parts_.size(); ++i) {
+        // Its row triggers, and what they call, may not see the table while it changes.
+        std::optional<Session::ChangingRows> changing;
+        if (!parts_[i].singleRow) changing.emplace(session, parts_[i].tableId, parts_[i].tableName);
+        const int64_t rows = RowByRow(session, binds, parts_[i], *triggers[i], updated);
+        if (!parts_[i].ofUpdated) result.rowsAffected += rows;
+      }
     }
     for (plsql::TableTriggers* t : byEvent) t->FireStatement(false);
     return result;
@@ -76,10 +84,13 @@ class TriggeredDml : public PreparedStatement {
   }
 
   // The rows a part works on, read before it changes any: rowid (0 for INSERT) and values.
+  // updated: the rows the UPDATE part changed, for a part that keeps to them.
   std::vector<std::pair<int64_t, std::vector<Value>>> Rows(Session& session, const BindValues& binds,
-                                                           const TriggeredDmlPlan& part) const {
+                                                           const TriggeredDmlPlan& part,
+                                                           const std::vector<int64_t>& updated) const {
     SqliteStmt rows(session.Connection(), part.rowsSql);
     BindStatement(rows, binds);
+    if (part.ofUpdated) rows.Bind(static_cast<int>(bindNames_.size()) + 1, RowidArray(updated));
     std::vector<std::pair<int64_t, std::vector<Value>>> out;
     const bool withRowid = part.event != DmlEvent::Insert;
     while (rows.Step()) out.emplace_back(withRowid ? rows.Integer(0) : 0, RowOf(rows, withRowid ? 1 : 0));
@@ -126,11 +137,16 @@ class TriggeredDml : public PreparedStatement {
     return part.event == DmlEvent::Insert ? sqlite3_last_insert_rowid(session.Connection()) : rowid;
   }
 
-  // Changes a part's rows one by one between their row triggers; the number of rows.
+  // Changes a part's rows one by one between their row triggers; the number of rows. An UPDATE
+  // part leaves the rowids it changed in updated.
   int64_t RowByRow(Session& session, const BindValues& binds, const TriggeredDmlPlan& part,
-                   plsql::TableTriggers& triggers) const {
+                   plsql::TableTriggers& triggers, std::vector<int64_t>& updated) const {
     sqlite3* db = session.Connection();
-    const auto rows = Rows(session, binds, part);
+    const auto rows = Rows(session, binds, part, updated);
+    if (part.event == DmlEvent::Update) {
+      updated.clear();
+      for (const auto& row : rows) updated.push_back(row.first);
+    }
     SqliteStmt write(db, part.writeSql);
     SqliteStmt read(db, part.readSql);
     std::unique_ptr<SqliteStmt> newValues, returning;
@@ -165,6 +181,12 @@ class TriggeredDml : public PreparedStatement {
 };
 
 }  // namespace
+
+std::string RowidArray(const std::vector<int64_t>& rowids) {
+  std::string out = "[";
+  for (int64_t rowid : rowids) out += (out.size() > 1 ? "," : "") + std::to_string(rowid);
+  return out + "]";
+}
 
 bool TableHasTriggers(sqlite3* db, int64_t tableId) {
   SqliteStmt find(db, "SELECT 1 FROM ldb_triggers WHERE table_object_id = ?1 LIMIT 1");

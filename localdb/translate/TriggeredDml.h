@@ -5,7 +5,8 @@
 // BEFORE triggers left (and RETURNING returns the rows as written). Without enabled triggers it
 // runs as the plain statement. A MERGE is made of parts, one per event its clauses name: the
 // BEFORE statement triggers of all of them fire first (INSERT, UPDATE, DELETE), then each part
-// changes its rows in turn, then the AFTER statement triggers fire in the same event order.
+// changes its rows in turn (update, insert, then the DELETE WHERE among the rows updated), then
+// the AFTER statement triggers fire in the same event order.
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ namespace localdb::translate {
 struct TriggeredDmlPlan {
   plsql::DmlEvent event = plsql::DmlEvent::Insert;
   int64_t tableId = 0;
+  std::string tableName;  // OWNER.NAME
+  // INSERT ... VALUES: the one row's triggers may read and change its table.
+  bool singleRow = false;
   std::vector<plsql::TriggerColumn> columns;  // all columns of the table, in order
   std::vector<std::string> setColumns;        // UPDATE: the columns SET names
   // INSERT: each row to insert, all columns. UPDATE and DELETE: rowid and all columns of each
@@ -38,7 +42,13 @@ struct TriggeredDmlPlan {
   // RETURNING: its values for the row whose rowid is ?(n+1), read after the row is written (before
   // it goes, for DELETE), so that they show what BEFORE row triggers did to :NEW. Empty without.
   std::string returningSql;
+  // MERGE's DELETE WHERE: rowsSql keeps to the rows the statement's UPDATE part changed, whose
+  // rowids it takes in ?(n+1) as RowidArray gives them. Its rows were counted as updated.
+  bool ofUpdated = false;
 };
+
+// rowids as the JSON array a statement's SQL reads with json_each.
+std::string RowidArray(const std::vector<int64_t>& rowids);
 
 // True when a trigger (enabled or not) is defined on the table.
 bool TableHasTriggers(sqlite3* db, int64_t tableId);

@@ -69,6 +69,13 @@ class TriggerTest : public HrSessionTest {
         "  INSERT INTO trig_log VALUES (log_seq.NEXTVAL, what || ' ' || NVL(:new.id, :old.id));\nEND;",
         "CREATE TRIGGER lots_guard AFTER INSERT OR UPDATE ON lots FOR EACH ROW WHEN (new.qty > 100)\nBEGIN\n"
         "  RAISE_APPLICATION_ERROR(-20011, 'too many ' || :new.id);\nEND;",
+        "CREATE TABLE bins (id NUMBER PRIMARY KEY, qty NUMBER, note VARCHAR2(30))",
+        "CREATE TABLE counted (id NUMBER, n NUMBER)",
+        "CREATE TRIGGER counted_row BEFORE INSERT OR UPDATE ON counted FOR EACH ROW\nBEGIN\n"
+        "  SELECT COUNT(*) INTO :new.n FROM counted;\nEND;",
+        "CREATE TRIGGER counted_after AFTER INSERT OR UPDATE OR DELETE ON counted\nDECLARE\n  c NUMBER;\nBEGIN\n"
+        "  SELECT COUNT(*) INTO c FROM counted;\n  INSERT INTO trig_log VALUES (log_seq.NEXTVAL, 'rows ' || c);\nEND;",
+        "INSERT INTO bins (id, qty) SELECT 1, 5 FROM dual UNION ALL SELECT 2, 7 FROM dual",
     };
     for (const char* sql : setup) {
       try {
@@ -177,6 +184,12 @@ TEST_F(TriggerTest, MergeFiresTheTriggersOfItsActions) {
       {"MERGE INTO lots s USING (SELECT 1 id, 0 qty FROM dual) src ON (s.id = src.id)\n"
        "WHEN MATCHED THEN UPDATE SET s.qty = src.qty DELETE WHERE s.qty = 0",
        "before update;before delete;U 1;D 1;after update;after delete", "2:7:"},
+      // The deleted row is not inserted again: it matched when the statement started.
+      {"MERGE INTO lots s USING (SELECT 1 id, 0 qty FROM dual UNION ALL SELECT 3, 4 FROM dual) src ON (s.id = src.id)\n"
+       "WHEN MATCHED THEN UPDATE SET s.qty = src.qty DELETE WHERE s.qty = 0\n"
+       "WHEN NOT MATCHED THEN INSERT (id, qty) VALUES (src.id, src.qty)",
+       "before insert;before update;before delete;U 1;I 3;D 1;after insert;after update;after delete",
+       "2:7:;3:4:new 4"},
       {"MERGE INTO lots s USING (SELECT 1 id, 50 qty FROM dual UNION ALL SELECT 4, 500 FROM dual) src ON (s.id = src.id)\n"
        "WHEN MATCHED THEN UPDATE SET s.qty = src.qty WHEN NOT MATCHED THEN INSERT VALUES (src.id, src.qty, NULL)",
        "", stack},
@@ -197,6 +210,88 @@ TEST_F(TriggerTest, MergeFiresTheTriggersOfItsActions) {
   }
   // The failing MERGEs changed nothing.
   EXPECT_EQ(Rows("SELECT id || ':' || qty || ':' || note FROM lots ORDER BY id"), "1:5:;2:7:");
+}
+
+// MERGE's DELETE WHERE removes rows the MERGE updated, judged on their new values, and nothing
+// else: not a matched row the update's WHERE left alone, not a row the MERGE inserts, and a row
+// it deletes is not inserted again. Rows merged are those updated and inserted. The same on a
+// table without triggers and on one with row triggers.
+TEST_F(TriggerTest, MergeDeletesOnlyTheRowsItUpdated) {
+  struct Case {
+    const char* clauses;  // after MERGE INTO <table> s USING (source) src ON (s.id = src.id)
+    const char* source;
+    int64_t merged;
+    const char* rows;  // id:qty after the MERGE, or its error
+  };
+  const Case cases[] = {
+      {"WHEN MATCHED THEN UPDATE SET s.qty = src.qty DELETE WHERE s.qty = 0 "
+       "WHEN NOT MATCHED THEN INSERT (id, qty) VALUES (src.id, src.qty)",
+       "SELECT 1 id, 0 qty FROM dual", 1, "2:7"},
+      {"WHEN MATCHED THEN UPDATE SET s.qty = src.qty DELETE WHERE s.qty = 0 "
+       "WHEN NOT MATCHED THEN INSERT (id, qty) VALUES (src.id, src.qty)",
+       "SELECT 1 id, 0 qty FROM dual UNION ALL SELECT 2, 3 FROM dual UNION ALL SELECT 4, 0 FROM dual", 3,
+       "2:3;4:0"},
+      // Row 1 is updated (5 is within the WHERE) and deleted on its new value; row 2 meets the
+      // DELETE WHERE but was not updated.
+      {"WHEN MATCHED THEN UPDATE SET s.qty = src.qty WHERE s.qty BETWEEN 3 AND 6 DELETE WHERE s.qty = 0 OR s.id = 2",
+       "SELECT 1 id, 0 qty FROM dual UNION ALL SELECT 2, 0 FROM dual", 1, "2:7"},
+      {"WHEN MATCHED THEN UPDATE SET s.qty = s.qty + src.qty DELETE WHERE src.qty < 0",
+       "SELECT 1 id, -1 qty FROM dual UNION ALL SELECT 2, 1 FROM dual", 2, "2:8"},
+      {"WHEN MATCHED THEN UPDATE SET s.id = src.id + 1, s.qty = 0",
+       "SELECT 1 id, 0 qty FROM dual", 0,
+       "ORA-38104: Columns referenced in the ON Clause cannot be updated: \"S\".\"ID\""},
+  };
+  for (const char* table : {"bins", "lots"}) {
+    for (const Case& c : cases) {
+      const std::string merge = std::string("MERGE INTO ") + table + " s USING (" + c.source +
+                                ") src ON (s.id = src.id) " + c.clauses;
+      SCOPED_TRACE(merge);
+      int64_t merged = -1;
+      std::string rows;
+      try {
+        merged = session_->Execute(merge).rowsAffected;
+        rows = Rows(std::string("SELECT id || ':' || qty FROM ") + table + " ORDER BY id");
+      } catch (const OraError& e) {
+        merged = 0;
+        rows = e.what();
+      }
+      EXPECT_EQ(rows, c.rows);
+      EXPECT_EQ(merged, c.merged);
+      session_->Rollback();
+    }
+  }
+}
+
+// A row trigger may not read the table its statement changes row by row (ORA-04091), except for
+// the one row of INSERT ... VALUES; a statement trigger may, and a trigger may change other tables.
+TEST_F(TriggerTest, RowTriggersMayNotSeeTheirMutatingTable) {
+  const std::string mutating = "ORA-04091: table HR.COUNTED is mutating, trigger/function may not see it\n"
+                               "ORA-06512: at \"HR.COUNTED_ROW\", line 2\n"
+                               "ORA-04088: error during execution of trigger 'HR.COUNTED_ROW'";
+  struct Case {
+    std::string statement;
+    std::string outcome;
+    const char* rows;  // id:n of counted afterwards
+    const char* log;
+  };
+  const Case cases[] = {
+      {"INSERT INTO counted (id) VALUES (1)", "ok", "1:0", "rows 1"},
+      {"BEGIN\n  INSERT INTO counted (id) VALUES (2);\nEND;", "ok", "1:0;2:1", "rows 2"},
+      {"INSERT INTO counted (id) SELECT 3 FROM dual", mutating, "1:0;2:1", ""},
+      {"UPDATE counted SET id = id + 10 WHERE id = 1", mutating, "1:0;2:1", ""},
+      {"BEGIN\n  UPDATE counted SET id = id + 10;\nEND;", mutating + "\nORA-06512: at line 2", "1:0;2:1", ""},
+      {"MERGE INTO counted t USING (SELECT 2 id FROM dual) s ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.n = 5",
+       mutating, "1:0;2:1", ""},
+      {"DELETE FROM counted WHERE id = 1", "ok", "2:1", "rows 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    ASSERT_EQ(Outcome("DELETE FROM trig_log"), "ok");
+    EXPECT_EQ(Outcome(c.statement), c.outcome);
+    EXPECT_EQ(Rows("SELECT id || ':' || n FROM counted ORDER BY id"), c.rows);
+    EXPECT_EQ(Log(), c.log);
+  }
+  session_->Rollback();
 }
 
 // SET (a, b) = (query) on a table with row triggers: the query runs for each row, and the BEFORE
