@@ -1,5 +1,6 @@
 // SQL inside PL/SQL: the statement's text with PL/SQL variables turned into binds, run through
 // the SqlRunner; SELECT INTO, cursors and their attributes, EXECUTE IMMEDIATE.
+#include <algorithm>
 #include <cmath>
 
 #include "localdb/plsql/Interpreter.h"
@@ -45,16 +46,18 @@ Interpreter::SqlWords& Interpreter::WordsOf(const sqllang::Node& statement, bool
   return words;
 }
 
-const std::string& Interpreter::SqlText(const sqllang::Node& statement, const sqllang::Node* skip, BindValues& binds) {
+Interpreter::SqlWords& Interpreter::SqlText(const sqllang::Node& statement, const sqllang::Node* skip, const BindValues& given) {
   SqlWords& words = WordsOf(statement, skip != nullptr);
   const std::string_view text = words.text;
   const std::vector<Token>& tokens = words.tokens;
   std::vector<SqlWords::Cut>& cuts = sqlCuts_;
   cuts.clear();
+  sqlBinds_.clear();
+  size_t named = given.size();  // the binds named so far (given's and this text's, each name once)
   auto replace = [&](size_t begin, size_t end, const Datum& value) {
-    const auto number = static_cast<std::uint32_t>(binds.size() + 1);
+    const auto number = static_cast<std::uint32_t>(++named);
     cuts.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end), number});
-    AddBind(binds, number, value.ToValue());
+    sqlBinds_.push_back({&PlaceholderName(number), value.ToValue()});
   };
   auto drop = [&](size_t begin, size_t end) {
     cuts.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end), 0});
@@ -82,7 +85,11 @@ const std::string& Interpreter::SqlText(const sqllang::Node& statement, const sq
         continue;
       }
       auto it = binds_.find(name);
-      if (it != binds_.end()) binds[name] = it->second;
+      if (it == binds_.end()) continue;
+      const bool again = given.count(it->first) > 0 ||
+                         std::any_of(sqlBinds_.begin(), sqlBinds_.end(), [&](const SqlBind& b) { return *b.name == it->first; });
+      if (!again) ++named;
+      sqlBinds_.push_back({&it->first, it->second});
       continue;
     }
     if (t.kind != TokenKind::Word || (i > 0 && tokens[i - 1].Is(Op::Dot))) continue;  // (inside the skipped part)
@@ -110,7 +117,7 @@ const std::string& Interpreter::SqlText(const sqllang::Node& statement, const sq
     if (!v->value.IsRecord() && !v->value.IsCollection()) replace(t.begin, t.End(), v->value);
   }
   // The text changes only when other parts became binds: most runs reuse the last one.
-  if (words.made && cuts == words.cuts) return words.sql;
+  if (words.made && cuts == words.cuts) return words;
   words.sql.clear();
   size_t copied = 0;
   for (const SqlWords::Cut& cut : cuts) {
@@ -121,33 +128,28 @@ const std::string& Interpreter::SqlText(const sqllang::Node& statement, const sq
   words.sql.append(text.substr(copied));
   words.cuts = cuts;
   words.made = true;
-  return words.sql;
+  return words;
+}
+
+const BindValues& Interpreter::StatementBinds(SqlWords& words) {
+  bool same = words.bindNames.size() == sqlBinds_.size();
+  for (size_t i = 0; same && i < sqlBinds_.size(); ++i) same = words.bindNames[i] == *sqlBinds_[i].name;
+  if (!same) {
+    words.binds.clear();
+    words.bindNames.clear();
+    words.slots.clear();
+    for (const SqlBind& bind : sqlBinds_) {
+      words.bindNames.push_back(*bind.name);
+      words.slots.push_back(&words.binds[*bind.name]);
+    }
+  }
+  for (size_t i = 0; i < sqlBinds_.size(); ++i) *words.slots[i] = std::move(sqlBinds_[i].value);
+  return words.binds;
 }
 
 const std::string& Interpreter::PlaceholderName(std::uint32_t number) {
   while (placeholderNames_.size() < number) placeholderNames_.push_back("PLSQL_B" + std::to_string(placeholderNames_.size() + 1));
   return placeholderNames_[number - 1];
-}
-
-void Interpreter::AddBind(BindValues& binds, std::uint32_t number, Value value) {
-  const std::string& name = PlaceholderName(number);
-  if (spareBinds_.empty()) {
-    binds.insert_or_assign(name, std::move(value));
-    return;
-  }
-  BindValues::node_type node = std::move(spareBinds_.back());
-  spareBinds_.pop_back();
-  node.key() = name;
-  node.mapped() = std::move(value);
-  auto added = binds.insert(std::move(node));
-  if (added.inserted) return;
-  added.position->second = std::move(added.node.mapped());
-  spareBinds_.push_back(std::move(added.node));
-}
-
-Interpreter::SpareBinds::~SpareBinds() {
-  constexpr size_t kKept = 64;
-  while (!binds.empty() && spare.size() < kKept) spare.push_back(binds.extract(binds.begin()));
 }
 
 // coll(i) and coll(i).field with a variable or number as subscript (FORALL's statements) become
@@ -233,9 +235,10 @@ void Interpreter::AssignRow(const IntoClause& into, const std::vector<ColumnDesc
 
 std::unique_ptr<CursorRows> Interpreter::OpenQuery(const sqllang::Node& query, BindValues binds) {
   auto rows = std::make_unique<CursorRows>();
-  const std::string& sql = SqlText(query, nullptr, binds);
+  const SqlWords& words = SqlText(query, nullptr, binds);
+  for (SqlBind& bind : sqlBinds_) binds.insert_or_assign(*bind.name, std::move(bind.value));
   try {
-    rows->outcome = runner_.Run(sql, binds);
+    rows->outcome = runner_.Run(words.sql, binds);
   } catch (const OraError& e) {
     throw PlsqlError(e.Code(), e.Message());
   }
@@ -243,12 +246,10 @@ std::unique_ptr<CursorRows> Interpreter::OpenQuery(const sqllang::Node& query, B
 }
 
 void Interpreter::RunSql(const SqlStmt& s) {
-  BindValues binds;
-  SpareBinds recycle{binds, spareBinds_};
-  const std::string& sql = SqlText(*s.statement, s.into ? &*s.into : nullptr, binds);
+  SqlWords& words = SqlText(*s.statement, s.into ? &*s.into : nullptr, {});
   SqlOutcome outcome;
   try {
-    outcome = runner_.Run(sql, binds);
+    outcome = runner_.Run(words.sql, StatementBinds(words));
   } catch (const OraError& e) {
     throw PlsqlError(e.Code(), e.Message());
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a parsed anonymous block: declarations, statements, exceptions, local subprograms, host
 // binds in and out, SQL through a SqlRunner and DBMS_OUTPUT on the session's buffer.
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -171,21 +172,25 @@ class Interpreter {
     std::vector<Cut> cuts;
     std::string sql;
     bool made = false;
+    // The binds of its last run (RunSql): the next run with the same names only changes values.
+    BindValues binds;
+    std::vector<std::string> bindNames;  // in the order SqlText found them
+    std::vector<Value*> slots;           // each name's value in binds
+  };
+  // A value SqlText found for the statement: a PL/SQL value as :PLSQL_B<n> or a host bind.
+  struct SqlBind {
+    const std::string* name;
+    Value value;
   };
   // skip: whether the statement is run with a part left out (the same each time it runs).
   SqlWords& WordsOf(const sqllang::Node& statement, bool skip);
-  // The SQL text of statement (less skip) with PL/SQL values as binds added to binds; the text
-  // stays valid until the same statement's text is made again.
-  // Binds made for embedded SQL are built from the nodes of earlier ones (no allocation per run).
   const std::string& PlaceholderName(std::uint32_t number);  // "PLSQL_B<number>"
-  void AddBind(BindValues& binds, std::uint32_t number, Value value);
-  // Gives binds' nodes back to spare when a statement is done with them.
-  struct SpareBinds {
-    BindValues& binds;
-    std::vector<BindValues::node_type>& spare;
-    ~SpareBinds();
-  };
-  const std::string& SqlText(const sqllang::Node& statement, const sqllang::Node* skip, BindValues& binds);
+  // Makes the SQL text of statement (less skip) in its words' sql, with PL/SQL values as binds
+  // numbered after those of given, which SqlText leaves in sqlBinds_ (host binds too); the text
+  // stays valid until the same statement's text is made again.
+  SqlWords& SqlText(const sqllang::Node& statement, const sqllang::Node* skip, const BindValues& given);
+  // sqlBinds_ as the binds of words' statement, kept with the words for its next run.
+  const BindValues& StatementBinds(SqlWords& words);
   void RunSql(const sqllang::plsql::SqlStmt& s);
   void RunExecuteImmediate(const sqllang::plsql::ExecuteImmediateStmt& s);
   void FetchInto(const sqllang::IntoClause& into, CursorRows& rows, bool single);
@@ -234,8 +239,8 @@ class Interpreter {
   std::unordered_map<std::string, sqlite3_stmt*> functionStatements_;
   std::unordered_map<const sqllang::Node*, SqlWords> sqlWords_;
   std::vector<SqlWords::Cut> sqlCuts_;  // SqlText's scratch
-  std::vector<std::string> placeholderNames_;
-  std::vector<BindValues::node_type> spareBinds_;
+  std::vector<SqlBind> sqlBinds_;        // SqlText's binds
+  std::deque<std::string> placeholderNames_;  // (a deque: sqlBinds_ points into it)
   int64_t sqlRowCount_ = 0;
   std::map<int64_t, int64_t> bulkRowCounts_;  // SQL%BULK_ROWCOUNT of the last FORALL
   int sqlFound_ = -1;

@@ -9,7 +9,10 @@ namespace localdb::plsql {
 SqlOutcome SessionSqlRunner::Run(std::string_view sql, const BindValues& binds) {
   SqlOutcome out;
   // DML is prepared once per text: loops run the same statement with new values.
-  Prepared& prepared = prepared_[{session_.CurrentSchema(), session_.Definer()}];
+  const std::pair<std::string_view, std::string_view> rights(session_.CurrentSchema(), session_.Definer());
+  auto found = prepared_.find(rights);
+  if (found == prepared_.end()) found = prepared_.emplace(std::pair<std::string, std::string>(rights), Prepared()).first;
+  Prepared& prepared = found->second;
   auto cached = prepared.find(sql);
   if (cached != prepared.end()) {
     out.statement = cached->second;

@@ -42,8 +42,17 @@ class SessionSqlRunner : public SqlRunner {
   };
   using Prepared = std::unordered_map<std::string, std::shared_ptr<PreparedStatement>, TextHash, std::equal_to<>>;
   Session& session_;
+  // Orders schema and rights pairs, also as views (no copy of them per run).
+  struct RightsLess {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+      return std::pair<std::string_view, std::string_view>(a.first, a.second) <
+             std::pair<std::string_view, std::string_view>(b.first, b.second);
+    }
+  };
   // By the schema and rights the text was compiled under (Session::Definer), then by text.
-  std::map<std::pair<std::string, std::string>, Prepared> prepared_;
+  std::map<std::pair<std::string, std::string>, Prepared, RightsLess> prepared_;
 };
 
 }  // namespace localdb::plsql
