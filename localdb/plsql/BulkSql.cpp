@@ -131,6 +131,7 @@ void Interpreter::RunForAll(const ForAllStmt& s) {
       indices.push_back(s.bounds == ForAllStmt::Bounds::IndicesOf ? key : std::llround(ToNumber(value).AsDouble()));
   }
   Scope scope;
+  scope.serial = ++scopes_;
   scope.parent = stack_.back().scope;
   Variable& index = scope.Add(s.index.name, TypeInfo::Scalar(Kind::Integer, "PLS_INTEGER"));
   index.constant = true;

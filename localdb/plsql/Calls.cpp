@@ -305,6 +305,7 @@ Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, co
   }
   if (!sub.body) throw PlsqlError(6550, "PLS-00328: A subprogram body must be defined for the forward declaration of " + sub.heading.name.name + ".");
   Scope scope;
+  scope.serial = ++scopes_;
   scope.parent = defining;
   for (size_t p = 0; p < params.size(); ++p) {
     TypePtr type = Unconstrained(ResolveType(params[p].type, *defining));

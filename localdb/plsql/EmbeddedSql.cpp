@@ -48,11 +48,21 @@ Interpreter::SqlWords& Interpreter::WordsOf(const sqllang::Node& statement, bool
 
 Interpreter::SqlWords& Interpreter::SqlText(const sqllang::Node& statement, const sqllang::Node* skip, const BindValues& given) {
   SqlWords& words = WordsOf(statement, skip != nullptr);
+  const Scope* scope = stack_.back().scope;
+  if (words.serial != 0 && words.scope == scope && scope->serial == words.serial && words.given == given.size() &&
+      BindsFound(words))
+    return words;
   const std::string_view text = words.text;
   const std::vector<Token>& tokens = words.tokens;
   std::vector<SqlWords::Cut>& cuts = sqlCuts_;
   cuts.clear();
   sqlBinds_.clear();
+  // What the words resolve to is kept for the next run in this scope, unless binds or collection
+  // elements stand in the text (what those are may change while the scope is the same).
+  words.serial = 0;
+  words.found.clear();
+  bool keep = scope->serial != 0;
+  using Held = SqlWords::Found::Held;
   size_t named = given.size();  // the binds named so far (given's and this text's, each name once)
   auto replace = [&](size_t begin, size_t end, const Datum& value) {
     const auto number = static_cast<std::uint32_t>(++named);
@@ -74,6 +84,7 @@ Interpreter::SqlWords& Interpreter::SqlText(const sqllang::Node& statement, cons
       continue;
     }
     if (t.kind == TokenKind::Bind) {
+      keep = false;
       std::string name = NormalizeBindName(t.text);
       if (Datum* row = TriggerRecord(name); row && i + 2 < tokens.size() && tokens[i + 1].Is(Op::Dot)) {
         // :NEW.column and :OLD.column of a trigger become binds of their values.
@@ -101,23 +112,38 @@ Interpreter::SqlWords& Interpreter::SqlText(const sqllang::Node& statement, cons
       resume = i + 2;
       continue;
     }
-    Variable* v = stack_.back().scope->Find(word);
+    Variable* v = scope->Find(word);
     if (!v) continue;
-    if (v->value.IsRecord() && tokens[i + 1].Is(Op::Dot) && tokens[i + 2].kind == TokenKind::Word) {
-      const std::string& field = words.upper[i + 2];
-      int f = v->value.AsRecord().Find(field);
-      if (f >= 0) replace(t.begin, tokens[i + 2].End(), v->value.AsRecord().values[f]);
-      resume = i + 3;
+    if (v->value.IsRecord()) {
+      const Record& record = v->value.AsRecord();
+      int f = -1;
+      if (tokens[i + 1].Is(Op::Dot) && tokens[i + 2].kind == TokenKind::Word) {
+        f = record.Find(words.upper[i + 2]);
+        if (f >= 0) replace(t.begin, tokens[i + 2].End(), record.values[f]);
+        resume = i + 3;
+      }
+      words.found.push_back({v, record.type, f, Held::Record, f >= 0});
       continue;
     }
-    if (v->value.IsCollection() && tokens[i + 1].Is(Op::LParen)) {
-      if (size_t end = ElementReference(tokens, i, *v, replace)) resume = end + 1;
+    if (v->value.IsCollection()) {
+      if (tokens[i + 1].Is(Op::LParen)) {
+        keep = false;
+        if (size_t end = ElementReference(tokens, i, *v, replace)) resume = end + 1;
+      }
+      words.found.push_back({v, nullptr, -1, Held::Collection, false});
       continue;
     }
-    if (!v->value.IsRecord() && !v->value.IsCollection()) replace(t.begin, t.End(), v->value);
+    replace(t.begin, t.End(), v->value);
+    words.found.push_back({v, nullptr, -1, Held::Scalar, true});
+  }
+  if (keep) {
+    words.scope = scope;
+    words.serial = scope->serial;
+    words.given = given.size();
   }
   // The text changes only when other parts became binds: most runs reuse the last one.
   if (words.made && cuts == words.cuts) return words;
+  words.memo = {};
   words.sql.clear();
   size_t copied = 0;
   for (const SqlWords::Cut& cut : cuts) {
@@ -131,10 +157,26 @@ Interpreter::SqlWords& Interpreter::SqlText(const sqllang::Node& statement, cons
   return words;
 }
 
+bool Interpreter::BindsFound(SqlWords& words) {
+  using Held = SqlWords::Found::Held;
+  sqlBinds_.clear();
+  auto number = static_cast<std::uint32_t>(words.given);
+  for (const SqlWords::Found& found : words.found) {
+    const Datum& value = found.variable->value;
+    const Held held = value.IsRecord() ? Held::Record : value.IsCollection() ? Held::Collection : Held::Scalar;
+    if (held != found.held || (held == Held::Record && value.AsRecord().type != found.record)) return false;
+    if (!found.bind) continue;
+    const Datum& bound = found.field >= 0 ? value.AsRecord().values[found.field] : value;
+    sqlBinds_.push_back({&PlaceholderName(++number), bound.ToValue()});
+  }
+  return true;
+}
+
 const BindValues& Interpreter::StatementBinds(SqlWords& words) {
   bool same = words.bindNames.size() == sqlBinds_.size();
   for (size_t i = 0; same && i < sqlBinds_.size(); ++i) same = words.bindNames[i] == *sqlBinds_[i].name;
   if (!same) {
+    words.memo = {};
     words.binds.clear();
     words.bindNames.clear();
     words.slots.clear();
@@ -249,7 +291,8 @@ void Interpreter::RunSql(const SqlStmt& s) {
   SqlWords& words = SqlText(*s.statement, s.into ? &*s.into : nullptr, {});
   SqlOutcome outcome;
   try {
-    outcome = runner_.Run(words.sql, StatementBinds(words));
+    const BindValues& binds = StatementBinds(words);
+    outcome = runner_.Run(words.sql, binds, words.memo);
   } catch (const OraError& e) {
     throw PlsqlError(e.Code(), e.Message());
   }
@@ -330,6 +373,7 @@ void Interpreter::RunOpen(const OpenStmt& s) {
   if (!c->decl) throw PlsqlError(6550, "PLS-00382: expression is of wrong type");
   if (c->rows) throw PlsqlError(6511, "PL/SQL: cursor already open");
   Scope params;
+  params.serial = ++scopes_;
   params.parent = stack_.back().scope;
   if (auto call = TryAs<FunctionCallExpr>(s.cursor.get()))
     for (size_t i = 0; i < call->args.size() && i < c->decl->params.size(); ++i)

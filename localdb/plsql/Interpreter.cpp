@@ -53,6 +53,7 @@ void Interpreter::RecordLine(PlsqlError& error, std::uint32_t line) {
 
 Interpreter::Flow Interpreter::RunBlock(const Block& block) {
   Scope scope;
+  scope.serial = ++scopes_;
   scope.parent = stack_.back().scope;
   for (const Identifier& l : block.labels) scope.labels.push_back(l.name);
   Scope* saved = stack_.back().scope;
@@ -211,6 +212,7 @@ Interpreter::Flow Interpreter::RunNumericFor(const LoopStmt& s) {
   if (lo.IsNull() || hi.IsNull()) throw ValueError("");
   int64_t low = static_cast<int64_t>(std::llround(lo.AsDouble())), high = static_cast<int64_t>(std::llround(hi.AsDouble()));
   Scope scope;
+  scope.serial = ++scopes_;
   scope.parent = stack_.back().scope;
   Variable& index = scope.Add(s.index->name, TypeInfo::Scalar(TypeInfo::Kind::Integer, "PLS_INTEGER"));
   index.constant = true;
@@ -241,6 +243,7 @@ Interpreter::Flow Interpreter::RunCursorFor(const LoopStmt& s) {
     rows = OpenQuery(*c->decl->query, args);
   }
   Scope scope;
+  scope.serial = ++scopes_;
   scope.parent = stack_.back().scope;
   Variable& record = scope.Add(s.index->name, TypeInfo::Any());
   Scope* saved = stack_.back().scope;

@@ -172,10 +172,25 @@ class Interpreter {
     std::vector<Cut> cuts;
     std::string sql;
     bool made = false;
+    // The variables its last run found, in order, when kept for runs in the same scope: those
+    // only take the values again, unless a variable holds another kind of value than then.
+    struct Found {
+      enum class Held : std::uint8_t { Scalar, Record, Collection };
+      Variable* variable;
+      TypePtr record;  // Held::Record: the record's type
+      int field;       // Held::Record: the field made a bind; -1 when none was
+      Held held;
+      bool bind;       // whether it, or its field, became a bind
+    };
+    std::vector<Found> found;
+    const Scope* scope = nullptr;
+    std::uint64_t serial = 0;  // the scope's; 0 when found is not kept
+    size_t given = 0;          // how many binds were given
     // The binds of its last run (RunSql): the next run with the same names only changes values.
     BindValues binds;
     std::vector<std::string> bindNames;  // in the order SqlText found them
     std::vector<Value*> slots;           // each name's value in binds
+    SqlRunner::Memo memo;                // for the runs of this text with these binds
   };
   // A value SqlText found for the statement: a PL/SQL value as :PLSQL_B<n> or a host bind.
   struct SqlBind {
@@ -189,6 +204,8 @@ class Interpreter {
   // numbered after those of given, which SqlText leaves in sqlBinds_ (host binds too); the text
   // stays valid until the same statement's text is made again.
   SqlWords& SqlText(const sqllang::Node& statement, const sqllang::Node* skip, const BindValues& given);
+  // SqlText's binds from what words' last run found, false when that no longer holds.
+  bool BindsFound(SqlWords& words);
   // sqlBinds_ as the binds of words' statement, kept with the words for its next run.
   const BindValues& StatementBinds(SqlWords& words);
   void RunSql(const sqllang::plsql::SqlStmt& s);
@@ -239,6 +256,7 @@ class Interpreter {
   std::unordered_map<std::string, sqlite3_stmt*> functionStatements_;
   std::unordered_map<const sqllang::Node*, SqlWords> sqlWords_;
   std::vector<SqlWords::Cut> sqlCuts_;  // SqlText's scratch
+  std::uint64_t scopes_ = 0;  // the serial of the last scope entered
   std::vector<SqlBind> sqlBinds_;        // SqlText's binds
   std::deque<std::string> placeholderNames_;  // (a deque: sqlBinds_ points into it)
   int64_t sqlRowCount_ = 0;

@@ -43,6 +43,9 @@ struct CursorState {
 // One block's declarations. parent is the lexically enclosing scope.
 struct Scope {
   Scope* parent = nullptr;
+  // Set by the interpreter that entered it, unique among its scopes (0: none set): what it resolved
+  // in this scope it may use again while the scope with that number is entered.
+  std::uint64_t serial = 0;
   std::vector<std::unique_ptr<Variable>> variables;
   std::map<std::string, TypePtr> types;
   std::map<std::string, ExceptionDef> exceptions;

@@ -6,32 +6,61 @@
 
 namespace localdb::plsql {
 
-SqlOutcome SessionSqlRunner::Run(std::string_view sql, const BindValues& binds) {
-  SqlOutcome out;
+std::shared_ptr<PreparedStatement> SessionSqlRunner::Statement(std::string_view sql) {
   // DML is prepared once per text: loops run the same statement with new values.
   const std::pair<std::string_view, std::string_view> rights(session_.CurrentSchema(), session_.Definer());
   auto found = prepared_.find(rights);
   if (found == prepared_.end()) found = prepared_.emplace(std::pair<std::string, std::string>(rights), Prepared()).first;
   Prepared& prepared = found->second;
-  auto cached = prepared.find(sql);
-  if (cached != prepared.end()) {
-    out.statement = cached->second;
-  } else {
-    out.statement = session_.Prepare(sql);
-    const StatementKind kind = out.statement->Kind();
-    if (kind == StatementKind::Insert || kind == StatementKind::Update || kind == StatementKind::Delete) {
-      prepared.emplace(std::string(sql), out.statement);
-    } else if (out.statement->Role() == TransactionRole::Ddl) {
-      prepared_.clear();  // the tables they were compiled against may change
-    }
+  if (auto cached = prepared.find(sql); cached != prepared.end()) return cached->second;
+  std::shared_ptr<PreparedStatement> statement = session_.Prepare(sql);
+  const StatementKind kind = statement->Kind();
+  if (kind == StatementKind::Insert || kind == StatementKind::Update || kind == StatementKind::Delete) {
+    prepared.emplace(std::string(sql), statement);
+  } else if (statement->Role() == TransactionRole::Ddl) {
+    prepared_.clear();  // the tables they were compiled against may change
+    ++generation_;
   }
-  // The statement takes only the binds it names; most often those are all there are.
-  const std::vector<std::string>& names = out.statement->BindNames();
-  const bool exact = names.size() == binds.size() &&
-                     std::all_of(names.begin(), names.end(), [&](const std::string& name) { return binds.count(name) > 0; });
+  return statement;
+}
+
+// The statement takes only the binds it names; most often those are all there are.
+bool SessionSqlRunner::Exact(const PreparedStatement& statement, const BindValues& binds) {
+  const std::vector<std::string>& names = statement.BindNames();
+  return names.size() == binds.size() &&
+         std::all_of(names.begin(), names.end(), [&](const std::string& name) { return binds.count(name) > 0; });
+}
+
+SqlOutcome SessionSqlRunner::Run(std::string_view sql, const BindValues& binds) {
+  std::shared_ptr<PreparedStatement> statement = Statement(sql);
+  const bool exact = Exact(*statement, binds);
+  return Run(statement, binds, exact);
+}
+
+SqlOutcome SessionSqlRunner::Run(std::string_view sql, const BindValues& binds, Memo& memo) {
+  if (memo.statement && memo.generation == generation_ && memo.schema == session_.CurrentSchema() &&
+      memo.definer == session_.Definer())
+    return Run(memo.statement, binds, memo.exact);
+  memo.statement.reset();
+  std::shared_ptr<PreparedStatement> statement = Statement(sql);
+  const bool exact = Exact(*statement, binds);
+  const StatementKind kind = statement->Kind();
+  if (kind == StatementKind::Insert || kind == StatementKind::Update || kind == StatementKind::Delete) {
+    memo.statement = statement;
+    memo.schema = session_.CurrentSchema();
+    memo.definer = session_.Definer();
+    memo.generation = generation_;
+    memo.exact = exact;
+  }
+  return Run(statement, binds, exact);
+}
+
+SqlOutcome SessionSqlRunner::Run(const std::shared_ptr<PreparedStatement>& statement, const BindValues& binds, bool exact) {
+  SqlOutcome out;
+  out.statement = statement;
   BindValues used;
   if (!exact) {
-    for (const std::string& name : names) {
+    for (const std::string& name : statement->BindNames()) {
       auto it = binds.find(name);
       if (it != binds.end()) used.emplace(name, it->second);
     }

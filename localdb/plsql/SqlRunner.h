@@ -23,9 +23,19 @@ struct SqlOutcome {
 
 class SqlRunner {
  public:
+  // What a runner found for a text and the names of its binds, for the next run of both to start
+  // from; the caller clears it when either changes. Its contents are the runner's.
+  struct Memo {
+    std::shared_ptr<PreparedStatement> statement;  // null: nothing kept
+    std::string schema, definer;                   // compiled under
+    std::uint64_t generation = 0;
+    bool exact = false;  // the binds are those the statement names
+  };
   virtual ~SqlRunner() = default;
   // Runs sql (no trailing ";") with binds by normalised placeholder name. Throws OraError.
   virtual SqlOutcome Run(std::string_view sql, const BindValues& binds) = 0;
+  // The same, using and filling memo as the runner sees fit.
+  virtual SqlOutcome Run(std::string_view sql, const BindValues& binds, Memo&) { return Run(sql, binds); }
 };
 
 // Runs through the session's own compiler and transaction rules.
@@ -33,8 +43,13 @@ class SessionSqlRunner : public SqlRunner {
  public:
   explicit SessionSqlRunner(Session& session) : session_(session) {}
   SqlOutcome Run(std::string_view sql, const BindValues& binds) override;
+  // Keeps the statement of DML in memo, with what the session's compiled statements were then.
+  SqlOutcome Run(std::string_view sql, const BindValues& binds, Memo& memo) override;
 
  private:
+  std::shared_ptr<PreparedStatement> Statement(std::string_view sql);
+  SqlOutcome Run(const std::shared_ptr<PreparedStatement>& statement, const BindValues& binds, bool exact);
+  static bool Exact(const PreparedStatement& statement, const BindValues& binds);
   // Found by the text as it comes (no copy of it per run).
   struct TextHash {
     using is_transparent = void;
@@ -53,6 +68,7 @@ class SessionSqlRunner : public SqlRunner {
   };
   // By the schema and rights the text was compiled under (Session::Definer), then by text.
   std::map<std::pair<std::string, std::string>, Prepared, RightsLess> prepared_;
+  std::uint64_t generation_ = 0;  // counts the times prepared_ was dropped
 };
 
 }  // namespace localdb::plsql
