@@ -122,7 +122,7 @@ Interpreter::SqlWords& Interpreter::SqlText(const sqllang::Node& statement, cons
         if (f >= 0) replace(t.begin, tokens[i + 2].End(), record.values[f]);
         resume = i + 3;
       }
-      words.found.push_back({v, record.type, f, Held::Record, f >= 0});
+      words.found.push_back({v, record.type, f, Held::Record, f >= 0 ? sqlBinds_.back().name : nullptr});
       continue;
     }
     if (v->value.IsCollection()) {
@@ -130,11 +130,11 @@ Interpreter::SqlWords& Interpreter::SqlText(const sqllang::Node& statement, cons
         keep = false;
         if (size_t end = ElementReference(tokens, i, *v, replace)) resume = end + 1;
       }
-      words.found.push_back({v, nullptr, -1, Held::Collection, false});
+      words.found.push_back({v, nullptr, -1, Held::Collection, nullptr});
       continue;
     }
     replace(t.begin, t.End(), v->value);
-    words.found.push_back({v, nullptr, -1, Held::Scalar, true});
+    words.found.push_back({v, nullptr, -1, Held::Scalar, sqlBinds_.back().name});
   }
   if (keep) {
     words.scope = scope;
@@ -160,14 +160,13 @@ Interpreter::SqlWords& Interpreter::SqlText(const sqllang::Node& statement, cons
 bool Interpreter::BindsFound(SqlWords& words) {
   using Held = SqlWords::Found::Held;
   sqlBinds_.clear();
-  auto number = static_cast<std::uint32_t>(words.given);
   for (const SqlWords::Found& found : words.found) {
     const Datum& value = found.variable->value;
     const Held held = value.IsRecord() ? Held::Record : value.IsCollection() ? Held::Collection : Held::Scalar;
     if (held != found.held || (held == Held::Record && value.AsRecord().type != found.record)) return false;
     if (!found.bind) continue;
     const Datum& bound = found.field >= 0 ? value.AsRecord().values[found.field] : value;
-    sqlBinds_.push_back({&PlaceholderName(++number), bound.ToValue()});
+    sqlBinds_.push_back({found.bind, bound.ToValue()});
   }
   return true;
 }

@@ -180,7 +180,7 @@ class Interpreter {
       TypePtr record;  // Held::Record: the record's type
       int field;       // Held::Record: the field made a bind; -1 when none was
       Held held;
-      bool bind;       // whether it, or its field, became a bind
+      const std::string* bind;  // the placeholder it, or its field, became; null when none
     };
     std::vector<Found> found;
     const Scope* scope = nullptr;
