@@ -25,6 +25,10 @@ std::vector<SqlToken> TokenizeSql(std::string_view text);
 // The kind of a statement from its first keyword ("(" and WITH count as SELECT).
 StatementKind StatementKindOf(std::string_view text);
 
+// True when text begins a PL/SQL block or the CREATE of a PL/SQL unit (function, procedure,
+// package, trigger, type): text whose own semicolons, the last one included, belong to it.
+bool IsPlsqlText(std::string_view text);
+
 // Distinct placeholder names in order of first use.
 std::vector<std::string> PlaceholderNames(const std::vector<SqlToken>& tokens);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "localdb/engine/SqlTokens.h"
 #include "localdb/plsql/Interpreter.h"
 #include "sqllang/AstDml.h"
 #include "sqllang/Lexer.h"
@@ -334,8 +335,15 @@ BindValues Interpreter::DynamicBinds(const std::string& sql, const std::vector<U
 
 void Interpreter::RunExecuteImmediate(const ExecuteImmediateStmt& s) {
   std::string sql = ToText(Eval(*s.text));
-  BindValues binds = DynamicBinds(sql, s.usingArgs);
-  while (!sql.empty() && (sql.back() == ';' || std::isspace(static_cast<unsigned char>(sql.back())))) sql.pop_back();
+  // DDL takes no binds: a colon in it belongs to its text (:NEW and :OLD in a trigger's body).
+  const StatementKind kind = StatementKindOf(sql);
+  const bool ddl = kind == StatementKind::Create || kind == StatementKind::Alter || kind == StatementKind::Drop;
+  if (ddl && !s.usingArgs.empty()) throw PlsqlError(1027, "bind variables not allowed for data definition operations");
+  BindValues binds = ddl ? BindValues() : DynamicBinds(sql, s.usingArgs);
+  // A SQL statement may come with a final ";"; a PL/SQL text keeps its own.
+  const bool plsql = IsPlsqlText(sql);
+  while (!sql.empty() && ((!plsql && sql.back() == ';') || std::isspace(static_cast<unsigned char>(sql.back()))))
+    sql.pop_back();
   SqlOutcome outcome;
   try {
     outcome = runner_.Run(sql, binds);

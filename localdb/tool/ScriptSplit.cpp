@@ -62,23 +62,6 @@ void NoteServerOutput(const std::string& line, std::optional<size_t>& setting) {
   setting = size;
 }
 
-// True when the statement so far is PL/SQL, which only a "/" line ends.
-bool IsPlSql(const std::string& text) {
-  std::vector<SqlToken> tokens;
-  try {
-    tokens = TokenizeSql(text);
-  } catch (...) {
-    return false;
-  }
-  auto word = [&](size_t i) { return i < tokens.size() ? tokens[i].text : std::string(); };
-  if (word(0) == "BEGIN" || word(0) == "DECLARE") return true;
-  if (word(0) != "CREATE") return false;
-  size_t i = 1;
-  if (word(1) == "OR" && word(2) == "REPLACE") i = 3;
-  const std::string kind = word(i);
-  return kind == "FUNCTION" || kind == "PROCEDURE" || kind == "PACKAGE" || kind == "TRIGGER" || kind == "TYPE";
-}
-
 }  // namespace
 
 std::vector<ScriptStatement> SplitStatements(std::string_view script) {
@@ -105,7 +88,7 @@ std::vector<ScriptStatement> SplitStatements(std::string_view script) {
       continue;
     }
     current += line + "\n";
-    if (!IsPlSql(current) && !trimmed.empty() && trimmed.back() == ';') {
+    if (!IsPlsqlText(current) && !trimmed.empty() && trimmed.back() == ';') {
       current = Trim(current);
       current.pop_back();
       finish();
