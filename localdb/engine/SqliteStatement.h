@@ -51,6 +51,7 @@ class SqliteStatement : public PreparedStatement {
   std::weak_ptr<StatementPool> pool_;
   std::string sql_;
   std::vector<std::string> parameterNames_;
+  std::vector<size_t> byName_;  // indexes of parameterNames_ in name order
   std::vector<std::string> bindNames_;
   StatementKind kind_;
   TransactionRole role_;
