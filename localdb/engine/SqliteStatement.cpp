@@ -135,8 +135,19 @@ std::unique_ptr<SqliteStmt> SqliteStatement::TakeStatement() {
   return NewStatement();  // the previous execution's cursor is still open
 }
 
+void SqliteStatement::KeepBinds(const BindValues* binds) {
+  kept_ = binds;
+  foundInKept_ = false;
+}
+
 void SqliteStatement::CheckBinds(const BindValues& binds) const {
   checked_ = nullptr;
+  // The kept map never loses an entry: the values are where they were found before.
+  if (&binds == kept_ && foundInKept_) {
+    checked_ = &binds;
+    return;
+  }
+  foundInKept_ = false;
   found_.resize(parameterNames_.size());
   // The binds are in name order, and so are the parameters in byName_: one walk through both
   // finds every value.
@@ -149,6 +160,7 @@ void SqliteStatement::CheckBinds(const BindValues& binds) const {
     found_[parameter] = &bind->second;
   }
   checked_ = &binds;
+  foundInKept_ = &binds == kept_;
 }
 
 const Value& SqliteStatement::Checked(size_t, const Value& given, Value&) const { return given; }
