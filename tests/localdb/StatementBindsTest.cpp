@@ -11,12 +11,6 @@ using namespace localdbtest;
 
 namespace {
 
-std::vector<ColumnDescription> TextColumn() {
-  ColumnDescription column;
-  column.name = "T";
-  return {column};
-}
-
 // The one text the query returns.
 std::string Text(SqliteStatement& statement, Session& session, const BindValues& binds) {
   ExecuteResult result = session.Run(statement, binds);
@@ -40,7 +34,7 @@ TEST(StatementBindsTest, ValuesComeFromTheMapOfEachRunAlsoWhenOneIsKept) {
   Session::Call call(*session);
   // ?1 and ?3 are the same bind; the names' order differs from the parameters' order.
   SqliteStatement statement(session->Database(), "SELECT ?1 || '/' || ?2 || '/' || ?3 || '/' || ?4",
-                            {"ZED", "ALPHA", "ZED", "MID"}, StatementKind::Select, TransactionRole::None, TextColumn());
+                            {"ZED", "ALPHA", "ZED", "MID"}, StatementKind::Select, TransactionRole::None);
   BindValues kept = {{"ALPHA", Value::Text("a")}, {"ZED", Value::Text("z")}};
   statement.KeepBinds(&kept);
   EXPECT_EQ(ErrorCode(statement, *session, kept), 1008) << "MID is missing";
