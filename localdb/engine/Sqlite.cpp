@@ -80,7 +80,11 @@ SqliteStmt::SqliteStmt(sqlite3* db, std::string_view sql) : db_(db) {
 
 SqliteStmt::~SqliteStmt() { sqlite3_finalize(stmt_); }
 
-SqliteStmt& SqliteStmt::Bind(int index, const Value& value) {
+SqliteStmt& SqliteStmt::Bind(int index, const Value& value) { return BindWith(index, value, SQLITE_TRANSIENT); }
+
+SqliteStmt& SqliteStmt::BindBorrowed(int index, const Value& value) { return BindWith(index, value, SQLITE_STATIC); }
+
+SqliteStmt& SqliteStmt::BindWith(int index, const Value& value, void (*destructor)(void*)) {
   int rc = SQLITE_OK;
   if (value.IsNull()) {
     rc = sqlite3_bind_null(stmt_, index);
@@ -90,12 +94,12 @@ SqliteStmt& SqliteStmt::Bind(int index, const Value& value) {
     rc = sqlite3_bind_double(stmt_, index, value.AsReal());
   } else if (value.IsText()) {
     const std::string& text = value.AsText();
-    rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), destructor, SQLITE_UTF8);
   } else {
     const Bytes& bytes = value.AsBlob();
-    rc = sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+    rc = sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), destructor);
   }
-  CheckSqlite(rc, db_);
+  if (rc != SQLITE_OK) CheckSqlite(rc, db_);
   return *this;
 }
 

@@ -57,6 +57,9 @@ class SqliteStmt {
   sqlite3_stmt* Handle() const { return stmt_; }
   // 1-based parameter index.
   SqliteStmt& Bind(int index, const Value& value);
+  // Binds value without SQLite copying a text or blob: value must stay alive and unchanged until
+  // the statement has run to its end and is reset, and every later step binds the parameter anew.
+  SqliteStmt& BindBorrowed(int index, const Value& value);
   SqliteStmt& Bind(int index, std::string_view text);  // '' binds as NULL
   SqliteStmt& Bind(int index, int64_t value);
   // Steps once: true while a row is available.
@@ -74,6 +77,9 @@ class SqliteStmt {
   bool IsNull(int index) const;
 
  private:
+  // destructor: SQLITE_TRANSIENT (SQLite copies) or SQLITE_STATIC (it reads the caller's bytes).
+  SqliteStmt& BindWith(int index, const Value& value, void (*destructor)(void*));
+
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
 };

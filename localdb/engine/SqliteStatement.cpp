@@ -17,11 +17,16 @@ struct SqliteStatement::Reusable {
 
 namespace {
 
-// Resets stmt (ending its read transaction at once) and gives it back for the next execution;
-// it is finalized instead when its statement is gone.
-void GiveBack(std::unique_ptr<SqliteStmt> stmt, const std::weak_ptr<SqliteStatement::Reusable>& home) {
+// Resets stmt (ending its read transaction at once) and gives it back for the next execution.
+void GiveBack(std::unique_ptr<SqliteStmt> stmt, SqliteStatement::Reusable& home) {
   stmt->Rewind();  // every execution binds every parameter anew
-  if (auto reusable = home.lock()) reusable->idle = std::move(stmt);
+  home.idle = std::move(stmt);
+}
+
+// The same from a cursor, which may outlive its statement: stmt is finalized then.
+void GiveBack(std::unique_ptr<SqliteStmt> stmt, const std::weak_ptr<SqliteStatement::Reusable>& home) {
+  if (auto reusable = home.lock()) return GiveBack(std::move(stmt), *reusable);
+  stmt->Rewind();
 }
 
 class SqliteCursor : public RowCursor {
@@ -94,6 +99,10 @@ SqliteStatement::SqliteStatement(SqliteConnection& connection, std::string sql,
       reusable_(std::make_shared<Reusable>()) {
   for (const std::string& name : parameterNames_)
     if (std::find(bindNames_.begin(), bindNames_.end(), name) == bindNames_.end()) bindNames_.push_back(name);
+  byName_.resize(parameterNames_.size());
+  for (size_t i = 0; i < byName_.size(); ++i) byName_[i] = i;
+  std::stable_sort(byName_.begin(), byName_.end(),
+                   [&](size_t a, size_t b) { return parameterNames_[a] < parameterNames_[b]; });
   // Syntax and name errors surface at compile time; the statement then serves the first execution.
   // Columns described from SQLite come from a statement prepared now, not from a kept one.
   if (columns_.empty()) {
@@ -126,15 +135,32 @@ std::unique_ptr<SqliteStmt> SqliteStatement::TakeStatement() {
   return NewStatement();  // the previous execution's cursor is still open
 }
 
+void SqliteStatement::KeepBinds(const BindValues* binds) {
+  kept_ = binds;
+  foundInKept_ = false;
+}
+
 void SqliteStatement::CheckBinds(const BindValues& binds) const {
   checked_ = nullptr;
+  // The kept map never loses an entry: the values are where they were found before.
+  if (&binds == kept_ && foundInKept_) {
+    checked_ = &binds;
+    return;
+  }
+  foundInKept_ = false;
   found_.resize(parameterNames_.size());
-  for (size_t i = 0; i < parameterNames_.size(); ++i) {
-    const auto found = binds.find(parameterNames_[i]);
-    if (found == binds.end()) throw DbError(1008);
-    found_[i] = &found->second;
+  // The binds are in name order, and so are the parameters in byName_: one walk through both
+  // finds every value.
+  auto bind = binds.begin();
+  for (const size_t parameter : byName_) {
+    const std::string& name = parameterNames_[parameter];
+    int order = 1;
+    while (bind != binds.end() && (order = bind->first.compare(name)) < 0) ++bind;
+    if (order != 0) throw DbError(1008);
+    found_[parameter] = &bind->second;
   }
   checked_ = &binds;
+  foundInKept_ = &binds == kept_;
 }
 
 const Value& SqliteStatement::Checked(size_t, const Value& given, Value&) const { return given; }
@@ -145,19 +171,28 @@ ExecuteResult SqliteStatement::Execute(Session&, const BindValues& binds) {
   try {
     if (checked_ != &binds) CheckBinds(binds);
     checked_ = nullptr;
+    // A statement without result rows runs to its end here, while the binds live: SQLite reads
+    // their texts in place. A cursor's statement steps later, and a converted value is replaced by
+    // the next one's in scratch: SQLite takes copies of those.
+    const bool runsHere = stmt->ColumnCount() == 0;
     Value scratch;
-    for (size_t i = 0; i < parameterNames_.size(); ++i)
-      stmt->Bind(static_cast<int>(i + 1), Checked(i, *found_[i], scratch));
-    if (stmt->ColumnCount() > 0) {
+    for (size_t i = 0; i < parameterNames_.size(); ++i) {
+      const Value& value = Checked(i, *found_[i], scratch);
+      if (runsHere && &value != &scratch)
+        stmt->BindBorrowed(static_cast<int>(i + 1), value);
+      else
+        stmt->Bind(static_cast<int>(i + 1), value);
+    }
+    if (!runsHere) {
       result.cursor = std::make_unique<SqliteCursor>(std::move(stmt), reusable_);
       return result;
     }
     result.rowsAffected = stmt->Run();
   } catch (...) {
-    if (stmt) GiveBack(std::move(stmt), reusable_);
+    if (stmt) GiveBack(std::move(stmt), *reusable_);
     throw;
   }
-  GiveBack(std::move(stmt), reusable_);
+  GiveBack(std::move(stmt), *reusable_);
   return result;
 }
 

@@ -30,6 +30,7 @@ class SqliteStatement : public PreparedStatement {
   const std::vector<ColumnDescription>& Columns() const override { return columns_; }
   // Also finds the value of each parameter, for the Execute that follows with the same binds.
   void CheckBinds(const BindValues& binds) const override;
+  void KeepBinds(const BindValues* binds) override;
   ExecuteResult Execute(Session& session, const BindValues& binds) override;
   std::vector<std::string> EngineSql() const override { return {sql_}; }
 
@@ -51,6 +52,7 @@ class SqliteStatement : public PreparedStatement {
   std::weak_ptr<StatementPool> pool_;
   std::string sql_;
   std::vector<std::string> parameterNames_;
+  std::vector<size_t> byName_;  // indexes of parameterNames_ in name order
   std::vector<std::string> bindNames_;
   StatementKind kind_;
   TransactionRole role_;
@@ -60,6 +62,9 @@ class SqliteStatement : public PreparedStatement {
   // given the same binds.
   mutable const BindValues* checked_ = nullptr;
   mutable std::vector<const Value*> found_;
+  // The map KeepBinds named, and whether found_ holds the places of every value in it.
+  const BindValues* kept_ = nullptr;
+  mutable bool foundInKept_ = false;
 };
 
 }  // namespace localdb

@@ -93,6 +93,9 @@ class PreparedStatement {
   // ORA-01008 when a name of BindNames() has no value in binds. The session calls it before it
   // applies its transaction rules, then Execute with the same binds.
   virtual void CheckBinds(const BindValues& binds) const;
+  // Tells the statement that binds, which outlives it and whose entries are only ever added, is
+  // the map most of its runs are given: it may keep where it found each value there.
+  virtual void KeepBinds(const BindValues* binds) { (void)binds; }
   // Runs the statement. The session has already applied its transaction rules and called
   // CheckBinds.
   virtual ExecuteResult Execute(Session& session, const BindValues& binds) = 0;

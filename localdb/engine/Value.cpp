@@ -16,6 +16,15 @@ Value Value::Text(std::string v) {
   return Value(Storage(std::move(v)));
 }
 
+void Value::AssignText(std::string_view text) {
+  if (text.empty())
+    data_ = std::monostate();
+  else if (auto* held = std::get_if<std::string>(&data_))
+    held->assign(text);
+  else
+    data_.emplace<std::string>(text);
+}
+
 const char* OraTypeName(OraType type) {
   switch (type) {
     case OraType::Varchar2: return "VARCHAR2";

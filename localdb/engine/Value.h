@@ -26,6 +26,8 @@ class Value {
   static Value Real(double v) { return Value(Storage(v)); }
   // Text; the empty text is NULL, as in Oracle.
   static Value Text(std::string v);
+  // Makes this value the text (NULL when empty), reusing the room of a text it holds.
+  void AssignText(std::string_view text);
   static Value Blob(Bytes v) { return Value(Storage(std::move(v))); }
 
   bool IsNull() const { return std::holds_alternative<std::monostate>(data_); }

@@ -117,7 +117,9 @@ struct OCIStmt : localdb::oci::Handle {
   std::unique_ptr<localdb::PreparedStatement> prepared;
   bool described = false;
   std::vector<std::unique_ptr<OCIBind>> binds;
-  localdb::BindValues bindValues;  // the binds' values of the current execution
+  // The binds' values of the current execution. Entries are only ever added: the prepared
+  // statement keeps where it found its values (KeepBinds).
+  localdb::BindValues bindValues;
   std::vector<std::unique_ptr<OCIDefine>> defines;
   std::vector<std::unique_ptr<OCIParam>> params;  // handed out by OCIParamGet, freed with the statement
   std::unique_ptr<localdb::RowCursor> cursor;

@@ -12,6 +12,7 @@ namespace {
 void EnsureCompiled(OCIStmt& stmt) {
   if (stmt.prepared) return;
   stmt.prepared = stmt.session->Prepare(stmt.text);
+  stmt.prepared->KeepBinds(&stmt.bindValues);  // the binds' values only ever gain entries
   stmt.described = true;
 }
 

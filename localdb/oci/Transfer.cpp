@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "localdb/engine/DbError.h"
 #include "localdb/oci/Convert.h"
@@ -34,11 +35,12 @@ Value ReadFloat(const unsigned char* p, sb4 size) {
   throw DbError(932, "inconsistent datatypes");
 }
 
-Value ReadBind(const OCIBind& bind, ub4 i) {
-  if (bind.indicators && ReadAt<sb2>(bind.indicators, sizeof(sb2), i) == -1) return Value::Null();
+// Element i of a bind as a value; a text reuses the room of the text value held before.
+void ReadBindInto(const OCIBind& bind, ub4 i, Value& value) {
+  if (bind.indicators && ReadAt<sb2>(bind.indicators, sizeof(sb2), i) == -1) return void(value = Value::Null());
   const auto* p = static_cast<const unsigned char*>(bind.value) + static_cast<size_t>(bind.valueSize) * i;
   const size_t length = bind.lengths ? bind.lengths[i] : static_cast<size_t>(std::max<sb4>(bind.valueSize, 0));
-  const auto text = [&](size_t n) { return Value::Text(std::string(reinterpret_cast<const char*>(p), n)); };
+  const auto text = [&](size_t n) { value.AssignText(std::string_view(reinterpret_cast<const char*>(p), n)); };
   switch (bind.type) {
     case SQLT_CHR:
     case SQLT_AFC:
@@ -46,24 +48,35 @@ Value ReadBind(const OCIBind& bind, ub4 i) {
       return text(length);
     case SQLT_STR:
       return text(strnlen(reinterpret_cast<const char*>(p), static_cast<size_t>(bind.valueSize)));
-    case SQLT_INT: return ReadInteger(p, bind.valueSize);
-    case SQLT_FLT: return ReadFloat(p, bind.valueSize);
-    case SQLT_VNU: return DecodeOraNumber(p + 1, p[0]);
-    case SQLT_NUM: return DecodeOraNumber(p, length);
-    case SQLT_DAT: return Value::Text(DecodeDate7(p));
+    case SQLT_INT: value = ReadInteger(p, bind.valueSize); return;
+    case SQLT_FLT: value = ReadFloat(p, bind.valueSize); return;
+    case SQLT_VNU: value = DecodeOraNumber(p + 1, p[0]); return;
+    case SQLT_NUM: value = DecodeOraNumber(p, length); return;
+    case SQLT_DAT: value = Value::Text(DecodeDate7(p)); return;
     case SQLT_BIN:
     case SQLT_LBI:
-      return length == 0 ? Value::Null() : Value::Blob(Bytes(p, p + length));
+      value = length == 0 ? Value::Null() : Value::Blob(Bytes(p, p + length));
+      return;
     case SQLT_CLOB:
     case SQLT_BLOB: {
       const auto* lob = ReadAt<OCILobLocator*>(bind.value, sizeof(OCILobLocator*), i);
-      if (!lob) return Value::Null();
-      if (bind.type == SQLT_CLOB) return Value::Text(lob->data);
-      return Value::Blob(Bytes(lob->data.begin(), lob->data.end()));
+      if (!lob)
+        value = Value::Null();
+      else if (bind.type == SQLT_CLOB)
+        value = Value::Text(lob->data);
+      else
+        value = Value::Blob(Bytes(lob->data.begin(), lob->data.end()));
+      return;
     }
     default:
       throw DbError(932, "inconsistent datatypes");
   }
+}
+
+Value ReadBind(const OCIBind& bind, ub4 i) {
+  Value value;
+  ReadBindInto(bind, i, value);
+  return value;
 }
 
 struct Slot {
@@ -240,7 +253,10 @@ const BindValues& CollectBinds(OCIStmt& stmt, ub4 iteration) {
   // bind its slot.
   for (const auto& bind : stmt.binds) {
     if (!bind->slot) bind->slot = &stmt.bindValues[bind->name];
-    *bind->slot = bind->IsTable() ? Value::Null() : ReadBind(*bind, iteration);
+    if (bind->IsTable())
+      *bind->slot = Value::Null();
+    else
+      ReadBindInto(*bind, iteration, *bind->slot);
   }
   return stmt.bindValues;
 }

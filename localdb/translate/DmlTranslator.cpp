@@ -59,17 +59,16 @@ class DmlStatement : public SqliteStatement {
         checks_(std::move(checks)),
         returning_(std::move(returning)),
         allBindNames_(SqliteStatement::BindNames()) {
-    if (returning_)
-      for (const std::string& name : returning_->BindNames())
-        if (std::find(allBindNames_.begin(), allBindNames_.end(), name) == allBindNames_.end())
-          allBindNames_.push_back(name);
+    if (returning_) intoBindNames_ = returning_->BindNames();
+    for (const std::string& name : intoBindNames_)
+      if (std::find(allBindNames_.begin(), allBindNames_.end(), name) == allBindNames_.end())
+        allBindNames_.push_back(name);
   }
   const std::vector<std::string>& BindNames() const override { return allBindNames_; }
   void CheckBinds(const BindValues& binds) const override {
     SqliteStatement::CheckBinds(binds);
-    if (returning_)
-      for (const std::string& name : returning_->BindNames())
-        if (binds.find(name) == binds.end()) throw DbError(1008);
+    for (const std::string& name : intoBindNames_)
+      if (binds.find(name) == binds.end()) throw DbError(1008);
   }
   // A DML statement has no select list, also when its SQLite form returns rows.
   const std::vector<ColumnDescription>& Columns() const override { return noColumns_; }
@@ -117,7 +116,8 @@ class DmlStatement : public SqliteStatement {
   bool atomic_;
   std::vector<BindCheck> checks_;  // by parameter
   std::shared_ptr<DmlReturning> returning_;
-  std::vector<std::string> allBindNames_;  // the SQL's placeholders, then the INTO binds
+  std::vector<std::string> intoBindNames_;  // RETURNING ... INTO
+  std::vector<std::string> allBindNames_;   // the SQL's placeholders, then the INTO binds
   std::vector<ColumnDescription> noColumns_;
 };
 

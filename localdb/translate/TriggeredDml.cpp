@@ -29,6 +29,7 @@ class TriggeredDml : public PreparedStatement {
   const std::vector<std::string>& BindNames() const override { return plain_->BindNames(); }
   const std::vector<ColumnDescription>& Columns() const override { return plain_->Columns(); }
   void CheckBinds(const BindValues& binds) const override { plain_->CheckBinds(binds); }
+  void KeepBinds(const BindValues* binds) override { plain_->KeepBinds(binds); }
   void SetBindArrays(BindArrays arrays) override { plain_->SetBindArrays(std::move(arrays)); }
   const ReturnedRows* Returned() const override { return plain_->Returned(); }
   std::vector<std::string> EngineSql() const override { return plain_->EngineSql(); }

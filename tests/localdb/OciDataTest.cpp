@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -211,6 +212,35 @@ TEST_F(OciDataTest, NullIndicatorsArraysAndRowCounts) {
   Define(strict.get(), err, 1, outNames, sizeof outNames[0], SQLT_STR, nullptr);
   EXPECT_EQ(OCIStmtExecute(db_->svc(), strict.get(), err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_ERROR);
   EXPECT_EQ(db_->failure().code, 1405);
+}
+
+TEST_F(OciDataTest, RepeatedExecutionsTakeEachValueAsBoundThen) {
+  // One statement run again and again while the client changes its buffers and rebinds a name
+  // with another type: every row gets the value of its own execution.
+  OCIError* err = db_->err();
+  OciStatement insert(*db_, "INSERT INTO typed(id, s) VALUES (:id, :s)");
+  int32_t id = 0;
+  char text[20] = {};
+  int32_t number = 0;
+  Bind(insert.get(), err, ":id", &id, sizeof id, SQLT_INT);
+  const auto run = [&] {
+    ++id;
+    ASSERT_EQ(OCIStmtExecute(db_->svc(), insert.get(), err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+        << db_->failure().text;
+  };
+  Bind(insert.get(), err, ":s", text, sizeof text, SQLT_STR);
+  for (const char* value : {"a longer text", "ab", "", "xyz"}) {
+    std::snprintf(text, sizeof text, "%s", value);
+    run();
+  }
+  Bind(insert.get(), err, ":s", &number, sizeof number, SQLT_INT);
+  number = 42;
+  run();
+  Bind(insert.get(), err, ":s", text, sizeof text, SQLT_STR);
+  std::snprintf(text, sizeof text, "%s", "back to text");
+  run();
+  EXPECT_EQ(db_->Scalar("SELECT group_concat(id || '=' || coalesce(s, '<null>'), ';') FROM (SELECT id, s FROM typed ORDER BY id)"),
+            "1=a longer text;2=ab;3=<null>;4=xyz;5=42;6=back to text");
 }
 
 TEST_F(OciDataTest, TruncationAndPiecewiseLongFetch) {
