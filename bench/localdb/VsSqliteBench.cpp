@@ -46,7 +46,8 @@ double Seconds(const std::function<void()>& work) {
   std::exit(1);
 }
 
-std::string ItemName(int i) { return "item " + std::to_string(i); }
+// Writes row i's name into the client's buffer, the same way on both sides; its length.
+int ItemName(int i, char (&name)[40]) { return std::snprintf(name, sizeof name, "item %d", i); }
 double ItemAmount(int i) { return (i % 1000) * 0.25; }
 
 // One OCI connection with just what the benchmark needs.
@@ -157,7 +158,7 @@ Timings RunLocalDb(const std::string& service, const std::string& password, int 
     db.Bind(stmt, ":amount", &amount, sizeof amount, SQLT_FLT);
     for (int i = 0; i < rows; ++i) {
       id = i;
-      std::snprintf(name, sizeof name, "%s", ItemName(i).c_str());
+      ItemName(i, name);
       category = i % kCategories;
       amount = ItemAmount(i);
       db.Check(db.Execute(stmt, 1), "insert");
@@ -238,10 +239,11 @@ Timings RunSqlite(const std::string& path, int rows) {
   t.insert = Seconds([&] {
     sqlite3_stmt* stmt = db.Prepare("INSERT INTO items (id, name, category_id, amount) VALUES (?1, ?2, ?3, ?4)");
     db.Exec("BEGIN");
+    char name[40];
     for (int i = 0; i < rows; ++i) {
-      const std::string name = ItemName(i);
+      const int length = ItemName(i, name);
       sqlite3_bind_int(stmt, 1, i);
-      sqlite3_bind_text(stmt, 2, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(stmt, 2, name, length, SQLITE_TRANSIENT);
       sqlite3_bind_int(stmt, 3, i % kCategories);
       sqlite3_bind_double(stmt, 4, ItemAmount(i));
       if (sqlite3_step(stmt) != SQLITE_DONE) Fail("insert failed");
