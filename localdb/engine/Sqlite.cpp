@@ -107,15 +107,22 @@ SqliteStmt& SqliteStmt::Bind(int index, std::string_view text) { return Bind(ind
 
 SqliteStmt& SqliteStmt::Bind(int index, int64_t value) { return Bind(index, Value::Integer(value)); }
 
-bool SqliteStmt::Step() {
-  const int rc = sqlite3_step(stmt_);
+bool StepSqlite(sqlite3_stmt* stmt, sqlite3* db) {
+  const int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   // The statement's own error is reported through the connection once it is reset.
-  sqlite3_reset(stmt_);
-  CheckSqlite(rc, db_);
+  sqlite3_reset(stmt);
+  CheckSqlite(rc, db);
   return false;
 }
+
+std::string SqliteColumnText(sqlite3_stmt* stmt, int index) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+  return text ? std::string(text, sqlite3_column_bytes(stmt, index)) : std::string();
+}
+
+bool SqliteStmt::Step() { return StepSqlite(stmt_, db_); }
 
 int64_t SqliteStmt::Run() {
   while (Step()) {
@@ -151,10 +158,7 @@ Value SqliteStmt::Column(int index) const {
   }
 }
 
-std::string SqliteStmt::Text(int index) const {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-  return text ? std::string(text, sqlite3_column_bytes(stmt_, index)) : std::string();
-}
+std::string SqliteStmt::Text(int index) const { return SqliteColumnText(stmt_, index); }
 
 int64_t SqliteStmt::Integer(int index) const { return sqlite3_column_int64(stmt_, index); }
 

@@ -19,6 +19,10 @@ class StatementPool;
 
 // Throws the DbError for SQLite result code rc on connection db (does nothing for OK/ROW/DONE).
 void CheckSqlite(int rc, sqlite3* db);
+// Steps stmt of connection db once: true while a row is available; its error as a DbError.
+bool StepSqlite(sqlite3_stmt* stmt, sqlite3* db);
+// Column index (0-based) of the current row as text; NULL as "".
+std::string SqliteColumnText(sqlite3_stmt* stmt, int index);
 
 class SqliteConnection {
  public:

@@ -25,8 +25,7 @@ void GiveBack(std::unique_ptr<SqliteStmt> stmt, SqliteStatement::Reusable& home)
 
 // The same from a cursor, which may outlive its statement: stmt is finalized then.
 void GiveBack(std::unique_ptr<SqliteStmt> stmt, const std::weak_ptr<SqliteStatement::Reusable>& home) {
-  if (auto reusable = home.lock()) return GiveBack(std::move(stmt), *reusable);
-  stmt->Rewind();
+  if (auto reusable = home.lock()) GiveBack(std::move(stmt), *reusable);
 }
 
 class SqliteCursor : public RowCursor {

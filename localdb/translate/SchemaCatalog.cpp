@@ -84,20 +84,9 @@ CatalogQuery& CatalogQuery::Bind(int index, int64_t value) {
   return *this;
 }
 
-bool CatalogQuery::Step() {
-  const int rc = sqlite3_step(stmt_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
-  // The statement's own error is reported through the connection once it is reset.
-  sqlite3_reset(stmt_);
-  CheckSqlite(rc, db_);
-  return false;
-}
+bool CatalogQuery::Step() { return StepSqlite(stmt_, db_); }
 
-std::string CatalogQuery::Text(int index) const {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-  return text ? std::string(text, sqlite3_column_bytes(stmt_, index)) : std::string();
-}
+std::string CatalogQuery::Text(int index) const { return SqliteColumnText(stmt_, index); }
 
 int64_t CatalogQuery::Integer(int index) const { return sqlite3_column_int64(stmt_, index); }
 
