@@ -6,7 +6,6 @@
 
 #include <QMap>
 #include <QStringList>
-#include <chrono>
 #include <exception>
 #include <memory>
 
@@ -84,11 +83,6 @@ public:
   void breakExec();
   // The failure of the last background run, if any.
   std::exception_ptr lastError() const { return m_lastError; }
-  // Waits until the background run has ended and delivers its end (afterExecute) now, if that
-  // has not happened yet; raises nothing (see lastError()).
-  void waitForRun() { awaitExecution(); }
-  // Waits at most `limit` for the background run to end; true when it has ended (or none runs).
-  bool runEndsWithin(std::chrono::milliseconds limit) const;
 
   // ---- server-side sort: select-list positions such as "3, 1 DESC"; empty restores the text's ----
   void setOrderBy(const QString& list) { m_orderBy = list; }

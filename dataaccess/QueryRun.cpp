@@ -40,8 +40,6 @@ struct QueryRun {
 
 bool Query::isExecuting() const { return m_run && !m_run->run->finished(); }
 
-bool Query::runEndsWithin(std::chrono::milliseconds limit) const { return !m_run || m_run->run->waitFor(limit); }
-
 void Query::startRun(Session& session, bool isOpen, std::function<void(SessionCall&, QueryRun&)> work) {
   auto state = std::make_shared<QueryRun>();
   state->isOpen = isOpen;

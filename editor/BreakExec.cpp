@@ -3,7 +3,9 @@
 #include "dataaccess/Query.h"
 #include "framework/RegUtils.h"
 
+#include <QDeadlineTimer>
 #include <QHBoxLayout>
+#include <QThread>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -80,9 +82,10 @@ bool BreakableRuns(const dataaccess::Session* session) {
 
 void AwaitBreakable(dataaccess::Query& query, TdlgBreakExec& box, bool ended) {
   // A statement that ends at once needs no event loop around it.
-  constexpr std::chrono::milliseconds kQuickRun{50};
-  if (!ended && !query.runEndsWithin(kQuickRun) && box.Execute() == QDialog::Rejected) query.breakExec();
-  query.waitForRun();
+  QDeadlineTimer quick(50);
+  while (!ended && query.isExecuting() && !quick.hasExpired()) QThread::msleep(1);
+  if (!ended && query.isExecuting() && box.Execute() == QDialog::Rejected) query.breakExec();
+  query.followMaster();  // waits for the run and delivers its end
 }
 
 }  // namespace editor

@@ -96,6 +96,10 @@ TfrmSqlQuery::TfrmSqlQuery(QWidget* owner) : TfrmAnyDockable(owner) {
 
 TfrmSqlQuery::~TfrmSqlQuery() {
   FreeRecordView();
+  // The model and the editors listen to the data source, which goes before the child widgets.
+  GridSqlResult->SetModel(nullptr);
+  delete Model;
+  Model = nullptr;
   SqlQuery.beforeOpen = nullptr;
   SqlQuery.afterOpen = nullptr;
   SqlQuery.afterExecute = nullptr;

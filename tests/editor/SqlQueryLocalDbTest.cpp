@@ -9,12 +9,14 @@
 #include "editor/Editor.h"
 #include "editor/EditorQuery.h"
 #include "editor/QueryParams.h"
+#include "editor/ScriptRunner.h"
 #include "editor/SqlQuery.h"
 #include "framework/DBEditors.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
 #include "tests/support/DialogScript.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -200,6 +202,38 @@ TEST_F(SqlQueryTest, BreakEndsASlowQueryWithin1SecondAndTheSessionGoesOn) {
   EXPECT_FALSE(result->SqlQuery.isActive());
   Execute(QStringLiteral("select count(*) from emp_t"));
   EXPECT_EQ(Column(0), QStringList({"3"}));
+}
+
+// The running box of whatever statement runs now; null when none shows.
+editor::TdlgBreakExec* RunningBox() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<editor::TdlgBreakExec*>(widget); box && box->isVisible()) return box;
+  return nullptr;
+}
+
+TEST_F(SqlQueryTest, AScriptsRunningStatementCanBeBrokenAndTheRunGoesOnWhenTheUserSaysSo) {
+  Run(QStringLiteral("CREATE TABLE big_s (id NUMBER(9))"));
+  Run(QStringLiteral("INSERT INTO big_s VALUES (1)"));
+  for (int rows = 1; rows < 4096; rows *= 2) Run(QStringLiteral("INSERT INTO big_s SELECT id + %1 FROM big_s").arg(rows));
+  editor::TScriptRunner runner;
+  QStringList asked, output;
+  runner.AskContinue = [&asked](const QString& message, const QString& label) {
+    asked << label + QLatin1Char(' ') + message.section(QLatin1Char('\n'), 0, 0);
+    return editor::TScriptRunner::caYes;
+  };
+  QObject::connect(&runner, &editor::TScriptRunner::OutputLines, [&output](const QStringList& lines) { output << lines; });
+  bool painted = false;
+  QTimer::singleShot(300, result, [&] {
+    if (editor::TdlgBreakExec* box = RunningBox()) {
+      painted = true;  // the event loop turns while the statement runs
+      box->btnCancel->click();
+    }
+  });
+  runner.Run(form->OraSession, QStringLiteral("select count(*) from big_s a, big_s b, big_s c;\nselect 'after' from dual;\n"));
+  EXPECT_TRUE(painted);
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].startsWith(QStringLiteral("ORA-01013 "))) << asked[0].toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("after")));
 }
 
 TEST_F(SqlQueryTest, ALiveResultSetPostsAnEditByKeyAndAnotherSessionSeesItAfterCommit) {
