@@ -2,6 +2,7 @@
 // first answer (open() returning with the first rows) the grid has painted its first rows in grid
 // mode, how far the grid gets to the last row in grid mode, and, with every row fetched (in-memory
 // mode), the memory a row costs and its ratio to the row's own data.
+#include "bench/BenchDatabase.h"
 #include "components/DataGrid.h"
 #include "dataaccess/DataSetModel.h"
 #include "dataaccess/DataSource.h"
@@ -12,10 +13,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <unistd.h>
 
 using namespace dataaccess;
 
@@ -25,21 +24,6 @@ constexpr int Side = 1000;
 constexpr int RowCount = Side * Side;
 constexpr const char* SystemPassword = "Bench-1";
 constexpr const char* Select = "SELECT id, name, amount, code, qty, city, price, flag, note, ref FROM grid_rows";
-
-long residentBytes() {
-  QFile statm(QStringLiteral("/proc/self/statm"));
-  if (!statm.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> fields = statm.readAll().split(' ');
-  return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
-}
-
-void createDatabase(const QString& folder) {
-  QProcess tool;
-  tool.start(QStringLiteral(LOCALDB_TOOL), {QStringLiteral("create"), QStringLiteral("BENCH"), QStringLiteral("--dir"), folder});
-  tool.write(QByteArray("Sys-bench-1\n") + SystemPassword + '\n');
-  tool.closeWriteChannel();
-  tool.waitForFinished(60000);
-}
 
 void fillTable(Session& session) {
   SqlStatement& command = session.command();
@@ -82,7 +66,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTemporaryDir folder;
   qputenv("LOCALDB_HOME", QFile::encodeName(folder.path()));
-  createDatabase(folder.path());
+  bench::CreateDatabase(QStringLiteral(LOCALDB_TOOL), folder.path(), SystemPassword);
   OciClient::instance().switchLibrary(QStringLiteral(LOCALDB_OCI));
   Session session;
   session.setServer(QStringLiteral("BENCH"));
@@ -116,10 +100,10 @@ int main(int argc, char** argv) {
   std::printf("grid_first_rows_ms: %.1f ms\n", firstRows);
 
   // In-memory mode: every row fetched and kept.
-  const long before = residentBytes();
+  const long before = bench::ResidentBytes();
   query.fetchAll();
   while (model.canFetchMore({})) model.fetchMore({});
-  const long after = residentBytes();
+  const long after = bench::ResidentBytes();
   if (query.recordCount() != RowCount || model.rowCount() != RowCount) {
     std::fprintf(stderr, "fetched %d rows, expected %d\n", query.recordCount(), RowCount);
     return 1;
