@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 
 using namespace dataaccess;
@@ -120,6 +121,25 @@ int main(int argc, char** argv) {
   std::printf("grid_memory_vs_data: %.2f x\n", perRow / dataPerRow);
   std::printf("grid_last_row_ms: %.1f ms\n", lastRow);
   query.close();
+
+  // Break: a cross join that runs for minutes, broken after 300 ms; the time until it has ended.
+  Query slow(&session);
+  slow.nonBlocking = true;
+  slow.setText(QStringLiteral("SELECT COUNT(*) FROM grid_seed a, grid_seed b, grid_seed c, grid_seed d"));
+  double breakMs = -1;
+  slow.afterOpen = [&](DataSet&) {
+    QThread::msleep(300);
+    QElapsedTimer broken;
+    broken.start();
+    slow.breakExec();
+    breakMs = double(broken.nsecsElapsed()) / 1e6;
+  };
+  try {
+    slow.open();
+  } catch (const std::exception&) {
+    // ORA-01013, as expected
+  }
+  std::printf("query_break_ms: %.1f ms\n", breakMs);
   session.disconnect();
   return 0;
 }
