@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "localdb/ddl/DdlPrivileges.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/session/Session.h"
@@ -209,8 +210,9 @@ void ConstraintManager::CreateKeyIndex(const CatalogObject& table, ConstraintRow
   row.indexName = row.name;
 }
 
-void ConstraintManager::AddForeignKey(const CatalogObject& /*table*/, ConstraintRow& row, const sqllang::Constraint& c) {
+void ConstraintManager::AddForeignKey(const CatalogObject& table, ConstraintRow& row, const sqllang::Constraint& c) {
   const CatalogObject parent = catalog_.ResolveRelation(session_, *c.refTable);
+  if (parent.owner != table.owner) RequireReferences(session_, table.owner, parent, static_cast<int>(c.refTable->span.begin));
   std::vector<std::string> refColumns;
   for (const sqllang::Identifier& id : c.refColumns) refColumns.push_back(id.name);
   for (const ConstraintRow& key : OfTable(parent.id)) {

@@ -3,6 +3,7 @@
 
 #include "localdb/ddl/Constraints.h"
 #include "localdb/ddl/Ddl.h"
+#include "localdb/ddl/DdlPrivileges.h"
 #include "localdb/ddl/PlsqlDdl.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
@@ -30,6 +31,12 @@ Value Text(std::string_view text) { return Value::Text(std::string(text)); }
 void CreateIndex(Session& session, SchemaCatalog& catalog, const CreateIndexStatement& s, std::string_view text) {
   const CatalogObject table = catalog.ResolveRelation(session, s.table);
   if (table.type != "TABLE") throw DbError(942, static_cast<int>(s.table.span.begin));
+  const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
+  // In one's own schema an index needs the table's INDEX privilege; in another CREATE ANY INDEX.
+  if (owner == session.RightsUser())
+    RequireObjectDdl(session, table, "INDEX", "CREATE ANY INDEX", DbError(942, static_cast<int>(s.table.span.begin)));
+  else
+    RequireCreate(session, owner, "CREATE ANY INDEX", "CREATE ANY INDEX");
   std::vector<std::string> columns, expressions;
   translate::Translator translator(session, catalog, text);
   translate::Scope scope;
@@ -53,7 +60,6 @@ void CreateIndex(Session& session, SchemaCatalog& catalog, const CreateIndexStat
     while (names.Step()) other.push_back(names.Text(0));
     if (other == columns) throw DbError(1408);
   }
-  const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "INDEX", translate::kIndexNamespace, std::nullopt);
   Run(catalog.Db(), "UPDATE ldb_objects SET storage_name = ?2 WHERE object_id = ?1",
       {Value::Integer(id), Text(translate::IndexStorageName(id))});
@@ -79,8 +85,19 @@ void CreateIndex(Session& session, SchemaCatalog& catalog, const CreateIndexStat
 
 void CreateView(Session& session, SchemaCatalog& catalog, const CreateViewStatement& s, std::string_view text) {
   const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
-  translate::Translator translator(session, catalog, text);
-  const translate::QuerySql query = translator.Query(*s.query, nullptr);
+  RequireCreate(session, owner, "CREATE VIEW", "CREATE ANY VIEW");
+  // What the creator cannot see is reported as missing; the view itself reads with its owner's
+  // rights, so the owner must hold what it reads directly, not through a role (ORA-01031).
+  translate::Translator(session, catalog, text).Query(*s.query, nullptr);
+  translate::QuerySql query;
+  try {
+    Session::DefinerRights rights(session, owner);
+    translate::Translator translator(session, catalog, text);
+    query = translator.Query(*s.query, nullptr);
+  } catch (const OraError& e) {
+    if (e.Code() == 942 || e.Code() == 2289) throw DbError(1031);
+    throw;
+  }
   if (!s.columns.empty() && s.columns.size() != query.columns.size())
     throw DbError(s.columns.size() < query.columns.size() ? 1730 : 1731,
                   s.columns.size() < query.columns.size() ? "invalid number of column names specified"
@@ -118,6 +135,7 @@ void CreateSequence(Session& session, SchemaCatalog& catalog, const CreateSequen
   const double maxValue = NumberOption(o.maxValue, increment > 0 ? 1e28 - 1 : -1);
   const double start = NumberOption(o.startWith, increment > 0 ? minValue : maxValue);
   const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
+  RequireCreate(session, owner, "CREATE SEQUENCE", "CREATE ANY SEQUENCE");
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "SEQUENCE", translate::kTableNamespace, std::nullopt);
   Run(catalog.Db(), "INSERT INTO ldb_sequences(object_id, min_value, max_value, increment_by, cycle_flag, order_flag, "
                     "cache_size, last_number) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
@@ -128,6 +146,8 @@ void CreateSequence(Session& session, SchemaCatalog& catalog, const CreateSequen
 
 void CreateSynonym(Session& session, SchemaCatalog& catalog, const CreateSynonymStatement& s) {
   const std::string owner = s.isPublic ? "PUBLIC" : SchemaCatalog::OwnerFor(session, s.name);
+  if (s.isPublic) RequireCreate(session, session.RightsUser(), "CREATE PUBLIC SYNONYM", "CREATE PUBLIC SYNONYM");
+  else RequireCreate(session, owner, "CREATE SYNONYM", "CREATE ANY SYNONYM");
   if (auto old = catalog.Find(owner, s.name.name.name)) {
     if (!s.orReplace || old->type != "SYNONYM") throw DbError(955, static_cast<int>(s.name.span.begin));
     catalog.RemoveObject(old->id);
@@ -140,6 +160,7 @@ void CreateSynonym(Session& session, SchemaCatalog& catalog, const CreateSynonym
 
 void Comment(Session& session, SchemaCatalog& catalog, const CommentStatement& s) {
   const CatalogObject object = catalog.ResolveRelation(session, s.table);
+  RequireObjectDdl(session, object, "", "COMMENT ANY TABLE", DbError(942, static_cast<int>(s.table.span.begin)));
   std::string column;
   if (s.column) {
     bool found = false;
@@ -177,11 +198,31 @@ void DropTable(Session& session, SchemaCatalog& catalog, const CatalogObject& ta
   }
 }
 
+// The error of DROP for an object that does not exist (or is not visible).
+DbError MissingError(const DropStatement& s) {
+  const int offset = static_cast<int>(s.name.span.begin);
+  if (s.objectType == ObjectType::Sequence) return DbError(2289, offset);
+  if (s.objectType == ObjectType::Synonym) return DbError(s.isPublic ? 1432 : 1434, offset);
+  if (s.objectType == ObjectType::Table || s.objectType == ObjectType::View) return DbError(942, offset);
+  return DbError(4043, "object " + s.name.name.name + " does not exist", offset);
+}
+
+// The table an index belongs to: what decides whether the index is visible.
+CatalogObject TableOfIndex(SchemaCatalog& catalog, const CatalogObject& index) {
+  SqliteStmt table(catalog.Db(), "SELECT table_object_id FROM ldb_indexes WHERE object_id = ?1");
+  table.Bind(1, index.id);
+  std::optional<CatalogObject> found = table.Step() ? catalog.FindById(table.Integer(0)) : std::nullopt;
+  if (!found) return index;
+  found->owner = index.owner;  // rights on the index are its owner's, visibility the table's
+  return *found;
+}
+
 void Drop(Session& session, SchemaCatalog& catalog, const DropStatement& s) {
   const int offset = static_cast<int>(s.name.span.begin);
   if (s.objectType == ObjectType::Index) {
     auto index = catalog.Find(SchemaCatalog::OwnerFor(session, s.name), s.name.name.name, translate::kIndexNamespace);
     if (!index) throw DbError(1418, offset);
+    RequireObjectDdl(session, TableOfIndex(catalog, *index), "", "DROP ANY INDEX", DbError(1418, offset));
     SqliteStmt used(catalog.Db(), "SELECT 1 FROM ldb_constraints WHERE index_owner = ?1 AND index_name = ?2 AND status = 'ENABLED'");
     used.Bind(1, index->owner).Bind(2, index->name);
     if (used.Step()) throw DbError(2429, "cannot drop index used for enforcement of unique/primary key");
@@ -199,12 +240,9 @@ void Drop(Session& session, SchemaCatalog& catalog, const DropStatement& s) {
                        : s.objectType == ObjectType::Sequence ? "SEQUENCE"
                        : s.objectType == ObjectType::Synonym  ? "SYNONYM"
                                                               : "";
-  if (!object || object->type != wanted) {
-    if (s.objectType == ObjectType::Sequence) throw DbError(2289, offset);
-    if (s.objectType == ObjectType::Synonym) throw DbError(s.isPublic ? 1432 : 1434, offset);
-    if (s.objectType == ObjectType::Table || s.objectType == ObjectType::View) throw DbError(942, offset);
-    throw DbError(4043, "object " + s.name.name.name + " does not exist", offset);
-  }
+  if (!object || object->type != wanted) throw MissingError(s);
+  if (s.isPublic) RequireCreate(session, session.RightsUser(), "DROP PUBLIC SYNONYM", "DROP PUBLIC SYNONYM");
+  else RequireObjectDdl(session, *object, "", std::string("DROP ANY ") + wanted, MissingError(s));
   if (object->type == "TABLE") return DropTable(session, catalog, *object, s.cascadeConstraints);
   catalog.RemoveObject(object->id);
 }
@@ -212,6 +250,7 @@ void Drop(Session& session, SchemaCatalog& catalog, const DropStatement& s) {
 void Truncate(Session& session, SchemaCatalog& catalog, const TruncateStatement& s) {
   const CatalogObject table = catalog.ResolveRelation(session, s.table);
   if (table.type != "TABLE") throw DbError(942, static_cast<int>(s.table.span.begin));
+  RequireObjectDdl(session, table, "", "DROP ANY TABLE", DbError(942, static_cast<int>(s.table.span.begin)));
   SqliteStmt referenced(catalog.Db(), "SELECT 1 FROM ldb_constraints c JOIN ldb_constraints p ON p.owner = c.r_owner AND "
                                       "p.constraint_name = c.r_constraint_name WHERE p.table_object_id = ?1 AND "
                                       "c.table_object_id <> ?1 AND c.status = 'ENABLED'");
@@ -223,6 +262,8 @@ void Truncate(Session& session, SchemaCatalog& catalog, const TruncateStatement&
 void Rename(Session& session, SchemaCatalog& catalog, const RenameStatement& s) {
   auto object = catalog.Find(session.CurrentSchema(), s.from.name);
   if (!object) throw DbError(942, static_cast<int>(s.from.span.begin));
+  // Only one's own objects are renamed.
+  RequireObjectDdl(session, *object, "", "", DbError(942, static_cast<int>(s.from.span.begin)));
   if (catalog.Find(session.CurrentSchema(), s.to.name)) throw DbError(955, static_cast<int>(s.to.span.begin));
   Run(catalog.Db(), "UPDATE ldb_objects SET object_name = ?2 WHERE object_id = ?1",
       {Value::Integer(object->id), Text(s.to.name)});

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <utility>
 
+#include "localdb/ddl/DdlPrivileges.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/session/Session.h"
@@ -34,6 +35,24 @@ UnitKind KindOf(PlsqlKind kind) {
     case PlsqlKind::Type: return {"TYPE", 1};
     case PlsqlKind::TypeBody: return {"TYPE BODY", 2};
     default: throw DbError(900);
+  }
+}
+
+// The system privileges for a kind of unit: creating it in one's own schema, and creating,
+// altering and dropping it in any.
+struct UnitPrivileges {
+  const char* create;
+  const char* createAny;
+  const char* alterAny;
+  const char* dropAny;
+};
+
+UnitPrivileges PrivilegesOf(PlsqlKind kind) {
+  switch (kind) {
+    case PlsqlKind::Trigger: return {"CREATE TRIGGER", "CREATE ANY TRIGGER", "ALTER ANY TRIGGER", "DROP ANY TRIGGER"};
+    case PlsqlKind::Type:
+    case PlsqlKind::TypeBody: return {"CREATE TYPE", "CREATE ANY TYPE", "ALTER ANY TYPE", "DROP ANY TYPE"};
+    default: return {"CREATE PROCEDURE", "CREATE ANY PROCEDURE", "ALTER ANY PROCEDURE", "DROP ANY PROCEDURE"};
   }
 }
 
@@ -188,8 +207,9 @@ void DropPlsqlUnit(Session& session, SchemaCatalog& catalog, const DropStatement
   const PlsqlKind kind = PlsqlKindOf(s.objectType);
   const UnitKind wanted = KindOf(kind);
   auto object = catalog.Find(owner, s.name.name.name, wanted.ns);
-  if (!object || object->type != wanted.type)
-    throw DbError(4043, "object " + s.name.name.name + " does not exist", static_cast<int>(s.name.span.begin));
+  const DbError missing(4043, "object " + s.name.name.name + " does not exist", static_cast<int>(s.name.span.begin));
+  if (!object || object->type != wanted.type) throw missing;
+  RequireObjectDdl(session, *object, "", PrivilegesOf(kind).dropAny, missing);
   if (kind == PlsqlKind::Package)
     if (auto body = catalog.Find(owner, s.name.name.name, 2)) RemovePlsqlUnit(catalog, body->id);
   RemovePlsqlUnit(catalog, object->id);
@@ -255,10 +275,26 @@ std::vector<std::string> Words(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// A trigger on another schema's table, or in another schema, needs CREATE ANY TRIGGER; the table
+// must be visible to the creator.
+void RequireCreateUnit(Session& session, SchemaCatalog& catalog, const std::string& owner, const PlsqlUnitStatement& s) {
+  const UnitPrivileges privileges = PrivilegesOf(s.kind);
+  RequireCreate(session, owner, privileges.create, privileges.createAny);
+  if (s.kind != PlsqlKind::Trigger || !s.unit) return;
+  const ObjectName& name = As<TriggerUnit>(*s.unit).table;
+  if (const auto table = catalog.Lookup(session, name); table && table->owner != owner)
+    RequireObjectDdl(session, *table, "", privileges.createAny, DbError(942, static_cast<int>(name.span.begin)));
+}
+
+}  // namespace
+
 bool CreatePlsqlUnit(Session& session, SchemaCatalog& catalog, const PlsqlUnitStatement& s, std::string_view text) {
   if (!s.name) throw DbError(900);
   const UnitKind kind = KindOf(s.kind);
   const std::string owner = SchemaCatalog::OwnerFor(session, *s.name);
+  RequireCreateUnit(session, catalog, owner, s);
   if (auto existing = catalog.Find(owner, s.name->name.name, kind.ns)) {
     if (!s.orReplace || existing->type != kind.type) throw DbError(955);
     RemovePlsqlUnit(catalog, existing->id);
@@ -272,6 +308,8 @@ bool AlterPlsqlUnit(Session& session, SchemaCatalog& catalog, const AlterObjectS
   const std::vector<std::string> words = Words(s.actionText);
   const PlsqlKind kind = PlsqlKindOf(s.objectType);
   const translate::CatalogObject object = FindUnit(session, catalog, s.name, kind);
+  RequireObjectDdl(session, object, "", PrivilegesOf(kind).alterAny,
+                   DbError(4043, "object " + object.name + " does not exist", static_cast<int>(s.name.span.begin)));
   if (kind == PlsqlKind::Trigger && words.size() == 1 && (words[0] == "ENABLE" || words[0] == "DISABLE")) {
     Run(catalog.Db(), "UPDATE ldb_triggers SET status = ?2 WHERE object_id = ?1",
         {Int(object.id), Text(words[0] == "ENABLE" ? "ENABLED" : "DISABLED")});

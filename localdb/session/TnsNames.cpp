@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "localdb/storage/PrivateFiles.h"
+
 namespace localdb {
 
 namespace {
@@ -81,16 +83,11 @@ std::string ServiceDescriptor(std::string_view service) {
 }
 
 void WriteTnsNames(const std::filesystem::path& folder, const std::vector<std::string>& services) {
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path target = folder / "Tnsnames.ora";
-  const std::filesystem::path temporary = folder / "Tnsnames.ora.tmp";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << "# Written by localdb: one entry per local database service.\n";
-    for (const std::string& service : services) out << service << " = " << ServiceDescriptor(service) << "\n";
-    if (!out.flush()) throw std::runtime_error("cannot write " + temporary.string());
-  }
-  std::filesystem::rename(temporary, target);
+  CreatePrivateFolder(folder.parent_path());
+  CreatePrivateFolder(folder);
+  std::string text = "# Written by localdb: one entry per local database service.\n";
+  for (const std::string& service : services) text += service + " = " + ServiceDescriptor(service) + "\n";
+  WritePrivateFile(folder / "Tnsnames.ora", text);
 }
 
 }  // namespace localdb

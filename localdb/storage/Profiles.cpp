@@ -13,7 +13,7 @@ namespace {
 struct Resource {
   std::string_view name;
   std::string_view type;
-  std::string_view defaultLimit;  // in the DEFAULT profile
+  std::string_view defaultLimit;  // in the DEFAULT profile of a new database, as the 11g server ships it
 };
 
 // In the order the server lists them.
@@ -22,10 +22,10 @@ constexpr Resource kResources[] = {
     {"CPU_PER_SESSION", "KERNEL", "UNLIMITED"},          {"CPU_PER_CALL", "KERNEL", "UNLIMITED"},
     {"LOGICAL_READS_PER_SESSION", "KERNEL", "UNLIMITED"}, {"LOGICAL_READS_PER_CALL", "KERNEL", "UNLIMITED"},
     {"IDLE_TIME", "KERNEL", "UNLIMITED"},                {"CONNECT_TIME", "KERNEL", "UNLIMITED"},
-    {"PRIVATE_SGA", "KERNEL", "UNLIMITED"},              {"FAILED_LOGIN_ATTEMPTS", "PASSWORD", "UNLIMITED"},
-    {"PASSWORD_LIFE_TIME", "PASSWORD", "UNLIMITED"},     {"PASSWORD_REUSE_TIME", "PASSWORD", "UNLIMITED"},
+    {"PRIVATE_SGA", "KERNEL", "UNLIMITED"},              {"FAILED_LOGIN_ATTEMPTS", "PASSWORD", "10"},
+    {"PASSWORD_LIFE_TIME", "PASSWORD", "180"},           {"PASSWORD_REUSE_TIME", "PASSWORD", "UNLIMITED"},
     {"PASSWORD_REUSE_MAX", "PASSWORD", "UNLIMITED"},     {"PASSWORD_VERIFY_FUNCTION", "PASSWORD", "NULL"},
-    {"PASSWORD_LOCK_TIME", "PASSWORD", "UNLIMITED"},     {"PASSWORD_GRACE_TIME", "PASSWORD", "UNLIMITED"},
+    {"PASSWORD_LOCK_TIME", "PASSWORD", "1"},             {"PASSWORD_GRACE_TIME", "PASSWORD", "7"},
 };
 
 constexpr std::string_view kProfileTable = R"sql(
