@@ -17,17 +17,28 @@ TFlowChart::TFlowChart(QWidget* parent) : QGraphicsView(parent), m_scene(new QGr
   setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setMouseTracking(true);
+  viewport()->setMouseTracking(true);
   // Index-free scenes are faster for a few thousand moving items than the BSP tree.
   m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
   m_scene->setBackgroundBrush(m_background);
   m_font.setFamily(QStringLiteral("Arial"));
   m_font.setPixelSize(11);
   connect(m_scene, &QGraphicsScene::selectionChanged, this, &TFlowChart::SelectionChanged);
+  connect(m_scene, &QGraphicsScene::changed, this, &TFlowChart::UpdateSceneRect);
 }
 
 TFlowChart::~TFlowChart() {
-  // Connections first: objects tell their connections when they go.
+  // Nobody hears about items that go with the chart.
+  disconnect(m_scene, nullptr, this, nullptr);
+  OnSelected = nullptr;
+  OnObjectMoved = nullptr;
+  OnDrawObject = nullptr;
   Clear();
+}
+
+void TFlowChart::UpdateSceneRect() {
+  // The canvas starts at the origin and grows with the drawing.
+  setSceneRect(m_scene->itemsBoundingRect() | QRectF(0, 0, 1, 1));
 }
 
 void TFlowChart::ApplyItemFlags(QGraphicsItem* item) const {
@@ -44,6 +55,7 @@ TFcObject* TFlowChart::AddObject(std::unique_ptr<TFcObject> object) {
   m_scene->addItem(item);
   m_objects.append(item);
   item->RecalculateLinkPoints();
+  UpdateSceneRect();
   return item;
 }
 
@@ -55,6 +67,7 @@ TFcConnection* TFlowChart::AddConnection(std::unique_ptr<TFcConnection> connecti
   m_scene->addItem(item);
   m_connections.append(item);
   item->EndsMoved();
+  UpdateSceneRect();
   return item;
 }
 

@@ -90,6 +90,7 @@ protected:
 private:
   friend class TFcObject;
   void SelectionChanged();
+  void UpdateSceneRect();
   // An object changed its position; remembered while the user drags.
   void NoteMoved(TFcObject* object);
   void ApplyItemFlags(QGraphicsItem* item) const;

@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTemporaryDir folder;
   qputenv("LOCALDB_HOME", QFile::encodeName(folder.path()));
-  CreateSchema(folder.path());
   dataaccess::OciClient::instance().switchLibrary(QStringLiteral(LOCALDB_OCI));
+  CreateSchema(folder.path());
   dataaccess::Session session;
   session.setServer(QStringLiteral("BENCH"));
   session.setUsername(QStringLiteral("ERBENCH"));

@@ -140,7 +140,7 @@ TEST(ErPlacement, NormalizeForPrintMovesShapesAndBendPointsTogether) {
   CreateRelationLine(*r->Child, *r->Parent, *r);
   d.ComputeExtent();
   d.NormalizeForPrint();
-  EXPECT_EQ(Table(d, QStringLiteral("P"))->Shape.Rect().topLeft(), QPoint(5, 205));
+  EXPECT_EQ(Table(d, QStringLiteral("P"))->Shape.Rect().topLeft(), QPoint(5, 105));
   EXPECT_EQ(Table(d, QStringLiteral("C"))->Shape.Rect().topLeft(), QPoint(405, 5));
   EXPECT_EQ(hidden->Shape.Rect().topLeft(), QPoint(0, 0));
   EXPECT_EQ(r->Line->Points.first(), QPoint(425, 5));

@@ -47,6 +47,10 @@ void ErServerTest::SetUpTestSuite() {
                 "CREATE TABLE plan_table (id NUMBER, p_id NUMBER CONSTRAINT plan_p_fk REFERENCES p)",
                 "CREATE TABLE \"LOG$_X\" (id NUMBER)",
                 "CREATE TABLE lone (id NUMBER, stamp DATE, raw_value RAW(16))",
+                // HR scans this schema: the dictionary shows it the tables it may read.
+                "GRANT SELECT ON p TO hr", "GRANT SELECT ON c TO hr", "GRANT SELECT ON d TO hr",
+                "GRANT SELECT ON e TO hr", "GRANT SELECT ON plan_table TO hr", "GRANT SELECT ON \"LOG$_X\" TO hr",
+                "GRANT SELECT ON lone TO hr",
             });
 }
 

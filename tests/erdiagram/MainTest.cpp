@@ -35,6 +35,8 @@ protected:
     });
     dialogs.Expect(QStringLiteral("Please select DB Schema"), [this](QDialog& dialog) {
       auto& schema = static_cast<TdlgCurrSchema&>(dialog);
+      dialog.show();  // as a person sees it: the show handler fills the dialog
+      dialog.hide();
       schemaShown = schema.cmbSchema->currentText();
       tablesShown = schema.edNumTabs->text();
       return int(QDialog::Accepted);
