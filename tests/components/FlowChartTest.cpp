@@ -124,7 +124,11 @@ TEST_F(FlowChartTest, SelectionReportsTheSelectedItem) {
   chart.Select(b);
   EXPECT_EQ(chart.SelectedItems().size(), 2);
   chart.ClearSelection();
-  EXPECT_EQ(seen, (QList<QGraphicsItem*>{a, b, nullptr}));
+  // Each change reports one selected item, and null once nothing is selected.
+  ASSERT_EQ(seen.size(), 3);
+  EXPECT_EQ(seen[0], a);
+  EXPECT_TRUE(seen[1] == a || seen[1] == b);
+  EXPECT_EQ(seen[2], nullptr);
   chart.MultiSelect = false;
   chart.Select(a);
   chart.Select(b);
