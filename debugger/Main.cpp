@@ -2,12 +2,14 @@
 #include "debugger/Main.h"
 
 #include "debugger/Debug.h"
+#include "debugger/DebuggerExtras.h"
 #include "debugger/Target.h"
 #include "editor/DbmsOutput.h"
 #include "editor/Editor.h"
 #include "editor/EditorTemplate.h"
 #include "editor/ToolIcons.h"
 #include "framework/Application.h"
+#include "framework/ColorSchemes.h"
 #include "framework/MainStatusBar.h"
 #include "framework/RegUtils.h"
 #include "framework/UtilsOracle.h"
@@ -28,6 +30,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
 
@@ -43,13 +46,15 @@ QAction* MakeAction(QObject* owner, const char* name, const QString& caption, co
   return action;
 }
 
-QWidget* Pane(QWidget* parent, const QString& caption, QWidget* content) {
+QWidget* Pane(QWidget* parent, const QString& caption, QWidget* content, std::vector<QLabel*>& headers) {
   auto* pane = new QWidget(parent);
   auto* column = new QVBoxLayout(pane);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   auto* header = new QLabel(caption, pane);
   header->setFrameShape(QFrame::StyledPanel);
+  header->setAutoFillBackground(true);
+  headers.push_back(header);
   column->addWidget(header);
   content->setParent(pane);
   column->addWidget(content, 1);
@@ -123,7 +128,14 @@ void TfrmMain::CreatePanes() {
   hdProgramName->setObjectName(QStringLiteral("hdProgramName"));
   hdProgramName->setFrameShape(QFrame::StyledPanel);
   hdProgramName->setAutoFillBackground(true);
-  column->addWidget(hdProgramName);
+  auto* headerRow = new QHBoxLayout;
+  headerRow->setSpacing(0);
+  headerRow->addWidget(hdProgramName, 1);
+  m_logoLabel = new QLabel(upper);
+  m_logoLabel->setFrameShape(QFrame::Box);
+  m_logoLabel->hide();
+  headerRow->addWidget(m_logoLabel);
+  column->addLayout(headerRow);
   column->addWidget(fraEditor, 1);
   tcSourceCode = new QTabBar(upper);
   tcSourceCode->setObjectName(QStringLiteral("tcSourceCode"));
@@ -150,10 +162,10 @@ void TfrmMain::CreatePanes() {
   auto* clear = new QAction(QStringLiteral("Clear"), MemoDbmsOutput);
   connect(clear, &QAction::triggered, MemoDbmsOutput, &QPlainTextEdit::clear);
   MemoDbmsOutput->addAction(clear);
-  lower->addWidget(Pane(lower, QStringLiteral(" Watch List"), lbWatches));
-  lower->addWidget(Pane(lower, QStringLiteral(" Breakpoint List"), lbBreakpoints));
-  lower->addWidget(Pane(lower, QStringLiteral(" Call Stack"), lbBacktrace));
-  lower->addWidget(Pane(lower, QStringLiteral(" dbms_output"), MemoDbmsOutput));
+  lower->addWidget(Pane(lower, QStringLiteral(" Watch List"), lbWatches, m_paneHeaders));
+  lower->addWidget(Pane(lower, QStringLiteral(" Breakpoint List"), lbBreakpoints, m_paneHeaders));
+  lower->addWidget(Pane(lower, QStringLiteral(" Call Stack"), lbBacktrace, m_paneHeaders));
+  lower->addWidget(Pane(lower, QStringLiteral(" dbms_output"), MemoDbmsOutput, m_paneHeaders));
   split->addWidget(upper);
   split->addWidget(lower);
   split->setStretchFactor(0, 3);
@@ -237,7 +249,12 @@ void TfrmMain::CreateMenus() {
   QAction* before = mnuHelp->menuAction();
   auto addMenu = [&](const QString& title, const QList<QAction*>& actions) {
     auto* menu = new QMenu(title, this);
-    for (QAction* action : actions) action ? menu->addAction(action) : menu->addSeparator();
+    for (QAction* action : actions) {
+      if (action)
+        menu->addAction(action);
+      else
+        menu->addSeparator();
+    }
     bar->insertMenu(before, menu);
     return menu;
   };
@@ -251,7 +268,10 @@ void TfrmMain::CreateMenus() {
                           actOpenPlsqlSource, static_cast<QAction*>(nullptr), actEvaluateModify, actAddWatch,
                           actRemoveWatch, static_cast<QAction*>(nullptr), actAddBreakpoint, actToggleBreakpoint,
                           actRemoveBreakpoint})
-    action ? Toolbar->addAction(action) : Toolbar->addSeparator();
+    if (action)
+      Toolbar->addAction(action);
+    else
+      Toolbar->addSeparator();
 }
 
 // The editor's popup gets the Run, Variables and Breakpoints submenus in front of its own items.
@@ -287,7 +307,7 @@ void TfrmMain::FormShow() {
     m_editorInitialized = true;
   }
   SetEditorText(DefaultTarget());
-  framework::RestoreBarButtonState(mnuViewStatusBar, true);
+  RestoreBarButtonState(mnuViewStatusBar, true);
   if (!m_shownOnce) {
     m_shownOnce = true;
     platform::PostMessage(this, platform::WM_AFTERSHOW);
@@ -320,6 +340,24 @@ void TfrmMain::FormClose() {
   WaitForTargetThread();
 }
 
+// The pane headers take the connection's colours; with the standard scheme they look like any
+// other header. The program header also shows the connection's logo when it fits.
+void TfrmMain::DrawConnectionHeaders() {
+  std::vector<QLabel*> headers = m_paneHeaders;
+  headers.push_back(hdProgramName);
+  for (QLabel* header : headers) {
+    QPalette palette = header->style()->standardPalette();
+    if (ColorSchema() != 0) {
+      palette.setColor(QPalette::Window, framework::ColorSchemeBackground(ColorSchema()));
+      palette.setColor(QPalette::WindowText, framework::ColorSchemeText(ColorSchema()));
+    }
+    header->setPalette(palette);
+  }
+  const bool logo = !Logo().isNull() && Logo().height() < hdProgramName->height();
+  m_logoLabel->setPixmap(logo ? Logo() : QPixmap());
+  m_logoLabel->setVisible(logo);
+}
+
 void TfrmMain::ClearDebugStatus() {
   ClearStatusText();
   hdProgramName->setText(QStringLiteral(" "));
@@ -330,8 +368,10 @@ void TfrmMain::actFileOpenExecute() {
   dialog.setNameFilter(kFileFilter);
   dialog.setDefaultSuffix(QStringLiteral("SQL"));
   dialog.setFileMode(QFileDialog::ExistingFile);
+  if (!m_dialogFile.isEmpty()) dialog.selectFile(m_dialogFile);
   if (platform::ModalSeam::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) platform::Abort();
-  fraEditor->LoadFromFile(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath());
+  m_dialogFile = QFileInfo(dialog.selectedFiles().front()).absoluteFilePath();
+  fraEditor->LoadFromFile(m_dialogFile);
 }
 
 void TfrmMain::actFileSaveExecute() {
@@ -341,9 +381,10 @@ void TfrmMain::actFileSaveExecute() {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   // An existing file is replaced only when the user confirms it.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-  if (fraEditor->FileName() != editor::TfraEditor::NoName()) dialog.selectFile(fraEditor->FileName());
+  if (!m_dialogFile.isEmpty()) dialog.selectFile(m_dialogFile);
   if (platform::ModalSeam::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) platform::Abort();
-  fraEditor->SaveToFile(dialog.selectedFiles().front());
+  SaveEditorToFile(*fraEditor, dialog.selectedFiles().front());
+  m_dialogFile = QFileInfo(dialog.selectedFiles().front()).absoluteFilePath();
 }
 
 }  // namespace debugger

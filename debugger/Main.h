@@ -83,6 +83,8 @@ public:
   QString GetHelpTopic() const override;
   // Empties the status panels and the program header.
   void ClearDebugStatus();
+  // Colours the pane headers by the connection's colour scheme.
+  void DrawConnectionHeaders();
 
   // ---- run control ----
   // The shared handler of Run, Trace into, Step over, Trace out and Abort, told apart by `tag`.
@@ -146,6 +148,9 @@ private:
   std::unique_ptr<TTargetThread> m_targetThread;
   int m_runNumber = 0;
   std::vector<TProgramInfo> m_tabPrograms;  // tab i + 1's program
+  std::vector<QLabel*> m_paneHeaders;
+  QLabel* m_logoLabel = nullptr;
+  QString m_dialogFile;  // the file name both file dialogs start with
   bool m_editorInitialized = false;
   bool m_shownOnce = false;
 };

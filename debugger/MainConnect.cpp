@@ -48,6 +48,7 @@ void TfrmMain::actConnectExecute() {
   if (SessTarget.connected()) SessTarget.disconnect();
   TfrmAnyEditMain::actConnectExecute();
   SelectStyleSheets(QStringLiteral("Default"));
+  DrawConnectionHeaders();
   DebugSid = SessionSid(OraSession);
   dmDebug().ProbeVersion();
   SetStatusText(QStringLiteral("Probe Version ") + dmDebug().ProbeVersionText);

@@ -3,6 +3,7 @@
 #include "debugger/Main.h"
 
 #include "debugger/Debug.h"
+#include "debugger/DebuggerExtras.h"
 #include "debugger/Target.h"
 #include "editor/Editor.h"
 #include "framework/MainStatusBar.h"
@@ -57,7 +58,7 @@ void TfrmMain::ShowProgram(const TProgramInfo& program, bool selectTab) {
 }
 
 void TfrmMain::MarkBreakpoints(const TProgramInfo& program) {
-  fraEditor->ClearBreakpointMarks();
+  ClearBreakpointMarks(*fraEditor);
   for (const TBreakPointInfo& breakpoint : Breakpoints)
     if (BreakpointOf(breakpoint, program)) fraEditor->AddBreakpointMark(breakpoint.Line - 1, breakpoint.Number);
 }
@@ -179,7 +180,7 @@ const TBreakPointInfo* TfrmMain::FindBreakpointAtLine(int line) const {
     if (row < 0 || row >= int(Breakpoints.size())) throw platform::EErrorMessage(QStringLiteral("Please select Breakpoint."));
     return &Breakpoints[size_t(row)];
   }
-  if (active != fraEditor->GetSyntaxMemo()) throw platform::EErrorMessage(QStringLiteral("Please select Breakpoint."));
+  if (active != fraEditor->SyntaxMemo) throw platform::EErrorMessage(QStringLiteral("Please select Breakpoint."));
   const TBreakPointInfo* found = nullptr;
   for (const TBreakPointInfo& breakpoint : Breakpoints)
     if (breakpoint.Line == line && BreakpointOf(breakpoint, Displayed)) found = &breakpoint;
@@ -187,7 +188,7 @@ const TBreakPointInfo* TfrmMain::FindBreakpointAtLine(int line) const {
 }
 
 void TfrmMain::actAddBreakpointClick() {
-  framework::RequireOracle8();
+  RequireOracle8();
   const int line = fraEditor->CaretLine() + 1;
   if (FindBreakpointAtLine(line)) throw platform::EErrorMessage(QStringLiteral("Breakpoint already exists."));
   dmDebug().SetBreakpoint(Displayed, line);
@@ -196,7 +197,7 @@ void TfrmMain::actAddBreakpointClick() {
 }
 
 void TfrmMain::actToggleBreakpointClick() {
-  framework::RequireOracle8();
+  RequireOracle8();
   const int line = fraEditor->CaretLine() + 1;
   if (const TBreakPointInfo* found = FindBreakpointAtLine(line))
     dmDebug().DeleteBreakpoint(found->Number);
@@ -208,7 +209,7 @@ void TfrmMain::actToggleBreakpointClick() {
 }
 
 void TfrmMain::actRemoveBreakpointClick() {
-  framework::RequireOracle8();
+  RequireOracle8();
   struct TRefresh {
     TfrmMain* form;
     ~TRefresh() {

@@ -2,6 +2,7 @@
 #include "debugger/Main.h"
 
 #include "debugger/Debug.h"
+#include "debugger/DebuggerExtras.h"
 #include "debugger/Target.h"
 #include "editor/Editor.h"
 #include "framework/Application.h"
@@ -67,7 +68,7 @@ void TfrmMain::actContinueClick(int tag) {
     for (int i = 0; i < lbWatches->count() && i < int(Watches.size()); ++i)
       lbWatches->item(i)->setText(Watches[size_t(i)].Name + QStringLiteral(": [process not accessible]"));
     fraEditor->SetCurrentLine(-1);
-    fraEditor->ClearBreakpointMarks();
+    ClearBreakpointMarks(*fraEditor);
   } else if (Debugging) {
     FillBacktrace();
     RefreshWatches();
@@ -87,7 +88,7 @@ void TfrmMain::StartDebugRun() {
   Debugging = true;
   AbortRequested = false;
   UpdateDebugActions();
-  fraEditor->SetReadOnly(true);
+  SetEditorReadOnly(*fraEditor, true);
   dmTarget().qyTarget.setText(fraEditor->GetText());
   MemoDbmsOutput->clear();
   if (!framework::IsOracle81OrLater())
@@ -165,7 +166,7 @@ void TfrmMain::StopDebugging() {
     }
   }
   Debugging = false;
-  fraEditor->SetReadOnly(false);
+  SetEditorReadOnly(*fraEditor, false);
   fraEditor->SetCurrentLine(-1);
   UpdateDebugActions();
 }
@@ -183,9 +184,9 @@ void TfrmMain::WMTargetFinished(int runNumber) {
   dmDebug().BreakFlags = 0;
   UpdateDebugActions();
   SetEditorText(dmTarget().qyTarget.text());
-  fraEditor->SetReadOnly(false);
+  SetEditorReadOnly(*fraEditor, false);
   fraEditor->SetCurrentLine(-1);
-  fraEditor->ClearBreakpointMarks();
+  ClearBreakpointMarks(*fraEditor);
   if (SessTarget.connected()) SessTarget.commit();
 }
 

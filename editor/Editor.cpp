@@ -216,8 +216,6 @@ bool TfraEditor::GetModified() const { return SyntaxMemo->isModified(); }
 void TfraEditor::SetModified(bool modified) { SyntaxMemo->setModified(modified); }
 bool TfraEditor::GetReadOnly() const { return SyntaxMemo->isReadOnly(); }
 
-void TfraEditor::SetReadOnly(bool value) { SyntaxMemo->setReadOnly(value); }
-
 int TfraEditor::GetSelStart() const {
   const long start = Send(SyntaxMemo, QsciScintillaBase::SCI_GETSELECTIONSTART);
   const QByteArray bytes = TextBytes();

@@ -90,8 +90,6 @@ public:
   // The memo was entered: attach the tools, reload a file changed outside.
   void EditorEnter();
   QString FileName() const { return FFileName; }
-  // Writes the text to `fileName`; the frame's own file name stays.
-  void SaveToFile(const QString& fileName);
   QDateTime FileDate() const { return FFileDate; }
   TTextEncoding FileEncoding() const { return m_encoding; }
 
@@ -105,8 +103,6 @@ public:
   bool GetModified() const;
   void SetModified(bool modified);
   bool GetReadOnly() const;
-  // The debugger keeps the text read-only while a run shows it.
-  void SetReadOnly(bool value);
   // Selection in characters, each line break counted as two.
   int GetSelStart() const;
   void SetSelStart(int start);
@@ -177,7 +173,6 @@ public:
   bool HasBreakpointMark(int line) const;
   void AddBreakpointMark(int line, const QVariant& object = {});
   void RemoveBreakpointMark(int line);
-  void ClearBreakpointMarks();
   std::vector<TBreakpointMark>& BreakpointMarks() { return FBreakpointMarks; }
   // Gutter objects 0 (current line), 1 (breakpoint), 2 (both): whether each shows on `line`.
   void SyntaxMemoTGutterObjects0CheckLine(int line, bool& show) const;
@@ -203,7 +198,6 @@ public:
   // The memo's textChanged and linesChanged come once the event loop runs after an edit, not
   // during it; its SCN_MODIFIED carries only the notices ahead of a change and fold changes.
   QsciScintilla* SyntaxMemo = nullptr;
-  QsciScintilla* GetSyntaxMemo() const { return SyntaxMemo; }
   QTreeWidget* SyntaxTreeView = nullptr;
   QSplitter* cxSplitterSyntaxMemo = nullptr;
   QMenu* pmTreeView = nullptr;

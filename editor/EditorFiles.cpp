@@ -175,8 +175,6 @@ void TfraEditor::WriteFile(const QString& fileName) {
   FFileDate = framework::GetFileDateTime(fileName);
 }
 
-void TfraEditor::SaveToFile(const QString& fileName) { WriteTextFile(fileName, TextBytes(), m_encoding); }
-
 bool TfraEditor::FileChangedOutside() const {
   if (!FFileDate.isValid() || FFileName.isEmpty() || FFileName == NoName() || !QFileInfo::exists(FFileName)) return false;
   return framework::GetFileDateTime(FFileName) > FFileDate;

@@ -135,12 +135,6 @@ void TfraEditor::RemoveBreakpointMark(int line) {
   UpdateGutterMarks(line);
 }
 
-void TfraEditor::ClearBreakpointMarks() {
-  std::vector<TBreakpointMark> marks;
-  marks.swap(FBreakpointMarks);
-  for (const TBreakpointMark& mark : marks) UpdateGutterMarks(mark.line.toInt());
-}
-
 void TfraEditor::SetCurrentLine(int line) {
   const int old = FCurrentLine;
   FCurrentLine = line;

@@ -118,10 +118,4 @@ void RestoreBarButtonState(QAction* button) {
   button->setChecked(ReadRegBool(scope, kMenusSection, button->objectName(), button->isChecked()));
 }
 
-void RestoreBarButtonState(QAction* button, bool fire) {
-  if (!button) return;
-  RestoreBarButtonState(button);
-  if (fire) emit button->triggered(button->isChecked());
-}
-
 }  // namespace framework

@@ -45,7 +45,5 @@ QString BarButtonScope(const QAction* button);
 void SaveBarButtonState(const QAction* button);
 // Sets the checked state from the stored one, with the current state as default.
 void RestoreBarButtonState(QAction* button);
-// As above; with `fire`, the button's handler then runs as a click would run it.
-void RestoreBarButtonState(QAction* button, bool fire);
 
 }  // namespace framework

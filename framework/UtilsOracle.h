@@ -117,7 +117,5 @@ bool IsOracle92OrLater();
 bool IsOracle10OrLater();
 bool IsOracle102OrLater();
 bool IsOracle11OrLater();
-// Returns on servers of version 8 or later; raises EErrorMessage "This requires Oracle 8 or higher" otherwise.
-void RequireOracle8();
 
 }  // namespace framework

@@ -1,7 +1,6 @@
 #include "framework/UtilsOracle.h"
 
 #include "framework/UtilsOracleCursor.h"
-#include "platform/Exceptions.h"
 
 namespace framework {
 
@@ -57,9 +56,6 @@ TServerVersion Current() {
 
 bool IsOracle73OrLater() { return IsOracle73OrLater(Current()); }
 bool IsOracle8OrLater() { return IsOracle8OrLater(Current()); }
-void RequireOracle8() {
-  if (!IsOracle8OrLater()) throw platform::EErrorMessage(QStringLiteral("This requires Oracle 8 or higher"));
-}
 bool IsOracle81OrLater() { return IsOracle81OrLater(Current()); }
 bool IsOracle817OrLater() { return IsOracle817OrLater(Current()); }
 bool IsOracle9OrLater() { return IsOracle9OrLater(Current()); }
