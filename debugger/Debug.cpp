@@ -12,19 +12,8 @@ namespace debugger {
 
 using dataaccess::SqlStatement;
 
-struct TdmDebug::TStatements : TdmDebugStatements {
-  explicit TStatements(dataaccess::Session& session) : TdmDebugStatements(session) {
-    qyProgramType.setSession(&session);
-    qyProgramType.declareParam(QStringLiteral("owner"), dataaccess::ParamType::String, 30);
-    qyProgramType.declareParam(QStringLiteral("name"), dataaccess::ParamType::String, 30);
-  }
-  // The unit type of a program from the dictionary; its text depends on the namespace.
-  dataaccess::Query qyProgramType;
-  int programTypeNamespace = -1;
-};
-
 TdmDebug::TdmDebug(dataaccess::Session& session, THooks hooks)
-    : m_session(session), m_hooks(std::move(hooks)), m_st(std::make_unique<TStatements>(session)) {}
+    : m_session(session), m_hooks(std::move(hooks)), m_st(std::make_unique<TdmDebugStatements>(session)) {}
 
 TdmDebug::~TdmDebug() = default;
 

@@ -20,6 +20,8 @@ class SqlStatement;
 
 namespace debugger {
 
+struct TdmDebugStatements;
+
 // How a positive result code of the debug package is reported.
 enum class TCheckMode { ShowOnly, Raise };
 
@@ -80,7 +82,6 @@ public:
                                      std::vector<TBreakPointInfo>& breakpoints);
 
 private:
-  struct TStatements;
   void Status(const QString& text);
   void ReadRuntime(dataaccess::SqlStatement& statement);
   void PrintBacktrace(QStringList& texts, std::vector<TProgramInfo>& programs);
@@ -92,7 +93,7 @@ private:
 
   dataaccess::Session& m_session;
   THooks m_hooks;
-  std::unique_ptr<TStatements> m_st;
+  std::unique_ptr<TdmDebugStatements> m_st;
 };
 
 }  // namespace debugger

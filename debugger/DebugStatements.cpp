@@ -216,6 +216,9 @@ TdmDebugStatements::TdmDebugStatements(dataaccess::Session& session) {
   prcProbeVersion.declareParam(QStringLiteral("major"), ParamType::Integer32, 0, Out);
   prcProbeVersion.declareParam(QStringLiteral("minor"), ParamType::Integer32, 0, Out);
   Setup(session, prcDetachSession, {"begin", "  SYS.DBMS_DEBUG.DETACH_SESSION;", "end;"});
+  qyProgramType.setSession(&session);
+  qyProgramType.declareParam(QStringLiteral("owner"), ParamType::String, 30);
+  qyProgramType.declareParam(QStringLiteral("name"), ParamType::String, 30);
 }
 
 void RunStatement(dataaccess::SqlStatement& statement) {

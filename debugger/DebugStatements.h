@@ -31,6 +31,9 @@ struct TdmDebugStatements {
   dataaccess::SqlStatement qyExecuteDbmsOutput;
   dataaccess::Query qyAllSource;
   dataaccess::Query qyAllTriggers;
+  // The unit type of a program from the dictionary; its text depends on the namespace.
+  dataaccess::Query qyProgramType;
+  int programTypeNamespace = -1;
 };
 
 // Runs `statement`: outputs the caller has given no value start as NULL, so every placeholder is bound.

@@ -1,5 +1,6 @@
 // Entry point of Debugger.
 #include "debugger/Main.h"
+#include "editor/Editor.h"
 #include "editor/EditorTemplate.h"
 #include "framework/ProgramStart.h"
 

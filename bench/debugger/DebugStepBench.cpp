@@ -5,6 +5,7 @@
 #include "dataaccess/OciClient.h"
 #include "debugger/Debug.h"
 #include "debugger/Main.h"
+#include "debugger/Target.h"
 #include "editor/Editor.h"
 #include "editor/EditorTemplate.h"
 #include "framework/Application.h"

@@ -6,6 +6,7 @@
 #include "dataaccess/OciClient.h"
 #include "dataaccess/SqlStatement.h"
 #include "debugger/Main.h"
+#include "editor/Editor.h"
 #include "editor/EditorTemplate.h"
 #include "framework/Application.h"
 #include "framework/Connect.h"
