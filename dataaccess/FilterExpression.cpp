@@ -35,7 +35,7 @@ const QStringList Keywords = {QStringLiteral("AND"), QStringLiteral("OR"), QStri
   throw DataAccessError(QStringLiteral("Invalid filter at position %1: %2").arg(pos + 1).arg(what));
 }
 
-bool isNameChar(QChar c) {
+bool isFilterWordChar(QChar c) {
   return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
 }
 
@@ -97,7 +97,7 @@ private:
       else if (c == QLatin1Char('[')) i = readBracketName(i, token);
       else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && i + 1 < n && m_text[i + 1].isDigit()))
         i = readNumber(i, token);
-      else if (isNameChar(c)) i = readName(i, token);
+      else if (isFilterWordChar(c)) i = readName(i, token);
       else i = readSymbol(i, token);
       m_tokens.push_back(token);
     }
@@ -135,13 +135,13 @@ private:
     token.kind = Token::Number;
     token.text = match.captured();
     const int end = i + int(token.text.size());
-    if (end < m_text.size() && isNameChar(m_text[end])) fault(i, QStringLiteral("invalid number"));
+    if (end < m_text.size() && isFilterWordChar(m_text[end])) fault(i, QStringLiteral("invalid number"));
     return end;
   }
 
   int readName(int i, Token& token) {
     int end = i;
-    while (end < m_text.size() && isNameChar(m_text[end])) ++end;
+    while (end < m_text.size() && isFilterWordChar(m_text[end])) ++end;
     token.text = m_text.mid(i, end - i);
     const bool keyword = Keywords.contains(token.text, Qt::CaseInsensitive);
     token.kind = keyword ? Token::Keyword : Token::Name;
