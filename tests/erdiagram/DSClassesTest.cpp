@@ -14,7 +14,7 @@ using namespace erdiagram;
 
 namespace {
 
-TErRelation* Fk(TErDiagram& d, const QString& name, const QString& child, const QString& parent, TErRelationFlags flags = {}) {
+TErRelation* AddFk(TErDiagram& d, const QString& name, const QString& child, const QString& parent, TErRelationFlags flags = {}) {
   return d.AddRelation(name, QStringLiteral("PK"), flags, child, QStringLiteral("HR"), parent, QStringLiteral("HR"));
 }
 
@@ -73,8 +73,8 @@ TEST(ScaleByZoom, KeepsScreenSizesAtAnyZoom) {
 
 TEST(Hints, TableHintListsKeysThenForeignKeys) {
   TErDiagram d;
-  Fk(d, QStringLiteral("JHIST_EMP_FK"), QStringLiteral("JOB_HISTORY"), QStringLiteral("EMPLOYEES"));
-  Fk(d, QStringLiteral("JHIST_JOB_FK"), QStringLiteral("JOB_HISTORY"), QStringLiteral("JOBS"));
+  AddFk(d, QStringLiteral("JHIST_EMP_FK"), QStringLiteral("JOB_HISTORY"), QStringLiteral("EMPLOYEES"));
+  AddFk(d, QStringLiteral("JHIST_JOB_FK"), QStringLiteral("JOB_HISTORY"), QStringLiteral("JOBS"));
   TErTable* t = d.FindTable(QStringLiteral("HR"), QStringLiteral("JOB_HISTORY"));
   t->AddColumn(QStringLiteral("EMPLOYEE_ID"), 1, false);
   t->AddColumn(QStringLiteral("START_DATE"), 2, false);
@@ -92,7 +92,7 @@ TEST(Hints, RelationHintShowsBothKeysAndTheRules) {
   flags.Mandatory = true;
   flags.Cascade = true;
   flags.Enabled = false;
-  TErRelation* r = Fk(d, QStringLiteral("EMP_DEPT_FK"), QStringLiteral("EMPLOYEES"), QStringLiteral("DEPARTMENTS"), flags);
+  TErRelation* r = AddFk(d, QStringLiteral("EMP_DEPT_FK"), QStringLiteral("EMPLOYEES"), QStringLiteral("DEPARTMENTS"), flags);
   r->Parent->AddColumn(QStringLiteral("DEPARTMENT_ID"), 1, false);
   r->Parent->PkCount = 1;
   r->FkColumns = QStringList{QStringLiteral("A"), QStringLiteral("B")};
@@ -109,7 +109,7 @@ TEST(ErChart, ItemsFollowTheModelAndDraggingWritesBack) {
   components::TFlowChart chart;
   TErChart er(chart, d);
   TErRelationFlags optional;
-  TErRelation* r = Fk(d, QStringLiteral("C_P"), QStringLiteral("C"), QStringLiteral("P"), optional);
+  TErRelation* r = AddFk(d, QStringLiteral("C_P"), QStringLiteral("C"), QStringLiteral("P"), optional);
   TErTable* parent = r->Parent;
   TErTable* child = r->Child;
   parent->Shape = {0, 0, 100, 90, 0x0099FF99, true};
