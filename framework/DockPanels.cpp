@@ -10,10 +10,9 @@
 namespace framework {
 
 namespace {
-const QString kDocked = QStringLiteral("Docked");
 
 void WriteDocked(TfrmAnyDockable* client, bool docked) {
-  if (!client->objectName().isEmpty()) WriteRegBool(client->objectName(), QString(), kDocked, docked);
+  if (!client->objectName().isEmpty()) WriteRegBool(client->objectName(), QString(), kDockedValue, docked);
 }
 
 // Collapsed panels are this thin, but a drag finds them within this distance.

@@ -26,9 +26,9 @@ printf '%s\n%s\n' "$sys_pw" "$system_pw" | "$localdb" create "$service"
 made=1
 # A demo database is a sandbox: its passwords do not expire (PASSWORD_LIFE_TIME UNLIMITED in the
 # DEFAULT profile); ten wrong passwords in a row still lock an account for a day, as on the
-# server. HR gets the privileges Oracle's HR installer grants.
+# server. HR gets the privileges Oracle's HR installer grants, and may debug its own code.
 hr="$top/tests/fixtures/hr"
-printf 'ALTER PROFILE DEFAULT LIMIT PASSWORD_LIFE_TIME UNLIMITED;\nCREATE USER hr IDENTIFIED BY "%s";\n' "$hr_pw" >"$work/user.sql"
+printf 'ALTER PROFILE DEFAULT LIMIT PASSWORD_LIFE_TIME UNLIMITED;\nCREATE USER hr IDENTIFIED BY "%s";\nGRANT DEBUG CONNECT SESSION TO hr;\n' "$hr_pw" >"$work/user.sql"
 printf '%s\n' "$system_pw" | "$localdb" run "$service" system "$work/user.sql" "$hr/hr_grants.sql" >/dev/null
 printf '%s\n' "$hr_pw" | "$localdb" run "$service" hr "$hr/hr_create.sql" "$hr/hr_populate.sql" >/dev/null
 done=1

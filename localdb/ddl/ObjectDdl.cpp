@@ -19,14 +19,6 @@ using translate::SqlName;
 
 namespace {
 
-void Run(sqlite3* db, const std::string& sql, std::initializer_list<Value> values) {
-  SqliteStmt stmt(db, sql);
-  int i = 0;
-  for (const Value& v : values) stmt.Bind(++i, v);
-  stmt.Run();
-}
-
-Value Text(std::string_view text) { return Value::Text(std::string(text)); }
 
 void CreateIndex(Session& session, SchemaCatalog& catalog, const CreateIndexStatement& s, std::string_view text) {
   const CatalogObject table = catalog.ResolveRelation(session, s.table);
@@ -61,17 +53,17 @@ void CreateIndex(Session& session, SchemaCatalog& catalog, const CreateIndexStat
     if (other == columns) throw DbError(1408);
   }
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "INDEX", translate::kIndexNamespace, std::nullopt);
-  Run(catalog.Db(), "UPDATE ldb_objects SET storage_name = ?2 WHERE object_id = ?1",
-      {Value::Integer(id), Text(translate::IndexStorageName(id))});
-  Run(catalog.Db(), "INSERT INTO ldb_indexes(object_id, table_object_id, uniqueness, index_type, tablespace_name) "
+  RunSqlite(catalog.Db(), "UPDATE ldb_objects SET storage_name = ?2 WHERE object_id = ?1",
+      {Value::Integer(id), TextValue(translate::IndexStorageName(id))});
+  RunSqlite(catalog.Db(), "INSERT INTO ldb_indexes(object_id, table_object_id, uniqueness, index_type, tablespace_name) "
                     "VALUES (?1, ?2, ?3, ?4, 'USERS')",
-      {Value::Integer(id), Value::Integer(table.id), Text(s.unique ? "UNIQUE" : "NONUNIQUE"),
-       Text(s.bitmap ? "BITMAP" : "NORMAL")});
+      {Value::Integer(id), Value::Integer(table.id), TextValue(s.unique ? "UNIQUE" : "NONUNIQUE"),
+       TextValue(s.bitmap ? "BITMAP" : "NORMAL")});
   for (size_t i = 0; i < columns.size(); ++i)
-    Run(catalog.Db(), "INSERT INTO ldb_ind_columns(index_object_id, column_position, column_name, descend) VALUES "
+    RunSqlite(catalog.Db(), "INSERT INTO ldb_ind_columns(index_object_id, column_position, column_name, descend) VALUES "
                       "(?1, ?2, ?3, ?4)",
-        {Value::Integer(id), Value::Integer(static_cast<int64_t>(i + 1)), Text(columns[i]),
-         Text(s.columns[i].descending ? "DESC" : "ASC")});
+        {Value::Integer(id), Value::Integer(static_cast<int64_t>(i + 1)), TextValue(columns[i]),
+         TextValue(s.columns[i].descending ? "DESC" : "ASC")});
   std::string list;
   for (const std::string& e : expressions) list += (list.empty() ? "" : ", ") + e;
   try {
@@ -107,20 +99,20 @@ void CreateView(Session& session, SchemaCatalog& catalog, const CreateViewStatem
     catalog.RemoveObject(old->id);
   }
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "VIEW", translate::kTableNamespace, std::nullopt);
-  Run(catalog.Db(), "INSERT INTO ldb_views(object_id, text, read_only) VALUES (?1, ?2, ?3)",
-      {Value::Integer(id), Text(s.queryText),
-       Text(s.restriction == CreateViewStatement::Restriction::ReadOnly ? "Y" : "N")});
+  RunSqlite(catalog.Db(), "INSERT INTO ldb_views(object_id, text, read_only) VALUES (?1, ?2, ?3)",
+      {Value::Integer(id), TextValue(s.queryText),
+       TextValue(s.restriction == CreateViewStatement::Restriction::ReadOnly ? "Y" : "N")});
   for (size_t i = 0; i < query.columns.size(); ++i) {
     const ColumnDescription& c = query.columns[i];
     const bool number = c.type.type == OraType::Number;
-    Run(catalog.Db(), "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, data_precision, "
+    RunSqlite(catalog.Db(), "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, data_precision, "
                       "data_scale, nullable, char_length, char_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-        {Value::Integer(id), Value::Integer(static_cast<int64_t>(i + 1)), Text(s.columns.empty() ? c.name : s.columns[i].name),
-         Text(OraTypeName(c.type.type)), Value::Integer(c.type.size),
+        {Value::Integer(id), Value::Integer(static_cast<int64_t>(i + 1)), TextValue(s.columns.empty() ? c.name : s.columns[i].name),
+         TextValue(OraTypeName(c.type.type)), Value::Integer(c.type.size),
          number && c.type.precision ? Value::Integer(c.type.precision) : Value::Null(),
-         number && c.type.scale != -127 ? Value::Integer(c.type.scale) : Value::Null(), Text(c.nullable ? "Y" : "N"),
+         number && c.type.scale != -127 ? Value::Integer(c.type.scale) : Value::Null(), TextValue(c.nullable ? "Y" : "N"),
          Value::Integer(IsCharacterType(c.type.type) ? c.type.charLength : 0),
-         IsCharacterType(c.type.type) ? Text(c.type.charUsed ? "C" : "B") : Value::Null()});
+         IsCharacterType(c.type.type) ? TextValue(c.type.charUsed ? "C" : "B") : Value::Null()});
   }
 }
 
@@ -137,10 +129,10 @@ void CreateSequence(Session& session, SchemaCatalog& catalog, const CreateSequen
   const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
   RequireCreate(session, owner, "CREATE SEQUENCE", "CREATE ANY SEQUENCE");
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "SEQUENCE", translate::kTableNamespace, std::nullopt);
-  Run(catalog.Db(), "INSERT INTO ldb_sequences(object_id, min_value, max_value, increment_by, cycle_flag, order_flag, "
+  RunSqlite(catalog.Db(), "INSERT INTO ldb_sequences(object_id, min_value, max_value, increment_by, cycle_flag, order_flag, "
                     "cache_size, last_number) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
       {Value::Integer(id), Value::Number(minValue), Value::Number(maxValue), Value::Integer(static_cast<int64_t>(increment)),
-       Text(o.cycle.value_or(false) ? "Y" : "N"), Text(o.order.value_or(false) ? "Y" : "N"),
+       TextValue(o.cycle.value_or(false) ? "Y" : "N"), TextValue(o.order.value_or(false) ? "Y" : "N"),
        Value::Integer(o.noCache ? 0 : static_cast<int64_t>(NumberOption(o.cache, 20))), Value::Number(start)});
 }
 
@@ -153,9 +145,9 @@ void CreateSynonym(Session& session, SchemaCatalog& catalog, const CreateSynonym
     catalog.RemoveObject(old->id);
   }
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "SYNONYM", translate::kTableNamespace, std::nullopt);
-  Run(catalog.Db(), "INSERT INTO ldb_synonyms(object_id, table_owner, table_name) VALUES (?1, ?2, ?3)",
-      {Value::Integer(id), Text(s.target.schema ? s.target.schema->name : session.CurrentSchema()),
-       Text(s.target.name.name)});
+  RunSqlite(catalog.Db(), "INSERT INTO ldb_synonyms(object_id, table_owner, table_name) VALUES (?1, ?2, ?3)",
+      {Value::Integer(id), TextValue(s.target.schema ? s.target.schema->name : session.CurrentSchema()),
+       TextValue(s.target.name.name)});
 }
 
 void Comment(Session& session, SchemaCatalog& catalog, const CommentStatement& s) {
@@ -168,9 +160,9 @@ void Comment(Session& session, SchemaCatalog& catalog, const CommentStatement& s
     if (!found) throw DbError(904, "\"" + s.column->name + "\": invalid identifier", static_cast<int>(s.column->span.begin));
     column = s.column->name;
   }
-  Run(catalog.Db(), "INSERT OR REPLACE INTO ldb_comments(object_id, column_name, comments) VALUES (?1, coalesce(?2, ''), ?3)",
+  RunSqlite(catalog.Db(), "INSERT OR REPLACE INTO ldb_comments(object_id, column_name, comments) VALUES (?1, coalesce(?2, ''), ?3)",
       {Value::Integer(object.id), Value::Text(column),
-       s.text.empty() ? Value::Null() : Text(s.text)});
+       s.text.empty() ? Value::Null() : TextValue(s.text)});
 }
 
 void DropTable(Session& session, SchemaCatalog& catalog, const CatalogObject& table, bool cascadeConstraints) {
@@ -182,8 +174,8 @@ void DropTable(Session& session, SchemaCatalog& catalog, const CatalogObject& ta
   while (indexes.Step()) ids.push_back(indexes.Integer(0));
   for (int64_t id : ids) {
     catalog.RemoveObject(id);
-    Run(catalog.Db(), "DELETE FROM ldb_indexes WHERE object_id = ?1", {Value::Integer(id)});
-    Run(catalog.Db(), "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1", {Value::Integer(id)});
+    RunSqlite(catalog.Db(), "DELETE FROM ldb_indexes WHERE object_id = ?1", {Value::Integer(id)});
+    RunSqlite(catalog.Db(), "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1", {Value::Integer(id)});
   }
   ExecSql(catalog.Db(), "DROP TABLE IF EXISTS " + SqlName(table.storage));
   catalog.RemoveObject(table.id);
@@ -228,8 +220,8 @@ void Drop(Session& session, SchemaCatalog& catalog, const DropStatement& s) {
     if (used.Step()) throw DbError(2429, "cannot drop index used for enforcement of unique/primary key");
     ExecSql(catalog.Db(), "DROP INDEX IF EXISTS " + SqlName(index->storage));
     catalog.RemoveObject(index->id);
-    Run(catalog.Db(), "DELETE FROM ldb_indexes WHERE object_id = ?1", {Value::Integer(index->id)});
-    Run(catalog.Db(), "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1", {Value::Integer(index->id)});
+    RunSqlite(catalog.Db(), "DELETE FROM ldb_indexes WHERE object_id = ?1", {Value::Integer(index->id)});
+    RunSqlite(catalog.Db(), "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1", {Value::Integer(index->id)});
     return;
   }
   if (IsPlsqlObjectType(s.objectType)) return DropPlsqlUnit(session, catalog, s);
@@ -265,8 +257,8 @@ void Rename(Session& session, SchemaCatalog& catalog, const RenameStatement& s) 
   // Only one's own objects are renamed.
   RequireObjectDdl(session, *object, "", "", DbError(942, static_cast<int>(s.from.span.begin)));
   if (catalog.Find(session.CurrentSchema(), s.to.name)) throw DbError(955, static_cast<int>(s.to.span.begin));
-  Run(catalog.Db(), "UPDATE ldb_objects SET object_name = ?2 WHERE object_id = ?1",
-      {Value::Integer(object->id), Text(s.to.name)});
+  RunSqlite(catalog.Db(), "UPDATE ldb_objects SET object_name = ?2 WHERE object_id = ?1",
+      {Value::Integer(object->id), TextValue(s.to.name)});
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ struct AggregateSpec {
     void (*final)(sqlite3_context*);
 };
 
-constexpr AggregateSpec kSpecs[] = {
+constexpr AggregateSpec kAggregateSpecs[] = {
     {"ora_listagg", 1, 2, StepThunk<ListAggState, ListAggStep>, FinalThunk<ListAggState, ListAggFinal>},
     {"ora_variance", 1, 1, StepThunk<MomentState, MomentStep>, FinalThunk<MomentState, MomentFinal<Moment::Variance>>},
     {"ora_stddev", 1, 1, StepThunk<MomentState, MomentStep>, FinalThunk<MomentState, MomentFinal<Moment::StdDev>>},
@@ -165,7 +165,7 @@ constexpr AggregateSpec kSpecs[] = {
 
 void RegisterAggregateFunctions(sqlite3* db, FunctionHost& host)
 {
-    for (const AggregateSpec& spec : kSpecs) {
+    for (const AggregateSpec& spec : kAggregateSpecs) {
         for (int n = spec.minArgs; n <= spec.maxArgs; ++n) {
             const int rc = sqlite3_create_function_v2(db, spec.name, n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &host,
                                                       nullptr, spec.step, spec.final, nullptr);

@@ -202,7 +202,7 @@ void NumToYmInterval(SqlCall& c)
     c.AnyNull() ? c.ResultNull() : c.ResultText(NumToYearToMonth(c.Real(0), c.Text(1)));
 }
 
-constexpr ScalarSpec kSpecs[] = {
+constexpr ScalarSpec kDateSpecs[] = {
     {"ora_sysdate", 0, 0, false, ScalarThunk<SysDate>},
     {"ora_current_date", 0, 0, false, ScalarThunk<SysDate>},
     {"ora_systimestamp", 0, 0, false, ScalarThunk<SysTimestamp>},
@@ -231,7 +231,7 @@ constexpr ScalarSpec kSpecs[] = {
 
 void RegisterDateFunctions(sqlite3* db, FunctionHost& host)
 {
-    RegisterScalars(db, host, kSpecs, std::size(kSpecs));
+    RegisterScalars(db, host, kDateSpecs, std::size(kDateSpecs));
 }
 
 }  // namespace localdb

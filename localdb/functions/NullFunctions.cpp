@@ -112,7 +112,7 @@ void Extreme(SqlCall& c, int direction)
 void Greatest(SqlCall& c) { Extreme(c, 1); }
 void Least(SqlCall& c) { Extreme(c, -1); }
 
-constexpr ScalarSpec kSpecs[] = {
+constexpr ScalarSpec kNullSpecs[] = {
     {"ora_nvl", 2, 2, true, ScalarThunk<Nvl>},
     {"ora_nvl2", 3, 3, true, ScalarThunk<Nvl2>},
     {"ora_coalesce", 2, -1, true, ScalarThunk<Coalesce>},
@@ -128,7 +128,7 @@ constexpr ScalarSpec kSpecs[] = {
 
 void RegisterNullFunctions(sqlite3* db, FunctionHost& host)
 {
-    RegisterScalars(db, host, kSpecs, std::size(kSpecs));
+    RegisterScalars(db, host, kNullSpecs, std::size(kNullSpecs));
 }
 
 }  // namespace localdb

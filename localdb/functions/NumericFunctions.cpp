@@ -154,7 +154,7 @@ double Sinh(double x) { return std::sinh(x); }
 double Cosh(double x) { return std::cosh(x); }
 double Tanh(double x) { return std::tanh(x); }
 
-constexpr ScalarSpec kSpecs[] = {
+constexpr ScalarSpec kNumericSpecs[] = {
     {"ora_abs", 1, 1, true, ScalarThunk<Abs>},
     {"ora_sign", 1, 1, true, ScalarThunk<Sign>},
     {"ora_ceil", 1, 1, true, ScalarThunk<Ceil>},
@@ -185,7 +185,7 @@ constexpr ScalarSpec kSpecs[] = {
 
 void RegisterNumericFunctions(sqlite3* db, FunctionHost& host)
 {
-    RegisterScalars(db, host, kSpecs, std::size(kSpecs));
+    RegisterScalars(db, host, kNumericSpecs, std::size(kNumericSpecs));
 }
 
 }  // namespace localdb

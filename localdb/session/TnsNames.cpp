@@ -6,23 +6,12 @@
 #include <sstream>
 
 #include "localdb/storage/PrivateFiles.h"
+#include "localdb/values/Utf8.h"
+#include "sqllang/Keywords.h"
 
 namespace localdb {
 
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string Trim(std::string_view text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return std::string(text.substr(begin, end - begin));
-}
 
 std::string StripComments(const std::string& text) {
   std::string out;
@@ -58,7 +47,7 @@ std::map<std::string, std::string> ReadTnsNames(const std::filesystem::path& fil
     const std::string descriptor = text.substr(open, end + 1 - open);
     std::istringstream list(names);
     for (std::string name; std::getline(list, name, ',');)
-      if (!Trim(name).empty()) aliases[Upper(Trim(name))] = descriptor;
+      if (!TrimSpaces(name).empty()) aliases[sqllang::ToUpperAscii(TrimSpaces(name))] = descriptor;
     pos = end + 1;
   }
   return aliases;
@@ -68,8 +57,8 @@ std::optional<std::string> DescriptorValue(std::string_view descriptor, std::str
   std::string compact;
   for (char c : descriptor)
     if (!std::isspace(static_cast<unsigned char>(c))) compact += c;
-  const std::string wanted = "(" + Upper(key) + "=";
-  const size_t at = Upper(compact).find(wanted);
+  const std::string wanted = "(" + sqllang::ToUpperAscii(key) + "=";
+  const size_t at = sqllang::ToUpperAscii(compact).find(wanted);
   if (at == std::string::npos) return std::nullopt;
   const size_t start = at + wanted.size();
   const size_t end = compact.find(')', start);

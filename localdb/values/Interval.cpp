@@ -10,7 +10,7 @@ namespace localdb {
 
 namespace {
 
-std::string Upper(std::string_view text)
+std::string UpperWithoutSpaces(std::string_view text)
 {
     std::string out;
     for (char c : text)
@@ -47,7 +47,7 @@ std::string FormatDayToSecond(double seconds)
 
 std::string NumToYearToMonth(double value, std::string_view unit)
 {
-    const std::string u = Upper(unit);
+    const std::string u = UpperWithoutSpaces(unit);
     if (u == "YEAR")
         return FormatYearToMonth(static_cast<int64_t>(std::round(value * 12)));
     if (u == "MONTH")
@@ -57,7 +57,7 @@ std::string NumToYearToMonth(double value, std::string_view unit)
 
 std::string NumToDayToSecond(double value, std::string_view unit)
 {
-    const std::string u = Upper(unit);
+    const std::string u = UpperWithoutSpaces(unit);
     if (u == "DAY")
         return FormatDayToSecond(value * 86400);
     if (u == "HOUR")

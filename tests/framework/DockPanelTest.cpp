@@ -3,6 +3,7 @@
 #include "framework/RollupCaption.h"
 #include "framework/TabHost.h"
 #include "tests/framework/DockFixture.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -14,16 +15,14 @@ using framework::TDockPanel;
 
 namespace {
 
-QString TestName() { return QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-
 bool Docked(const QString& form) { return framework::ReadRegBool(form, QString(), QStringLiteral("Docked"), true); }
 
 class DockPanelTest : public ::testing::Test {
 protected:
   void SetUp() override {
     main.show();
-    a = new TTestTool(&main, TestName() + QStringLiteral("_A"), QStringLiteral("Alpha"), QRect(300, 200, 300, 200));
-    b = new TTestTool(&main, TestName() + QStringLiteral("_B"), QStringLiteral("Beta"), QRect(650, 150, 240, 180));
+    a = new TTestTool(&main, testsupport::CurrentTestName() + QStringLiteral("_A"), QStringLiteral("Alpha"), QRect(300, 200, 300, 200));
+    b = new TTestTool(&main, testsupport::CurrentTestName() + QStringLiteral("_B"), QStringLiteral("Beta"), QRect(650, 150, 240, 180));
     a->show();
     b->show();
   }
@@ -113,7 +112,7 @@ TEST_F(DockPanelTest, ClosingOneOfTwoKeepsThePanelAndSplitterAndTheLastCollapses
 }
 
 TEST_F(DockPanelTest, WindowsOfAnotherDockClassAreRefusedByPanelsAndDockableWindows) {
-  TOtherTool other(&main, TestName() + QStringLiteral("_O"), QRect(100, 100, 200, 150));
+  TOtherTool other(&main, testsupport::CurrentTestName() + QStringLiteral("_O"), QRect(100, 100, 200, 150));
   other.show();
   const QPoint drops[] = {AboveBottomPanel(), InLeftPanel(), CentreOf(a)};
   for (const QPoint& drop : drops) {

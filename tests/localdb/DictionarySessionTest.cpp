@@ -16,8 +16,6 @@ using namespace localdbtest;
 
 namespace {
 
-const char* kN = "<null>";
-
 TEST_F(DictionaryTest, VersionViewsAgreeWithTheBanner) {
   auto hr = Hr();
   const std::string v(kServerVersion);
