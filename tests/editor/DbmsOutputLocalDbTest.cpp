@@ -2,6 +2,7 @@
 // thousand lines with DBMS_OUTPUT shows every one of them, in order, long ones whole.
 #include "dataaccess/Errors.h"
 #include "dataaccess/OciClient.h"
+#include "dataaccess/Query.h"
 #include "dataaccess/SqlStatement.h"
 #include "editor/DbmsOutput.h"
 #include "editor/DbmsOutputCalls.h"
@@ -103,10 +104,10 @@ TEST_F(DbmsOutputCallsLocalDbTest, BreakEndsARunningCallWith1013AndTheSessionGoe
   std::atomic<bool> done{false};
   int code = 0;
   std::thread caller([&] {
-    dataaccess::SqlStatement block(&form->OraSession);
-    block.setText(QStringLiteral("declare n number := 0; begin for i in 1 .. 50000000 loop n := n + 1; end loop; end;"));
+    dataaccess::Query slow(&form->OraSession);
+    slow.setText(QStringLiteral("SELECT COUNT(*) FROM all_objects a, all_objects b"));
     try {
-      block.execute();
+      slow.open();
     } catch (const dataaccess::OraError& e) {
       code = e.code();
     }
