@@ -6,6 +6,9 @@
 #include <QBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+
+#include <cmath>
 
 namespace framework {
 
@@ -170,6 +173,19 @@ TDockPanels::TDockPanels(QWidget* parent) : QWidget(parent) {
   outer->addLayout(row, 1);
   outer->addWidget(HSplitter);
   outer->addWidget(plDockBottom);
+}
+
+void TDockPanels::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const QSize before = event->oldSize();
+  const auto keepShare = [](TDockPanel* panel, int was, int now) {
+    if (!panel->IsOpen() || was <= 0 || was == now) return;
+    const int size = static_cast<int>(std::lround(double(panel->PanelSize()) * now / was));
+    panel->SetPanelSize(std::max(TDockSplitter::kMinPanelSize, size));
+  };
+  if (!before.isValid()) return;
+  keepShare(plDockBottom, before.height(), event->size().height());
+  keepShare(plDockLeft, before.width(), event->size().width());
 }
 
 void TDockPanels::SetCentralWidget(QWidget* widget) {

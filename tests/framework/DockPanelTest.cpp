@@ -61,6 +61,22 @@ TEST_F(DockPanelTest, DraggingIntoTheBottomPanelDocksAndDraggingOutFloats) {
   EXPECT_TRUE(bottom()->DockClients().isEmpty());
 }
 
+// A docked window keeps its share of the main window when that is made smaller or larger.
+TEST_F(DockPanelTest, OpenPanelsKeepTheirShareWhenTheWindowIsResized) {
+  main.resize(1000, 720);
+  QCoreApplication::processEvents();
+  DragCaption(a, AboveBottomPanel());
+  ASSERT_EQ(a->HostDockSite(), bottom());
+  const double share = double(bottom()->height()) / main.Panels->height();
+  main.resize(1000, 360);
+  QCoreApplication::processEvents();
+  EXPECT_NEAR(double(bottom()->height()) / main.Panels->height(), share, 0.02);
+  EXPECT_GT(main.Panels->CentralWidget()->height(), bottom()->height());
+  main.resize(1000, 900);
+  QCoreApplication::processEvents();
+  EXPECT_NEAR(double(bottom()->height()) / main.Panels->height(), share, 0.02);
+}
+
 TEST_F(DockPanelTest, ASecondWindowKeepsThePanelSizeAndEveryDropAndUndockWritesDocked) {
   DragCaption(a, InLeftPanel());
   ASSERT_EQ(a->HostDockSite(), left());

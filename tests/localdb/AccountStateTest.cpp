@@ -147,6 +147,17 @@ TEST_F(AccountStateTest, SysdbaLogonsAreNeverLocked) {
   EXPECT_EQ(Status("SYS"), "OPEN");
 }
 
+TEST_F(AccountStateTest, SuccessfulLogonClearsTheFailedLogons) {
+  System("CREATE PROFILE two_more LIMIT FAILED_LOGIN_ATTEMPTS 2 PASSWORD_LOCK_TIME 1/24");
+  CreateUser("mender", "two_more");
+  EXPECT_EQ(Connect("mender", "wrong")->failure().code, 1017);
+  EXPECT_EQ(Logon("mender")->status(), OCI_SUCCESS);
+  // The count starts again after the good logon: one more wrong password does not lock.
+  EXPECT_EQ(Connect("mender", "wrong")->failure().code, 1017);
+  EXPECT_EQ(Status("MENDER"), "OPEN");
+  EXPECT_EQ(Logon("mender")->status(), OCI_SUCCESS);
+}
+
 TEST_F(AccountStateTest, ManualLockAndItsCombinations) {
   System("CREATE PROFILE brief LIMIT PASSWORD_LIFE_TIME 2 PASSWORD_GRACE_TIME 3");
   CreateUser("locked_out", "brief");
