@@ -231,7 +231,7 @@ struct AggregateSpec {
 
 template <typename State, void (*Step)(State&, SqlCall&), void (*Inverse)(State&, SqlCall&),
           void (*Final)(const State*, const SqlCall&)>
-constexpr AggregateSpec Window(const char* name)
+constexpr AggregateSpec WindowSpec(const char* name)
 {
     return {name, 1, 1, StepThunk<State, Step>, FinalThunk<State, Final>, ValueThunk<State, Final>,
             StepThunk<State, Inverse>};
@@ -240,21 +240,21 @@ constexpr AggregateSpec Window(const char* name)
 template <Moment M>
 constexpr AggregateSpec MomentSpec(const char* name)
 {
-    return Window<MomentState, MomentStep, MomentInverse, MomentFinal<M>>(name);
+    return WindowSpec<MomentState, MomentStep, MomentInverse, MomentFinal<M>>(name);
 }
 
 constexpr AggregateSpec kSpecs[] = {
     {"ora_listagg", 1, 2, StepThunk<ListAggState, ListAggStep>, FinalThunk<ListAggState, ListAggFinal>, nullptr,
      nullptr},
-    Window<SumState, SumStep, SumInverse, SumFinal>("ora_sum"),
-    Window<SumState, SumStep, SumInverse, AvgFinal>("ora_avg"),
+    WindowSpec<SumState, SumStep, SumInverse, SumFinal>("ora_sum"),
+    WindowSpec<SumState, SumStep, SumInverse, AvgFinal>("ora_avg"),
     MomentSpec<Moment::Variance>("ora_variance"),
     MomentSpec<Moment::StdDev>("ora_stddev"),
     MomentSpec<Moment::VarSamp>("ora_var_samp"),
     MomentSpec<Moment::StdDevSamp>("ora_stddev_samp"),
     MomentSpec<Moment::VarPop>("ora_var_pop"),
     MomentSpec<Moment::StdDevPop>("ora_stddev_pop"),
-    Window<MedianState, MedianStep, MedianInverse, MedianFinal>("ora_median"),
+    WindowSpec<MedianState, MedianStep, MedianInverse, MedianFinal>("ora_median"),
 };
 
 }  // namespace

@@ -19,7 +19,7 @@ bool ScaleUp(__int128 value, int by, __int128* out)
     return true;
 }
 
-Number FromScaled(__int128 coefficient, int scale)
+Number WideToNumber(__int128 coefficient, int scale)
 {
     if (coefficient == 0)
         return Number::Of(int64_t{0});
@@ -56,7 +56,7 @@ void DecimalSum::AddScaled(__int128 coefficient, int scale)
     __int128 term = 0;
     if (!ScaleUp(coefficient, scale_ - scale, &term) || __builtin_add_overflow(small_, term, &term)) {
         Spill();
-        rest_ = localdb::Add(rest_, FromScaled(coefficient, scale));
+        rest_ = localdb::Add(rest_, WideToNumber(coefficient, scale));
         return;
     }
     small_ = term;
@@ -64,7 +64,7 @@ void DecimalSum::AddScaled(__int128 coefficient, int scale)
 
 void DecimalSum::Spill()
 {
-    rest_ = localdb::Add(rest_, FromScaled(small_, scale_));
+    rest_ = localdb::Add(rest_, WideToNumber(small_, scale_));
     small_ = 0;
     scale_ = 0;
 }
@@ -88,6 +88,6 @@ void DecimalSum::Add(const Number& value)
     rest_ = localdb::Add(rest_, value);
 }
 
-Number DecimalSum::Total() const { return localdb::Add(rest_, FromScaled(small_, scale_)); }
+Number DecimalSum::Total() const { return localdb::Add(rest_, WideToNumber(small_, scale_)); }
 
 }  // namespace localdb

@@ -78,9 +78,9 @@ std::string NumToDayToSecond(double value, std::string_view unit)
 
 namespace {
 
-enum Unit { kYear, kMonth, kDay, kHour, kMinute, kSecond };
+enum IntervalUnit { kUnitYear, kUnitMonth, kUnitDay, kUnitHour, kUnitMinute, kUnitSecond };
 
-int UnitOf(std::string_view word)
+int IntervalUnitOf(std::string_view word)
 {
     static const char* const kNames[] = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
     for (int i = 0; i < 6; ++i)
@@ -89,14 +89,14 @@ int UnitOf(std::string_view word)
     throw OraError(1867);
 }
 
-struct Qualifier {
-    int first = kDay;
-    int last = kDay;
+struct IntervalQualifier {
+    int first = kUnitDay;
+    int last = kUnitDay;
     int leadingPrecision = 2;
 };
 
 // "DAY(2) TO SECOND(6)", "MINUTE", "SECOND(2,3)" ...
-Qualifier ParseQualifier(std::string_view text)
+IntervalQualifier ParseQualifier(std::string_view text)
 {
     std::vector<std::string> tokens;
     std::string token;
@@ -112,21 +112,21 @@ Qualifier ParseQualifier(std::string_view text)
         tokens.push_back(token);
     if (tokens.empty())
         throw OraError(1867);
-    Qualifier q;
-    q.first = q.last = UnitOf(tokens[0]);
+    IntervalQualifier q;
+    q.first = q.last = IntervalUnitOf(tokens[0]);
     size_t i = 1;
     if (i < tokens.size() && std::isdigit(static_cast<unsigned char>(tokens[i][0])))
         q.leadingPrecision = std::atoi(tokens[i++].c_str());
     if (i < tokens.size() && std::isdigit(static_cast<unsigned char>(tokens[i][0])))
         ++i;  // SECOND(2,3): the fraction's precision
     if (i + 1 < tokens.size() && tokens[i] == "TO")
-        q.last = UnitOf(tokens[i + 1]);
-    if (q.last < q.first || (q.first <= kMonth) != (q.last <= kMonth))
+        q.last = IntervalUnitOf(tokens[i + 1]);
+    if (q.last < q.first || (q.first <= kUnitMonth) != (q.last <= kUnitMonth))
         throw OraError(1867);
     return q;
 }
 
-struct Fields {
+struct IntervalFields {
     bool negative = false;
     std::vector<int64_t> numbers;
     std::vector<char> separators;  // before each number after the first
@@ -136,9 +136,9 @@ struct Fields {
 };
 
 // Signed digit groups separated by ' ', ':', '-'; a '.' starts the fraction of the last one.
-Fields SplitFields(std::string_view text)
+IntervalFields SplitFields(std::string_view text)
 {
-    Fields f;
+    IntervalFields f;
     size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
@@ -185,32 +185,32 @@ Fields SplitFields(std::string_view text)
     return f;
 }
 
-IntervalValue FromFields(const Fields& f, const Qualifier& q)
+IntervalValue FromFields(const IntervalFields& f, const IntervalQualifier& q)
 {
     const size_t count = static_cast<size_t>(q.last - q.first + 1);
     if (f.numbers.size() != count)
         throw OraError(1867);
-    if (f.hasFraction && q.last != kSecond)
+    if (f.hasFraction && q.last != kUnitSecond)
         throw OraError(1867);
     for (size_t k = 0; k < f.separators.size(); ++k) {
         const int unit = q.first + static_cast<int>(k) + 1;
-        const char expected = unit == kMonth ? '-' : unit == kHour ? ' ' : ':';
+        const char expected = unit == kUnitMonth ? '-' : unit == kUnitHour ? ' ' : ':';
         if (f.separators[k] != expected)
             throw OraError(1867);
     }
     if (f.leadingDigits > q.leadingPrecision)
         throw OraError(1873);
     IntervalValue v;
-    v.yearToMonth = q.first <= kMonth;
+    v.yearToMonth = q.first <= kUnitMonth;
     static const int64_t kLimits[] = {0, 12, 0, 24, 60, 60};
     static const int64_t kMicros[] = {0, 0, 86400000000LL, 3600000000LL, 60000000LL, 1000000LL};
     for (size_t k = 0; k < count; ++k) {
         const int unit = q.first + static_cast<int>(k);
         const int64_t n = f.numbers[k];
         if (k > 0 && n >= kLimits[unit])
-            throw OraError(unit == kMonth ? 1843 : unit == kHour ? 1850 : unit == kMinute ? 1851 : 1852);
+            throw OraError(unit == kUnitMonth ? 1843 : unit == kUnitHour ? 1850 : unit == kUnitMinute ? 1851 : 1852);
         if (v.yearToMonth)
-            v.months += unit == kYear ? n * 12 : n;
+            v.months += unit == kUnitYear ? n * 12 : n;
         else
             v.microseconds += n * kMicros[unit];
     }
@@ -224,7 +224,7 @@ IntervalValue FromFields(const Fields& f, const Qualifier& q)
 
 }  // namespace
 
-bool QualifierIsYearToMonth(std::string_view qualifier) { return ParseQualifier(qualifier).first <= kMonth; }
+bool QualifierIsYearToMonth(std::string_view qualifier) { return ParseQualifier(qualifier).first <= kUnitMonth; }
 
 IntervalValue ParseIntervalLiteral(std::string_view text, std::string_view qualifier)
 {
@@ -233,18 +233,18 @@ IntervalValue ParseIntervalLiteral(std::string_view text, std::string_view quali
 
 IntervalValue ParseDayToSecondText(std::string_view text)
 {
-    Qualifier q;
-    q.first = kDay;
-    q.last = kSecond;
+    IntervalQualifier q;
+    q.first = kUnitDay;
+    q.last = kUnitSecond;
     q.leadingPrecision = 9;
     return FromFields(SplitFields(text), q);
 }
 
 IntervalValue ParseYearToMonthText(std::string_view text)
 {
-    Qualifier q;
-    q.first = kYear;
-    q.last = kMonth;
+    IntervalQualifier q;
+    q.first = kUnitYear;
+    q.last = kUnitMonth;
     q.leadingPrecision = 9;
     return FromFields(SplitFields(text), q);
 }

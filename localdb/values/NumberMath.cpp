@@ -58,7 +58,7 @@ Number FromScaled(const mpz_class& coefficient, long exponent)
 }
 
 // Both at the smaller exponent.
-void Align(Scaled& a, Scaled& b)
+void AlignExponents(Scaled& a, Scaled& b)
 {
     if (a.coefficient == 0)
         a.exponent = b.exponent;
@@ -86,7 +86,7 @@ Number Add(const Number& a, const Number& b)
     if (a.isInteger && b.isInteger && !__builtin_add_overflow(a.integer, b.integer, &sum))
         return Number::Of(sum);
     Scaled x = ToScaled(a), y = ToScaled(b);
-    Align(x, y);
+    AlignExponents(x, y);
     return FromScaled(x.coefficient + y.coefficient, x.exponent);
 }
 
@@ -137,7 +137,7 @@ Number Modulo(const Number& a, const Number& b)
     if (a.isInteger && b.isInteger && b.integer != -1)
         return Number::Of(a.integer % b.integer);
     Scaled x = ToScaled(a), y = ToScaled(b);
-    Align(x, y);
+    AlignExponents(x, y);
     mpz_class rest;
     mpz_tdiv_r(rest.get_mpz_t(), x.coefficient.get_mpz_t(), y.coefficient.get_mpz_t());
     return FromScaled(rest, x.exponent);
@@ -148,7 +148,7 @@ Number Remainder(const Number& a, const Number& b)
     if (b.IsZero())
         throw OraError(1476);
     Scaled x = ToScaled(a), y = ToScaled(b);
-    Align(x, y);
+    AlignExponents(x, y);
     mpz_class quotient, rest;
     mpz_tdiv_qr(quotient.get_mpz_t(), rest.get_mpz_t(), x.coefficient.get_mpz_t(), y.coefficient.get_mpz_t());
     const int half = cmp(mpz_class(abs(rest) * 2), mpz_class(abs(y.coefficient)));
@@ -215,7 +215,7 @@ int Compare(const Number& a, const Number& b)
     if (na != nb)
         return na ? -1 : 1;
     Scaled x = ToScaled(a), y = ToScaled(b);
-    Align(x, y);
+    AlignExponents(x, y);
     const int c = cmp(x.coefficient, y.coefficient);
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }

@@ -14,19 +14,19 @@ namespace {
 
 constexpr mpfr_prec_t kBits = 256;
 
-class Real {
+class MpfrValue {
 public:
-    Real() { mpfr_init2(value_, kBits); }
-    explicit Real(const Number& n) : Real()
+    MpfrValue() { mpfr_init2(value_, kBits); }
+    explicit MpfrValue(const Number& n) : MpfrValue()
     {
         const Decimal d = ToDecimal(n);
         const std::string text = d.IsZero() ? "0"
                                             : (d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.exponent);
         mpfr_set_str(value_, text.c_str(), 10, MPFR_RNDN);
     }
-    ~Real() { mpfr_clear(value_); }
-    Real(const Real&) = delete;
-    Real& operator=(const Real&) = delete;
+    ~MpfrValue() { mpfr_clear(value_); }
+    MpfrValue(const MpfrValue&) = delete;
+    MpfrValue& operator=(const MpfrValue&) = delete;
     mpfr_ptr get() { return value_; }
 
     Number ToNumber()
@@ -80,14 +80,14 @@ Unary FunctionOf(MathFunction function)
 
 Number Apply(MathFunction function, const Number& x)
 {
-    Real in(x), out;
+    MpfrValue in(x), out;
     FunctionOf(function)(out.get(), in.get(), MPFR_RNDN);
     return out.ToNumber();
 }
 
 Number ApproximatePower(const Number& base, const Number& exponent)
 {
-    Real b(base), e(exponent), out;
+    MpfrValue b(base), e(exponent), out;
     mpfr_pow(out.get(), b.get(), e.get(), MPFR_RNDN);
     return out.ToNumber();
 }
@@ -101,7 +101,7 @@ Number Power(const Number& base, const Number& exponent)
 
 Number Logarithm(const Number& base, const Number& x)
 {
-    Real b(base), v(x), lb, lv, out;
+    MpfrValue b(base), v(x), lb, lv, out;
     mpfr_log(lb.get(), b.get(), MPFR_RNDN);
     mpfr_log(lv.get(), v.get(), MPFR_RNDN);
     mpfr_div(out.get(), lv.get(), lb.get(), MPFR_RNDN);
@@ -110,7 +110,7 @@ Number Logarithm(const Number& base, const Number& x)
 
 Number Atan2(const Number& y, const Number& x)
 {
-    Real a(y), b(x), out;
+    MpfrValue a(y), b(x), out;
     mpfr_atan2(out.get(), a.get(), b.get(), MPFR_RNDN);
     return out.ToNumber();
 }

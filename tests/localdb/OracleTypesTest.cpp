@@ -6,14 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "localdb/session/Logon.h"
+#include "localdb/session/Session.h"
+#include "localdb/translate/OracleCompiler.h"
 #include "localdb/values/Number.h"
 #include "localdb/values/OraError.h"
-#include "tests/localdb/HrSchema.h"
+#include "tests/localdb/LocalDbFixture.h"
 
 using namespace localdb;
 using namespace localdbtest;
 
 namespace {
+
+SessionOptions CompilerOptions() {
+  SessionOptions options;
+  options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
+  return options;
+}
 
 class OracleTypesTest : public ::testing::Test {
  protected:
