@@ -223,7 +223,9 @@ std::string FormatNumber(const Number& value)
     } else {
         out += d.digits.substr(0, d.exponent) + '.' + d.digits.substr(d.exponent);
     }
-    return out.size() <= kTextWidth ? out : Scientific(d);
+    // Positional while it needs at most 40 digit characters (".33…3" of 1/3 has 40), else scientific.
+    const size_t digitCount = out.size() - (d.negative ? 1 : 0) - (out.find('.') != std::string::npos ? 1 : 0);
+    return digitCount <= static_cast<size_t>(kTextWidth) ? out : Scientific(d);
 }
 
 Number CheckRange(double value)

@@ -81,7 +81,7 @@ Decimal DecimalFromText(std::string_view text);
 
 // Oracle's default number-to-text conversion (TO_CHAR(n) and implicit conversion, the TM9 form):
 // integers without a decimal point, fractions without a leading zero (".5", "-.5"), positional
-// notation while it fits in 40 characters, else scientific "1.0000000000000000000000000000000000E+40"
+// notation while it needs at most 40 digits (1/3 gives 40 threes), else scientific "1.0000000000000000000000000000000000E+40"
 // (mantissa zero-filled to 40 characters), as many digits as that width holds.
 std::string FormatNumber(const Number& value);
 
