@@ -194,7 +194,7 @@ void GrantDbaPrivileges(SqliteConnection& db) {
 void Bootstrap(SqliteConnection& db, std::string_view service, std::string_view sysPassword,
                std::string_view systemPassword) {
   db.Exec(kCatalogSchema);
-  InstallProfiles(db.Handle());
+  InstallProfiles(db.Handle(), ProfileDefaults::Server);
   InstallPasswordHistory(db.Handle());
   SqliteStmt setting(db.Handle(), "INSERT INTO ldb_database(name, value) VALUES (?1, ?2)");
   const std::pair<std::string_view, std::string> settings[] = {
@@ -233,7 +233,7 @@ void Upgrade(SqliteConnection& db) {
   db.Exec("BEGIN IMMEDIATE");
   try {
     if (FormatVersion(db) < kFormatVersion) {
-      InstallProfiles(db.Handle());
+      InstallProfiles(db.Handle(), ProfileDefaults::Unlimited);
       InstallPasswordHistory(db.Handle());
       InstallDictionary(db.Handle());
       GrantDbaPrivileges(db);

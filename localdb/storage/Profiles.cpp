@@ -49,14 +49,18 @@ void AddColumn(sqlite3* db, std::string_view column, std::string_view declaratio
   SqliteStmt(db, "ALTER TABLE ldb_users ADD COLUMN " + std::string(column) + " " + std::string(declaration)).Run();
 }
 
-void InsertLimits(sqlite3* db, std::string_view profile, bool isDefault) {
+void InsertLimits(sqlite3* db, std::string_view profile, bool isDefault,
+                  ProfileDefaults defaults = ProfileDefaults::Server) {
   SqliteStmt insert(db,
                     "INSERT OR IGNORE INTO ldb_profiles(profile, resource_name, resource_type, limit_value, position) "
                     "VALUES (?1, ?2, ?3, ?4, ?5)");
   int64_t position = 0;
   for (const Resource& r : kResources) {
     insert.Bind(1, profile).Bind(2, r.name).Bind(3, r.type);
-    insert.Bind(4, isDefault ? r.defaultLimit : std::string_view("DEFAULT")).Bind(5, ++position).Run();
+    std::string_view limit = "DEFAULT";
+    if (isDefault && defaults == ProfileDefaults::Server) limit = r.defaultLimit;
+    else if (isDefault) limit = r.name == "PASSWORD_VERIFY_FUNCTION" ? "NULL" : "UNLIMITED";
+    insert.Bind(4, limit).Bind(5, ++position).Run();
     insert.Reset();
   }
 }
@@ -88,7 +92,7 @@ std::string ProfileLimitValue(sqlite3* db, std::string_view profile, std::string
 
 }  // namespace
 
-void InstallProfiles(sqlite3* db) {
+void InstallProfiles(sqlite3* db, ProfileDefaults defaults) {
   SqliteStmt(db, kProfileTable).Run();
   // The time the password was set, whether the grace period runs, and failed logons in a row;
   // `locked` is 1 for ACCOUNT LOCK and 2 for a lock the failed logons caused.
@@ -96,7 +100,7 @@ void InstallProfiles(sqlite3* db) {
   AddColumn(db, "grace", "INTEGER NOT NULL DEFAULT 0");
   AddColumn(db, "failed_logins", "INTEGER NOT NULL DEFAULT 0");
   SqliteStmt(db, "UPDATE ldb_users SET password_time = created WHERE password_time IS NULL").Run();
-  InsertLimits(db, "DEFAULT", true);
+  InsertLimits(db, "DEFAULT", true, defaults);
   for (std::string_view privilege : {"CREATE PROFILE", "ALTER PROFILE", "DROP PROFILE"})
     SqliteStmt(db, "INSERT OR IGNORE INTO ldb_sys_privs(grantee, privilege, admin_option) VALUES ('DBA', ?1, 1)")
         .Bind(1, privilege)

@@ -21,7 +21,10 @@ struct ProfileLimit {
 
 // The catalog's profile table, the account columns the password limits need and the DEFAULT
 // profile; safe to run again on a database that has them.
-void InstallProfiles(sqlite3* db);
+// A new database's DEFAULT profile has the server's limits; a database of an earlier format that had
+// no profiles keeps what it had, no limit at all, so that no account expires or locks by surprise.
+enum class ProfileDefaults { Server, Unlimited };
+void InstallProfiles(sqlite3* db, ProfileDefaults defaults);
 
 bool IsProfileResource(std::string_view resource);
 bool ProfileExists(sqlite3* db, std::string_view profile);

@@ -274,7 +274,7 @@ TEST(DictionaryUpgrade, OpeningAnOlderDatabaseInstallsTheDictionary) {
         "'PUBLIC'));"
         "DELETE FROM ldb_synonyms; DELETE FROM ldb_views; DELETE FROM ldb_tab_privs; DELETE FROM ldb_tables;"
         "DELETE FROM ldb_objects; UPDATE ldb_database SET value = '1' WHERE name = 'FORMAT';"
-        "DROP TABLE ldb_profiles; ALTER TABLE ldb_users DROP COLUMN grace; "
+        "DROP TABLE ldb_profiles; UPDATE ldb_users SET expiry_date = NULL; ALTER TABLE ldb_users DROP COLUMN grace; "
         "ALTER TABLE ldb_users DROP COLUMN failed_logins; ALTER TABLE ldb_users DROP COLUMN password_time; "
         "DROP TRIGGER ldb_users_forget_passwords; DROP TABLE ldb_password_history; COMMIT");
   }
