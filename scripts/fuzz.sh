@@ -7,8 +7,9 @@ BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-60}
 TARGETS=(fuzz_parser fuzz_translator)
 
+# Line tables are all a crash report needs; full debug information only when asked (BM_DEBUG_INFO=full).
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBM_FUZZ=ON -DBM_BUILD_BENCH=OFF
+  -DBM_FUZZ=ON -DBM_BUILD_BENCH=OFF -DBM_DEBUG_INFO="${BM_DEBUG_INFO:-lines}"
 cmake --build "$BUILD_DIR" --parallel "${JOBS:-$(nproc)}" --target "${TARGETS[@]}"
 
 # Seed corpus: the SQL fixtures split into one file per statement, plus the whole files.

@@ -122,7 +122,7 @@ void PutScalar(const Slot& slot, T value) {
 Value AsNumber(const Value& value) { return value.IsText() ? ParseNumberText(value.AsText()) : value; }
 
 std::string BytesOf(const Value& value, const ColumnType& type, const NlsSettings& nls) {
-  if (value.IsBlob()) return std::string(value.AsBlob().begin(), value.AsBlob().end());
+  if (value.IsBlob() && !value.IsLongNumber()) return std::string(value.AsBlob().begin(), value.AsBlob().end());
   return DisplayText(value, type, nls);
 }
 
@@ -186,8 +186,8 @@ bool WriteValue(const Slot& slot, const Value& value, const ColumnType& type, co
       if (size == 0) throw DbError(1406);
       return PutBytes(slot, BytesOf(value, type, nls), size - 1, true, false);
     case SQLT_INT: {
-      const double number = AsNumber(value).AsDouble();
-      const int64_t v = AsNumber(value).IsInteger() ? AsNumber(value).AsInteger() : std::llround(number);
+      const Number number = AsNumber(value).ToNumber();
+      const int64_t v = number.isInteger ? number.integer : TruncatedInteger(FromDecimal(RoundDecimal(number.decimal, 0)));
       if (size == 8) PutScalar<int64_t>(slot, v);
       else if (size == 4) PutScalar<int32_t>(slot, static_cast<int32_t>(v));
       else if (size == 2) PutScalar<int16_t>(slot, static_cast<int16_t>(v));
@@ -242,7 +242,9 @@ void WriteBindElement(const OCIBind& bind, ub4 i, const Value& assigned, const N
     return;
   }
   ColumnType type;
-  type.type = value.IsText() ? OraType::Varchar2 : value.IsBlob() ? OraType::Raw : OraType::Number;
+  type.type = value.IsText()                           ? OraType::Varchar2
+              : value.IsBlob() && !value.IsLongNumber() ? OraType::Raw
+                                                        : OraType::Number;
   WriteValue(Slot{target, i}, value, given ? *given : type, nls);
 }
 
