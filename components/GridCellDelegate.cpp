@@ -21,8 +21,12 @@ QString CellText(const QModelIndex& index) { return index.data(Qt::DisplayRole).
 }  // namespace
 
 QStringList TGridCellDelegate::VisibleLines(const QString& text, int maxLines) {
+  // The item view hands display texts over with their line breaks as Unicode line separators.
   QString unified = text;
-  unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+      .replace(QChar::LineSeparator, QLatin1Char('\n'))
+      .replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   QStringList lines = unified.split(QLatin1Char('\n'));
   const int limit = std::max(1, maxLines);
   if (lines.size() > limit) {

@@ -74,8 +74,16 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
   return set->field(section).displayLabel;
 }
 
+// While the data set's statement runs in the background there is nothing to fetch yet: asking
+// would wait for the run on the user-interface thread, under the break box. The run's end resets
+// the rows, and the view asks again.
+bool DataSetModel::executing() const {
+  const DataSet* set = dataSet();
+  return set && set->state() == DataSetState::Executing;
+}
+
 bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && !recordCountKnown();
+  return !parent.isValid() && !recordCountKnown() && !executing();
 }
 
 bool DataSetModel::recordCountKnown() const {
@@ -84,7 +92,7 @@ bool DataSetModel::recordCountKnown() const {
 }
 
 void DataSetModel::fetchMore(const QModelIndex& parent) {
-  if (parent.isValid() || !dataSet() || m_changing) return;  // views may ask from inside a change
+  if (parent.isValid() || !dataSet() || m_changing || executing()) return;  // views may ask from inside a change
   dataSet()->fetchUpTo(m_rows + fetchStep);
   syncRows();
 }
@@ -95,7 +103,7 @@ void DataSetModel::requestRowsAround(int row) {
 }
 
 void DataSetModel::fetchRowsFor(int row, quint64 generation) {
-  if (generation != m_generation || !dataSet()) return;  // asked for before a re-query
+  if (generation != m_generation || !dataSet() || executing()) return;  // asked for before a re-query
   dataSet()->fetchUpTo(row + 1 + fetchStep);
   syncRows();
 }

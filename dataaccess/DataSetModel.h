@@ -55,6 +55,7 @@ private:
   void syncRows();
   void resetAll();
   void fetchRowsFor(int row, quint64 generation);
+  bool executing() const;
 
   DataSource& m_source;
   int m_rows = 0;

@@ -42,6 +42,9 @@ void TScrollBox::UpdateScrollBars() {
   if (m_updating) return;
   m_updating = true;
   m_content->setGeometry(rect());
+  // Controls put on the box show unless their owner hid them, also those added after it showed.
+  for (QWidget* child : m_content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child->isHidden() && !child->isWindow() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide)) child->show();
   int range[2] = {0, 0};
   bool changed = true;
   for (int pass = 0; changed && pass < 4; ++pass) {  // a bar that appears may make the other one needed
@@ -113,9 +116,12 @@ void TScrollBox::wheelEvent(QWheelEvent* event) {
 }
 
 bool TScrollBox::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_content && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved ||
-                               event->type() == QEvent::LayoutRequest))
+  if (watched == m_content && event->type() == QEvent::ChildAdded) {
+    // The child is still being built: it is measured (and shown) once its constructor is done.
+    QMetaObject::invokeMethod(this, &TScrollBox::UpdateScrollBars, Qt::QueuedConnection);
+  } else if (watched == m_content && (event->type() == QEvent::ChildRemoved || event->type() == QEvent::LayoutRequest)) {
     UpdateScrollBars();
+  }
   return QWidget::eventFilter(watched, event);
 }
 

@@ -110,7 +110,7 @@ TEST(DataGridTest, NullCellsAreToldApartAndRowsGrowToTheirLines) {
   const int oneLine = delegate->sizeHint(option, model.index(0, 0)).height();
   const int threeLines = delegate->sizeHint(option, model.index(1, 0)).height();
   EXPECT_GT(threeLines, 2 * oneLine);
-  EXPECT_EQ(grid.View()->rowHeight(1), threeLines);
+  EXPECT_EQ(grid.View()->rowHeight(1), threeLines + (grid.View()->showGrid() ? 1 : 0));  // and the grid line
   const QFontMetrics metrics(option.font);
   EXPECT_GE(delegate->sizeHint(option, model.index(0, 0)).width(), metrics.horizontalAdvance(components::TGridCellDelegate::NullText()));
 }

@@ -265,7 +265,8 @@ TEST_F(SqlQueryTest, ExecuteQueryRunsTheStatementAtTheCaret) {
   form->actExecuteQuery->trigger();
   ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(Column(0), QStringList({"Ernst"}));
-  EXPECT_EQ(frame->SyntaxMemo->selectedText(), QStringLiteral("select last_name from emp_t where employee_id = 102;"));
+  // The splitter's range of an SQL statement ends before its ";".
+  EXPECT_EQ(frame->SyntaxMemo->selectedText().toStdString(), "select last_name from emp_t where employee_id = 102");
   frame->SyntaxMemo->setCursorPosition(0, 3);
   form->actExecuteQuery->trigger();
   EXPECT_EQ(Column(0), QStringList({"first"}));

@@ -131,6 +131,7 @@ TEST(GridUtilsTest, HeadersTakeTheSchemesColours) {
   EXPECT_EQ(header.palette().color(QPalette::Button), QColor(0xEE, 0x66, 0x66));
   EXPECT_EQ(header.palette().color(QPalette::ButtonText), QColor(Qt::white));
   QStandardItemModel empty(1, 1);
+  empty.setHorizontalHeaderLabels({QString()});  // without it the section shows its number
   header.setModel(&empty);
   framework::SetupHeader(&header, 0);
   EXPECT_EQ(header.height(), 9);
