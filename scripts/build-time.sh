@@ -5,6 +5,8 @@
 # On a busy machine the wall time swells; CPU minutes divided by JOBS estimates the time on idle cores.
 # Each compile and link step's CPU time goes to steps.txt in the build folder; the slowest are listed.
 #   KEEP=1 keeps the build folder; TESTS=0 skips the tests; FUZZ=1 adds the fuzz build.
+#   CMAKE_ARGS adds configure options, e.g. "-DBM_UNITY=OFF -DBM_LINKER=default" for the build as it was
+#   before unity batches and the faster linker (with BM_DEBUG_INFO=full for its full debug information).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-2}
@@ -53,7 +55,8 @@ cpu_seconds() {
   tail -1 "$1" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); s += p[1] * 60 + p[2] } print s }'
 }
 echo "== cold build in $WORK (cache off, $JOBS jobs${PINNED:+, ${PINNED[*]}})"
-step build "${PINNED[@]}" env BUILD_DIR="$WORK/build" bash scripts/build.sh \
+# shellcheck disable=SC2086  # CMAKE_ARGS is a list of options
+step build "${PINNED[@]}" env BUILD_DIR="$WORK/build" bash scripts/build.sh ${CMAKE_ARGS:-} \
   -DCMAKE_CXX_COMPILER_LAUNCHER="$(timed "$WORK/steps.txt")" -DCMAKE_CXX_LINKER_LAUNCHER="$(timed "$WORK/steps.txt")" \
   >"$WORK/build.log"
 tail -1 "$WORK/build.log"
