@@ -151,6 +151,13 @@ TokenCursor::DepthGuard::DepthGuard(TokenCursor& cursor) : cursor_(cursor) {
   }
 }
 
+void TokenCursor::ChainGuard::Link() {
+  if (cursor_.links_ >= kMaxLinks)
+    cursor_.FailAt(ora::kRecursionTooDeep, cursor_.Peek().begin, std::to_string(kMaxDepth));
+  ++cursor_.links_;
+  ++links_;
+}
+
 std::string StringValue(const Token& token) {
   std::string_view body = token.text;
   if (token.kind == TokenKind::QString) {

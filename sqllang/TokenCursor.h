@@ -67,12 +67,31 @@ class TokenCursor {
   };
   static constexpr int kMaxDepth = 200;
 
+  // Counts the links of a left-deep operator chain (a OR b OR ..., a + b - ..., UNION, joins) for
+  // as long as it lives. Such a chain becomes a tree as deep as it is long, which every later pass
+  // walks recursively; all the chains open at once may hold at most kMaxLinks links together.
+  class ChainGuard {
+   public:
+    explicit ChainGuard(TokenCursor& cursor) : cursor_(cursor) {}
+    ~ChainGuard() { cursor_.links_ -= links_; }
+    ChainGuard(const ChainGuard&) = delete;
+    ChainGuard& operator=(const ChainGuard&) = delete;
+    // One more operator at the cursor's token.
+    void Link();
+
+   private:
+    TokenCursor& cursor_;
+    int links_ = 0;
+  };
+  static constexpr int kMaxLinks = 500;
+
  private:
   std::string_view text_;
   std::vector<Token> tokens_;
   std::vector<std::pair<std::size_t, Token>> hints_;  // (index of the token before, hint)
   std::size_t index_ = 0;
   int depth_ = 0;
+  int links_ = 0;
   bool semicolonEnds_ = false;
 };
 

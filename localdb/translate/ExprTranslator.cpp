@@ -2,6 +2,7 @@
 
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
+#include "localdb/engine/StackDepth.h"
 #include "localdb/session/Session.h"
 #include "localdb/translate/Translator.h"
 #include "localdb/values/Utf8.h"
@@ -11,6 +12,9 @@ namespace localdb::translate {
 using namespace sqllang;
 
 namespace {
+
+// The most expressions an IN list may hold.
+constexpr size_t kMaxListExpressions = 1000;
 
 bool IsDate(const Sql& sql) { return sql.type == OraType::Date || sql.type == OraType::Timestamp; }
 bool IsText(const Sql& sql) { return sql.type && IsCharacterType(*sql.type); }
@@ -282,6 +286,7 @@ Sql Translator::Binary(const BinaryExpr& expr, const Scope& scope) {
 }
 
 Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
+  CheckStackDepth(36);
   switch (expr.kind) {
     case ExprKind::Literal: return Literal(As<LiteralExpr>(expr));
     case ExprKind::ColumnRef: return Column(As<ColumnRefExpr>(expr), scope);
@@ -327,6 +332,7 @@ Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
       if (in.subquery) {
         text += Subquery(*in.subquery, scope);
       } else {
+        if (in.items.size() > kMaxListExpressions) throw DbError(1795, static_cast<int>(in.items[kMaxListExpressions]->span.begin));
         for (size_t i = 0; i < in.items.size(); ++i)
           text += (i ? ", " : "") + ComparedWith(Expr(*in.items[i], scope), operand);
       }
