@@ -173,7 +173,8 @@ public:
 
     bool Matched(int64_t group) const
     {
-        return group >= 0 && group < pcre2_get_ovector_count(data_.get()) && Ovector()[2 * group] != PCRE2_UNSET;
+        return group >= 0 && group < static_cast<int64_t>(pcre2_get_ovector_count(data_.get())) &&
+               Ovector()[2 * group] != PCRE2_UNSET;
     }
     // Byte offsets of a matched group in the whole string.
     size_t Begin(int64_t group) const { return from_ + Ovector()[2 * group]; }
