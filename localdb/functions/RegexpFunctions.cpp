@@ -35,7 +35,7 @@ struct CompiledPattern {
     pcre2_code* code = nullptr;
 };
 
-OraError CompileError(int code)
+OraError PatternError(int code)
 {
     switch (code) {
     case PCRE2_ERROR_MISSING_CLOSING_PARENTHESIS:
@@ -117,7 +117,7 @@ const pcre2_code* Compile(SqlCall& c, int patternArg, int matchArg)
     if (!compiled->code) {
         if (error == PCRE2_ERROR_NOMEMORY || error == PCRE2_ERROR_HEAP_FAILED)
             throw std::bad_alloc();
-        throw CompileError(error);
+        throw PatternError(error);
     }
     CompiledPattern* raw = compiled.release();
     sqlite3_set_auxdata(c.Context(), patternArg, raw, [](void* p) { delete static_cast<CompiledPattern*>(p); });
