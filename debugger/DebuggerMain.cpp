@@ -1,10 +1,22 @@
 // Entry point of Debugger.
 #include "debugger/Main.h"
+#include "editor/Editor.h"
+#include "editor/EditorTemplate.h"
 #include "framework/ProgramStart.h"
+
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
   return framework::StartProgram(argc, argv, QStringLiteral("Brenmoor PL/SQL Debugger"), [](framework::TApplication&) {
     // The main form comes first: it becomes the application's main window.
-    return std::unique_ptr<QWidget>(framework::TfrmAnyMain::Create<debugger::TfrmMain>());
+    std::unique_ptr<debugger::TfrmMain> form = framework::TfrmAnyMain::Create<debugger::TfrmMain>();
+    // The hidden editor template lives as long as the main form, which owns it.
+    auto* editorTemplate = new editor::TfrmEditorTemplate(form.get(), QCoreApplication::applicationDirPath());
+    editorTemplate->setWindowFlag(Qt::Window);
+    editorTemplate->hide();
+    form->dmGlobal();
+    form->CreateDataModules();
+    form->dlgConnect();
+    return std::unique_ptr<QWidget>(std::move(form));
   });
 }

@@ -1,22 +1,158 @@
 #pragma once
-// The main window of the PL/SQL debugger.
+// The main window of the PL/SQL debugger: the editor frame showing the debug target or the
+// program the run stands in, the source tabs, call stack, watches, breakpoints and the target's
+// server output; the Connect action that sets up the debug and the target session; and the run
+// control: start, step, run, abort, stop and the end of a run.
+#include "debugger/BrkPoints.h"
+#include "debugger/ProgramInfo.h"
+#include "debugger/VarWatch.h"
 #include "framework/AnyEditMain.h"
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QTabBar;
+class QToolBar;
+
+namespace editor {
+class TfraEditor;
+}
 
 namespace debugger {
 
-// Its own menus, actions and panes join the base window's as the program grows. The output
-// window is shown by the debugger's own actions; the status-bar button and the View menu item
-// for it are not offered.
+class TdmDebug;
+class TdmTarget;
+class TTargetThread;
+
 class TfrmMain : public framework::TfrmAnyEditMain {
   Q_OBJECT
 public:
   explicit TfrmMain(QWidget* parent = nullptr);
   ~TfrmMain() override;
 
+  // The target session's data module and the debug-session engine, made at start-up after the
+  // main window and the editor template.
+  void CreateDataModules();
+  TdmTarget& dmTarget() const { return *m_dmTarget; }
+  TdmDebug& dmDebug() const { return *m_dmDebug; }
+
+  // ---- components ----
+  dataaccess::Session SessTarget;
+  editor::TfraEditor* fraEditor = nullptr;
+  QLabel* hdProgramName = nullptr;
+  QTabBar* tcSourceCode = nullptr;
+  QListWidget* lbWatches = nullptr;
+  QListWidget* lbBreakpoints = nullptr;
+  QListWidget* lbBacktrace = nullptr;
+  QPlainTextEdit* MemoDbmsOutput = nullptr;
+  QToolBar* Toolbar = nullptr;
+  QAction* actRun = nullptr;
+  QAction* actTraceInto = nullptr;
+  QAction* actStepOver = nullptr;
+  QAction* actTraceOut = nullptr;
+  QAction* actAbort = nullptr;
+  QAction* actEvaluateModify = nullptr;
+  QAction* actAddWatch = nullptr;
+  QAction* actRemoveWatch = nullptr;
+  QAction* actAddBreakpoint = nullptr;
+  QAction* actToggleBreakpoint = nullptr;
+  QAction* actRemoveBreakpoint = nullptr;
+  QAction* actOpenPlsqlSource = nullptr;
+  QAction* actOpenAnonymous = nullptr;
+  QAction* acrRemoveSourceTabs = nullptr;
+  QAction* actFileOpen = nullptr;
+  QAction* actFileSave = nullptr;
+
+  // ---- form state ----
+  bool Debugging = false;
+  bool AbortRequested = false;
+  TProgramInfo Displayed;
+  QString DebugSid, TargetSid;
+  QString DebugSessionId;
+  // The call stack's programs, parallel to lbBacktrace's lines; the breakpoints, to lbBreakpoints'.
+  std::vector<TProgramInfo> Backtrace;
+  std::vector<TBreakPointInfo> Breakpoints;
+  std::vector<TVariableWatch> Watches;
+
+  // ---- the main-window contract ----
+  QString GetHelpTopic() const override;
+  // Empties the status panels and the program header.
+  void ClearDebugStatus();
+  // Colours the pane headers by the connection's colour scheme.
+  void DrawConnectionHeaders();
+
+  // ---- run control ----
+  // The shared handler of Run, Trace into, Step over, Trace out and Abort, told apart by `tag`.
+  void actContinueClick(int tag);
+  void StartDebugRun();
+  void ContinueRun(int flags);
+  void StopDebugging();
+  void WMTargetFinished(int runNumber);
+  void UpdateDebugActions();
+  bool TargetRunning() const;
+
+  // ---- the panes ----
+  void ShowProgram(const TProgramInfo& program, bool selectTab);
+  void MarkBreakpoints(const TProgramInfo& program);
+  void ClearSourceTabs();
+  void RefreshWatches();
+  void FillBacktrace();
+  void FillBreakpoints();
+  void tcSourceCodeChange(int index);
+
+  // ---- handlers ----
+  void actConnectExecute() override;
+  void WMStartupConnect();
+  void actFileOpenExecute();
+  void actFileSaveExecute();
+  void actOpenAnonymousExecute();
+  void acrRemoveSourceTabsExecute();
+  void actAddWatchClick();
+  void actRemoveWatchClick();
+  void actAddBreakpointClick();
+  void actToggleBreakpointClick();
+  void actRemoveBreakpointClick();
+
+  // The default debug target.
+  static QString DefaultTarget();
+
 protected:
   framework::TfrmAnyDockable* CreateOutputWindow() override;
   // Debugging needs the server's debug interface, which older servers lack.
   TServerRange SupportedServerVersions() const override { return {{8, 0, 4}, {11, 1, 0}}; }
+  void FormShow() override;
+  void FormClose() override;
+  bool event(QEvent* event) override;
+
+private:
+  void CreateActions();
+  void CreateMenus();
+  void CreatePanes();
+  void CreateEditorPopup();
+  // The SID of the session through the session view; "undecipherable" when that fails.
+  static QString SessionSid(dataaccess::Session& session);
+  // Waits (serving events) until the target thread has ended, then forgets it.
+  void WaitForTargetThread();
+  void ShowTargetError(std::exception_ptr error);
+  void SetEditorText(const QString& text);
+  // The breakpoint at the 1-based line of the displayed program, or null.
+  const TBreakPointInfo* FindBreakpointAtLine(int line) const;
+
+  std::unique_ptr<TdmTarget> m_dmTarget;
+  std::unique_ptr<TdmDebug> m_dmDebug;
+  std::unique_ptr<TTargetThread> m_targetThread;
+  int m_runNumber = 0;
+  std::vector<TProgramInfo> m_tabPrograms;  // tab i + 1's program
+  std::vector<QLabel*> m_paneHeaders;
+  QLabel* m_logoLabel = nullptr;
+  QString m_dialogFile;  // the file name both file dialogs start with
+  bool m_editorInitialized = false;
+  bool m_shownOnce = false;
 };
 
 }  // namespace debugger

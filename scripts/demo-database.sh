@@ -21,7 +21,7 @@ done=0
 # A half-made database is removed, so that the next start tries again.
 trap 'rm -rf "$work"; [ $done = 1 ] || rm -f "$folder/$service.ldb" "$folder/$service.ldb-wal" "$folder/$service.ldb-shm"' EXIT
 printf '%s\n%s\n' "$sys_pw" "$system_pw" | "$localdb" create "$service"
-printf 'CREATE USER hr IDENTIFIED BY "%s";\nGRANT CONNECT, RESOURCE TO hr;\n' "$hr_pw" >"$work/user.sql"
+printf 'CREATE USER hr IDENTIFIED BY "%s";\nGRANT CONNECT, RESOURCE TO hr;\nGRANT DEBUG CONNECT SESSION TO hr;\n' "$hr_pw" >"$work/user.sql"
 printf '%s\n' "$system_pw" | "$localdb" run "$service" system "$work/user.sql" >/dev/null
 hr="$top/tests/fixtures/hr"
 printf '%s\n' "$hr_pw" | "$localdb" run "$service" hr "$hr/hr_create.sql" "$hr/hr_populate.sql" >/dev/null

@@ -1,0 +1,31 @@
+#pragma once
+// One entry of the server's breakpoint list.
+#include <QString>
+
+namespace debugger {
+
+class TBreakPointInfo {
+public:
+  TBreakPointInfo() = default;
+  // Texts are trimmed.
+  TBreakPointInfo(int number, int libunitType, const QString& owner, const QString& name, const QString& dblink,
+                  int line, int status);
+
+  QString DisplayName(const QString& currentSchema) const;
+  QString DisplayName() const;
+  QString DisplayText() const;
+  bool IsActive() const { return Status & 1; }
+  bool IsActive2() const { return Status & 2; }
+  bool IsDisabled() const { return Status & 4; }
+  bool IsRemote() const { return Status & 8; }
+
+  int Number = 0;
+  int LibunitType = -1;
+  QString Owner;
+  QString Name;
+  QString DbLink;
+  int Line = 0;
+  int Status = 0;
+};
+
+}  // namespace debugger

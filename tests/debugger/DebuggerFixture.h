@@ -1,0 +1,128 @@
+#pragma once
+// Debugger's main window started as the program starts it (editor template, data modules), on a
+// fresh built-in server database of the running test that holds the user HR with the right to
+// debug and a package of HR's own; every error the application-wide handler receives is recorded.
+#include "dataaccess/Errors.h"
+#include "dataaccess/OciClient.h"
+#include "dataaccess/SqlStatement.h"
+#include "debugger/Main.h"
+#include "editor/Editor.h"
+#include "editor/EditorTemplate.h"
+#include "framework/Application.h"
+#include "framework/Connect.h"
+#include "localdb/storage/Catalog.h"
+#include "localdb/storage/Paths.h"
+#include "tests/framework/AnyMainFixture.h"
+#include "tests/support/DialogScript.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class DebuggerLocalDbTest : public ::testing::Test {
+protected:
+  static constexpr const char* kSystemPassword = "debugger-system-1";
+  static constexpr const char* kHrPassword = "debugger-hr-1";
+
+  void SetUp() override {
+    const QString folder = testsupport::TestRoot() + QStringLiteral("/localdb-") +
+                           QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    qputenv("LOCALDB_HOME", QFile::encodeName(folder));
+    localdb::CreateDatabase(localdb::ServiceFile(folder.toStdString(), localdb::kDefaultService),
+                            localdb::kDefaultService, kSystemPassword, kSystemPassword);
+    dataaccess::OciClient::instance().setLibraryPath(testsupport::ProgramPath(QStringLiteral("liblocaldboci.so")));
+    CreateHr();
+    dir = std::make_unique<QTemporaryDir>(testsupport::TestRoot() + QStringLiteral("/tpl-XXXXXX"));
+    form = framework::TfrmAnyMain::Create<debugger::TfrmMain>();
+    tpl = std::make_unique<editor::TfrmEditorTemplate>(nullptr, dir->path());
+    form->dmGlobal();
+    form->CreateDataModules();
+    framework::TApplication::Instance()->SetExceptionHandler([this](std::exception_ptr error) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const dataaccess::OraError& e) {
+        errorCodes.push_back(e.code());
+        errors.append(QString::fromUtf8(e.what()));
+      } catch (const std::exception& e) {
+        errors.append(QString::fromUtf8(e.what()));
+      }
+    });
+  }
+  void TearDown() override {
+    form.reset();
+    tpl.reset();
+    dataaccess::OciClient::instance().release();
+    dataaccess::OciClient::instance().setLibraryPath({});
+  }
+
+  // HR, allowed to connect, create code and debug its own sessions, with the package HR code calls.
+  void CreateHr() {
+    dataaccess::Session system;
+    system.setUsername(QStringLiteral("SYSTEM"));
+    system.setPassword(QString::fromLatin1(kSystemPassword));
+    system.connect();
+    for (const QString& sql : {QStringLiteral("CREATE USER hr IDENTIFIED BY \"%1\"").arg(QString::fromLatin1(kHrPassword)),
+                               QStringLiteral("GRANT CONNECT, RESOURCE TO hr"),
+                               QStringLiteral("GRANT DEBUG CONNECT SESSION TO hr")}) {
+      dataaccess::SqlStatement s(&system);
+      s.setText(sql);
+      s.execute();
+    }
+    system.disconnect();
+    dataaccess::Session hr;
+    hr.setUsername(QStringLiteral("HR"));
+    hr.setPassword(QString::fromLatin1(kHrPassword));
+    hr.connect();
+    for (const char* sql : {kSpec, kBody}) {
+      dataaccess::SqlStatement s(&hr);
+      s.setText(QString::fromLatin1(sql));
+      s.execute();
+    }
+    hr.disconnect();
+  }
+
+  // Connects through the Connect action, answering the connection dialog as a person would.
+  void ConnectAsHr(testsupport::DialogScript& dialogs) {
+    dialogs.Expect(QStringLiteral("Connect to ORACLE RDBMS"), [this](QDialog&) {
+      framework::TdlgConnect& dialog = form->dlgConnect();
+      dialog.cmbUser->setEditText(QStringLiteral("hr"));
+      dialog.edPassword->setText(QString::fromLatin1(kHrPassword));
+      dialog.cmbConnect->setEditText(QString());
+      dialog.ConnectNow();
+      return int(QDialog::Accepted);
+    });
+    form->actConnect->trigger();
+  }
+
+  static constexpr const char* kSpec = "create or replace package dbg_demo is\n  procedure run(p_n number);\nend;";
+  // Lines as the server numbers them: run (6) calls add_to (9), then doubles (10) and writes (11).
+  static constexpr const char* kBody =
+      "create or replace package body dbg_demo is\n"
+      "  procedure add_to(p_total in out number, p_n number) is\n"
+      "  begin\n"
+      "    p_total := p_total + p_n;\n"
+      "  end;\n"
+      "  procedure run(p_n number) is\n"
+      "    l_total number := 0;\n"
+      "  begin\n"
+      "    add_to(l_total, p_n);\n"
+      "    l_total := l_total * 2;\n"
+      "    dbms_output.put_line('total=' || l_total);\n"
+      "  end;\n"
+      "end;";
+
+  NoDesktopTools noTools;
+  std::unique_ptr<QTemporaryDir> dir;
+  std::unique_ptr<editor::TfrmEditorTemplate> tpl;
+  std::unique_ptr<debugger::TfrmMain> form;
+  std::vector<int> errorCodes;
+  QStringList errors;
+};
