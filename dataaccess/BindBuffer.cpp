@@ -11,8 +11,6 @@ namespace {
 
 constexpr int MaxTextBytes = 32767;
 constexpr int DefaultTextChars = 4000;
-constexpr int BytesPerChar = 4;
-constexpr int VarnumSize = 22;
 constexpr int DateSize = 7;
 constexpr sb2 NullIndicator = -1;
 
@@ -23,7 +21,7 @@ ParamType bindType(const Param& param) {
 
 int textCapacity(const Param& param) {
   const int chars = param.size > 0 ? param.size : DefaultTextChars;
-  return std::min(chars * BytesPerChar, MaxTextBytes);
+  return std::min(chars * kBytesPerChar, MaxTextBytes);
 }
 
 // External type and bytes per element.
@@ -32,7 +30,7 @@ std::pair<ub2, int> layoutOf(const Param& param, ParamType type, bool output, co
     case ParamType::Integer32: return {SQLT_INT, 4};
     case ParamType::Integer64: return {SQLT_INT, 8};
     case ParamType::Float: return {SQLT_FLT, 8};
-    case ParamType::Bcd: return {SQLT_VNU, VarnumSize};
+    case ParamType::Bcd: return {SQLT_VNU, kVarnumSize};
     case ParamType::Date: case ParamType::DateTime: return {SQLT_DAT, DateSize};
     case ParamType::Clob: return {SQLT_CLOB, int(sizeof(void*))};
     case ParamType::Blob: return {SQLT_BLOB, int(sizeof(void*))};

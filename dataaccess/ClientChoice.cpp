@@ -15,7 +15,6 @@ namespace dataaccess {
 namespace {
 
 const QString ProgramKey = QStringLiteral("\\SOFTWARE\\BRENMOOR\\8");
-const QString OracleKey = QStringLiteral("\\SOFTWARE\\ORACLE");
 const QString OciDllValue = QStringLiteral("OCIDLL");
 
 QString readText(platform::TRootKey root, const QString& key, const QString& name) {
@@ -42,7 +41,7 @@ QString machineValue(const QString& key, const QString& name) {
 
 QString ReadOciDllSetting() {
   const QString own = readText(platform::TRootKey::CurrentUser, ProgramKey, OciDllValue);
-  return own.isEmpty() ? readText(platform::TRootKey::CurrentUser, OracleKey, OciDllValue) : own;
+  return own.isEmpty() ? readText(platform::TRootKey::CurrentUser, kOracleHomesKey, OciDllValue) : own;
 }
 
 void WriteOciDllSetting(const QString& path) {
@@ -99,7 +98,7 @@ QString GetTnsAdminDir() {
     const QString value = machineValue(registered->key, QStringLiteral("TNS_ADMIN"));
     if (!value.isEmpty()) return QDir::cleanPath(value);
   }
-  const QString common = machineValue(OracleKey, QStringLiteral("TNS_ADMIN"));
+  const QString common = machineValue(kOracleHomesKey, QStringLiteral("TNS_ADMIN"));
   if (!common.isEmpty()) return QDir::cleanPath(common);
   const QString admin = QDir(home).filePath(QStringLiteral("network/admin"));
   if (QFileInfo(findNamesFile(admin, QStringLiteral("Tnsnames.ora"))).isFile()) return admin;

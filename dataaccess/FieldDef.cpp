@@ -6,11 +6,9 @@ namespace dataaccess {
 
 namespace {
 
-constexpr int VarnumSize = 22;
 constexpr int TextTypeSize = 100;  // TIMESTAMP and INTERVAL texts
 constexpr int RowIdSize = 18;
 constexpr int UnknownScale = -127;  // describe scale of unconstrained NUMBER and FLOAT
-constexpr int BytesPerChar = 4;     // UTF-8
 constexpr int ExactDigits = 15;
 
 void numberKind(FieldDef& def, const ColumnDescription& column, bool exactNumbers) {
@@ -25,7 +23,7 @@ void numberKind(FieldDef& def, const ColumnDescription& column, bool exactNumber
   }
   const bool unknownPrecision = p == 0 || s == UnknownScale;
   def.fetchType = SQLT_VNU;  // Bcd: exact digits
-  def.fetchSize = VarnumSize;
+  def.fetchSize = kVarnumSize;
   def.kind = exactNumbers && (unknownPrecision || p > ExactDigits) ? FieldKind::Bcd : FieldKind::Float;
   if (def.kind == FieldKind::Float) {
     // A Float field holds a double whichever side converts; the client library's conversion
@@ -39,7 +37,7 @@ void textKind(FieldDef& def, FieldKind kind, int characters) {
   def.kind = kind;
   def.size = characters;
   def.fetchType = SQLT_CHR;
-  def.fetchSize = std::max(characters, 1) * BytesPerChar;
+  def.fetchSize = std::max(characters, 1) * kBytesPerChar;
 }
 
 void mapType(FieldDef& def, const ColumnDescription& column, bool exactNumbers) {

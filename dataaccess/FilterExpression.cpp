@@ -12,20 +12,21 @@
 
 namespace dataaccess {
 
-namespace {
-
-struct Operand {
+// The parts of a parsed filter, which FilterExpression::Node and FilterParser hold.
+struct FilterOperand {
   int slot = -1;  // a field slot, or -1 for a literal
   QString text;   // the literal's text
   bool number = false;
 };
 
-struct Token {
+struct FilterToken {
   enum Kind { End, Name, Text, Number, Symbol, Keyword };
   Kind kind = End;
   QString text;
   int pos = 0;  // 0-based
 };
+
+namespace {
 
 const QStringList Keywords = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"),
                               QStringLiteral("LIKE"), QStringLiteral("IS"), QStringLiteral("NULL"),
@@ -35,7 +36,7 @@ const QStringList Keywords = {QStringLiteral("AND"), QStringLiteral("OR"), QStri
   throw DataAccessError(QStringLiteral("Invalid filter at position %1: %2").arg(pos + 1).arg(what));
 }
 
-bool isNameChar(QChar c) {
+bool isFilterWordChar(QChar c) {
   return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
 }
 
@@ -59,7 +60,7 @@ struct FilterExpression::Node {
   bool negated = false;  // NOT LIKE, IS NOT NULL, NOT IN
   QString comparison;    // = <> < > <= >=
   std::vector<std::unique_ptr<Node>> children;
-  std::vector<Operand> operands;  // the tested value first
+  std::vector<FilterOperand> operands;  // the tested value first
   QRegularExpression patterns[2];  // a literal LIKE pattern: case-sensitive, case-insensitive
 };
 
@@ -75,7 +76,7 @@ public:
     auto expression = std::shared_ptr<FilterExpression>(new FilterExpression());
     m_names = &expression->m_fieldNames;
     expression->m_root = parseOr();
-    if (peek().kind != Token::End) fault(peek().pos, QStringLiteral("unexpected '%1'").arg(peek().text));
+    if (peek().kind != FilterToken::End) fault(peek().pos, QStringLiteral("unexpected '%1'").arg(peek().text));
     return expression;
   }
 
@@ -92,20 +93,20 @@ private:
         ++i;
         continue;
       }
-      Token token{Token::Symbol, {}, i};
+      FilterToken token{FilterToken::Symbol, {}, i};
       if (c == QLatin1Char('\'')) i = readText(i, token);
       else if (c == QLatin1Char('[')) i = readBracketName(i, token);
       else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && i + 1 < n && m_text[i + 1].isDigit()))
         i = readNumber(i, token);
-      else if (isNameChar(c)) i = readName(i, token);
+      else if (isFilterWordChar(c)) i = readName(i, token);
       else i = readSymbol(i, token);
       m_tokens.push_back(token);
     }
-    m_tokens.push_back({Token::End, QStringLiteral("end of text"), n});
+    m_tokens.push_back({FilterToken::End, QStringLiteral("end of text"), n});
   }
 
-  int readText(int i, Token& token) {
-    token.kind = Token::Text;
+  int readText(int i, FilterToken& token) {
+    token.kind = FilterToken::Text;
     for (++i; i < m_text.size(); ++i) {
       if (m_text[i] != QLatin1Char('\'')) {
         token.text += m_text[i];
@@ -119,37 +120,37 @@ private:
     fault(token.pos, QStringLiteral("unterminated text"));
   }
 
-  int readBracketName(int i, Token& token) {
+  int readBracketName(int i, FilterToken& token) {
     const qsizetype close = m_text.indexOf(QLatin1Char(']'), i + 1);
     if (close < 0) fault(i, QStringLiteral("missing ']'"));
-    token.kind = Token::Name;
+    token.kind = FilterToken::Name;
     token.text = m_text.mid(i + 1, close - i - 1).trimmed();
     if (token.text.isEmpty()) fault(i, QStringLiteral("empty field name"));
     return int(close) + 1;
   }
 
-  int readNumber(int i, Token& token) {
+  int readNumber(int i, FilterToken& token) {
     static const QRegularExpression number(QStringLiteral("-?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
     const auto match = number.match(m_text, i, QRegularExpression::NormalMatch,
                                     QRegularExpression::AnchorAtOffsetMatchOption);
-    token.kind = Token::Number;
+    token.kind = FilterToken::Number;
     token.text = match.captured();
     const int end = i + int(token.text.size());
-    if (end < m_text.size() && isNameChar(m_text[end])) fault(i, QStringLiteral("invalid number"));
+    if (end < m_text.size() && isFilterWordChar(m_text[end])) fault(i, QStringLiteral("invalid number"));
     return end;
   }
 
-  int readName(int i, Token& token) {
+  int readName(int i, FilterToken& token) {
     int end = i;
-    while (end < m_text.size() && isNameChar(m_text[end])) ++end;
+    while (end < m_text.size() && isFilterWordChar(m_text[end])) ++end;
     token.text = m_text.mid(i, end - i);
     const bool keyword = Keywords.contains(token.text, Qt::CaseInsensitive);
-    token.kind = keyword ? Token::Keyword : Token::Name;
+    token.kind = keyword ? FilterToken::Keyword : FilterToken::Name;
     if (keyword) token.text = token.text.toUpper();
     return end;
   }
 
-  int readSymbol(int i, Token& token) {
+  int readSymbol(int i, FilterToken& token) {
     static const QStringList symbols = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
                                         QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral(">"),
                                         QStringLiteral("("),  QStringLiteral(")"),  QStringLiteral(",")};
@@ -161,14 +162,14 @@ private:
     fault(i, QStringLiteral("unexpected character '%1'").arg(m_text[i]));
   }
 
-  const Token& peek() const { return m_tokens[m_next]; }
-  const Token& take() { return m_tokens[m_next++]; }
-  bool accept(Token::Kind kind, const char* text) {
+  const FilterToken& peek() const { return m_tokens[m_next]; }
+  const FilterToken& take() { return m_tokens[m_next++]; }
+  bool accept(FilterToken::Kind kind, const char* text) {
     if (peek().kind != kind || peek().text != QLatin1String(text)) return false;
     ++m_next;
     return true;
   }
-  void expect(Token::Kind kind, const char* text) {
+  void expect(FilterToken::Kind kind, const char* text) {
     if (!accept(kind, text)) fault(peek().pos, QStringLiteral("expected '%1'").arg(QLatin1String(text)));
   }
 
@@ -182,26 +183,26 @@ private:
 
   NodePtr parseOr() {
     NodePtr left = parseAnd();
-    while (accept(Token::Keyword, "OR")) left = binary(Op::Or, std::move(left), parseAnd());
+    while (accept(FilterToken::Keyword, "OR")) left = binary(Op::Or, std::move(left), parseAnd());
     return left;
   }
 
   NodePtr parseAnd() {
     NodePtr left = parseUnary();
-    while (accept(Token::Keyword, "AND")) left = binary(Op::And, std::move(left), parseUnary());
+    while (accept(FilterToken::Keyword, "AND")) left = binary(Op::And, std::move(left), parseUnary());
     return left;
   }
 
   NodePtr parseUnary() {
-    if (accept(Token::Keyword, "NOT")) {
+    if (accept(FilterToken::Keyword, "NOT")) {
       auto node = std::make_unique<FilterExpression::Node>();
       node->op = Op::Not;
       node->children.push_back(parseUnary());
       return node;
     }
-    if (accept(Token::Symbol, "(")) {
+    if (accept(FilterToken::Symbol, "(")) {
       NodePtr inner = parseOr();
-      expect(Token::Symbol, ")");
+      expect(FilterToken::Symbol, ")");
       return inner;
     }
     return parsePredicate();
@@ -210,42 +211,42 @@ private:
   NodePtr parsePredicate() {
     auto node = std::make_unique<FilterExpression::Node>();
     node->operands.push_back(parseOperand());
-    const Token& token = peek();
-    if (token.kind == Token::Symbol && token.text != QLatin1String("(") && token.text != QLatin1String(")") &&
+    const FilterToken& token = peek();
+    if (token.kind == FilterToken::Symbol && token.text != QLatin1String("(") && token.text != QLatin1String(")") &&
         token.text != QLatin1String(",")) {
       node->comparison = take().text;
       node->operands.push_back(parseOperand());
       return node;
     }
-    if (accept(Token::Keyword, "IS")) {
+    if (accept(FilterToken::Keyword, "IS")) {
       node->op = Op::IsNull;
-      node->negated = accept(Token::Keyword, "NOT");
-      expect(Token::Keyword, "NULL");
+      node->negated = accept(FilterToken::Keyword, "NOT");
+      expect(FilterToken::Keyword, "NULL");
       return node;
     }
-    node->negated = accept(Token::Keyword, "NOT");
-    if (accept(Token::Keyword, "LIKE")) {
+    node->negated = accept(FilterToken::Keyword, "NOT");
+    if (accept(FilterToken::Keyword, "LIKE")) {
       node->op = Op::Like;
       node->operands.push_back(parseOperand());
       if (node->operands[1].slot < 0)
         for (int ci = 0; ci < 2; ++ci) node->patterns[ci] = likePattern(node->operands[1].text, ci == 1);
       return node;
     }
-    if (accept(Token::Keyword, "IN")) {
+    if (accept(FilterToken::Keyword, "IN")) {
       node->op = Op::In;
-      expect(Token::Symbol, "(");
+      expect(FilterToken::Symbol, "(");
       do node->operands.push_back(parseOperand());
-      while (accept(Token::Symbol, ","));
-      expect(Token::Symbol, ")");
+      while (accept(FilterToken::Symbol, ","));
+      expect(FilterToken::Symbol, ")");
       return node;
     }
     fault(peek().pos, QStringLiteral("expected a comparison, LIKE, IN or IS NULL"));
   }
 
-  Operand parseOperand() {
-    const Token& token = take();
+  FilterOperand parseOperand() {
+    const FilterToken& token = take();
     switch (token.kind) {
-    case Token::Name: {
+    case FilterToken::Name: {
       qsizetype slot = m_names->indexOf(token.text, Qt::CaseInsensitive);
       if (slot < 0) {
         slot = m_names->size();
@@ -253,14 +254,14 @@ private:
       }
       return {int(slot), {}, false};
     }
-    case Token::Text: return {-1, token.text, false};
-    case Token::Number: return {-1, token.text, true};
+    case FilterToken::Text: return {-1, token.text, false};
+    case FilterToken::Number: return {-1, token.text, true};
     default: fault(token.pos, QStringLiteral("expected a field name or a value"));
     }
   }
 
   const QString& m_text;
-  std::vector<Token> m_tokens;
+  std::vector<FilterToken> m_tokens;
   size_t m_next = 0;
   QStringList* m_names = nullptr;
 };
@@ -353,7 +354,7 @@ bool holds(const QString& comparison, int order) {
 }  // namespace
 
 bool FilterExpression::matches(const std::vector<const Field*>& fields, const Row& row, bool caseInsensitive) const {
-  const auto valueOf = [&](const Operand& operand) -> Value {
+  const auto valueOf = [&](const FilterOperand& operand) -> Value {
     if (operand.slot < 0) return {operand.text, nullptr, operand.number};
     const Field* field = fields[size_t(operand.slot)];
     const size_t index = size_t(field->index());

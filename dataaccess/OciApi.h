@@ -186,6 +186,11 @@ enum : ub2 {
   SQLT_TIMESTAMP_LTZ = 232,
 };
 
+// Buffer sizes of the transfers: a VARNUM (length byte and up to 21 NUMBER bytes), and the widest
+// character of the UTF-8 client character set.
+inline constexpr int kVarnumSize = 22;
+inline constexpr int kBytesPerChar = 4;
+
 // ---- Character sets and forms; LOBs ----------------------------------------------------------
 enum : ub1 {
   SQLCS_IMPLICIT = 1,

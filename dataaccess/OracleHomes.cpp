@@ -10,8 +10,6 @@
 namespace dataaccess {
 
 namespace {
-const QString OracleKey = QStringLiteral("\\SOFTWARE\\ORACLE");
-
 QString registeredValue(platform::TRegistry& registry, const QString& name) {
   return registry.ValueExists(name) && registry.GetDataType(name) == platform::TRegDataType::rdString
              ? registry.ReadString(name)
@@ -30,10 +28,10 @@ QList<OracleHome> findOracleHomes() {
   QList<OracleHome> homes;
   platform::TRegistry registry(platform::KEY_READ);
   registry.SetRootKey(platform::TRootKey::LocalMachine);
-  if (registry.OpenKeyReadOnly(OracleKey)) {
+  if (registry.OpenKeyReadOnly(kOracleHomesKey)) {
     const QStringList keys = registry.GetKeyNames();
     for (const QString& name : keys) {
-      const QString key = OracleKey + QLatin1Char('\\') + name;
+      const QString key = kOracleHomesKey + QLatin1Char('\\') + name;
       if (!registry.OpenKeyReadOnly(key)) continue;
       const QString folder = registeredValue(registry, QStringLiteral("ORACLE_HOME"));
       if (folder.isEmpty()) continue;

@@ -8,6 +8,9 @@
 
 namespace dataaccess {
 
+// The registry key below the machine root that holds the homes.
+inline const QString kOracleHomesKey = QStringLiteral("\\SOFTWARE\\ORACLE");
+
 struct OracleHome {
   QString folder;
   QString key;      // the registry key below the machine root, empty for the ORACLE_HOME variable

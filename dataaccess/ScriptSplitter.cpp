@@ -2,6 +2,7 @@
 
 #include "dataaccess/SqlLexer.h"
 #include "sqllang/Lexer.h"
+#include "sqllang/ScriptSplitter.h"
 
 #include <functional>
 
@@ -41,6 +42,8 @@ public:
       } else if (isSlashLine(h)) {
         e = lastNonBlankBefore(lineStart(h));
         p = afterLine(h);
+      } else if (isClientCommandLine(h)) {
+        p = scanLineEnd(h, e);
       } else {
         kind = kindAt(h);
         p = scanEnd(h, kind, e);
@@ -137,6 +140,37 @@ private:
     for (const char* unit : {"PROCEDURE", "FUNCTION", "PACKAGE", "TRIGGER", "TYPE", "LIBRARY"})
       if (w[i].isWord(unit)) return StatementKind::PlSqlUnit;
     return StatementKind::Sql;
+  }
+
+  // A line of an SQL*Plus command that is no prefix line ("DESC t", "EXEC p", "@file"): SQL*Plus
+  // ends it at the line's end, and no SQL statement begins with such a word.
+  bool isClientCommandLine(int h) const {
+    if (m_text[h] == QLatin1Char('@')) return true;
+    int end = h;
+    while (end < m_n && m_text[end].unicode() < 128 && m_text[end].isLetter()) ++end;
+    if (end == h || (end < m_n && !isBlank(m_text[end]) && m_text[end] != QLatin1Char(';'))) return false;
+    return sqllang::IsClientCommand(m_text.mid(h, end - h).toStdString());
+  }
+
+  // The end of a command line from h: a ";" on it, or the first line break outside a literal.
+  int scanLineEnd(int h, int& e) const {
+    int next = -1;
+    walkFrom(h, [&](const SqlToken& token) {
+      if (token.is(Op::Semicolon)) {
+        e = lastNonBlankBefore(token.start);
+        next = token.end;
+      } else if (token.kind == TokenKind::Whitespace) {
+        const qsizetype lf = m_text.indexOf(QLatin1Char('\n'), token.start);
+        if (lf >= 0 && lf < token.end) {
+          e = lastNonBlankBefore(int(lf));
+          next = int(lf);
+        }
+      }
+      return next < 0;
+    });
+    if (next >= 0) return next;
+    e = lastNonBlankBefore(m_n);
+    return m_n;
   }
 
   // Finds the statement's end from h; returns where splitting goes on and sets e.

@@ -17,7 +17,8 @@ struct ScriptStatement {
 
 // `sqlplusPrefixes`: upper-case SQL*Plus command beginnings with their trailing blank ("SET ",
 // "PROMPT ", ...). Lines starting with one, "--", "@ " or "@@ ", and "/* */" comments before a
-// statement belong to it and are not scanned.
+// statement belong to it and are not scanned. A statement that begins with another SQL*Plus
+// command word or abbreviation ("DESC t", "EXEC p", "@file") ends with its line, or at a ";" on it.
 std::vector<ScriptStatement> splitScript(const QString& text, const QStringList& sqlplusPrefixes);
 
 }  // namespace dataaccess

@@ -114,6 +114,23 @@ void TfrmMain::FillBreakpoints() {
   lbBreakpoints->addItems(texts);
 }
 
+namespace {
+
+// "NAME: value" for a watch in the program where the run stands, or the error the server gave.
+QString WatchText(TdmDebug& debug, const TProgramInfo& runtime, const TVariableWatch& watch,
+                  const QString& separator) {
+  try {
+    QString value;
+    bool isNull = false;
+    debug.GetValue(runtime.Owner, runtime.Name, watch.Name, watch.Frame, value, isNull);
+    return watch.Name + (isNull ? QStringLiteral(":  IS NULL") : separator + value);
+  } catch (const std::exception& e) {
+    return watch.Name + separator + QString::fromUtf8(e.what());
+  }
+}
+
+}  // namespace
+
 void TfrmMain::RefreshWatches() {
   const TProgramInfo& runtime = dmDebug().Runtime;
   for (int i = 0; i < lbWatches->count() && i < int(Watches.size()); ++i) {
@@ -122,14 +139,7 @@ void TfrmMain::RefreshWatches() {
     if (runtime.StackDepth <= 1) {
       text = watch.Name + QStringLiteral(":  [process not accessible]");
     } else {
-      try {
-        QString value;
-        bool isNull = false;
-        dmDebug().GetValue(runtime.Owner, runtime.Name, watch.Name, watch.Frame, value, isNull);
-        text = watch.Name + (isNull ? QStringLiteral(":  IS NULL") : QStringLiteral(": ") + value);
-      } catch (const std::exception& e) {
-        text = watch.Name + QStringLiteral(": ") + QString::fromUtf8(e.what());
-      }
+      text = WatchText(dmDebug(), runtime, watch, QStringLiteral(": "));
     }
     lbWatches->item(i)->setText(text);
   }
@@ -148,19 +158,8 @@ void TfrmMain::actAddWatchClick() {
   Watches.push_back({name, runtime.StackDepth});
   lbWatches->addItem(name);
   lbWatches->setCurrentRow(lbWatches->count() - 1);
-  for (int i = 0; i < int(Watches.size()); ++i) {
-    const TVariableWatch& watch = Watches[size_t(i)];
-    QString text;
-    try {
-      QString value;
-      bool isNull = false;
-      dmDebug().GetValue(runtime.Owner, runtime.Name, watch.Name, watch.Frame, value, isNull);
-      text = watch.Name + (isNull ? QStringLiteral(":  IS NULL") : QStringLiteral(":  ") + value);
-    } catch (const std::exception& e) {
-      text = watch.Name + QStringLiteral(":  ") + QString::fromUtf8(e.what());
-    }
-    lbWatches->item(i)->setText(text);
-  }
+  for (int i = 0; i < int(Watches.size()); ++i)
+    lbWatches->item(i)->setText(WatchText(dmDebug(), runtime, Watches[size_t(i)], QStringLiteral(":  ")));
 }
 
 void TfrmMain::actRemoveWatchClick() {

@@ -32,7 +32,7 @@
 namespace editor {
 
 namespace {
-const QString kScope = QStringLiteral("frmDbmsOutput");
+const QString kDbmsOutputScope = QStringLiteral("frmDbmsOutput");
 const QString kBehavior = QStringLiteral("Behavior");
 const QString kStayOnTop = QStringLiteral("StayOnTop");
 // Server versions as TfrmAnyMain::ServerVersionNumber gives them.
@@ -82,7 +82,7 @@ TfrmDbmsOutput::TfrmDbmsOutput(QWidget* owner, std::unique_ptr<TDbmsOutputCalls>
     : TfrmAnyDockable(owner),
       m_calls(calls ? std::move(calls) : SessionCalls(owner)),
       m_options(&CurrentDbmsOutputOptions) {
-  setObjectName(kScope);
+  setObjectName(kDbmsOutputScope);
   setWindowTitle(QStringLiteral("DBMS Output Window"));
   SetDockClass(&framework::TfrmAnyEditMain::staticMetaObject);
   auto* layout = new QVBoxLayout(ClientArea());
@@ -96,13 +96,13 @@ TfrmDbmsOutput::TfrmDbmsOutput(QWidget* owner, std::unique_ptr<TDbmsOutputCalls>
   FEnablePending = true;
   FFetchArmed = true;
   FNewOutput = false;
-  btnOnTop->setChecked(framework::ReadRegBool(kScope, kBehavior, kStayOnTop, false));
+  btnOnTop->setChecked(framework::ReadRegBool(kDbmsOutputScope, kBehavior, kStayOnTop, false));
   ApplyStayOnTop();
 }
 
 TfrmDbmsOutput::~TfrmDbmsOutput() {
   try {
-    framework::WriteRegBool(kScope, kBehavior, kStayOnTop, btnOnTop->isChecked());
+    framework::WriteRegBool(kDbmsOutputScope, kBehavior, kStayOnTop, btnOnTop->isChecked());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "saving the output window's settings failed: %s\n", e.what());
   }

@@ -315,9 +315,13 @@ void TfraEditor::RememberCaret() {
 void TfraEditor::RestoreCaret() { GotoLine(m_rememberedLine, m_rememberedColumn, true); }
 
 void TfraEditor::ShowCaretPosition() {
-  if (!SyntaxMemo->isVisible() || !m_hooks.ShowMessagePanel) return;
   QWidget* focus = QApplication::focusWidget();
   if (!focus || !isAncestorOf(focus)) return;
+  ShowCaretPanel();
+}
+
+void TfraEditor::ShowCaretPanel() {
+  if (!SyntaxMemo->isVisible() || !m_hooks.ShowMessagePanel) return;
   m_hooks.ShowMessagePanel(QStringLiteral("%1:%2").arg(CaretLine() + 1).arg(CaretColumn() + 1));
 }
 

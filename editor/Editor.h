@@ -117,7 +117,10 @@ public:
   void FocusEditor();
   void RememberCaret();
   void RestoreCaret();
+  // The message panel shows the caret while the focus is in this frame.
   void ShowCaretPosition();
+  // The same whatever has the focus: after a search of this frame's memo.
+  void ShowCaretPanel();
   QString GetCaretPosText() const;
   int CaretLine() const;
   int CaretColumn() const;
@@ -220,6 +223,7 @@ private:
   void ApplyTemplateProps();
   void SetupGutter();
   void UpdateLineNumbers();
+  void FitNumberMargin(int digits);
   void UpdateGutterMarks(int line);
   void FillStatementMark(const TStatementMarkInfo& mark);
   void ClearStatementMarkRange(TStatementMark kind, int start, int end);

@@ -11,6 +11,7 @@ namespace editor {
 namespace {
 
 constexpr int kNumberMargin = 0;
+constexpr int kNumberMarginWidth = 26;
 constexpr int kSpacerMargin = 1;
 constexpr int kFoldMargin = 2;
 constexpr int kMarkerCurrent = 0;     // gutter object 0
@@ -41,7 +42,7 @@ QString Centered(const QString& text, int width) {
 void TfraEditor::SetupGutter() {
   QsciScintilla* m = SyntaxMemo;
   m->setMarginType(kNumberMargin, QsciScintilla::TextMargin);
-  m->setMarginWidth(kNumberMargin, 26);
+  m->setMarginWidth(kNumberMargin, kNumberMarginWidth);
   m->setMarginMarkerMask(kNumberMargin,
                          (1 << kMarkerCurrent) | (1 << kMarkerBreakpoint) | (1 << kMarkerBoth) | kBookmarkMask);
   m->setMarginType(kSpacerMargin, QsciScintilla::SymbolMargin);
@@ -93,6 +94,14 @@ QString TfraEditor::SyntaxMemoGetLineNumberStr(int line) const {
   return QStringLiteral(".");
 }
 
+// The number band is 26 pixels wide, wider when the numbers of `digits` digits need more.
+void TfraEditor::FitNumberMargin(int digits) {
+  const QByteArray widest(digits, '9');
+  const int needed = static_cast<int>(
+      SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, kNumberStyle, widest.constData()));
+  SyntaxMemo->setMarginWidth(kNumberMargin, std::max(kNumberMarginWidth, needed + 4));
+}
+
 // Sets the gutter texts of the lines on screen; only when what is on screen changed.
 void TfraEditor::UpdateLineNumbers() {
   const int first = static_cast<int>(SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
@@ -107,8 +116,9 @@ void TfraEditor::UpdateLineNumbers() {
   m_numberedFirst = first;
   m_numberedLast = last;
   m_numberedCaret = caret;
-  m_numberedLines = lines;
   const int width = static_cast<int>(QString::number(lines).size());
+  if (lines != m_numberedLines) FitNumberMargin(width);
+  m_numberedLines = lines;
   for (int line = first; line <= last; ++line) {
     const QByteArray text = Centered(SyntaxMemoGetLineNumberStr(line), width).toUtf8();
     SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_MARGINSETTEXT, line, text.constData());

@@ -36,16 +36,21 @@ private:
 
 }  // namespace
 
+// The search dialogs move the caret while they have the focus; the position shows afterwards.
 bool TfraEditor::actFindExecute() {
   TfrmEditorTemplate& tpl = Template();
   tpl.SyntFindDialog.SetControl(SyntaxMemo);
-  return tpl.SyntFindDialog.Execute(this);
+  const bool found = tpl.SyntFindDialog.Execute(this);
+  ShowCaretPanel();
+  return found;
 }
 
 bool TfraEditor::actSearchAgainExecute() {
   TfrmEditorTemplate& tpl = Template();
   tpl.SyntFindDialog.SetControl(SyntaxMemo);
-  return tpl.SyntFindDialog.FindNext();
+  const bool found = tpl.SyntFindDialog.FindNext();
+  ShowCaretPanel();
+  return found;
 }
 
 int TfraEditor::actReplaceExecute() {
@@ -53,6 +58,7 @@ int TfraEditor::actReplaceExecute() {
   tpl.SyntReplaceDialog.SetControl(SyntaxMemo);
   tpl.ReplaceCount = 0;
   tpl.SyntReplaceDialog.Execute(this);
+  ShowCaretPanel();
   if (tpl.ReplaceCount > 0)
     framework::ShowMessageBox(QString::number(tpl.ReplaceCount) + QStringLiteral(" occurences replaced."),
                               framework::TMsgDlgType::mtInformation, framework::mbOK);

@@ -198,6 +198,10 @@ void TfrmMain::actDisconnectExecute() {
   ClearStatusText();
   OraSession.disconnect();
   actDisconnect->setEnabled(OraSession.connected());
+  // The title and Commit and Rollback show the connection too: the session's transaction ended
+  // with it.
+  UpdateTransactionState();
+  UpdateCaption();
 }
 
 void TfrmMain::EndTransaction(const QString& sql) {

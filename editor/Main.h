@@ -71,6 +71,8 @@ public:
   void actCommitExecute();
   void actRollbackExecute();
   void BuildReopenMenu();
+  // Makes the file the newest recent file, in the store and in the "&Reopen" menu.
+  void RememberFile(const QString& fileName);
   // Opens `fileName` as a recent file or a dropped file (asks first when the text is modified).
   void OpenRecentFile(const QString& fileName);
   void OpenDroppedFile(const QString& fileName);

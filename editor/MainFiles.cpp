@@ -25,23 +25,39 @@ void TfrmMain::fraEditoractFileNewExecute() {
 
 void TfrmMain::fraEditoractFileOpenExecute() {
   fraEditor->actFileOpenExecute();
-  AddToMruList(fraEditor->FileName());
+  RememberFile(fraEditor->FileName());
   UpdateCaption();
   ShowReadOnlyState();
 }
 
-void TfrmMain::fraEditoractFileSaveExecute() { fraEditor->actFileSaveExecute(); }
+// Saving an unnamed text asks for a name, as Save As does; the new name shows at once.
+void TfrmMain::fraEditoractFileSaveExecute() {
+  const QString before = fraEditor->FileName();
+  fraEditor->actFileSaveExecute();
+  if (fraEditor->FileName() == before) return;
+  RememberFile(fraEditor->FileName());
+  UpdateCaption();
+}
 
 void TfrmMain::fraEditoractFileSaveAsExecute() {
   fraEditor->actFileSaveAsExecute();
-  AddToMruList(fraEditor->FileName());
+  RememberFile(fraEditor->FileName());
   UpdateCaption();
+}
+
+void TfrmMain::RememberFile(const QString& fileName) {
+  AddToMruList(fileName);
+  BuildReopenMenu();
 }
 
 void TfrmMain::ShowReadOnlyState() { SetMessageText(fraEditor->GetReadOnly() ? QStringLiteral("ReadOnly") : QString()); }
 
 void TfrmMain::BuildReopenMenu() {
-  mnuReopen->clear();
+  // The item that opened a recent file may be the one running: it goes once it has returned.
+  for (QAction* item : mnuReopen->actions()) {
+    mnuReopen->removeAction(item);
+    item->deleteLater();
+  }
   for (const QString& fileName : ReadMruList()) {
     if (fileName == fraEditor->FileName()) continue;
     QAction* item = mnuReopen->addAction(fileName);
@@ -53,7 +69,7 @@ void TfrmMain::OpenRecentFile(const QString& fileName) {
   fraEditor->ConfirmDiscardChanges();
   fraEditor->LoadFromFile(fileName);
   UpdateCaption();
-  AddToMruList(fileName);
+  RememberFile(fileName);
 }
 
 void TfrmMain::OpenDroppedFile(const QString& fileName) {
@@ -70,7 +86,7 @@ void TfrmMain::WMOpenCmdLineFile() {
   fraEditor->LoadFromFile(canonical.isEmpty() ? fileName : canonical);
   UpdateCaption();
   ShowReadOnlyState();
-  AddToMruList(fraEditor->FileName());
+  RememberFile(fraEditor->FileName());
 }
 
 void TfrmMain::UpdateCaption() {

@@ -1,13 +1,12 @@
 #include "editor/Outline.h"
 
+#include "editor/PlSqlScanner.h"
+
 #include <algorithm>
 
 namespace editor {
 
 namespace {
-
-bool IsWordStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80; }
-bool IsWordChar(unsigned char c) { return IsWordStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '#'; }
 
 bool Is(std::string_view word, std::string_view keyword) {
   return word.size() == keyword.size() &&

@@ -31,8 +31,6 @@ const KeywordGroups& Groups() {
 }
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsWordStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80; }
-bool IsWordChar(unsigned char c) { return IsWordStart(c) || IsDigit(c) || c == '$' || c == '#'; }
 bool IsSymbol(unsigned char c) {
   return c == '/' || c == ',' || c == '.' || c == ';' || c == ':' || c == '(' || c == ')' || c == '=' || c == '<' ||
          c == '>' || c == '+' || c == '-';

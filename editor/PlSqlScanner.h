@@ -41,6 +41,13 @@ struct TPlSqlLine {
 void ScanPlSql(std::string_view text, TPlSqlLineState state, std::vector<uint8_t>& styles,
                std::vector<TPlSqlLine>& lines);
 
+// Bytes of a PL/SQL word: it starts with a letter, '_' or a byte of a multi-byte character, and goes
+// on with those, digits, '$' and '#'.
+inline bool IsWordStart(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+}
+inline bool IsWordChar(unsigned char c) { return IsWordStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '#'; }
+
 // The keyword style of `word` (any case), psIdentifier for none. `firstOnLine` lets SQL*Plus
 // commands count.
 TPlSqlStyle KeywordStyle(std::string_view word, bool firstOnLine);

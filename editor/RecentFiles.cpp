@@ -7,7 +7,7 @@ namespace editor {
 namespace {
 
 constexpr int kMruCount = 10;
-const QString kScope = QStringLiteral("frmMain");
+const QString kMainFormScope = QStringLiteral("frmMain");
 const QString kSection = QStringLiteral("MRU");
 
 QString ValueName(int digit) { return QStringLiteral("File-%1").arg(digit); }
@@ -17,7 +17,7 @@ QString ValueName(int digit) { return QStringLiteral("File-%1").arg(digit); }
 QStringList ReadMruList() {
   QStringList list;
   for (int digit = 0; digit < kMruCount; ++digit) {
-    const QString name = framework::ReadRegString(kScope, kSection, ValueName(digit), QString());
+    const QString name = framework::ReadRegString(kMainFormScope, kSection, ValueName(digit), QString());
     if (!name.isEmpty()) list.append(name);
   }
   return list;
@@ -29,7 +29,7 @@ void AddToMruList(const QString& fileName) {
   list.removeAll(fileName);
   list.prepend(fileName);
   for (int digit = 0; digit < kMruCount; ++digit)
-    framework::WriteRegString(kScope, kSection, ValueName(digit), digit < list.size() ? list[digit] : QString());
+    framework::WriteRegString(kMainFormScope, kSection, ValueName(digit), digit < list.size() ? list[digit] : QString());
 }
 
 }  // namespace editor

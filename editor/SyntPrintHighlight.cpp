@@ -1,5 +1,7 @@
 #include "editor/SyntPrintHighlight.h"
 
+#include "editor/ScintillaSend.h"
+
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -8,10 +10,6 @@ namespace editor {
 namespace {
 
 using Sci = QsciScintillaBase;
-
-long Send(QsciScintilla& memo, unsigned int message, unsigned long w = 0, long l = 0) {
-  return memo.SendScintilla(message, w, l);
-}
 
 long Bgr(const QColor& color) { return color.red() | (color.green() << 8) | (color.blue() << 16); }
 QColor FromBgr(long bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }

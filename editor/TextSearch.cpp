@@ -1,5 +1,7 @@
 #include "editor/TextSearch.h"
 
+#include "editor/ScintillaSend.h"
+
 #include <Qsci/qsciscintilla.h>
 
 namespace editor {
@@ -7,10 +9,6 @@ namespace editor {
 namespace {
 
 using Sci = QsciScintillaBase;
-
-long Send(QsciScintilla& memo, unsigned message, unsigned long wParam = 0, long lParam = 0) {
-  return memo.SendScintilla(message, wParam, lParam);
-}
 
 int SearchFlags(const TSearchOptions& options) {
   int flags = 0;

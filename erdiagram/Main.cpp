@@ -1,9 +1,352 @@
 #include "erdiagram/Main.h"
 
+#include "components/FlowChart.h"
+#include "components/FlowChartPrint.h"
+#include "erdiagram/ErChart.h"
+#include "erdiagram/SchemaScan.h"
+#include "erdiagram/StartupDialogs.h"
+#include "framework/Application.h"
+#include "framework/HeaderStrip.h"
+#include "framework/GenUtils.h"
+#include "framework/MainStatusBar.h"
+#include "framework/RegUtils.h"
+#include "platform/WindowMessages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
 namespace erdiagram {
 
-TfrmMain::TfrmMain(QWidget* parent) : TfrmAnyMain(parent) {}
+namespace {
 
-TfrmMain::~TfrmMain() = default;
+QAction* MakeAction(QObject* owner, const char* name, const QString& caption) {
+  auto* action = new QAction(caption, owner);
+  action->setObjectName(QString::fromLatin1(name));
+  return action;
+}
+
+QToolButton* MakeZoomButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setText(caption);
+  button->setToolTip(hint);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return button;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(QWidget* parent)
+    : TfrmAnyMain(parent), m_printLink(std::make_unique<components::TFcReportLink>()) {
+  CreateWorkArea();
+  CreateMenus();
+  m_hintTimer = new QTimer(this);
+  m_hintTimer->setSingleShot(true);
+  m_hintTimer->setInterval(2000);
+  connect(m_hintTimer, &QTimer::timeout, this, [this] { ShowHint(); });
+  qApp->installEventFilter(this);
+}
+
+TfrmMain::~TfrmMain() {
+  qApp->removeEventFilter(this);
+  // The chart's items point into the diagram: they go first.
+  if (m_chart) ClearChart();
+}
+
+void TfrmMain::CreateWorkArea() {
+  auto* area = new QWidget(this);
+  auto* column = new QVBoxLayout(area);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  hdHeader = new framework::THeaderStrip(area);
+  column->addWidget(hdHeader);
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  column->addLayout(row, 1);
+  dxFlowChart = new components::TFlowChart(area);
+  dxFlowChart->setObjectName(QStringLiteral("dxFlowChart"));
+  row->addWidget(dxFlowChart, 1);
+  auto* zoomBar = new QWidget(area);
+  zoomBar->setObjectName(QStringLiteral("plZoom"));
+  zoomBar->setFixedWidth(60);
+  auto* bar = new QVBoxLayout(zoomBar);
+  bar->setContentsMargins(2, 2, 2, 2);
+  btnZoom100Percent = MakeZoomButton(zoomBar, "btnZoom100Percent", QStringLiteral("100 %"), QStringLiteral("Zoom to 100 %"));
+  btnZoomToFit = MakeZoomButton(zoomBar, "btnZoomToFit", QStringLiteral("Fit form"), QStringLiteral("Zoom to fit form"));
+  btnTidyUp = MakeZoomButton(zoomBar, "btnTidyUp", QStringLiteral("Tidy up"), QStringLiteral("Tidy up connections"));
+  tbZoom = new QSlider(Qt::Vertical, zoomBar);
+  tbZoom->setObjectName(QStringLiteral("tbZoom"));
+  tbZoom->setToolTip(QStringLiteral("Zoom"));
+  tbZoom->setRange(0, 99);
+  tbZoom->setTickInterval(5);
+  tbZoom->setTickPosition(QSlider::TicksBothSides);
+  tbZoom->setPageStep(10);
+  // Top is position 0, that is zoom 100.
+  tbZoom->setInvertedAppearance(true);
+  tbZoom->setValue(50);
+  for (QWidget* w : std::initializer_list<QWidget*>{btnZoom100Percent, btnZoomToFit, btnTidyUp}) bar->addWidget(w);
+  bar->addWidget(tbZoom, 1, Qt::AlignHCenter);
+  row->addWidget(zoomBar);
+  setCentralWidget(area);
+
+  cmbTableNames = new QComboBox(this);
+  cmbTableNames->setObjectName(QStringLiteral("cmbTableNames"));
+  cmbTableNames->setToolTip(QStringLiteral("Find table"));
+  cmbTableNames->setMaxVisibleItems(12);
+  cmbTableNames->setMinimumWidth(200);
+  StatusBar->insertWidget(0, cmbTableNames);
+
+  dxFlowChart->CanDrag = dxFlowChart->CanSelect = dxFlowChart->MultiSelect = dxFlowChart->HideSelection = true;
+  dxFlowChart->OnSelected = [this](QGraphicsItem* item) { dxFlowChartSelected(item); };
+  dxFlowChart->OnMouseMove = [this](QMouseEvent* event) {
+    if (event->buttons() == Qt::NoButton && event->modifiers() == Qt::NoModifier)
+      dxFlowChartMouseMove(event->position().toPoint());
+  };
+  connect(btnZoom100Percent, &QToolButton::clicked, this, [this] { framework::RunGuarded([this] { btnZoom100PercentClick(); }); });
+  connect(btnZoomToFit, &QToolButton::clicked, this, [this] { framework::RunGuarded([this] { btnZoomToFitClick(); }); });
+  connect(btnTidyUp, &QToolButton::clicked, this, [this] { framework::RunGuarded([this] { btnTidyUpClick(); }); });
+  connect(tbZoom, &QSlider::valueChanged, this, [this] { framework::RunGuarded([this] { cxTrackBarZoomPropertiesChange(); }); });
+  connect(cmbTableNames, &QComboBox::activated, this,
+          [this] { framework::RunGuarded([this] { cmbTableNamesPropertiesCloseUp(); }); });
+}
+
+void TfrmMain::CreateMenus() {
+  auto guarded = [this](QAction* action, void (TfrmMain::*handler)()) {
+    connect(action, &QAction::triggered, this, [this, handler] { framework::RunGuarded([this, handler] { (this->*handler)(); }); });
+  };
+  mnuFile->setTitle(QStringLiteral("&File "));
+  mnuScanSchema = MakeAction(this, "mnuScanSchema", QStringLiteral("&Scan Schema ..."));
+  guarded(mnuScanSchema, &TfrmMain::mnuScanSchemaClick);
+  mnuSaveAs = MakeAction(this, "mnuSaveAs", QStringLiteral("&Save as ..."));
+  guarded(mnuSaveAs, &TfrmMain::mnuSaveAsClick);
+  mnuCopyToClipboard = MakeAction(this, "mnuCopyToClipboard", QStringLiteral("&Copy to clipboard"));
+  mnuCopyToClipboard->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  guarded(mnuCopyToClipboard, &TfrmMain::mnuCopyToClipboardClick);
+  mnuPrint = MakeAction(this, "mnuPrint", QStringLiteral("&Print ..."));
+  guarded(mnuPrint, &TfrmMain::mnuPrintClick);
+  QAction* exit = mnuExit;
+  mnuFile->insertAction(exit, mnuScanSchema);
+  mnuFile->insertSeparator(exit);
+  mnuFile->insertActions(exit, {mnuSaveAs, mnuCopyToClipboard});
+  mnuFile->insertSeparator(exit);
+  mnuFile->insertAction(exit, mnuPrint);
+  mnuFile->insertSeparator(exit);
+
+  QMenu* zoom = new QMenu(QStringLiteral("&Zoom"), this);
+  zoom->setObjectName(QStringLiteral("mnuZoom"));
+  mnuZoom100 = MakeAction(this, "mnuZoom100", QStringLiteral("&100 %"));
+  guarded(mnuZoom100, &TfrmMain::mnuZoom100Click);
+  mnuZoomToFit = MakeAction(this, "mnuZoomToFit", QStringLiteral("&Fit form"));
+  guarded(mnuZoomToFit, &TfrmMain::mnuZoomToFitClick);
+  zoom->addActions({mnuZoom100, mnuZoomToFit});
+  menuBar()->insertMenu(mnuHelp->menuAction(), zoom);
+}
+
+void TfrmMain::FormCreate() {
+  m_diagram = std::make_unique<TErDiagram>();
+  m_chart = std::make_unique<TErChart>(*dxFlowChart, *m_diagram);
+  m_scan = std::make_unique<TSchemaScan>(&OraSession);
+  m_scan->ShowStatus = [this](const QString& text) { SetStatusText(text); };
+  IncludeForeignSchemas = true;
+  SelectedRelation = nullptr;
+  m_dialogFolder = framework::ReadRegString(QStringLiteral("frmMain"), QStringLiteral("Directories"),
+                                            QStringLiteral("Diagram Directory"), framework::GetTempDir());
+  m_chart->SetZoom(100 - tbZoom->value());
+  TfrmAnyMain::FormCreate();
+}
+
+void TfrmMain::FormShow() {
+  TfrmAnyMain::FormShow();
+  platform::PostMessage(this, platform::WM_AFTERSHOW);
+}
+
+bool TfrmMain::event(QEvent* event) {
+  if (platform::MessageOf(event) == platform::WM_AFTERSHOW) {
+    framework::RunGuarded([this] { WMAfterShow(); });
+    return true;
+  }
+  return TfrmAnyMain::event(event);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  // The Delete key never deletes chart items: it acts as Escape.
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this && (widget == dxFlowChart || dxFlowChart->isAncestorOf(widget))) {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(watched, &escape);
+      return true;
+    }
+  }
+  return TfrmAnyMain::eventFilter(watched, event);
+}
+
+void TfrmMain::WMAfterShow() {
+  // Diagram files cannot be opened yet: without one, the start dialog decides.
+  if (dlgStartup().Execute() == 0) mnuScanSchemaClick();
+}
+
+TdlgStartup& TfrmMain::dlgStartup() {
+  if (!m_dlgStartup) m_dlgStartup = std::make_unique<TdlgStartup>(this);
+  return *m_dlgStartup;
+}
+
+TdlgCurrSchema& TfrmMain::dlgCurrSchema() {
+  if (!m_dlgCurrSchema) m_dlgCurrSchema = std::make_unique<TdlgCurrSchema>([this] { return GetCurrentUser(); }, this);
+  return *m_dlgCurrSchema;
+}
+
+QString TfrmMain::GetCurrentUser() { return m_diagram ? m_diagram->Schema : QString(); }
+
+QString TfrmMain::GetHelpTopic() const { return TfrmAnyMain::GetHelpTopic() + QStringLiteral("About_ER_Diagrammer.htm"); }
+
+// ---- zoom ----
+
+void TfrmMain::SetTrackBarFromZoom() {
+  const QSignalBlocker block(tbZoom);
+  tbZoom->setValue(std::clamp(100 - dxFlowChart->Zoom(), 0, 99));
+}
+
+void TfrmMain::cxTrackBarZoomPropertiesChange() {
+  m_chart->SetZoom(100 - tbZoom->value());
+  m_chart->UpdateLineCaptions();
+}
+
+void TfrmMain::btnZoom100PercentClick() {
+  m_chart->SetZoom(100);
+  const QSignalBlocker block(tbZoom);
+  tbZoom->setValue(0);
+}
+
+void TfrmMain::mnuZoom100Click() {
+  m_chart->SetZoom(100);
+  SetTrackBarFromZoom();
+}
+
+void TfrmMain::btnZoomToFitClick() {
+  m_chart->ZoomToFit();
+  SetTrackBarFromZoom();
+}
+
+void TfrmMain::mnuZoomToFitClick() {
+  m_chart->ZoomToFit();
+  SetTrackBarFromZoom();
+}
+
+void TfrmMain::btnTidyUpClick() {
+  m_chart->SetZoom(100);
+  m_chart->TidyUp();
+  m_chart->SetZoom(100 - tbZoom->value());
+}
+
+// ---- chart ----
+
+void TfrmMain::ClearChart() {
+  HintShape = nullptr;
+  HintLine = nullptr;
+  SelectedRelation = nullptr;
+  m_chart->ClearChart();
+}
+
+TErTable* TfrmMain::SelectedTable() const {
+  const QList<QGraphicsItem*> selected = dxFlowChart->SelectedItems();
+  if (selected.size() != 1) return nullptr;
+  auto* block = dynamic_cast<TERDiagramBlock*>(selected.first());
+  return block ? block->Table : nullptr;
+}
+
+void TfrmMain::dxFlowChartSelected(QGraphicsItem* item) {
+  auto* block = dynamic_cast<TERDiagramBlock*>(item);
+  if (block) {
+    cmbTableNames->setCurrentText(block->Table->Name);
+  } else {
+    cmbTableNames->setCurrentIndex(-1);
+  }
+  auto* line = dynamic_cast<TERDiagramLine*>(item);
+  SelectedRelation = line ? line->Relation : nullptr;
+}
+
+void TfrmMain::FillTableNameCombo() {
+  const QSignalBlocker block(cmbTableNames);
+  cmbTableNames->clear();
+  QList<TErTable*> tables;
+  for (int i = 0; i < m_diagram->Count(); ++i) {
+    if (m_diagram->Tables(i)->Shape.Visible) tables.append(m_diagram->Tables(i));
+  }
+  std::sort(tables.begin(), tables.end(), [](const TErTable* a, const TErTable* b) { return a->Name < b->Name; });
+  for (TErTable* table : tables) cmbTableNames->addItem(table->Name, QVariant::fromValue(static_cast<void*>(table)));
+  cmbTableNames->setCurrentIndex(-1);
+}
+
+void TfrmMain::cmbTableNamesPropertiesCloseUp() {
+  dxFlowChart->BeginUpdate();
+  dxFlowChart->ClearSelection();
+  auto* table = static_cast<TErTable*>(cmbTableNames->currentData().value<void*>());
+  TERDiagramBlock* block = table ? m_chart->Block(table) : nullptr;
+  if (block) {
+    table->Shape.Visible = true;
+    block->ApplyShape();
+    dxFlowChart->MakeVisible(block);
+    dxFlowChart->Select(block);
+  }
+  dxFlowChart->EndUpdate();
+  dxFlowChart->setFocus();
+  HintShape = block;
+}
+
+// ---- hints ----
+
+void TfrmMain::dxFlowChartMouseMove(const QPoint& viewportPoint) {
+  m_hintPoint = viewportPoint;
+  TErTable* table = m_chart->TableAt(viewportPoint);
+  TERDiagramBlock* shape = table ? m_chart->Block(table) : nullptr;
+  if (shape && shape != HintShape) {
+    HintShape = shape;
+    HintLine = nullptr;
+    m_hintTimer->start();
+    return;
+  }
+  if (shape) return;
+  HintShape = nullptr;
+  TErRelation* line = m_chart->RelationAt(viewportPoint);
+  if (line != HintLine) {
+    HintLine = line;
+    if (line) {
+      m_hintTimer->start();
+    } else {
+      QToolTip::hideText();
+    }
+  }
+}
+
+void TfrmMain::ShowHint() {
+  THintText hint;
+  QPoint at;
+  if (HintShape) {
+    hint = TableHint(*HintShape->Table);
+    const QPoint bottomLeft = dxFlowChart->mapFromScene(HintShape->mapToScene(QPointF(0, HintShape->Height())));
+    at = dxFlowChart->viewport()->mapToGlobal(bottomLeft + QPoint(4, 2));
+  } else if (HintLine) {
+    hint = RelationHint(*HintLine);
+    at = dxFlowChart->viewport()->mapToGlobal(m_hintPoint + QPoint(10, 10));
+  } else {
+    return;
+  }
+  const QString html = QStringLiteral("<b>") + hint.Caption.toHtmlEscaped() + QStringLiteral("</b><br>") +
+                       hint.Text.toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+  QToolTip::showText(at, html, dxFlowChart, QRect(), 6000);
+}
 
 }  // namespace erdiagram

@@ -13,7 +13,6 @@
 namespace framework {
 
 namespace {
-const QString kDocked = QStringLiteral("Docked");
 }
 
 TfrmAnyDockable::TfrmAnyDockable(QWidget* owner) : TdlgAnyRollup(owner), FDockClass(&QWidget::staticMetaObject) {
@@ -145,7 +144,7 @@ bool TfrmAnyDockable::event(QEvent* event) {
 }
 
 void TfrmAnyDockable::WMAutoDock(intptr_t site) {
-  if (!ReadRegBool(objectName(), QString(), kDocked, true)) return;
+  if (!ReadRegBool(objectName(), QString(), kDockedValue, true)) return;
   if (site != 0) {
     auto* container = dynamic_cast<TDockContainer*>(reinterpret_cast<QWidget*>(site));
     if (container) ManualDock(container, nullptr, TAlign::alClient);

@@ -11,6 +11,7 @@
 #include "framework/DockSite.h"
 
 #include <QSize>
+#include <QString>
 #include <cstdint>
 #include <memory>
 
@@ -18,6 +19,9 @@ namespace framework {
 
 class TDockDrag;
 class TDockPanels;
+
+// The setting, in each dockable window's own scope, that says whether it opens docked.
+inline const QString kDockedValue = QStringLiteral("Docked");
 
 class TfrmAnyDockable : public TdlgAnyRollup, public TDockSite {
   Q_OBJECT

@@ -29,6 +29,7 @@ namespace framework {
 class TMainStatusBar;
 class TdmGlobal;
 class TdlgConnect;
+class TdlgSettings;
 
 class TfrmAnyMain : public QMainWindow {
   Q_OBJECT
@@ -86,6 +87,9 @@ public:
   // ---- shared data and the connection dialog (made on first use) ----
   TdmGlobal& dmGlobal();
   TdlgConnect& dlgConnect();
+  // Makes the program's options dialog (once, at start-up), owned by this window; the session
+  // settings it applies go to OraSession.
+  TdlgSettings& CreateSettingsDialog();
 
   // ---- operations ----
   void SetStatusText(const QString& text);

@@ -69,20 +69,30 @@ QString GetSpecialFolder(TSpecialFolder folder);
 void ShowOpenWithDialog(const QString& file);
 
 // File types live in the user's XDG MIME and desktop-entry files; nothing here replaces
-// another program's default or runs a shell.
+// another program's default, defines or changes a type of the system's MIME database, or runs a
+// shell. Types of our own ("application/x-brenmoor-" + extension) exist only for extensions
+// that no type of the system claims.
+// The system's type for files with `extension` (no dot), else our own type's name.
+QString MimeTypeOfExtension(const QString& extension);
 // The program that opens files with `extension` (no dot) by default; the user's own choices
 // only when `currentUserOnly`; empty when none.
 QString GetAssociatedProgram(const QString& extension, bool currentUserOnly);
-// Registers the extension for `programPath`: a MIME type (`contentType`, or the one the system
-// knows for the extension) with `description` unless it has one, the program's desktop entry,
-// and the program as the type's default when no program is yet. `createShellNew` and `verb`
-// have no counterpart here (the only verb is open).
+// Registers the extension for `programPath`. When a type of the system claims the extension,
+// the program is only offered for it in its desktop entry. Otherwise our own type is defined
+// (with `description`, as a kind of `contentType` when one is given) unless it is, the program's
+// desktop entry lists it, and the program becomes its default when it has none yet.
+// `createShellNew` and `verb` have no counterpart here (the only verb is open).
 void RegisterFileType(const QString& extension, const QString& description, const QString& programPath,
                       const QString& contentType, bool createShellNew, const QString& verb);
 // The program's desktop entry, named `friendlyName`.
 void RegisterApplication(const QString& programPath, const QString& friendlyName);
-// Offers the program for the extension's type; with `plainText`, the type is marked as text.
+// Offers the program for the extension's type in its desktop entry. Our own type (defined when
+// no type of the system claims the extension) is also added to the user's associations and,
+// with `plainText`, is a kind of text.
 void AddOpenWithEntry(const QString& extension, const QString& programPath, bool plainText);
+// Removes the MIME packages that earlier versions wrote for the extensions and that define a
+// type other than our own; true when one was removed.
+bool RemoveFormerMimePackages(const QStringList& extensions);
 // Rebuilds the desktop's MIME and application caches once after a batch of the registrations above.
 void RefreshDesktopDatabases();
 // A symbolic link `shortcutFile` to `targetFile`; false when it cannot be made.

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -27,10 +26,38 @@ QString UserMimeAppsList() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/mimeapps.list");
 }
 
-// The MIME type the system knows for the extension, or one of our own.
-QString MimeTypeOfExtension(const QString& extension) {
-  const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(QStringLiteral("x.") + extension);
-  return types.isEmpty() ? QStringLiteral("application/x-") + extension.toLower() : types.first().name();
+// The folders of the system's MIME database: every XDG data folder but the user's own.
+QStringList SystemMimeFolders() {
+  QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+  if (dirs.trimmed().isEmpty()) dirs = QStringLiteral("/usr/local/share:/usr/share");
+  QStringList folders;
+  for (const QString& dir : dirs.split(':', Qt::SkipEmptyParts)) folders << dir + QStringLiteral("/mime");
+  return folders;
+}
+
+// The type of the system's MIME database that claims "*.extension" (any letter case), or empty.
+// The database's compiled glob lists read "weight:type:pattern[:flags]".
+QString SystemMimeTypeOfExtension(const QString& extension) {
+  const QString pattern = QStringLiteral("*.") + extension;
+  for (const QString& folder : SystemMimeFolders()) {
+    QFile globs(folder + QStringLiteral("/globs2"));
+    if (!globs.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
+    while (!globs.atEnd()) {
+      const QString line = QString::fromUtf8(globs.readLine()).trimmed();
+      if (line.startsWith('#')) continue;
+      const QStringList parts = line.split(':');
+      if (parts.size() >= 3 && parts[2].compare(pattern, Qt::CaseInsensitive) == 0) return parts[1];
+    }
+  }
+  return {};
+}
+
+QString OwnMimeType(const QString& extension) { return QStringLiteral("application/x-brenmoor-") + extension.toLower(); }
+
+QString MimePackagePath(const QString& fileName) { return DataHome() + QStringLiteral("/mime/packages/") + fileName; }
+
+QString OwnMimePackageName(const QString& extension) {
+  return QStringLiteral("brenmoor-%1.xml").arg(extension.toLower());
 }
 
 // A path quoted for a desktop entry's Exec line.
@@ -58,10 +85,11 @@ void EnsureDesktopEntry(const QString& programPath, const QString& name, const Q
   entry.Save();
 }
 
-// Writes a MIME package of the user's unless it exists (a description is never replaced).
-void EnsureMimePackage(const QString& fileName, const QString& mimeType, const QString& comment,
-                       const QString& extension, bool plainText) {
-  const QString path = DataHome() + QStringLiteral("/mime/packages/") + fileName;
+// Writes the package that defines our own type for the extension, unless it exists (a
+// description is never replaced). `parentType` makes it a kind of that type (text/plain: text
+// search and text editors apply).
+void EnsureOwnMimePackage(const QString& extension, const QString& comment, const QString& parentType) {
+  const QString path = MimePackagePath(OwnMimePackageName(extension));
   if (QFileInfo::exists(path)) return;
   QDir().mkpath(QFileInfo(path).absolutePath());
   QSaveFile file(path);
@@ -72,14 +100,14 @@ void EnsureMimePackage(const QString& fileName, const QString& mimeType, const Q
   xml.writeStartElement(QStringLiteral("mime-info"));
   xml.writeDefaultNamespace(QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info"));
   xml.writeStartElement(QStringLiteral("mime-type"));
-  xml.writeAttribute(QStringLiteral("type"), mimeType);
+  xml.writeAttribute(QStringLiteral("type"), OwnMimeType(extension));
   if (!comment.isEmpty()) xml.writeTextElement(QStringLiteral("comment"), comment);
-  if (plainText) {
+  if (!parentType.isEmpty()) {
     xml.writeEmptyElement(QStringLiteral("sub-class-of"));
-    xml.writeAttribute(QStringLiteral("type"), QStringLiteral("text/plain"));
+    xml.writeAttribute(QStringLiteral("type"), parentType);
   }
   xml.writeEmptyElement(QStringLiteral("glob"));
-  xml.writeAttribute(QStringLiteral("pattern"), QStringLiteral("*.") + extension);
+  xml.writeAttribute(QStringLiteral("pattern"), QStringLiteral("*.") + extension.toLower());
   xml.writeEndDocument();
   file.commit();
 }
@@ -101,6 +129,11 @@ QString FindDesktopEntry(const QString& id) {
 
 QString DesktopEntryId(const QString& programPath) {
   return QStringLiteral("brenmoor-") + QFileInfo(programPath).fileName().toLower() + QStringLiteral(".desktop");
+}
+
+QString MimeTypeOfExtension(const QString& extension) {
+  const QString system = SystemMimeTypeOfExtension(extension);
+  return system.isEmpty() ? OwnMimeType(extension) : system;
 }
 
 QString GetAssociatedProgram(const QString& extension, bool currentUserOnly) {
@@ -126,9 +159,14 @@ QString GetAssociatedProgram(const QString& extension, bool currentUserOnly) {
 void RegisterFileType(const QString& extension, const QString& description, const QString& programPath,
                       const QString& contentType, bool, const QString&) {
   if (extension.trimmed().isEmpty()) return;
-  const QString mimeType = contentType.isEmpty() ? MimeTypeOfExtension(extension) : contentType;
-  EnsureMimePackage(QStringLiteral("brenmoor-%1.xml").arg(extension.toLower()), mimeType, description, extension,
-                    false);
+  const QString claimed = SystemMimeTypeOfExtension(extension);
+  if (!claimed.isEmpty()) {
+    // Another type owns the extension: the program is offered for it, nothing more.
+    EnsureDesktopEntry(programPath, QString(), claimed);
+    return;
+  }
+  const QString mimeType = OwnMimeType(extension);
+  EnsureOwnMimePackage(extension, description, contentType);
   EnsureDesktopEntry(programPath, QString(), mimeType);
   TKeyFile apps(UserMimeAppsList());
   if (apps.Value(kDefaults, mimeType).isEmpty()) {
@@ -144,14 +182,32 @@ void RegisterApplication(const QString& programPath, const QString& friendlyName
 
 void AddOpenWithEntry(const QString& extension, const QString& programPath, bool plainText) {
   if (extension.trimmed().isEmpty()) return;
-  const QString mimeType = MimeTypeOfExtension(extension);
+  const QString claimed = SystemMimeTypeOfExtension(extension);
+  if (!claimed.isEmpty()) {
+    EnsureDesktopEntry(programPath, QString(), claimed);
+    return;
+  }
+  const QString mimeType = OwnMimeType(extension);
+  EnsureOwnMimePackage(extension, QString(), plainText ? QStringLiteral("text/plain") : QString());
   EnsureDesktopEntry(programPath, QString(), mimeType);
   TKeyFile apps(UserMimeAppsList());
   apps.AddListItem(kAdded, mimeType, DesktopEntryId(programPath));
   apps.Save();
-  if (plainText)
-    EnsureMimePackage(QStringLiteral("brenmoor-%1-text.xml").arg(extension.toLower()), mimeType, QString(), extension,
-                      true);
+}
+
+bool RemoveFormerMimePackages(const QStringList& extensions) {
+  bool removed = false;
+  for (const QString& extension : extensions) {
+    // Earlier versions wrote these two packages, also for types the system already had.
+    if (QFile::remove(MimePackagePath(QStringLiteral("brenmoor-%1-text.xml").arg(extension.toLower())))) removed = true;
+    const QString own = MimePackagePath(OwnMimePackageName(extension));
+    QFile file(own);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const bool ours = file.readAll().contains(QByteArrayLiteral("type=\"") + OwnMimeType(extension).toUtf8() + '"');
+    file.close();
+    if (!ours && QFile::remove(own)) removed = true;
+  }
+  return removed;
 }
 
 void RefreshDesktopDatabases() {

@@ -6,14 +6,16 @@
 #include <QBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+
+#include <cmath>
 
 namespace framework {
 
 namespace {
-const QString kDocked = QStringLiteral("Docked");
 
 void WriteDocked(TfrmAnyDockable* client, bool docked) {
-  if (!client->objectName().isEmpty()) WriteRegBool(client->objectName(), QString(), kDocked, docked);
+  if (!client->objectName().isEmpty()) WriteRegBool(client->objectName(), QString(), kDockedValue, docked);
 }
 
 // Collapsed panels are this thin, but a drag finds them within this distance.
@@ -171,6 +173,19 @@ TDockPanels::TDockPanels(QWidget* parent) : QWidget(parent) {
   outer->addLayout(row, 1);
   outer->addWidget(HSplitter);
   outer->addWidget(plDockBottom);
+}
+
+void TDockPanels::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const QSize before = event->oldSize();
+  const auto keepShare = [](TDockPanel* panel, int was, int now) {
+    if (!panel->IsOpen() || was <= 0 || was == now) return;
+    const int size = static_cast<int>(std::lround(double(panel->PanelSize()) * now / was));
+    panel->SetPanelSize(std::max(TDockSplitter::kMinPanelSize, size));
+  };
+  if (!before.isValid()) return;
+  keepShare(plDockBottom, before.height(), event->size().height());
+  keepShare(plDockLeft, before.width(), event->size().width());
 }
 
 void TDockPanels::SetCentralWidget(QWidget* widget) {

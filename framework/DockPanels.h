@@ -92,6 +92,11 @@ public:
   TDockSplitter* VSplitter = nullptr;
   TDockSplitter* HSplitter = nullptr;
 
+protected:
+  // An open panel keeps its share of the window when the window is resized, so that a small
+  // window still leaves the work area its room.
+  void resizeEvent(QResizeEvent* event) override;
+
 private:
   QWidget* m_central = nullptr;
 };

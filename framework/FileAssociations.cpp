@@ -27,9 +27,8 @@ bool SameFileName(const QString& a, const QString& b) {
 
 void RegisterScriptFiles(const QString& editor) {
   const QString associated = GetAssociatedProgram(QStringLiteral("SQL"), false);
-  // The system's own type of ".sql" files; claiming text/plain would take over every text file.
   if (associated.isEmpty() || (associated != editor && SameFileName(associated, editor)))
-    RegisterFileType(QStringLiteral("SQL"), QStringLiteral("SQL Script"), editor, QString(), true,
+    RegisterFileType(QStringLiteral("SQL"), QStringLiteral("SQL Script"), editor, QStringLiteral("text/plain"), true,
                      QStringLiteral("open"));
   RegisterApplication(editor, QStringLiteral("SQL Editor"));
   for (const QString& extension : ScriptExtensions()) AddOpenWithEntry(extension, editor, true);
@@ -55,6 +54,10 @@ const QStringList& ScriptExtensions() {
 }
 
 void RegisterFileAssociations(const QString& scope, const QString& programFolder, const QString& version) {
+  // What earlier versions wrote over the system's own types goes at every start.
+  bool removed = false;
+  Ignoring([&] { removed = RemoveFormerMimePackages(ScriptExtensions() + QStringList{QStringLiteral("DGR")}); });
+  if (removed) Ignoring([] { RefreshDesktopDatabases(); });
   const QString key = QStringLiteral("V.") + version;
   try {
     if (ReadRegBool(scope, kSection, key, false)) return;

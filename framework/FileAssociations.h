@@ -9,7 +9,8 @@ namespace framework {
 // The 40 script extensions the SQL editor is offered for.
 const QStringList& ScriptExtensions();
 
-// Registers the file types of the programs in `programFolder` unless the boolean under `scope`,
+// Removes what earlier versions wrote over the system's MIME types, then registers the file
+// types of the programs in `programFolder` unless the boolean under `scope`,
 // section "FileExtensionsRegistered", value "V." + `version` is true; then stores true there.
 // Script files ("SQL") go to Scrivo when no program or a program of the same file name opens
 // them; diagram files ("DGR") to Relmap unless exactly that program or one of another file name

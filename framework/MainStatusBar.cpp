@@ -18,7 +18,8 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QStatusBar(parent) {
     label->setFrameShadow(QFrame::Sunken);
     if (widths[i] > 0) label->setFixedWidth(widths[i]);
     m_panels[size_t(i)] = label;
-    // The status line takes the room that is left.
+    // The status line takes the room that is left; a long text is cut, it never widens the window.
+    if (i == pnlStatus) label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     addPermanentWidget(label, i == pnlStatus ? 1 : 0);
   }
   m_panels[pnlKeyboard]->setTextFormat(Qt::RichText);

@@ -25,8 +25,6 @@ namespace framework {
 
 namespace {
 
-const QString kMsgDialogsSection = QStringLiteral("MsgDialogs");
-
 // Settings of the switchable warnings live under the name of the application's main form.
 QString MainFormName() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -77,7 +75,7 @@ int DontShowAgainWarning(const QString& message, bool withCancel, const QString&
 
 int DontShowAgainTaskDialog(const QString& message, bool withCancel, const QString& key) {
   const QString scope = MainFormName();
-  if (ReadRegBool(scope, kMsgDialogsSection, key, false)) return mrNone;
+  if (IsMessageHidden(key, scope)) return mrNone;
 
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("Warning"),
                   withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
@@ -85,7 +83,7 @@ int DontShowAgainTaskDialog(const QString& message, bool withCancel, const QStri
   box.setCheckBox(new QCheckBox(QStringLiteral("Do not ask me next time"), &box));
   const int answer = platform::ModalSeam::Exec(box);
   if (withCancel && answer != QMessageBox::Ok) platform::Abort();
-  WriteRegBool(scope, kMsgDialogsSection, key, box.checkBox()->isChecked());
+  SetMessageHidden(key, box.checkBox()->isChecked(), scope);
   return mrOk;
 }
 

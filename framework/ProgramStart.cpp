@@ -1,5 +1,6 @@
 #include "framework/ProgramStart.h"
 
+#include "framework/AnyMain.h"
 #include "framework/Application.h"
 #include "framework/BasicUtils.h"
 #include "framework/CommandLinePassword.h"
@@ -20,7 +21,11 @@ int StartProgram(int argc, char** argv, const QString& title, const FormFactory&
   std::unique_ptr<QWidget> mainForm;
   // Without the settings folder the editors keep their settings for this run only.
   RunGuarded([] { CreateSyntaxMemoDir(); });
-  RunGuarded([&] { mainForm = createForms(app); });
+  RunGuarded([&] {
+    mainForm = createForms(app);
+    // The options dialog comes last and lives as long as the main window.
+    if (auto* main = qobject_cast<TfrmAnyMain*>(mainForm.get())) main->CreateSettingsDialog();
+  });
   if (!mainForm) return 1;
   if (mainForm->windowTitle().isEmpty()) mainForm->setWindowTitle(title);
   mainForm->show();

@@ -74,6 +74,11 @@ TdlgSettings::~TdlgSettings() {
 
 TdlgSettings* TdlgSettings::Instance() { return g_instance; }
 
+void TdlgSettings::SetSessionLink(std::unique_ptr<TSettingsSessionLink> link) {
+  m_ownedSession = std::move(link);
+  m_session = m_ownedSession.get();
+}
+
 void TdlgSettings::BuildPages() {
   auto* layout = new QVBoxLayout(ClientArea());
   layout->setContentsMargins(6, 6, 6, 6);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -66,6 +67,8 @@ public:
   static QStringList StartupWindowNames();
 
   void SetSessionLink(TSettingsSessionLink* link) { m_session = link; }
+  // The same with a link the dialog keeps for its life.
+  void SetSessionLink(std::unique_ptr<TSettingsSessionLink> link);
   // Applies the look and feel from the stored "LooknFeel" and "Skin"; the grid utilities
   // install theirs. The default sets the application style named by "Skin" when there is one.
   void SetLookAndFeelHandler(std::function<void()> handler);
@@ -137,6 +140,7 @@ private:
   void LookAndFeelChanged(const QString& valueName);
 
   TSettingsSessionLink* m_session = nullptr;
+  std::unique_ptr<TSettingsSessionLink> m_ownedSession;
   std::function<void()> m_lookAndFeel;
   std::vector<QWidget*> m_controls;  // parallel to Rows(); a radio group's box for radio rows
   std::vector<QButtonGroup*> m_groups;

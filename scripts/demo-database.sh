@@ -17,13 +17,19 @@ case "$hr_pw" in *[!A-Za-z0-9_]*) echo "HR_PASSWORD may hold letters, digits and
 
 umask 077
 work=$(mktemp -d)
+made=0
 done=0
-# A half-made database is removed, so that the next start tries again.
-trap 'rm -rf "$work"; [ $done = 1 ] || rm -f "$folder/$service.ldb" "$folder/$service.ldb-wal" "$folder/$service.ldb-shm"' EXIT
+# A half-made database is removed, so that the next start tries again; one that another start
+# made meanwhile is left alone.
+trap 'rm -rf "$work"; [ $made = 0 ] || [ $done = 1 ] || rm -f "$folder/$service.ldb" "$folder/$service.ldb-wal" "$folder/$service.ldb-shm"' EXIT
 printf '%s\n%s\n' "$sys_pw" "$system_pw" | "$localdb" create "$service"
-printf 'CREATE USER hr IDENTIFIED BY "%s";\nGRANT CONNECT, RESOURCE TO hr;\nGRANT DEBUG CONNECT SESSION TO hr;\n' "$hr_pw" >"$work/user.sql"
-printf '%s\n' "$system_pw" | "$localdb" run "$service" system "$work/user.sql" >/dev/null
+made=1
+# A demo database is a sandbox: its passwords do not expire (PASSWORD_LIFE_TIME UNLIMITED in the
+# DEFAULT profile); ten wrong passwords in a row still lock an account for a day, as on the
+# server. HR gets the privileges Oracle's HR installer grants, and may debug its own code.
 hr="$top/tests/fixtures/hr"
+printf 'ALTER PROFILE DEFAULT LIMIT PASSWORD_LIFE_TIME UNLIMITED;\nCREATE USER hr IDENTIFIED BY "%s";\nGRANT DEBUG CONNECT SESSION TO hr;\n' "$hr_pw" >"$work/user.sql"
+printf '%s\n' "$system_pw" | "$localdb" run "$service" system "$work/user.sql" "$hr/hr_grants.sql" >/dev/null
 printf '%s\n' "$hr_pw" | "$localdb" run "$service" hr "$hr/hr_create.sql" "$hr/hr_populate.sql" >/dev/null
 done=1
 
@@ -35,5 +41,7 @@ Its accounts (shown this once; keep them):
   SYSTEM  $system_pw
   HR      $hr_pw
 In Scrivo: Database > Connect, server $service, user HR.
+These passwords do not expire. Ten wrong passwords in a row lock an account for a day;
+SYS AS SYSDBA is never locked and unlocks one at once: ALTER USER hr ACCOUNT UNLOCK
 
 MSG

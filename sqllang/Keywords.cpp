@@ -66,7 +66,7 @@ constexpr std::array<LetterRange, 26> BuildLetterIndex() {
 constexpr std::array<LetterRange, 26> kReservedByLetter = BuildLetterIndex();
 constexpr std::size_t kLongestReserved = 10;
 
-bool IsWordChar(char c) {
+bool IsUpperWordChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#';
 }
 
@@ -127,7 +127,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 bool IsPlainIdentifier(std::string_view name) {
   if (name.empty() || name.size() > 30 || !(name[0] >= 'A' && name[0] <= 'Z')) return false;
-  if (!std::all_of(name.begin(), name.end(), IsWordChar)) return false;
+  if (!std::all_of(name.begin(), name.end(), IsUpperWordChar)) return false;
   return !IsReservedWord(name);
 }
 

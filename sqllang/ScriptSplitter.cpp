@@ -24,12 +24,16 @@ constexpr ClientCommand kClientCommands[] = {
     {"TIMING", 4},    {"TTITLE", 3},    {"UNDEFINE", 5}, {"VARIABLE", 3},  {"WHENEVER", 8},   {"XQUERY", 6},
 };
 
+}  // namespace
+
 bool IsClientCommand(std::string_view word) {
   const std::string upper = ToUpperAscii(word);
   return std::any_of(std::begin(kClientCommands), std::end(kClientCommands), [&](const ClientCommand& c) {
     return upper.size() >= c.minLength && upper.size() <= c.name.size() && c.name.starts_with(upper);
   });
 }
+
+namespace {
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';

@@ -22,4 +22,8 @@ struct ScriptItem {
 
 std::vector<ScriptItem> SplitScript(std::string_view script);
 
+// True for a SQL*Plus command word or one of its abbreviations that SQL*Plus accepts ("DESC",
+// "EXEC", "COL", "SPO", ...), in any letter case. No SQL statement begins with one.
+bool IsClientCommand(std::string_view word);
+
 }  // namespace sqllang

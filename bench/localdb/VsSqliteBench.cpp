@@ -1,5 +1,6 @@
 // localdb against plain SQLite on the same work and the same data: a bulk insert of bound rows in
-// one transaction, primary-key look-ups with a bound key, and a three-table join with GROUP BY.
+// one transaction, primary-key look-ups with a bound key, a three-table join with GROUP BY, and
+// SUM and AVG over a NUMBER(12,2) money column (SQLite summing the same amounts as integer cents).
 // localdb runs through its OCI functions (Oracle SQL, translated); SQLite runs the equivalent
 // SQLite SQL through its own API with the same journal settings. Each figure is the ratio
 // localdb time / SQLite time, in processor time.
@@ -26,6 +27,8 @@ constexpr int kDefaultRows = 100000;
 constexpr int kCategories = 500;
 constexpr int kRegions = 20;
 constexpr int kJoinRuns = 5;
+constexpr int kMoneyRows = 1000000;
+constexpr int kSumRuns = 3;
 
 // Processor time of the process (the machine runs other work, whose share of the processor would
 // otherwise count against whichever side it happened to interrupt).
@@ -125,7 +128,12 @@ struct Timings {
   double insert = 0;
   double lookup = 0;
   double join = 0;
+  double sum = 0;
+  std::string total;  // the money column's SUM, as text
 };
+
+// Row i's amount in cents, the same on both sides.
+const char* const kMoneyCents = "MOD(LEVEL * 7919, 1000000)";
 
 const char* const kJoin =
     "SELECT r.name, COUNT(*), SUM(i.amount) FROM items i JOIN categories c ON c.id = i.category_id "
@@ -195,6 +203,19 @@ Timings RunLocalDb(const std::string& service, const std::string& password, int 
       while (db.Fetch(stmt) == OCI_SUCCESS) ++groups;
       if (groups != kRegions) Fail("join returned " + std::to_string(groups) + " groups");
     }
+    db.Release(stmt);
+  });
+  db.Run("CREATE TABLE money (id NUMBER PRIMARY KEY, amount NUMBER(12,2))");
+  db.Run(std::string("INSERT INTO money SELECT LEVEL, ") + kMoneyCents + " / 100 FROM dual CONNECT BY LEVEL <= " +
+         std::to_string(kMoneyRows));
+  db.Commit();
+  t.sum = Seconds([&] {
+    OCIStmt* stmt = db.Prepare("SELECT SUM(amount), AVG(amount) FROM money");
+    char total[64] = {}, average[64] = {};
+    db.Define(stmt, 1, total, sizeof total, SQLT_STR);
+    db.Define(stmt, 2, average, sizeof average, SQLT_STR);
+    for (int run = 0; run < kSumRuns; ++run) db.Check(db.Execute(stmt, 1), "sum");
+    t.total = total;
     db.Release(stmt);
   });
   return t;
@@ -279,7 +300,30 @@ Timings RunSqlite(const std::string& path, int rows) {
     }
     sqlite3_finalize(stmt);
   });
+  db.Exec("CREATE TABLE money (id INTEGER PRIMARY KEY, cents INTEGER)");
+  db.Exec("WITH RECURSIVE n(level) AS (SELECT 1 UNION ALL SELECT level + 1 FROM n WHERE level < " +
+          std::to_string(kMoneyRows) + ") INSERT INTO money SELECT level, (level * 7919) % 1000000 FROM n");
+  t.sum = Seconds([&] {
+    sqlite3_stmt* stmt = db.Prepare("SELECT SUM(cents), AVG(cents) FROM money");
+    for (int run = 0; run < kSumRuns; ++run) {
+      if (sqlite3_step(stmt) != SQLITE_ROW) Fail("sum returned nothing");
+      const sqlite3_int64 cents = sqlite3_column_int64(stmt, 0);
+      char total[64];
+      std::snprintf(total, sizeof total, "%lld.%02lld", cents / 100, cents % 100);
+      t.total = total;
+      sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+  });
   return t;
+}
+
+// The exact text of a sum in cents as the server shows it ("12.5", "7").
+std::string WithoutTrailingZeros(std::string text) {
+  if (text.find('.') == std::string::npos) return text;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
 }
 
 }  // namespace
@@ -296,6 +340,9 @@ int main(int argc, char** argv) {
   std::printf("localdb_insert_vs_sqlite: %.2f x\n", local.insert / plain.insert);
   std::printf("localdb_pk_lookup_vs_sqlite: %.2f x\n", local.lookup / plain.lookup);
   std::printf("localdb_join_group_vs_sqlite: %.2f x\n", local.join / plain.join);
+  if (local.total != WithoutTrailingZeros(plain.total))
+    Fail("decimal sum differs: localdb " + local.total + ", SQLite " + plain.total);
+  std::printf("localdb_decimal_sum_vs_sqlite: %.2f x\n", local.sum / plain.sum);
   std::filesystem::remove_all(folder);
   return 0;
 }

@@ -87,11 +87,11 @@ void ApplyClauses(Session& session, const std::string& user, const UserClauses& 
   if (clauses.lock) SetLocked(db, user, *clauses.lock, session.Now());
 }
 
+}  // namespace
+
 void Require(Session& session, std::string_view privilege) {
   if (!session.HasPrivilege(privilege)) throw DbError(1031);
 }
-
-}  // namespace
 
 Action ReadCreateUser(TokenCursor& tokens) {
   const std::string user = tokens.Identifier();

@@ -23,6 +23,9 @@ Action ReadCreateUser(TokenCursor& tokens);
 // After "ALTER USER".
 Action ReadAlterUser(TokenCursor& tokens);
 // After "CREATE PROFILE", "ALTER PROFILE", "DROP PROFILE".
+// ORA-01031 unless the session holds the system privilege.
+void Require(Session& session, std::string_view privilege);
+
 Action ReadCreateProfile(TokenCursor& tokens);
 Action ReadAlterProfile(TokenCursor& tokens);
 Action ReadDropProfile(TokenCursor& tokens);

@@ -50,10 +50,6 @@ std::vector<ProfileLimit> ReadLimits(TokenCursor& tokens) {
   return limits;
 }
 
-void Require(Session& session, std::string_view privilege) {
-  if (!session.HasPrivilege(privilege)) throw DbError(1031);
-}
-
 }  // namespace
 
 Action ReadCreateProfile(TokenCursor& tokens) {

@@ -1,5 +1,6 @@
 #include "localdb/ddl/Constraints.h"
 #include "localdb/ddl/Ddl.h"
+#include "localdb/ddl/DdlPrivileges.h"
 #include "localdb/engine/ColumnTypes.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
@@ -201,6 +202,7 @@ class TableAlteration {
 void AlterTable(Session& session, translate::SchemaCatalog& catalog, const AlterTableStatement& s, std::string_view text) {
   const CatalogObject table = catalog.ResolveRelation(session, s.table);
   if (table.type != "TABLE") throw DbError(942, static_cast<int>(s.table.span.begin));
+  RequireObjectDdl(session, table, "ALTER", "ALTER ANY TABLE", DbError(942, static_cast<int>(s.table.span.begin)));
   TableAlteration alteration(session, catalog, table, text);
   for (const AlterTableAction& action : s.actions) std::visit(alteration, action);
   catalog.Touch(table.id);

@@ -19,20 +19,6 @@ using translate::SqlString;
 
 namespace {
 
-std::string Match(const std::string& left, const std::vector<std::string>& lc, const std::string& right,
-                  const std::vector<std::string>& rc) {
-  std::string text;
-  for (size_t i = 0; i < lc.size() && i < rc.size(); ++i)
-    text += (i ? " AND " : "") + left + SqlName(lc[i]) + " = " + right + SqlName(rc[i]);
-  return text;
-}
-
-std::string AllNotNull(const std::string& prefix, const std::vector<std::string>& columns) {
-  std::string text;
-  for (const std::string& c : columns) text += (text.empty() ? "" : " AND ") + prefix + SqlName(c) + " IS NOT NULL";
-  return text;
-}
-
 std::string RaiseWhen(const std::string& message, const std::string& condition) {
   return "SELECT RAISE(ABORT, " + SqlString(message) + ") WHERE " + condition + ";\n";
 }
@@ -128,8 +114,8 @@ void ConstraintManager::TriggersOf(int64_t tableId) {
       while (keyColumns.Step()) parentColumns.push_back(keyColumns.Text(0));
       const std::string raise = RaiseWhen(
           "ORA-02291: integrity constraint (" + name + ") violated - parent key not found",
-          AllNotNull("NEW.", row.columns) + " AND NOT EXISTS (SELECT 1 FROM " + SqlName(parentStorage) + " p WHERE " +
-              Match("p.", parentColumns, "NEW.", row.columns) + ")");
+          ColumnsNotNull("NEW.", row.columns) + " AND NOT EXISTS (SELECT 1 FROM " + SqlName(parentStorage) + " p WHERE " +
+              ColumnsMatch("p.", parentColumns, "NEW.", row.columns) + ")");
       insertBody += raise;
       updateBody += raise;
     }
@@ -153,16 +139,16 @@ void ConstraintManager::TriggersOf(int64_t tableId) {
     kc.Bind(1, fk.rOwner).Bind(2, fk.rName);
     while (kc.Step()) keyColumns.push_back(kc.Text(0));
     const std::string childRows = "SELECT 1 FROM " + SqlName(child->storage) + " c WHERE " +
-                                  Match("c.", fk.columns, "OLD.", keyColumns);
+                                  ColumnsMatch("c.", fk.columns, "OLD.", keyColumns);
     const std::string message = "ORA-02292: integrity constraint (" + fk.owner + "." + fk.name +
                                 ") violated - child record found";
     if (fk.deleteRule == "CASCADE") {
-      deleteAfter += "DELETE FROM " + SqlName(child->storage) + " WHERE " + Match("", fk.columns, "OLD.", keyColumns) + ";\n";
+      deleteAfter += "DELETE FROM " + SqlName(child->storage) + " WHERE " + ColumnsMatch("", fk.columns, "OLD.", keyColumns) + ";\n";
     } else if (fk.deleteRule == "SET NULL") {
       std::string sets;
       for (const std::string& c : fk.columns) sets += (sets.empty() ? "" : ", ") + SqlName(c) + " = NULL";
       deleteAfter += "UPDATE " + SqlName(child->storage) + " SET " + sets + " WHERE " +
-                     Match("", fk.columns, "OLD.", keyColumns) + ";\n";
+                     ColumnsMatch("", fk.columns, "OLD.", keyColumns) + ";\n";
     } else {
       deleteBefore += RaiseWhen(message, "EXISTS (" + childRows + ")");
     }

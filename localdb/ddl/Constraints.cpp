@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "localdb/ddl/DdlPrivileges.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/session/Session.h"
@@ -19,23 +20,21 @@ namespace {
 
 std::string Columns(const std::vector<std::string>& columns) { return ColumnList(columns); }
 
-// "a = b AND c = d" over two column lists.
-std::string Match(const std::string& left, const std::vector<std::string>& lc, const std::string& right,
-                  const std::vector<std::string>& rc) {
+}  // namespace
+
+std::string ColumnsMatch(const std::string& left, const std::vector<std::string>& lc, const std::string& right,
+                         const std::vector<std::string>& rc) {
   std::string text;
-  for (size_t i = 0; i < lc.size(); ++i)
+  for (size_t i = 0; i < lc.size() && i < rc.size(); ++i)
     text += (i ? " AND " : "") + left + SqlName(lc[i]) + " = " + right + SqlName(rc[i]);
   return text;
 }
 
-std::string AllNotNull(const std::string& prefix, const std::vector<std::string>& columns) {
+std::string ColumnsNotNull(const std::string& prefix, const std::vector<std::string>& columns) {
   std::string text;
   for (const std::string& c : columns) text += (text.empty() ? "" : " AND ") + prefix + SqlName(c) + " IS NOT NULL";
   return text;
 }
-
-
-}  // namespace
 
 std::vector<ConstraintRow> ConstraintManager::Load(const std::string& where, int64_t id) const {
   SqliteStmt stmt(catalog_.Db(),
@@ -209,8 +208,9 @@ void ConstraintManager::CreateKeyIndex(const CatalogObject& table, ConstraintRow
   row.indexName = row.name;
 }
 
-void ConstraintManager::AddForeignKey(const CatalogObject& /*table*/, ConstraintRow& row, const sqllang::Constraint& c) {
+void ConstraintManager::AddForeignKey(const CatalogObject& table, ConstraintRow& row, const sqllang::Constraint& c) {
   const CatalogObject parent = catalog_.ResolveRelation(session_, *c.refTable);
+  if (parent.owner != table.owner) RequireReferences(session_, table.owner, parent, static_cast<int>(c.refTable->span.begin));
   std::vector<std::string> refColumns;
   for (const sqllang::Identifier& id : c.refColumns) refColumns.push_back(id.name);
   for (const ConstraintRow& key : OfTable(parent.id)) {
@@ -243,9 +243,9 @@ void ConstraintManager::Validate(const CatalogObject& table, const ConstraintRow
     keyColumns.Bind(1, row.rOwner).Bind(2, row.rName);
     std::vector<std::string> parentColumns;
     while (keyColumns.Step()) parentColumns.push_back(keyColumns.Text(0));
-    violation = "SELECT 1 FROM " + SqlName(table.storage) + " c WHERE " + AllNotNull("c.", row.columns) +
+    violation = "SELECT 1 FROM " + SqlName(table.storage) + " c WHERE " + ColumnsNotNull("c.", row.columns) +
                 " AND NOT EXISTS (SELECT 1 FROM " + SqlName(parentStorage) + " p WHERE " +
-                Match("p.", parentColumns, "c.", row.columns) + ")";
+                ColumnsMatch("p.", parentColumns, "c.", row.columns) + ")";
     code = 2298;
   } else {
     violation = "SELECT 1 FROM " + SqlName(table.storage) + " NEW WHERE NOT (" + CheckSql(session_, catalog_, table, row.search) + ")";

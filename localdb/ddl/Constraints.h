@@ -59,6 +59,11 @@ std::string CheckSql(Session& session, translate::SchemaCatalog& catalog, const 
                      const std::string& condition);
 // Runs SQL without results on db.
 void ExecSql(sqlite3* db, const std::string& sql);
+// "a = b AND c = d" over two column lists, each column after its list's prefix.
+std::string ColumnsMatch(const std::string& left, const std::vector<std::string>& lc, const std::string& right,
+                         const std::vector<std::string>& rc);
+// "a IS NOT NULL AND b IS NOT NULL" over the columns, each after prefix.
+std::string ColumnsNotNull(const std::string& prefix, const std::vector<std::string>& columns);
 // Columns as a quoted list, each after prefix.
 std::string ColumnList(const std::vector<std::string>& columns, const std::string& prefix = "");
 

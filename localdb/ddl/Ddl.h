@@ -2,12 +2,16 @@
 // The DDL executor: CREATE/ALTER/DROP of tables, indexes, views, sequences and synonyms, COMMENT,
 // TRUNCATE and RENAME, kept in the catalog and carried out on SQLite. Names are resolved when
 // the statement runs, as Oracle does for DDL.
+#include <string>
 #include <string_view>
 
 #include "localdb/translate/SchemaCatalog.h"
 #include "sqllang/AstDdl.h"
 
 namespace localdb::ddl {
+
+// A text value to bind.
+inline Value TextValue(std::string_view text) { return Value::Text(std::string(text)); }
 
 // True for the statement types ExecuteDdl handles.
 bool IsSchemaDdl(sqllang::StatementType type);

@@ -3,6 +3,7 @@
 
 #include "localdb/ddl/Constraints.h"
 #include "localdb/ddl/Ddl.h"
+#include "localdb/ddl/DdlPrivileges.h"
 #include "localdb/ddl/PlsqlDdl.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
@@ -18,18 +19,16 @@ using translate::SqlName;
 
 namespace {
 
-void Run(sqlite3* db, const std::string& sql, std::initializer_list<Value> values) {
-  SqliteStmt stmt(db, sql);
-  int i = 0;
-  for (const Value& v : values) stmt.Bind(++i, v);
-  stmt.Run();
-}
-
-Value Text(std::string_view text) { return Value::Text(std::string(text)); }
 
 void CreateIndex(Session& session, SchemaCatalog& catalog, const CreateIndexStatement& s, std::string_view text) {
   const CatalogObject table = catalog.ResolveRelation(session, s.table);
   if (table.type != "TABLE") throw DbError(942, static_cast<int>(s.table.span.begin));
+  const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
+  // In one's own schema an index needs the table's INDEX privilege; in another CREATE ANY INDEX.
+  if (owner == session.RightsUser())
+    RequireObjectDdl(session, table, "INDEX", "CREATE ANY INDEX", DbError(942, static_cast<int>(s.table.span.begin)));
+  else
+    RequireCreate(session, owner, "CREATE ANY INDEX", "CREATE ANY INDEX");
   std::vector<std::string> columns, expressions;
   translate::Translator translator(session, catalog, text);
   translate::Scope scope;
@@ -53,19 +52,18 @@ void CreateIndex(Session& session, SchemaCatalog& catalog, const CreateIndexStat
     while (names.Step()) other.push_back(names.Text(0));
     if (other == columns) throw DbError(1408);
   }
-  const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "INDEX", translate::kIndexNamespace, std::nullopt);
-  Run(catalog.Db(), "UPDATE ldb_objects SET storage_name = ?2 WHERE object_id = ?1",
-      {Value::Integer(id), Text(translate::IndexStorageName(id))});
-  Run(catalog.Db(), "INSERT INTO ldb_indexes(object_id, table_object_id, uniqueness, index_type, tablespace_name) "
+  RunSqlite(catalog.Db(), "UPDATE ldb_objects SET storage_name = ?2 WHERE object_id = ?1",
+      {Value::Integer(id), TextValue(translate::IndexStorageName(id))});
+  RunSqlite(catalog.Db(), "INSERT INTO ldb_indexes(object_id, table_object_id, uniqueness, index_type, tablespace_name) "
                     "VALUES (?1, ?2, ?3, ?4, 'USERS')",
-      {Value::Integer(id), Value::Integer(table.id), Text(s.unique ? "UNIQUE" : "NONUNIQUE"),
-       Text(s.bitmap ? "BITMAP" : "NORMAL")});
+      {Value::Integer(id), Value::Integer(table.id), TextValue(s.unique ? "UNIQUE" : "NONUNIQUE"),
+       TextValue(s.bitmap ? "BITMAP" : "NORMAL")});
   for (size_t i = 0; i < columns.size(); ++i)
-    Run(catalog.Db(), "INSERT INTO ldb_ind_columns(index_object_id, column_position, column_name, descend) VALUES "
+    RunSqlite(catalog.Db(), "INSERT INTO ldb_ind_columns(index_object_id, column_position, column_name, descend) VALUES "
                       "(?1, ?2, ?3, ?4)",
-        {Value::Integer(id), Value::Integer(static_cast<int64_t>(i + 1)), Text(columns[i]),
-         Text(s.columns[i].descending ? "DESC" : "ASC")});
+        {Value::Integer(id), Value::Integer(static_cast<int64_t>(i + 1)), TextValue(columns[i]),
+         TextValue(s.columns[i].descending ? "DESC" : "ASC")});
   std::string list;
   for (const std::string& e : expressions) list += (list.empty() ? "" : ", ") + e;
   try {
@@ -79,8 +77,19 @@ void CreateIndex(Session& session, SchemaCatalog& catalog, const CreateIndexStat
 
 void CreateView(Session& session, SchemaCatalog& catalog, const CreateViewStatement& s, std::string_view text) {
   const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
-  translate::Translator translator(session, catalog, text);
-  const translate::QuerySql query = translator.Query(*s.query, nullptr);
+  RequireCreate(session, owner, "CREATE VIEW", "CREATE ANY VIEW");
+  // What the creator cannot see is reported as missing; the view itself reads with its owner's
+  // rights, so the owner must hold what it reads directly, not through a role (ORA-01031).
+  translate::Translator(session, catalog, text).Query(*s.query, nullptr);
+  translate::QuerySql query;
+  try {
+    Session::DefinerRights rights(session, owner);
+    translate::Translator translator(session, catalog, text);
+    query = translator.Query(*s.query, nullptr);
+  } catch (const OraError& e) {
+    if (e.Code() == 942 || e.Code() == 2289) throw DbError(1031);
+    throw;
+  }
   if (!s.columns.empty() && s.columns.size() != query.columns.size())
     throw DbError(s.columns.size() < query.columns.size() ? 1730 : 1731,
                   s.columns.size() < query.columns.size() ? "invalid number of column names specified"
@@ -90,20 +99,20 @@ void CreateView(Session& session, SchemaCatalog& catalog, const CreateViewStatem
     catalog.RemoveObject(old->id);
   }
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "VIEW", translate::kTableNamespace, std::nullopt);
-  Run(catalog.Db(), "INSERT INTO ldb_views(object_id, text, read_only) VALUES (?1, ?2, ?3)",
-      {Value::Integer(id), Text(s.queryText),
-       Text(s.restriction == CreateViewStatement::Restriction::ReadOnly ? "Y" : "N")});
+  RunSqlite(catalog.Db(), "INSERT INTO ldb_views(object_id, text, read_only) VALUES (?1, ?2, ?3)",
+      {Value::Integer(id), TextValue(s.queryText),
+       TextValue(s.restriction == CreateViewStatement::Restriction::ReadOnly ? "Y" : "N")});
   for (size_t i = 0; i < query.columns.size(); ++i) {
     const ColumnDescription& c = query.columns[i];
     const bool number = c.type.type == OraType::Number;
-    Run(catalog.Db(), "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, data_precision, "
+    RunSqlite(catalog.Db(), "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, data_precision, "
                       "data_scale, nullable, char_length, char_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-        {Value::Integer(id), Value::Integer(static_cast<int64_t>(i + 1)), Text(s.columns.empty() ? c.name : s.columns[i].name),
-         Text(OraTypeName(c.type.type)), Value::Integer(c.type.size),
+        {Value::Integer(id), Value::Integer(static_cast<int64_t>(i + 1)), TextValue(s.columns.empty() ? c.name : s.columns[i].name),
+         TextValue(OraTypeName(c.type.type)), Value::Integer(c.type.size),
          number && c.type.precision ? Value::Integer(c.type.precision) : Value::Null(),
-         number && c.type.scale != -127 ? Value::Integer(c.type.scale) : Value::Null(), Text(c.nullable ? "Y" : "N"),
+         number && c.type.scale != -127 ? Value::Integer(c.type.scale) : Value::Null(), TextValue(c.nullable ? "Y" : "N"),
          Value::Integer(IsCharacterType(c.type.type) ? c.type.charLength : 0),
-         IsCharacterType(c.type.type) ? Text(c.type.charUsed ? "C" : "B") : Value::Null()});
+         IsCharacterType(c.type.type) ? TextValue(c.type.charUsed ? "C" : "B") : Value::Null()});
   }
 }
 
@@ -118,28 +127,32 @@ void CreateSequence(Session& session, SchemaCatalog& catalog, const CreateSequen
   const double maxValue = NumberOption(o.maxValue, increment > 0 ? 1e28 - 1 : -1);
   const double start = NumberOption(o.startWith, increment > 0 ? minValue : maxValue);
   const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
+  RequireCreate(session, owner, "CREATE SEQUENCE", "CREATE ANY SEQUENCE");
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "SEQUENCE", translate::kTableNamespace, std::nullopt);
-  Run(catalog.Db(), "INSERT INTO ldb_sequences(object_id, min_value, max_value, increment_by, cycle_flag, order_flag, "
+  RunSqlite(catalog.Db(), "INSERT INTO ldb_sequences(object_id, min_value, max_value, increment_by, cycle_flag, order_flag, "
                     "cache_size, last_number) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
       {Value::Integer(id), Value::Number(minValue), Value::Number(maxValue), Value::Integer(static_cast<int64_t>(increment)),
-       Text(o.cycle.value_or(false) ? "Y" : "N"), Text(o.order.value_or(false) ? "Y" : "N"),
+       TextValue(o.cycle.value_or(false) ? "Y" : "N"), TextValue(o.order.value_or(false) ? "Y" : "N"),
        Value::Integer(o.noCache ? 0 : static_cast<int64_t>(NumberOption(o.cache, 20))), Value::Number(start)});
 }
 
 void CreateSynonym(Session& session, SchemaCatalog& catalog, const CreateSynonymStatement& s) {
   const std::string owner = s.isPublic ? "PUBLIC" : SchemaCatalog::OwnerFor(session, s.name);
+  if (s.isPublic) RequireCreate(session, session.RightsUser(), "CREATE PUBLIC SYNONYM", "CREATE PUBLIC SYNONYM");
+  else RequireCreate(session, owner, "CREATE SYNONYM", "CREATE ANY SYNONYM");
   if (auto old = catalog.Find(owner, s.name.name.name)) {
     if (!s.orReplace || old->type != "SYNONYM") throw DbError(955, static_cast<int>(s.name.span.begin));
     catalog.RemoveObject(old->id);
   }
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "SYNONYM", translate::kTableNamespace, std::nullopt);
-  Run(catalog.Db(), "INSERT INTO ldb_synonyms(object_id, table_owner, table_name) VALUES (?1, ?2, ?3)",
-      {Value::Integer(id), Text(s.target.schema ? s.target.schema->name : session.CurrentSchema()),
-       Text(s.target.name.name)});
+  RunSqlite(catalog.Db(), "INSERT INTO ldb_synonyms(object_id, table_owner, table_name) VALUES (?1, ?2, ?3)",
+      {Value::Integer(id), TextValue(s.target.schema ? s.target.schema->name : session.CurrentSchema()),
+       TextValue(s.target.name.name)});
 }
 
 void Comment(Session& session, SchemaCatalog& catalog, const CommentStatement& s) {
   const CatalogObject object = catalog.ResolveRelation(session, s.table);
+  RequireObjectDdl(session, object, "", "COMMENT ANY TABLE", DbError(942, static_cast<int>(s.table.span.begin)));
   std::string column;
   if (s.column) {
     bool found = false;
@@ -147,9 +160,9 @@ void Comment(Session& session, SchemaCatalog& catalog, const CommentStatement& s
     if (!found) throw DbError(904, "\"" + s.column->name + "\": invalid identifier", static_cast<int>(s.column->span.begin));
     column = s.column->name;
   }
-  Run(catalog.Db(), "INSERT OR REPLACE INTO ldb_comments(object_id, column_name, comments) VALUES (?1, coalesce(?2, ''), ?3)",
+  RunSqlite(catalog.Db(), "INSERT OR REPLACE INTO ldb_comments(object_id, column_name, comments) VALUES (?1, coalesce(?2, ''), ?3)",
       {Value::Integer(object.id), Value::Text(column),
-       s.text.empty() ? Value::Null() : Text(s.text)});
+       s.text.empty() ? Value::Null() : TextValue(s.text)});
 }
 
 void DropTable(Session& session, SchemaCatalog& catalog, const CatalogObject& table, bool cascadeConstraints) {
@@ -161,8 +174,8 @@ void DropTable(Session& session, SchemaCatalog& catalog, const CatalogObject& ta
   while (indexes.Step()) ids.push_back(indexes.Integer(0));
   for (int64_t id : ids) {
     catalog.RemoveObject(id);
-    Run(catalog.Db(), "DELETE FROM ldb_indexes WHERE object_id = ?1", {Value::Integer(id)});
-    Run(catalog.Db(), "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1", {Value::Integer(id)});
+    RunSqlite(catalog.Db(), "DELETE FROM ldb_indexes WHERE object_id = ?1", {Value::Integer(id)});
+    RunSqlite(catalog.Db(), "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1", {Value::Integer(id)});
   }
   ExecSql(catalog.Db(), "DROP TABLE IF EXISTS " + SqlName(table.storage));
   catalog.RemoveObject(table.id);
@@ -177,18 +190,38 @@ void DropTable(Session& session, SchemaCatalog& catalog, const CatalogObject& ta
   }
 }
 
+// The error of DROP for an object that does not exist (or is not visible).
+DbError MissingError(const DropStatement& s) {
+  const int offset = static_cast<int>(s.name.span.begin);
+  if (s.objectType == ObjectType::Sequence) return DbError(2289, offset);
+  if (s.objectType == ObjectType::Synonym) return DbError(s.isPublic ? 1432 : 1434, offset);
+  if (s.objectType == ObjectType::Table || s.objectType == ObjectType::View) return DbError(942, offset);
+  return DbError(4043, "object " + s.name.name.name + " does not exist", offset);
+}
+
+// The table an index belongs to: what decides whether the index is visible.
+CatalogObject TableOfIndex(SchemaCatalog& catalog, const CatalogObject& index) {
+  SqliteStmt table(catalog.Db(), "SELECT table_object_id FROM ldb_indexes WHERE object_id = ?1");
+  table.Bind(1, index.id);
+  std::optional<CatalogObject> found = table.Step() ? catalog.FindById(table.Integer(0)) : std::nullopt;
+  if (!found) return index;
+  found->owner = index.owner;  // rights on the index are its owner's, visibility the table's
+  return *found;
+}
+
 void Drop(Session& session, SchemaCatalog& catalog, const DropStatement& s) {
   const int offset = static_cast<int>(s.name.span.begin);
   if (s.objectType == ObjectType::Index) {
     auto index = catalog.Find(SchemaCatalog::OwnerFor(session, s.name), s.name.name.name, translate::kIndexNamespace);
     if (!index) throw DbError(1418, offset);
+    RequireObjectDdl(session, TableOfIndex(catalog, *index), "", "DROP ANY INDEX", DbError(1418, offset));
     SqliteStmt used(catalog.Db(), "SELECT 1 FROM ldb_constraints WHERE index_owner = ?1 AND index_name = ?2 AND status = 'ENABLED'");
     used.Bind(1, index->owner).Bind(2, index->name);
     if (used.Step()) throw DbError(2429, "cannot drop index used for enforcement of unique/primary key");
     ExecSql(catalog.Db(), "DROP INDEX IF EXISTS " + SqlName(index->storage));
     catalog.RemoveObject(index->id);
-    Run(catalog.Db(), "DELETE FROM ldb_indexes WHERE object_id = ?1", {Value::Integer(index->id)});
-    Run(catalog.Db(), "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1", {Value::Integer(index->id)});
+    RunSqlite(catalog.Db(), "DELETE FROM ldb_indexes WHERE object_id = ?1", {Value::Integer(index->id)});
+    RunSqlite(catalog.Db(), "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1", {Value::Integer(index->id)});
     return;
   }
   if (IsPlsqlObjectType(s.objectType)) return DropPlsqlUnit(session, catalog, s);
@@ -199,12 +232,9 @@ void Drop(Session& session, SchemaCatalog& catalog, const DropStatement& s) {
                        : s.objectType == ObjectType::Sequence ? "SEQUENCE"
                        : s.objectType == ObjectType::Synonym  ? "SYNONYM"
                                                               : "";
-  if (!object || object->type != wanted) {
-    if (s.objectType == ObjectType::Sequence) throw DbError(2289, offset);
-    if (s.objectType == ObjectType::Synonym) throw DbError(s.isPublic ? 1432 : 1434, offset);
-    if (s.objectType == ObjectType::Table || s.objectType == ObjectType::View) throw DbError(942, offset);
-    throw DbError(4043, "object " + s.name.name.name + " does not exist", offset);
-  }
+  if (!object || object->type != wanted) throw MissingError(s);
+  if (s.isPublic) RequireCreate(session, session.RightsUser(), "DROP PUBLIC SYNONYM", "DROP PUBLIC SYNONYM");
+  else RequireObjectDdl(session, *object, "", std::string("DROP ANY ") + wanted, MissingError(s));
   if (object->type == "TABLE") return DropTable(session, catalog, *object, s.cascadeConstraints);
   catalog.RemoveObject(object->id);
 }
@@ -212,6 +242,7 @@ void Drop(Session& session, SchemaCatalog& catalog, const DropStatement& s) {
 void Truncate(Session& session, SchemaCatalog& catalog, const TruncateStatement& s) {
   const CatalogObject table = catalog.ResolveRelation(session, s.table);
   if (table.type != "TABLE") throw DbError(942, static_cast<int>(s.table.span.begin));
+  RequireObjectDdl(session, table, "", "DROP ANY TABLE", DbError(942, static_cast<int>(s.table.span.begin)));
   SqliteStmt referenced(catalog.Db(), "SELECT 1 FROM ldb_constraints c JOIN ldb_constraints p ON p.owner = c.r_owner AND "
                                       "p.constraint_name = c.r_constraint_name WHERE p.table_object_id = ?1 AND "
                                       "c.table_object_id <> ?1 AND c.status = 'ENABLED'");
@@ -223,9 +254,11 @@ void Truncate(Session& session, SchemaCatalog& catalog, const TruncateStatement&
 void Rename(Session& session, SchemaCatalog& catalog, const RenameStatement& s) {
   auto object = catalog.Find(session.CurrentSchema(), s.from.name);
   if (!object) throw DbError(942, static_cast<int>(s.from.span.begin));
+  // Only one's own objects are renamed.
+  RequireObjectDdl(session, *object, "", "", DbError(942, static_cast<int>(s.from.span.begin)));
   if (catalog.Find(session.CurrentSchema(), s.to.name)) throw DbError(955, static_cast<int>(s.to.span.begin));
-  Run(catalog.Db(), "UPDATE ldb_objects SET object_name = ?2 WHERE object_id = ?1",
-      {Value::Integer(object->id), Text(s.to.name)});
+  RunSqlite(catalog.Db(), "UPDATE ldb_objects SET object_name = ?2 WHERE object_id = ?1",
+      {Value::Integer(object->id), TextValue(s.to.name)});
 }
 
 }  // namespace

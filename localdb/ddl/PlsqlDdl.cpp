@@ -1,10 +1,12 @@
 // CREATE [OR REPLACE] PROCEDURE / FUNCTION / PACKAGE [BODY] / TRIGGER and DROP of those units.
 #include "localdb/ddl/PlsqlDdl.h"
+#include "localdb/ddl/Ddl.h"
 
 #include <algorithm>
 #include <cctype>
 #include <utility>
 
+#include "localdb/ddl/DdlPrivileges.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/session/Session.h"
@@ -37,6 +39,24 @@ UnitKind KindOf(PlsqlKind kind) {
   }
 }
 
+// The system privileges for a kind of unit: creating it in one's own schema, and creating,
+// altering and dropping it in any.
+struct UnitPrivileges {
+  const char* create;
+  const char* createAny;
+  const char* alterAny;
+  const char* dropAny;
+};
+
+UnitPrivileges PrivilegesOf(PlsqlKind kind) {
+  switch (kind) {
+    case PlsqlKind::Trigger: return {"CREATE TRIGGER", "CREATE ANY TRIGGER", "ALTER ANY TRIGGER", "DROP ANY TRIGGER"};
+    case PlsqlKind::Type:
+    case PlsqlKind::TypeBody: return {"CREATE TYPE", "CREATE ANY TYPE", "ALTER ANY TYPE", "DROP ANY TYPE"};
+    default: return {"CREATE PROCEDURE", "CREATE ANY PROCEDURE", "ALTER ANY PROCEDURE", "DROP ANY PROCEDURE"};
+  }
+}
+
 PlsqlKind PlsqlKindOf(ObjectType type) {
   switch (type) {
     case ObjectType::Procedure: return PlsqlKind::Procedure;
@@ -48,14 +68,6 @@ PlsqlKind PlsqlKindOf(ObjectType type) {
   }
 }
 
-void Run(sqlite3* db, const std::string& sql, std::initializer_list<Value> values) {
-  SqliteStmt stmt(db, sql);
-  int i = 0;
-  for (const Value& v : values) stmt.Bind(++i, v);
-  stmt.Run();
-}
-
-Value Text(std::string_view text) { return Value::Text(std::string(text)); }
 Value Int(int64_t n) { return Value::Integer(n); }
 
 std::string Upper(std::string_view s) {
@@ -70,7 +82,7 @@ void StoreSource(sqlite3* db, int64_t id, std::string_view source) {
   while (at < source.size()) {
     size_t end = source.find('\n', at);
     std::string_view piece = source.substr(at, end == std::string_view::npos ? std::string_view::npos : end + 1 - at);
-    Run(db, "INSERT INTO ldb_source(object_id, line, text) VALUES (?1, ?2, ?3)", {Int(id), Int(++line), Text(piece)});
+    RunSqlite(db, "INSERT INTO ldb_source(object_id, line, text) VALUES (?1, ?2, ?3)", {Int(id), Int(++line), TextValue(piece)});
     if (end == std::string_view::npos) break;
     at = end + 1;
   }
@@ -102,17 +114,17 @@ const char* ModeText(ParamMode mode) {
 // One ALL_PROCEDURES row and the ALL_ARGUMENTS rows of a subprogram.
 void StoreSubprogram(sqlite3* db, int64_t id, int64_t subId, const std::string& owner, const SubprogramHeading& h,
                      bool packaged, std::string_view text) {
-  Run(db, "INSERT INTO ldb_procedures(object_id, subprogram_id, procedure_name, pipelined, deterministic, authid) "
+  RunSqlite(db, "INSERT INTO ldb_procedures(object_id, subprogram_id, procedure_name, pipelined, deterministic, authid) "
           "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-      {Int(id), Int(subId), packaged ? Text(h.name.name) : Value::Null(), Text(h.pipelined ? "YES" : "NO"),
-       Text(h.deterministic ? "YES" : "NO"),
-       Text(h.authId && *h.authId == AuthId::CurrentUser ? "CURRENT_USER" : "DEFINER")});
+      {Int(id), Int(subId), packaged ? TextValue(h.name.name) : Value::Null(), TextValue(h.pipelined ? "YES" : "NO"),
+       TextValue(h.deterministic ? "YES" : "NO"),
+       TextValue(h.authId && *h.authId == AuthId::CurrentUser ? "CURRENT_USER" : "DEFINER")});
   int64_t sequence = 0;
   auto add = [&](const std::string* name, int64_t position, const std::string& type, const char* mode, bool defaulted) {
-    Run(db, "INSERT INTO ldb_arguments(object_id, subprogram_id, sequence, object_name, argument_name, position, "
+    RunSqlite(db, "INSERT INTO ldb_arguments(object_id, subprogram_id, sequence, object_name, argument_name, position, "
             "data_type, defaulted, in_out, pls_type) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?7)",
-        {Int(id), Int(subId), Int(++sequence), Text(h.name.name), name ? Text(*name) : Value::Null(), Int(position),
-         type.empty() ? Value::Null() : Text(type), Text(defaulted ? "Y" : "N"), Text(mode)});
+        {Int(id), Int(subId), Int(++sequence), TextValue(h.name.name), name ? TextValue(*name) : Value::Null(), Int(position),
+         type.empty() ? Value::Null() : TextValue(type), TextValue(defaulted ? "Y" : "N"), TextValue(mode)});
   };
   if (h.isFunction && h.returnType) add(nullptr, 0, ArgumentType(db, owner, *h.returnType, text), "OUT", false);
   int64_t position = 0;
@@ -121,7 +133,7 @@ void StoreSubprogram(sqlite3* db, int64_t id, int64_t subId, const std::string& 
 }
 
 void StorePackageMembers(sqlite3* db, int64_t id, const std::string& owner, const PackageUnit& unit, std::string_view text) {
-  Run(db, "INSERT INTO ldb_procedures(object_id, subprogram_id, procedure_name) VALUES (?1, 0, NULL)", {Int(id)});
+  RunSqlite(db, "INSERT INTO ldb_procedures(object_id, subprogram_id, procedure_name) VALUES (?1, 0, NULL)", {Int(id)});
   int64_t subId = 0;
   for (const DeclPtr& d : unit.declarations)
     if (d->kind == DeclKind::Subprogram)
@@ -149,13 +161,13 @@ void StoreTrigger(Session& session, SchemaCatalog& catalog, int64_t id, const Tr
   for (const TriggerEvent& e : t.events)
     for (const Identifier& c : e.columns) columns += (columns.empty() ? "" : ",") + c.name;
   std::string when = t.when ? std::string(text.substr(t.when->span.begin, t.when->span.end - t.when->span.begin)) : "";
-  Run(catalog.Db(),
+  RunSqlite(catalog.Db(),
       "INSERT INTO ldb_triggers(object_id, table_object_id, trigger_type, triggering_event, base_object_type, "
       "column_name, referencing_names, when_clause, status, trigger_body) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-      {Int(id), Int(table->id), Text(TriggerType(t)), Text(TriggerEvents(t)), Text(table->type),
-       columns.empty() ? Value::Null() : Text(columns),
-       Text("REFERENCING NEW AS " + t.newName.name + " OLD AS " + t.oldName.name), when.empty() ? Value::Null() : Text(when),
-       Text(t.enabled.value_or(true) ? "ENABLED" : "DISABLED"), Text(text.substr(t.bodyBegin))});
+      {Int(id), Int(table->id), TextValue(TriggerType(t)), TextValue(TriggerEvents(t)), TextValue(table->type),
+       columns.empty() ? Value::Null() : TextValue(columns),
+       TextValue("REFERENCING NEW AS " + t.newName.name + " OLD AS " + t.oldName.name), when.empty() ? Value::Null() : TextValue(when),
+       TextValue(t.enabled.value_or(true) ? "ENABLED" : "DISABLED"), TextValue(text.substr(t.bodyBegin))});
 }
 
 void StoreUnitRows(Session& session, SchemaCatalog& catalog, int64_t id, const std::string& owner, const Unit& unit,
@@ -174,7 +186,7 @@ void StoreUnitRows(Session& session, SchemaCatalog& catalog, int64_t id, const s
 
 void RemovePlsqlUnit(SchemaCatalog& catalog, int64_t objectId) {
   for (const char* table : {"ldb_source", "ldb_errors", "ldb_procedures", "ldb_arguments", "ldb_triggers", "ldb_types"})
-    Run(catalog.Db(), std::string("DELETE FROM ") + table + " WHERE object_id = ?1", {Int(objectId)});
+    RunSqlite(catalog.Db(), std::string("DELETE FROM ") + table + " WHERE object_id = ?1", {Int(objectId)});
   catalog.RemoveObject(objectId);
 }
 
@@ -188,8 +200,9 @@ void DropPlsqlUnit(Session& session, SchemaCatalog& catalog, const DropStatement
   const PlsqlKind kind = PlsqlKindOf(s.objectType);
   const UnitKind wanted = KindOf(kind);
   auto object = catalog.Find(owner, s.name.name.name, wanted.ns);
-  if (!object || object->type != wanted.type)
-    throw DbError(4043, "object " + s.name.name.name + " does not exist", static_cast<int>(s.name.span.begin));
+  const DbError missing(4043, "object " + s.name.name.name + " does not exist", static_cast<int>(s.name.span.begin));
+  if (!object || object->type != wanted.type) throw missing;
+  RequireObjectDdl(session, *object, "", PrivilegesOf(kind).dropAny, missing);
   if (kind == PlsqlKind::Package)
     if (auto body = catalog.Find(owner, s.name.name.name, 2)) RemovePlsqlUnit(catalog, body->id);
   RemovePlsqlUnit(catalog, object->id);
@@ -204,11 +217,11 @@ bool StoreCompiled(Session& session, SchemaCatalog& catalog, int64_t id, const s
   if (s.unit && s.errors.empty()) StoreUnitRows(session, catalog, id, owner, *s.unit, text);
   int64_t sequence = 0;
   for (const CompileError& e : s.errors)
-    Run(catalog.Db(), "INSERT INTO ldb_errors(object_id, sequence, line, position, text, message_number) "
+    RunSqlite(catalog.Db(), "INSERT INTO ldb_errors(object_id, sequence, line, position, text, message_number) "
                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-        {Int(id), Int(++sequence), Int(e.line), Int(e.position), Text(e.text), Int(e.number)});
-  Run(catalog.Db(), "UPDATE ldb_objects SET status = ?2 WHERE object_id = ?1",
-      {Int(id), Text(s.errors.empty() ? "VALID" : "INVALID")});
+        {Int(id), Int(++sequence), Int(e.line), Int(e.position), TextValue(e.text), Int(e.number)});
+  RunSqlite(catalog.Db(), "UPDATE ldb_objects SET status = ?2 WHERE object_id = ?1",
+      {Int(id), TextValue(s.errors.empty() ? "VALID" : "INVALID")});
   return s.errors.empty();
 }
 
@@ -223,13 +236,13 @@ bool Recompile(Session& session, SchemaCatalog& catalog, const translate::Catalo
   trigger.Bind(1, object.id);
   if (trigger.Step()) status = trigger.Text(0);
   for (const char* table : {"ldb_errors", "ldb_procedures", "ldb_arguments", "ldb_triggers", "ldb_types"})
-    Run(catalog.Db(), std::string("DELETE FROM ") + table + " WHERE object_id = ?1", {Int(object.id)});
+    RunSqlite(catalog.Db(), std::string("DELETE FROM ") + table + " WHERE object_id = ?1", {Int(object.id)});
   std::unique_ptr<Statement> parsed = sqllang::Parse(text);
   const auto* unit = dynamic_cast<const PlsqlUnitStatement*>(parsed.get());
   if (!unit) throw DbError(900);
   const bool valid = StoreCompiled(session, catalog, object.id, object.owner, *unit, text);
-  if (status) Run(catalog.Db(), "UPDATE ldb_triggers SET status = ?2 WHERE object_id = ?1", {Int(object.id), Text(*status)});
-  Run(catalog.Db(), "UPDATE ldb_objects SET last_ddl_time = datetime('now') WHERE object_id = ?1", {Int(object.id)});
+  if (status) RunSqlite(catalog.Db(), "UPDATE ldb_triggers SET status = ?2 WHERE object_id = ?1", {Int(object.id), TextValue(*status)});
+  RunSqlite(catalog.Db(), "UPDATE ldb_objects SET last_ddl_time = datetime('now') WHERE object_id = ?1", {Int(object.id)});
   return valid;
 }
 
@@ -255,10 +268,26 @@ std::vector<std::string> Words(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// A trigger on another schema's table, or in another schema, needs CREATE ANY TRIGGER; the table
+// must be visible to the creator.
+void RequireCreateUnit(Session& session, SchemaCatalog& catalog, const std::string& owner, const PlsqlUnitStatement& s) {
+  const UnitPrivileges privileges = PrivilegesOf(s.kind);
+  RequireCreate(session, owner, privileges.create, privileges.createAny);
+  if (s.kind != PlsqlKind::Trigger || !s.unit) return;
+  const ObjectName& name = As<TriggerUnit>(*s.unit).table;
+  if (const auto table = catalog.Lookup(session, name); table && table->owner != owner)
+    RequireObjectDdl(session, *table, "", privileges.createAny, DbError(942, static_cast<int>(name.span.begin)));
+}
+
+}  // namespace
+
 bool CreatePlsqlUnit(Session& session, SchemaCatalog& catalog, const PlsqlUnitStatement& s, std::string_view text) {
   if (!s.name) throw DbError(900);
   const UnitKind kind = KindOf(s.kind);
   const std::string owner = SchemaCatalog::OwnerFor(session, *s.name);
+  RequireCreateUnit(session, catalog, owner, s);
   if (auto existing = catalog.Find(owner, s.name->name.name, kind.ns)) {
     if (!s.orReplace || existing->type != kind.type) throw DbError(955);
     RemovePlsqlUnit(catalog, existing->id);
@@ -272,9 +301,11 @@ bool AlterPlsqlUnit(Session& session, SchemaCatalog& catalog, const AlterObjectS
   const std::vector<std::string> words = Words(s.actionText);
   const PlsqlKind kind = PlsqlKindOf(s.objectType);
   const translate::CatalogObject object = FindUnit(session, catalog, s.name, kind);
+  RequireObjectDdl(session, object, "", PrivilegesOf(kind).alterAny,
+                   DbError(4043, "object " + object.name + " does not exist", static_cast<int>(s.name.span.begin)));
   if (kind == PlsqlKind::Trigger && words.size() == 1 && (words[0] == "ENABLE" || words[0] == "DISABLE")) {
-    Run(catalog.Db(), "UPDATE ldb_triggers SET status = ?2 WHERE object_id = ?1",
-        {Int(object.id), Text(words[0] == "ENABLE" ? "ENABLED" : "DISABLED")});
+    RunSqlite(catalog.Db(), "UPDATE ldb_triggers SET status = ?2 WHERE object_id = ?1",
+        {Int(object.id), TextValue(words[0] == "ENABLE" ? "ENABLED" : "DISABLED")});
     return true;
   }
   if (words.empty() || words[0] != "COMPILE") throw DbError(922);

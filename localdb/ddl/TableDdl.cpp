@@ -2,6 +2,7 @@
 
 #include "localdb/ddl/Constraints.h"
 #include "localdb/ddl/Ddl.h"
+#include "localdb/ddl/DdlPrivileges.h"
 #include "localdb/engine/ColumnTypes.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
@@ -78,10 +79,6 @@ std::string PhysicalColumn(Session& session, translate::SchemaCatalog& catalog, 
   return sql;
 }
 
-bool CanCreateIn(const Session& session, const std::string& owner) {
-  return owner == session.User() || session.HasPrivilege("CREATE ANY TABLE");
-}
-
 }  // namespace
 
 ColumnType ColumnTypeOf(const DataType& type) {
@@ -98,7 +95,7 @@ ColumnType ColumnTypeOf(const DataType& type) {
 void CreateTable(Session& session, translate::SchemaCatalog& catalog, const CreateTableStatement& s,
                  std::string_view text) {
   const std::string owner = translate::SchemaCatalog::OwnerFor(session, s.name);
-  if (!CanCreateIn(session, owner)) throw DbError(1031);
+  RequireCreate(session, owner, "CREATE TABLE", "CREATE ANY TABLE");
   sqlite3* db = catalog.Db();
   std::vector<ColumnDef> derived;  // CREATE TABLE ... AS SELECT
   translate::QuerySql asQuery;

@@ -6,8 +6,6 @@ namespace localdb::dictionary {
 
 namespace {
 
-constexpr bool kAllOnly = false;
-
 // A table's tablespace: none for temporary and index-organized tables, else the owner's default
 // when DDL left it open.
 constexpr std::string_view kTableTablespace =

@@ -6,8 +6,6 @@ namespace localdb::dictionary {
 
 namespace {
 
-constexpr bool kAllOnly = false;
-
 ViewDefinition Source() {
   return {"SOURCE",
           Family::AllUserDba,

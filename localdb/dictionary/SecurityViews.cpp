@@ -5,8 +5,6 @@ namespace localdb::dictionary {
 
 namespace {
 
-constexpr bool kAllOnly = false;
-
 // As AccountStatus (storage/Accounts.h) spells it: `locked` 1 is ACCOUNT LOCK, 2 a timed lock.
 constexpr std::string_view kAccountStatus =
     "CASE WHEN u.password_expired = 0 AND u.grace = 0 AND u.locked = 0 THEN 'OPEN' ELSE "

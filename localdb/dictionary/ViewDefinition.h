@@ -20,6 +20,9 @@ struct ViewColumn {
   bool inUserView = true;
 };
 
+// The `inUserView` of an owner column: only the ALL_ and DBA_ forms show it.
+inline constexpr bool kAllOnly = false;
+
 enum class Family {
   Single,      // one view under its own name (V_$VERSION, SESSION_PRIVS ...)
   AllUserDba,  // ALL_<name>, USER_<name> and DBA_<name>

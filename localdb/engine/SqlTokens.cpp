@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "localdb/engine/DbError.h"
+#include "sqllang/Keywords.h"
 
 namespace localdb {
 
@@ -11,12 +12,6 @@ namespace {
 
 bool IsIdentStart(unsigned char c) { return std::isalpha(c) || c >= 0x80; }
 bool IsIdentChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 class Scanner {
  public:
@@ -68,7 +63,7 @@ class Scanner {
     if (c == ':' && Char(1) != '=') return Placeholder(start);
     if (IsIdentStart(c)) {
       while (IsIdentChar(Char(0))) ++pos_;
-      return {SqlToken::Kind::Word, Upper(text_.substr(start, pos_ - start)), start};
+      return {SqlToken::Kind::Word, sqllang::ToUpperAscii(text_.substr(start, pos_ - start)), start};
     }
     if (std::isdigit(c) || (c == '.' && std::isdigit(Char(1)))) {
       while (std::isalnum(Char(0)) || Char(0) == '.') ++pos_;
@@ -126,7 +121,7 @@ class Scanner {
     size_t nameStart = pos_;
     while (IsIdentChar(Char(0))) ++pos_;
     if (pos_ == nameStart) return {SqlToken::Kind::Symbol, ":", start};
-    return {SqlToken::Kind::Placeholder, Upper(text_.substr(nameStart, pos_ - nameStart)), start};
+    return {SqlToken::Kind::Placeholder, sqllang::ToUpperAscii(text_.substr(nameStart, pos_ - nameStart)), start};
   }
 
   std::string_view text_;
@@ -141,7 +136,7 @@ std::string NormalizeBindName(std::string_view placeholder) {
   if (!placeholder.empty() && placeholder.front() == ':') placeholder.remove_prefix(1);
   if (placeholder.size() >= 2 && placeholder.front() == '"' && placeholder.back() == '"')
     return std::string(placeholder.substr(1, placeholder.size() - 2));
-  return Upper(placeholder);
+  return sqllang::ToUpperAscii(placeholder);
 }
 
 void PreparedStatement::CheckBinds(const BindValues& binds) const {

@@ -166,6 +166,13 @@ int64_t SqliteStmt::Integer(int index) const { return sqlite3_column_int64(stmt_
 
 bool SqliteStmt::IsNull(int index) const { return sqlite3_column_type(stmt_, index) == SQLITE_NULL; }
 
+void RunSqlite(sqlite3* db, std::string_view sql, std::initializer_list<Value> values) {
+  SqliteStmt stmt(db, sql);
+  int i = 0;
+  for (const Value& v : values) stmt.Bind(++i, v);
+  stmt.Run();
+}
+
 std::string QuoteSqliteIdentifier(std::string_view name) {
   std::string out = "\"";
   for (char c : name) {

@@ -2,6 +2,7 @@
 // Thin RAII wrappers over SQLite connections and statements, with SQLite errors turned into
 // Oracle errors: a lock wait that timed out is ORA-00054, an interrupt ORA-01013, and an error a
 // SQL function raised as "ORA-nnnnn: ..." keeps its code.
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,6 +88,9 @@ class SqliteStmt {
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
 };
+
+// Runs one statement without results, `values` bound to its parameters ?1, ?2, ... in order.
+void RunSqlite(sqlite3* db, std::string_view sql, std::initializer_list<Value> values);
 
 // Double-quotes an identifier for SQLite (quotes inside doubled).
 std::string QuoteSqliteIdentifier(std::string_view name);

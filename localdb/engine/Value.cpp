@@ -2,13 +2,46 @@
 
 #include <cmath>
 
+#include "localdb/values/OraError.h"
+#include "localdb/values/Representation.h"
+
 namespace localdb {
 
 Value Value::Number(double v) {
   // 2^63 is exactly representable; every double below it in magnitude converts without overflow.
   constexpr double kLimit = 9223372036854775808.0;
   if (std::isfinite(v) && v == std::trunc(v) && v >= -kLimit && v < kLimit) return Integer(static_cast<int64_t>(v));
-  return Real(v);
+  int64_t coefficient = 0;
+  int scale = 0;
+  if (ScaledFromStoredReal(v, &coefficient, &scale)) return Real(v);  // at most 15 digits: v is its stored form
+  return Of(localdb::Number::Of(v));
+}
+
+Value Value::Of(const localdb::Number& number) {
+  switch (StoredNumberForm(number)) {
+    case NumberForm::Integer: return Integer(number.integer);
+    case NumberForm::Real: return Real(StoredReal(number));
+    case NumberForm::LongText: {
+      const std::string bytes = EncodeLongNumber(number);
+      return Blob(Bytes(bytes.begin(), bytes.end()));
+    }
+  }
+  return Null();
+}
+
+bool Value::IsLongNumber() const {
+  const Bytes* bytes = std::get_if<Bytes>(&data_);
+  return bytes && DecodeLongNumber(bytes->data(), bytes->size()).has_value();
+}
+
+localdb::Number Value::ToNumber() const {
+  if (IsInteger()) return localdb::Number::Of(AsInteger());
+  if (IsReal()) return NumberFromStoredReal(AsReal());
+  if (IsText()) return ParseNumber(AsText());
+  if (IsBlob())
+    if (auto number = DecodeLongNumber(AsBlob().data(), AsBlob().size())) return *number;
+  if (IsNull()) return localdb::Number::Of(int64_t{0});
+  throw OraError(932, "inconsistent datatypes: expected NUMBER got BINARY");
 }
 
 Value Value::Text(std::string v) {

@@ -2,7 +2,7 @@
 // A value as localdb stores it in SQLite, and the Oracle type of a column.
 //
 // The storage forms are fixed in localdb/values/Representation.h: NUMBER is an INTEGER when it is
-// integral and fits in 64 bits, else a REAL; text types are TEXT and '' is never stored (NULL);
+// integral and fits in 64 bits, else a REAL holding at most 15 significant digits, else a tagged BLOB; text types are TEXT and '' is never stored (NULL);
 // DATE is TEXT "YYYY-MM-DD HH24:MI:SS", TIMESTAMP TEXT "YYYY-MM-DD HH24:MI:SS.FFFFFF"; RAW, LONG RAW
 // and BLOB are BLOB. A Value holds exactly one of those forms; the Oracle type that tells a DATE
 // text from a VARCHAR2 text travels beside it, in the column description (ColumnType).
@@ -11,6 +11,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "localdb/values/Number.h"
 
 namespace localdb {
 
@@ -21,9 +23,11 @@ class Value {
   Value() = default;
   static Value Null() { return Value(); }
   static Value Integer(int64_t v) { return Value(Storage(v)); }
-  // A NUMBER from a double: stored as an integer when it is integral and fits in 64 bits.
+  // A NUMBER from a binary double (its shortest decimal digits), in the stored form.
   static Value Number(double v);
   static Value Real(double v) { return Value(Storage(v)); }
+  // A NUMBER in its stored form (see Representation.h).
+  static Value Of(const localdb::Number& number);
   // Text; the empty text is NULL, as in Oracle.
   static Value Text(std::string v);
   // Makes this value the text (NULL when empty), reusing the room of a text it holds.
@@ -36,11 +40,20 @@ class Value {
   bool IsNumber() const { return IsInteger() || IsReal(); }
   bool IsText() const { return std::holds_alternative<std::string>(data_); }
   bool IsBlob() const { return std::holds_alternative<Bytes>(data_); }
+  // A NUMBER too long for a REAL, stored as a tagged BLOB.
+  bool IsLongNumber() const;
+  // Any stored NUMBER form.
+  bool IsAnyNumber() const { return IsNumber() || IsLongNumber(); }
+  // The NUMBER a numeric value stands for (a REAL as its decimal); text is read as numeric text
+  // (ORA-01722); ORA-00932 for other binary values.
+  localdb::Number ToNumber() const;
 
   int64_t AsInteger() const { return std::get<int64_t>(data_); }
   double AsReal() const { return std::get<double>(data_); }
-  // Integer or real as double.
-  double AsDouble() const { return IsInteger() ? static_cast<double>(AsInteger()) : AsReal(); }
+  // A number as double (binary: for counts, limits and BINARY_DOUBLE).
+  double AsDouble() const {
+    return IsInteger() ? static_cast<double>(AsInteger()) : IsReal() ? AsReal() : ToNumber().AsDouble();
+  }
   const std::string& AsText() const { return std::get<std::string>(data_); }
   const Bytes& AsBlob() const { return std::get<Bytes>(data_); }
 

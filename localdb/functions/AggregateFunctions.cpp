@@ -1,5 +1,6 @@
-// Aggregates whose Oracle meaning SQLite lacks: LISTAGG, STDDEV/VARIANCE families, MEDIAN.
-// SUM, AVG, MIN, MAX and COUNT are SQLite's own.
+// Aggregates whose Oracle meaning SQLite lacks: exact NUMBER SUM and AVG, LISTAGG, the STDDEV and
+// VARIANCE families, MEDIAN. MIN, MAX and COUNT are SQLite's own. The numeric ones are window
+// functions too (their analytic forms), with an inverse step for moving frames.
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "localdb/functions/FunctionGroups.h"
 #include "localdb/functions/SqlCall.h"
+#include "localdb/values/DecimalSum.h"
 
 namespace localdb {
 
@@ -82,23 +84,84 @@ void ListAggStep(ListAggState& s, SqlCall& c)
 
 void ListAggFinal(const ListAggState* s, const SqlCall& c) { s ? c.ResultText(s->text) : c.ResultNull(); }
 
-// Welford's running mean and sum of squared deviations.
-struct MomentState {
-    int64_t count = 0;
-    double mean = 0;
-    double squares = 0;
-};
+// xValue: the result so far, the state kept.
+template <typename State, void (*Final)(const State*, const SqlCall&)>
+void ValueThunk(sqlite3_context* context)
+{
+    try {
+        SqlCall call(context, 0, nullptr);
+        Final(StateOf<State>(context, false), call);
+    } catch (const std::exception& error) {
+        ReportError(context, error);
+    }
+}
 
-void MomentStep(MomentState& s, SqlCall& c)
+// Adds (or takes away) one stored value; NULLs are skipped.
+void Accumulate(DecimalSum& sum, int64_t& count, SqlCall& c, bool inverse)
 {
     if (c.IsNull(0))
         return;
-    const double x = c.Real(0);
-    ++s.count;
-    const double delta = x - s.mean;
-    s.mean += delta / static_cast<double>(s.count);
-    s.squares += delta * (x - s.mean);
+    count += inverse ? -1 : 1;
+    switch (c.Type(0)) {
+    case SQLITE_INTEGER: {
+        const int64_t v = sqlite3_value_int64(c.Value(0));
+        return inverse ? sum.SubtractInteger(v) : sum.AddInteger(v);
+    }
+    case SQLITE_FLOAT: return sum.AddStoredReal(sqlite3_value_double(c.Value(0)), inverse);
+    default: {
+        const Number n = c.Num(0);
+        return inverse ? sum.Subtract(n) : sum.Add(n);
+    }
+    }
 }
+
+struct SumState {
+    DecimalSum sum;
+    int64_t count = 0;
+};
+
+void SumStep(SumState& s, SqlCall& c) { Accumulate(s.sum, s.count, c, false); }
+void SumInverse(SumState& s, SqlCall& c) { Accumulate(s.sum, s.count, c, true); }
+
+void SumFinal(const SumState* s, const SqlCall& c)
+{
+    if (!s || s->count == 0)
+        return c.ResultNull();
+    c.ResultNumber(s->sum.Total());
+}
+
+void AvgFinal(const SumState* s, const SqlCall& c)
+{
+    if (!s || s->count == 0)
+        return c.ResultNull();
+    c.ResultNumber(Divide(s->sum.Total(), Number::Of(s->count)));
+}
+
+// The count, sum and sum of squares, all exact.
+struct MomentState {
+    int64_t count = 0;
+    DecimalSum sum;
+    DecimalSum squares;
+};
+
+void MomentAccumulate(MomentState& s, SqlCall& c, bool inverse)
+{
+    if (c.IsNull(0))
+        return;
+    const Number x = c.Num(0);
+    s.count += inverse ? -1 : 1;
+    const Number square = Multiply(x, x);
+    if (inverse) {
+        s.sum.Subtract(x);
+        s.squares.Subtract(square);
+    } else {
+        s.sum.Add(x);
+        s.squares.Add(square);
+    }
+}
+
+void MomentStep(MomentState& s, SqlCall& c) { MomentAccumulate(s, c, false); }
+void MomentInverse(MomentState& s, SqlCall& c) { MomentAccumulate(s, c, true); }
 
 enum class Moment { Variance, StdDev, VarSamp, StdDevSamp, VarPop, StdDevPop };
 
@@ -109,35 +172,51 @@ void MomentFinal(const MomentState* s, const SqlCall& c)
         return c.ResultNull();
     const bool sample = M != Moment::VarPop && M != Moment::StdDevPop;
     const bool root = M == Moment::StdDev || M == Moment::StdDevSamp || M == Moment::StdDevPop;
-    double variance = 0;
+    Number variance = Number::Of(int64_t{0});
     if (sample && s->count == 1) {
         // VARIANCE and STDDEV give 0 for one row; the _SAMP forms NULL.
         if (M == Moment::VarSamp || M == Moment::StdDevSamp)
             return c.ResultNull();
     } else {
-        variance = s->squares / static_cast<double>(sample ? s->count - 1 : s->count);
+        // (n * sum(x^2) - sum(x)^2) / (n * (n - 1)), one rounding at the end.
+        const Number n = Number::Of(s->count);
+        const Number sum = s->sum.Total();
+        const Number spread = Subtract(Multiply(n, s->squares.Total()), Multiply(sum, sum));
+        variance = Divide(spread, Multiply(n, sample ? Number::Of(s->count - 1) : n));
+        if (variance.IsNegative())
+            variance = Number::Of(int64_t{0});
     }
-    c.ResultReal(root ? std::sqrt(variance) : variance);
+    c.ResultNumber(root ? SquareRoot(variance) : variance);
 }
 
 struct MedianState {
-    std::vector<double> values;
+    std::vector<Number> values;
 };
 
 void MedianStep(MedianState& s, SqlCall& c)
 {
     if (!c.IsNull(0))
-        s.values.push_back(c.Real(0));
+        s.values.push_back(c.Num(0));
+}
+
+void MedianInverse(MedianState& s, SqlCall& c)
+{
+    if (c.IsNull(0))
+        return;
+    const Number x = c.Num(0);
+    auto found = std::find(s.values.begin(), s.values.end(), x);
+    if (found != s.values.end())
+        s.values.erase(found);
 }
 
 void MedianFinal(const MedianState* s, const SqlCall& c)
 {
     if (!s || s->values.empty())
         return c.ResultNull();
-    std::vector<double> v = s->values;
-    std::sort(v.begin(), v.end());
+    std::vector<Number> v = s->values;
+    std::sort(v.begin(), v.end(), [](const Number& a, const Number& b) { return Compare(a, b) < 0; });
     const size_t n = v.size();
-    c.ResultReal(n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+    c.ResultNumber(n % 2 ? v[n / 2] : Divide(Add(v[n / 2 - 1], v[n / 2]), Number::Of(int64_t{2})));
 }
 
 struct AggregateSpec {
@@ -146,29 +225,49 @@ struct AggregateSpec {
     int maxArgs;
     void (*step)(sqlite3_context*, int, sqlite3_value**);
     void (*final)(sqlite3_context*);
+    void (*value)(sqlite3_context*);                          // window functions only
+    void (*inverse)(sqlite3_context*, int, sqlite3_value**);  // window functions only
 };
 
-constexpr AggregateSpec kSpecs[] = {
-    {"ora_listagg", 1, 2, StepThunk<ListAggState, ListAggStep>, FinalThunk<ListAggState, ListAggFinal>},
-    {"ora_variance", 1, 1, StepThunk<MomentState, MomentStep>, FinalThunk<MomentState, MomentFinal<Moment::Variance>>},
-    {"ora_stddev", 1, 1, StepThunk<MomentState, MomentStep>, FinalThunk<MomentState, MomentFinal<Moment::StdDev>>},
-    {"ora_var_samp", 1, 1, StepThunk<MomentState, MomentStep>, FinalThunk<MomentState, MomentFinal<Moment::VarSamp>>},
-    {"ora_stddev_samp", 1, 1, StepThunk<MomentState, MomentStep>,
-     FinalThunk<MomentState, MomentFinal<Moment::StdDevSamp>>},
-    {"ora_var_pop", 1, 1, StepThunk<MomentState, MomentStep>, FinalThunk<MomentState, MomentFinal<Moment::VarPop>>},
-    {"ora_stddev_pop", 1, 1, StepThunk<MomentState, MomentStep>,
-     FinalThunk<MomentState, MomentFinal<Moment::StdDevPop>>},
-    {"ora_median", 1, 1, StepThunk<MedianState, MedianStep>, FinalThunk<MedianState, MedianFinal>},
+template <typename State, void (*Step)(State&, SqlCall&), void (*Inverse)(State&, SqlCall&),
+          void (*Final)(const State*, const SqlCall&)>
+constexpr AggregateSpec WindowSpec(const char* name)
+{
+    return {name, 1, 1, StepThunk<State, Step>, FinalThunk<State, Final>, ValueThunk<State, Final>,
+            StepThunk<State, Inverse>};
+}
+
+template <Moment M>
+constexpr AggregateSpec MomentSpec(const char* name)
+{
+    return WindowSpec<MomentState, MomentStep, MomentInverse, MomentFinal<M>>(name);
+}
+
+constexpr AggregateSpec kAggregateSpecs[] = {
+    {"ora_listagg", 1, 2, StepThunk<ListAggState, ListAggStep>, FinalThunk<ListAggState, ListAggFinal>, nullptr,
+     nullptr},
+    WindowSpec<SumState, SumStep, SumInverse, SumFinal>("ora_sum"),
+    WindowSpec<SumState, SumStep, SumInverse, AvgFinal>("ora_avg"),
+    MomentSpec<Moment::Variance>("ora_variance"),
+    MomentSpec<Moment::StdDev>("ora_stddev"),
+    MomentSpec<Moment::VarSamp>("ora_var_samp"),
+    MomentSpec<Moment::StdDevSamp>("ora_stddev_samp"),
+    MomentSpec<Moment::VarPop>("ora_var_pop"),
+    MomentSpec<Moment::StdDevPop>("ora_stddev_pop"),
+    WindowSpec<MedianState, MedianStep, MedianInverse, MedianFinal>("ora_median"),
 };
 
 }  // namespace
 
 void RegisterAggregateFunctions(sqlite3* db, FunctionHost& host)
 {
-    for (const AggregateSpec& spec : kSpecs) {
+    for (const AggregateSpec& spec : kAggregateSpecs) {
         for (int n = spec.minArgs; n <= spec.maxArgs; ++n) {
-            const int rc = sqlite3_create_function_v2(db, spec.name, n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &host,
-                                                      nullptr, spec.step, spec.final, nullptr);
+            const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+            const int rc = spec.inverse ? sqlite3_create_window_function(db, spec.name, n, flags, &host, spec.step,
+                                                                         spec.final, spec.value, spec.inverse, nullptr)
+                                        : sqlite3_create_function_v2(db, spec.name, n, flags, &host, nullptr,
+                                                                     spec.step, spec.final, nullptr);
             if (rc != SQLITE_OK)
                 throw std::runtime_error(std::string("cannot register ") + spec.name + ": " + sqlite3_errmsg(db));
         }

@@ -171,7 +171,7 @@ void SysGuid(SqlCall& c)
     sqlite3_result_blob(c.Context(), bytes, sizeof bytes, SQLITE_TRANSIENT);
 }
 
-constexpr ScalarSpec kSpecs[] = {
+constexpr ScalarSpec kConversionSpecs[] = {
     {"ora_to_char", 1, 3, false, ScalarThunk<ToChar>},
     {"ora_to_nchar", 1, 3, false, ScalarThunk<ToChar>},
     {"ora_to_char_date", 1, 3, false, ScalarThunk<ToCharDate>},
@@ -192,7 +192,7 @@ constexpr ScalarSpec kSpecs[] = {
 
 void RegisterConversionFunctions(sqlite3* db, FunctionHost& host)
 {
-    RegisterScalars(db, host, kSpecs, std::size(kSpecs));
+    RegisterScalars(db, host, kConversionSpecs, std::size(kConversionSpecs));
 }
 
 }  // namespace localdb

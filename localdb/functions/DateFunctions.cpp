@@ -111,12 +111,20 @@ void DateSub(SqlCall& c)
     c.ResultDate(AddDays(WithoutFraction(c.Date(0)), -c.Real(1)));
 }
 
-// date - date: days as a number.
+// Microseconds since 1970-01-01, exact.
+int64_t EpochMicros(const DateTime& v)
+{
+    const int64_t seconds = DaysFromCivil(v.year, v.month, v.day) * 86400 + v.hour * 3600 + v.minute * 60 + v.second;
+    return seconds * 1000000 + v.microsecond;
+}
+
+// date - date: days as an exact number (seconds / 86400).
 void DateDiff(SqlCall& c)
 {
     if (c.AnyNull())
         return c.ResultNull();
-    c.ResultReal(DaysBetween(WithoutFraction(c.Date(0)), WithoutFraction(c.Date(1))));
+    const int64_t micros = EpochMicros(WithoutFraction(c.Date(0))) - EpochMicros(WithoutFraction(c.Date(1)));
+    c.ResultNumber(Divide(Number::Of(micros / 1000000), Number::Of(int64_t{86400})));
 }
 
 // timestamp - timestamp: INTERVAL DAY TO SECOND text.
@@ -124,7 +132,62 @@ void TimestampDiff(SqlCall& c)
 {
     if (c.AnyNull())
         return c.ResultNull();
-    c.ResultText(FormatDayToSecond(ToEpochSeconds(c.Date(0)) - ToEpochSeconds(c.Date(1))));
+    c.ResultText(FormatDayToSecondMicros(EpochMicros(c.Date(0)) - EpochMicros(c.Date(1))));
+}
+
+// ora_date_add_interval(datetime, interval, sign, timestamp): DATE or TIMESTAMP plus (sign 1) or
+// minus (sign -1) an interval. Adding months keeps the day, and a day the month lacks is ORA-01839.
+void DateAddInterval(SqlCall& c)
+{
+    if (c.AnyNull())
+        return c.ResultNull();
+    const bool timestamp = c.Integer(3) != 0;
+    const DateTime start = timestamp ? c.Date(0) : WithoutFraction(c.Date(0));
+    const std::optional<IntervalValue> interval = ParseStoredInterval(c.Text(1));
+    if (!interval)
+        throw OraError(932, "inconsistent datatypes: expected INTERVAL got " + std::string(c.IsNumeric(1) ? "NUMBER" : "CHAR"));
+    const int64_t sign = c.Integer(2) < 0 ? -1 : 1;
+    DateTime result = start;
+    if (interval->yearToMonth) {
+        const int64_t index = static_cast<int64_t>(start.year) * 12 + (start.month - 1) + sign * interval->months;
+        const int64_t year = index >= 0 ? index / 12 : -((-index + 11) / 12);
+        if (year < kMinYear || year > kMaxYear)
+            throw OraError(1841);
+        result.year = static_cast<int>(year);
+        result.month = static_cast<int>(index - year * 12 + 1);
+        if (result.day > DaysInMonth(result.year, result.month))
+            throw OraError(1839);
+    } else {
+        result = FromEpochSeconds(static_cast<double>(EpochMicros(start) + sign * interval->microseconds) / 1e6);
+        if (!timestamp)
+            result = WithoutFraction(result);
+    }
+    timestamp ? c.ResultTimestamp(result) : c.ResultDate(result);
+}
+
+// interval + interval and interval - interval (sign -1) of the same kind.
+void IntervalAdd(SqlCall& c)
+{
+    if (c.AnyNull())
+        return c.ResultNull();
+    const std::optional<IntervalValue> a = ParseStoredInterval(c.Text(0)), b = ParseStoredInterval(c.Text(1));
+    if (!a || !b || a->yearToMonth != b->yearToMonth)
+        throw OraError(932, "inconsistent datatypes: expected INTERVAL got INTERVAL");
+    const int64_t sign = c.Integer(2) < 0 ? -1 : 1;
+    IntervalValue sum = *a;
+    sum.months += sign * b->months;
+    sum.microseconds += sign * b->microseconds;
+    c.ResultText(FormatStoredInterval(sum));
+}
+
+void ToDsInterval(SqlCall& c)
+{
+    c.IsNull(0) ? c.ResultNull() : c.ResultText(FormatStoredInterval(ParseDayToSecondText(c.Text(0))));
+}
+
+void ToYmInterval(SqlCall& c)
+{
+    c.IsNull(0) ? c.ResultNull() : c.ResultText(FormatStoredInterval(ParseYearToMonthText(c.Text(0))));
 }
 
 // Implicit text -> DATE (comparisons with DATE columns): stored forms as they are, else the text
@@ -202,7 +265,7 @@ void NumToYmInterval(SqlCall& c)
     c.AnyNull() ? c.ResultNull() : c.ResultText(NumToYearToMonth(c.Real(0), c.Text(1)));
 }
 
-constexpr ScalarSpec kSpecs[] = {
+constexpr ScalarSpec kDateSpecs[] = {
     {"ora_sysdate", 0, 0, false, ScalarThunk<SysDate>},
     {"ora_current_date", 0, 0, false, ScalarThunk<SysDate>},
     {"ora_systimestamp", 0, 0, false, ScalarThunk<SysTimestamp>},
@@ -225,13 +288,17 @@ constexpr ScalarSpec kSpecs[] = {
     {"ora_extract", 2, 2, false, ScalarThunk<Extract>},
     {"ora_numtodsinterval", 2, 2, true, ScalarThunk<NumToDsInterval>},
     {"ora_numtoyminterval", 2, 2, true, ScalarThunk<NumToYmInterval>},
+    {"ora_to_dsinterval", 1, 1, true, ScalarThunk<ToDsInterval>},
+    {"ora_to_yminterval", 1, 1, true, ScalarThunk<ToYmInterval>},
+    {"ora_date_add_interval", 4, 4, false, ScalarThunk<DateAddInterval>},
+    {"ora_interval_add", 3, 3, true, ScalarThunk<IntervalAdd>},
 };
 
 }  // namespace
 
 void RegisterDateFunctions(sqlite3* db, FunctionHost& host)
 {
-    RegisterScalars(db, host, kSpecs, std::size(kSpecs));
+    RegisterScalars(db, host, kDateSpecs, std::size(kDateSpecs));
 }
 
 }  // namespace localdb

@@ -14,12 +14,7 @@ namespace {
 int CompareIn(const SqlCall& call, int model, int a, int b)
 {
     if (call.IsNumeric(model)) {
-        const Number x = call.Num(a);
-        const Number y = call.Num(b);
-        if (x.isInteger && y.isInteger)
-            return x.integer < y.integer ? -1 : (x.integer > y.integer ? 1 : 0);
-        const double dx = x.AsDouble(), dy = y.AsDouble();
-        return dx < dy ? -1 : (dx > dy ? 1 : 0);
+        return Compare(call.Num(a), call.Num(b));
     }
     const int order = call.Text(a).compare(call.Text(b));
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
@@ -34,7 +29,7 @@ void ResultLike(const SqlCall& call, int model, int i)
         return call.ResultNull();
     if (call.IsNumeric(model))
         return call.ResultNumber(call.Num(i));
-    if (call.Type(model) == SQLITE_BLOB || call.Type(i) == SQLITE_BLOB)
+    if (call.Type(model) == SQLITE_BLOB || call.Type(i) == SQLITE_BLOB)  // RAW
         return call.ResultCopy(i);
     call.ResultText(call.Text(i));
 }
@@ -112,7 +107,7 @@ void Extreme(SqlCall& c, int direction)
 void Greatest(SqlCall& c) { Extreme(c, 1); }
 void Least(SqlCall& c) { Extreme(c, -1); }
 
-constexpr ScalarSpec kSpecs[] = {
+constexpr ScalarSpec kNullSpecs[] = {
     {"ora_nvl", 2, 2, true, ScalarThunk<Nvl>},
     {"ora_nvl2", 3, 3, true, ScalarThunk<Nvl2>},
     {"ora_coalesce", 2, -1, true, ScalarThunk<Coalesce>},
@@ -128,7 +123,7 @@ constexpr ScalarSpec kSpecs[] = {
 
 void RegisterNullFunctions(sqlite3* db, FunctionHost& host)
 {
-    RegisterScalars(db, host, kSpecs, std::size(kSpecs));
+    RegisterScalars(db, host, kNullSpecs, std::size(kNullSpecs));
 }
 
 }  // namespace localdb

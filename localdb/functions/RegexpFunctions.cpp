@@ -378,7 +378,7 @@ void RegexpCount(SqlCall& c)
     c.ResultInteger(count);
 }
 
-constexpr ScalarSpec kSpecs[] = {
+constexpr ScalarSpec kRegexpSpecs[] = {
     {"ora_regexp_like", 2, 3, true, ScalarThunk<RegexpLike>},
     {"ora_regexp_substr", 2, 6, true, ScalarThunk<RegexpSubstr>},
     {"ora_regexp_instr", 2, 7, true, ScalarThunk<RegexpInstr>},
@@ -390,7 +390,7 @@ constexpr ScalarSpec kSpecs[] = {
 
 void RegisterRegexpFunctions(sqlite3* db, FunctionHost& host)
 {
-    RegisterScalars(db, host, kSpecs, std::size(kSpecs));
+    RegisterScalars(db, host, kRegexpSpecs, std::size(kRegexpSpecs));
 }
 
 }  // namespace localdb

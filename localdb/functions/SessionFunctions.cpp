@@ -137,7 +137,7 @@ void NlsCharsetName(SqlCall& c)
     c.ResultNull();
 }
 
-constexpr ScalarSpec kSpecs[] = {
+constexpr ScalarSpec kSessionSpecs[] = {
     {"ora_nls_charset_id", 1, 1, true, ScalarThunk<NlsCharsetId>},
     {"ora_nls_charset_name", 1, 1, true, ScalarThunk<NlsCharsetName>},
     {"ora_user", 0, 0, false, ScalarThunk<User>},
@@ -150,7 +150,7 @@ constexpr ScalarSpec kSpecs[] = {
 
 void RegisterSessionFunctions(sqlite3* db, FunctionHost& host)
 {
-    RegisterScalars(db, host, kSpecs, std::size(kSpecs));
+    RegisterScalars(db, host, kSessionSpecs, std::size(kSessionSpecs));
 }
 
 }  // namespace localdb

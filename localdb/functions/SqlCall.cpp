@@ -7,6 +7,45 @@
 
 namespace localdb {
 
+std::optional<Number> SqlCall::LongNumber(int i) const
+{
+    return DecodeLongNumber(sqlite3_value_blob(argv_[i]), static_cast<size_t>(sqlite3_value_bytes(argv_[i])));
+}
+
+bool SqlCall::IsNumeric(int i) const
+{
+    const int type = Type(i);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT || (type == SQLITE_BLOB && LongNumber(i));
+}
+
+void ResultStoredNumber(sqlite3_context* context, const Number& value)
+{
+    switch (StoredNumberForm(value)) {
+    case NumberForm::Integer: return sqlite3_result_int64(context, value.integer);
+    case NumberForm::Real: return sqlite3_result_double(context, StoredReal(value));
+    case NumberForm::LongText: {
+        const std::string bytes = EncodeLongNumber(value);
+        return sqlite3_result_blob(context, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+Number StoredNumber(sqlite3_value* value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: return Number::Of(static_cast<int64_t>(sqlite3_value_int64(value)));
+    case SQLITE_FLOAT: return NumberFromStoredReal(sqlite3_value_double(value));
+    case SQLITE_BLOB:
+        if (auto number = DecodeLongNumber(sqlite3_value_blob(value), static_cast<size_t>(sqlite3_value_bytes(value))))
+            return *number;
+        throw OraError(932, "inconsistent datatypes: expected NUMBER got BINARY");
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return ParseNumber(std::string_view(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(value))));
+    }
+    }
+}
+
 bool SqlCall::IsNull(int i) const
 {
     const int type = Type(i);
@@ -25,8 +64,10 @@ std::string SqlCall::Text(int i) const
 {
     switch (Type(i)) {
     case SQLITE_INTEGER: return FormatNumber(Number::Of(static_cast<int64_t>(sqlite3_value_int64(argv_[i]))));
-    case SQLITE_FLOAT: return FormatNumber(Number::Of(sqlite3_value_double(argv_[i])));
+    case SQLITE_FLOAT: return FormatNumber(NumberFromStoredReal(sqlite3_value_double(argv_[i])));
     case SQLITE_BLOB: {
+        if (auto number = LongNumber(i))
+            return FormatNumber(*number);
         const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(argv_[i]));
         const int size = sqlite3_value_bytes(argv_[i]);
         std::string hex;
@@ -48,20 +89,18 @@ Number SqlCall::Num(int i) const
 {
     switch (Type(i)) {
     case SQLITE_INTEGER: return Number::Of(static_cast<int64_t>(sqlite3_value_int64(argv_[i])));
-    case SQLITE_FLOAT: return CheckRange(sqlite3_value_double(argv_[i]));
-    case SQLITE_BLOB: throw OraError(932, "inconsistent datatypes: expected NUMBER got BINARY");
+    case SQLITE_FLOAT: return NumberFromStoredReal(sqlite3_value_double(argv_[i]));
+    case SQLITE_BLOB:
+        if (auto number = LongNumber(i))
+            return *number;
+        throw OraError(932, "inconsistent datatypes: expected NUMBER got BINARY");
     default: return ParseNumber(Text(i));
     }
 }
 
 int64_t SqlCall::Integer(int i) const
 {
-    const Number n = Num(i);
-    if (n.isInteger)
-        return n.integer;
-    if (n.real >= 9.2e18 || n.real <= -9.2e18)
-        throw OraError(1426);
-    return static_cast<int64_t>(n.real);
+    return TruncatedInteger(Num(i));
 }
 
 DateTime SqlCall::Date(int i) const
@@ -87,10 +126,7 @@ void SqlCall::ResultText(const std::string& text) const
 
 void SqlCall::ResultNumber(const Number& value) const
 {
-    if (value.isInteger)
-        sqlite3_result_int64(ctx_, value.integer);
-    else
-        sqlite3_result_double(ctx_, value.real);
+    ResultStoredNumber(ctx_, value);
 }
 
 void SqlCall::ResultDate(const DateTime& value) const { ResultText(FormatStoredDate(value)); }

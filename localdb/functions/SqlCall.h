@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,10 @@ public:
     // NULL, and the empty string (which is NULL in Oracle).
     bool IsNull(int i) const;
     bool AnyNull() const;
-    bool IsNumeric(int i) const { return Type(i) == SQLITE_INTEGER || Type(i) == SQLITE_FLOAT; }
+    // A stored NUMBER (integer, real or a long NUMBER's BLOB).
+    bool IsNumeric(int i) const;
+    // The NUMBER a BLOB argument holds, nothing for other BLOBs.
+    std::optional<Number> LongNumber(int i) const;
 
     // Implicit conversions. Text: numbers in Oracle's default form, BLOB as upper-case hex.
     std::string Text(int i) const;
@@ -57,6 +61,11 @@ private:
     int argc_;
     sqlite3_value** argv_;
 };
+
+// A NUMBER as SQLite stores it (INTEGER, REAL or the long form, see Representation.h).
+void ResultStoredNumber(sqlite3_context* context, const Number& value);
+// The NUMBER a value stands for: stored forms and numeric text (ORA-01722); NULL is the caller's.
+Number StoredNumber(sqlite3_value* value);
 
 using ScalarBody = void (*)(SqlCall&);
 

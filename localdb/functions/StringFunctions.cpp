@@ -297,7 +297,7 @@ void Soundex(SqlCall& c)
     c.ResultText(out);
 }
 
-constexpr ScalarSpec kSpecs[] = {
+constexpr ScalarSpec kStringSpecs[] = {
     {"ora_substr", 2, 3, true, ScalarThunk<Substr>},     {"ora_substrb", 2, 3, true, ScalarThunk<SubstrB>},
     {"ora_instr", 2, 4, true, ScalarThunk<Instr>},       {"ora_length", 1, 1, true, ScalarThunk<Length>},
     {"ora_lengthb", 1, 1, true, ScalarThunk<LengthB>},   {"ora_upper", 1, 1, true, ScalarThunk<Upper>},
@@ -315,7 +315,7 @@ constexpr ScalarSpec kSpecs[] = {
 
 void RegisterStringFunctions(sqlite3* db, FunctionHost& host)
 {
-    RegisterScalars(db, host, kSpecs, std::size(kSpecs));
+    RegisterScalars(db, host, kStringSpecs, std::size(kStringSpecs));
 }
 
 }  // namespace localdb

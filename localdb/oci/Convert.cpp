@@ -10,13 +10,9 @@ namespace localdb::oci {
 
 namespace {
 
-Number ToNumber(const Value& value) {
-  return value.IsInteger() ? Number::Of(value.AsInteger()) : Number::Of(value.AsReal());
-}
+Number ToNumber(const Value& value) { return value.ToNumber(); }
 
-Value FromNumber(const Number& number) {
-  return number.isInteger ? Value::Integer(number.integer) : Value::Real(number.real);
-}
+Value FromNumber(const Number& number) { return Value::Of(number); }
 
 DateTime StoredDateTime(std::string_view stored) {
   const std::optional<DateTime> value = ParseStoredDateTime(stored);
@@ -53,7 +49,7 @@ std::string FormatDateText(std::string_view stored, std::string_view format, con
 
 std::string DisplayText(const Value& value, const ColumnType& type, const NlsSettings& nls) {
   if (value.IsNull()) return {};
-  if (value.IsNumber()) return NumberText(value);
+  if (value.IsAnyNumber()) return NumberText(value);
   if (value.IsBlob()) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;

@@ -129,16 +129,11 @@ void PutScalar(const Slot& slot, T value) {
 }
 
 // An integer of size bytes (1, 2, 4 or 8) holding value; ORA-01455 when it does not fit.
-void PutInteger(const Slot& slot, const Value& number, size_t size) {
-  int64_t v = 0;
-  if (number.IsInteger()) {
-    v = number.AsInteger();
-  } else {
-    const double rounded = std::round(number.AsDouble());
-    // 2^63 is the first value an int64_t cannot hold.
-    if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0)) throw DbError(1455);
-    v = static_cast<int64_t>(rounded);
-  }
+void PutInteger(const Slot& slot, const Number& number, size_t size) {
+  const Number whole = number.isInteger ? number : FromDecimal(RoundDecimal(number.decimal, 0));
+  // Beyond 64 bits the rounded value stays a decimal.
+  if (!whole.isInteger) throw DbError(1455);
+  const int64_t v = whole.integer;
   auto fits = [v](auto sample) {
     using T = decltype(sample);
     return v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max();
@@ -155,7 +150,7 @@ void PutInteger(const Slot& slot, const Value& number, size_t size) {
 Value AsNumber(const Value& value) { return value.IsText() ? ParseNumberText(value.AsText()) : value; }
 
 std::string BytesOf(const Value& value, const ColumnType& type, const NlsSettings& nls) {
-  if (value.IsBlob()) return std::string(value.AsBlob().begin(), value.AsBlob().end());
+  if (value.IsBlob() && !value.IsLongNumber()) return std::string(value.AsBlob().begin(), value.AsBlob().end());
   return DisplayText(value, type, nls);
 }
 
@@ -225,7 +220,7 @@ bool WriteValue(const Slot& slot, const Value& value, const ColumnType& type, co
       if (size == 0) throw DbError(1406);
       return PutBytes(slot, BytesOf(value, type, nls), size - 1, true, false);
     case SQLT_INT:
-      PutInteger(slot, AsNumber(value), size);
+      PutInteger(slot, AsNumber(value).ToNumber(), size);
       return false;
     case SQLT_FLT:
       if (size == 4) PutScalar<float>(slot, static_cast<float>(AsNumber(value).AsDouble()));
@@ -276,7 +271,9 @@ void WriteBindElement(const OCIBind& bind, ub4 i, const Value& assigned, const N
     return;
   }
   ColumnType type;
-  type.type = value.IsText() ? OraType::Varchar2 : value.IsBlob() ? OraType::Raw : OraType::Number;
+  type.type = value.IsText()                           ? OraType::Varchar2
+              : value.IsBlob() && !value.IsLongNumber() ? OraType::Raw
+                                                        : OraType::Number;
   WriteValue(Slot{target, i}, value, given ? *given : type, nls);
 }
 

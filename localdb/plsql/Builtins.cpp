@@ -48,7 +48,10 @@ Datum Interpreter::SqliteFunction(const std::string& name, const std::vector<Dat
     int p = static_cast<int>(i + 1);
     if (a.IsInt()) sqlite3_bind_int64(stmt, p, a.AsInt());
     else if (a.IsReal()) sqlite3_bind_double(stmt, p, a.AsDouble());
-    else if (a.IsNull()) sqlite3_bind_null(stmt, p);
+    else if (a.IsNumber()) {
+      const Value stored = a.ToValue();  // a long NUMBER's stored form
+      sqlite3_bind_blob(stmt, p, stored.AsBlob().data(), static_cast<int>(stored.AsBlob().size()), SQLITE_TRANSIENT);
+    } else if (a.IsNull()) sqlite3_bind_null(stmt, p);
     else if (a.IsBool()) throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + name + "'");
     else {
       const std::string& s = a.IsDate() ? a.AsDate() : ToText(a);
@@ -64,8 +67,13 @@ Datum Interpreter::SqliteFunction(const std::string& name, const std::vector<Dat
   }
   switch (sqlite3_column_type(stmt, 0)) {
     case SQLITE_INTEGER: return Datum::Int(sqlite3_column_int64(stmt, 0));
-    case SQLITE_FLOAT: return Datum::Real(sqlite3_column_double(stmt, 0));
+    case SQLITE_FLOAT: return Datum::Num(NumberFromStoredReal(sqlite3_column_double(stmt, 0)));
     case SQLITE_NULL: return Datum();
+    case SQLITE_BLOB:
+      if (auto number = DecodeLongNumber(sqlite3_column_blob(stmt, 0), static_cast<size_t>(sqlite3_column_bytes(stmt, 0))))
+        return Datum::Num(*number);
+      return Datum::Text(std::string(static_cast<const char*>(sqlite3_column_blob(stmt, 0)),
+                                     static_cast<size_t>(sqlite3_column_bytes(stmt, 0))));
     default: return Datum::Text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
   }
 }

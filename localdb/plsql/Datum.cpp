@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "localdb/values/Representation.h"
+
 namespace localdb::plsql {
 
 TypePtr TypeInfo::Scalar(Kind kind, std::string name) {
@@ -18,10 +20,28 @@ TypePtr TypeInfo::Any() {
 
 Datum Datum::Real(double v) {
   if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9.2e18) return Int(static_cast<int64_t>(v));
+  return Num(Number::Of(v));
+}
+
+Datum Datum::Num(const Number& n) {
   Datum d;
-  d.kind_ = Kind::Real;
-  d.scalar_.real = v;
+  switch (StoredNumberForm(n)) {
+    case NumberForm::Integer: return Int(n.integer);
+    case NumberForm::Real:
+      d.kind_ = Kind::Real;
+      d.scalar_.real = StoredReal(n);
+      return d;
+    case NumberForm::LongText: break;
+  }
+  d.owned_ = new Number(n);
+  d.kind_ = Kind::LongNumber;
   return d;
+}
+
+Number Datum::AsNumber() const {
+  if (IsInt()) return Number::Of(scalar_.integer);
+  if (IsReal()) return NumberFromStoredReal(scalar_.real);
+  return *static_cast<const Number*>(owned_);
 }
 
 Datum Datum::Text(std::string v) {
@@ -58,6 +78,7 @@ void Datum::CopyFrom(const Datum& o) {
     case Kind::Text: case Kind::Date: owned_ = new std::string(o.AsText()); break;
     case Kind::Record: owned_ = new Record(o.AsRecord()); break;
     case Kind::Collection: owned_ = new Collection(o.AsCollection()); break;
+    case Kind::LongNumber: owned_ = new Number(*static_cast<const Number*>(o.owned_)); break;
     default: scalar_ = o.scalar_; break;
   }
 }
@@ -67,6 +88,7 @@ void Datum::Free(Kind kind, void* owned) noexcept {
     case Kind::Text: case Kind::Date: delete static_cast<std::string*>(owned); break;
     case Kind::Record: delete static_cast<Record*>(owned); break;
     case Kind::Collection: delete static_cast<Collection*>(owned); break;
+    case Kind::LongNumber: delete static_cast<Number*>(owned); break;
     default: break;
   }
 }
@@ -74,7 +96,8 @@ void Datum::Free(Kind kind, void* owned) noexcept {
 Datum Datum::FromValue(const Value& v, bool isDate) {
   if (v.IsNull()) return Datum();
   if (v.IsInteger()) return Int(v.AsInteger());
-  if (v.IsReal()) return Real(v.AsReal());
+  if (v.IsReal()) return Num(v.ToNumber());
+  if (v.IsLongNumber()) return Num(v.ToNumber());
   if (v.IsText()) return isDate ? Date(v.AsText()) : Text(v.AsText());
   return Text(std::string(v.AsBlob().begin(), v.AsBlob().end()));
 }
@@ -82,6 +105,7 @@ Datum Datum::FromValue(const Value& v, bool isDate) {
 Value Datum::ToValue() const {
   if (IsInt()) return Value::Integer(AsInt());
   if (IsReal()) return Value::Real(AsDouble());
+  if (kind_ == Kind::LongNumber) return Value::Of(AsNumber());
   if (IsText()) return Value::Text(AsText());
   if (IsDate()) return Value::Text(AsDate());
   if (IsBool()) return Value::Integer(AsBool() ? 1 : 0);

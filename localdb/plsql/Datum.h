@@ -90,7 +90,10 @@ class Datum {
     d.scalar_.integer = v;
     return d;
   }
-  static Datum Real(double v);  // integral values become Int
+  // A binary double: its shortest decimal digits as a NUMBER (integral values become Int).
+  static Datum Real(double v);
+  // An exact NUMBER: Int when whole within 64 bits, a REAL-held value up to 15 digits, else owned.
+  static Datum Num(const Number& n);
   static Datum Text(std::string v);  // '' is NULL
   static Datum Bool(bool v) {
     Datum d;
@@ -107,7 +110,7 @@ class Datum {
   bool IsNull() const { return kind_ == Kind::Null; }
   bool IsInt() const { return kind_ == Kind::Int; }
   bool IsReal() const { return kind_ == Kind::Real; }
-  bool IsNumber() const { return IsInt() || IsReal(); }
+  bool IsNumber() const { return IsInt() || IsReal() || kind_ == Kind::LongNumber; }
   bool IsText() const { return kind_ == Kind::Text; }
   bool IsBool() const { return kind_ == Kind::Bool; }
   bool IsDate() const { return kind_ == Kind::Date; }
@@ -115,7 +118,12 @@ class Datum {
   bool IsCollection() const { return kind_ == Kind::Collection; }
 
   int64_t AsInt() const { return scalar_.integer; }
-  double AsDouble() const { return IsInt() ? static_cast<double>(scalar_.integer) : scalar_.real; }
+  // A number's value as a double (binary: for counts, indexes and limits).
+  double AsDouble() const {
+    return IsInt() ? static_cast<double>(scalar_.integer) : IsReal() ? scalar_.real : AsNumber().AsDouble();
+  }
+  // A number's exact value.
+  Number AsNumber() const;
   const std::string& AsText() const { return *static_cast<const std::string*>(owned_); }
   bool AsBool() const { return scalar_.boolean; }
   const std::string& AsDate() const { return *static_cast<const std::string*>(owned_); }
@@ -127,7 +135,7 @@ class Datum {
 
  private:
   // Kinds from Text on own what they point to.
-  enum class Kind : std::uint8_t { Null, Int, Real, Bool, Text, Date, Record, Collection };
+  enum class Kind : std::uint8_t { Null, Int, Real, Bool, Text, Date, Record, Collection, LongNumber };
   union Scalar {
     int64_t integer;
     double real;
@@ -150,7 +158,7 @@ class Datum {
   Kind kind_ = Kind::Null;
   union {
     Scalar scalar_{};
-    void* owned_;  // std::string (Text, Date), Record or Collection, owned by this Datum
+    void* owned_;  // std::string (Text, Date), Record, Collection or Number, owned by this Datum
   };
 };
 

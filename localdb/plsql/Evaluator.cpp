@@ -146,7 +146,7 @@ Datum Interpreter::EvalLiteral(const LiteralExpr& e) {
       auto it = literals_.find(&e);
       if (it != literals_.end()) return it->second;
       Number n = ParseNumber(e.value);
-      Datum d = n.isInteger ? Datum::Int(n.integer) : Datum::Real(n.real);
+      Datum d = Datum::Num(n);
       literals_.emplace(&e, d);
       return d;
     }
@@ -220,17 +220,20 @@ Datum Interpreter::Arithmetic(BinaryOp op, const Datum& a, const Datum& b) {
         break;
     }
   }
-  double p = x.AsDouble(), q = y.AsDouble(), r = 0;
-  switch (op) {
-    case BinaryOp::Add: r = p + q; break;
-    case BinaryOp::Subtract: r = p - q; break;
-    case BinaryOp::Multiply: r = p * q; break;
-    default:
-      if (q == 0) throw PlsqlError(1476, "divisor is equal to zero");
-      r = p / q;
+  const Number p = x.AsNumber(), q = y.AsNumber();
+  try {
+    switch (op) {
+      case BinaryOp::Add: return Datum::Num(Add(p, q));
+      case BinaryOp::Subtract: return Datum::Num(Subtract(p, q));
+      case BinaryOp::Multiply: return Datum::Num(Multiply(p, q));
+      default:
+        if (q.IsZero()) throw PlsqlError(1476, "divisor is equal to zero");
+        return Datum::Num(Divide(p, q));
+    }
+  } catch (const OraError& e) {
+    if (e.Code() == 1426) throw ValueError("");
+    throw;
   }
-  if (!std::isfinite(r) || std::fabs(r) >= 1e126) throw ValueError("");
-  return Datum::Real(r);
 }
 
 Datum Interpreter::Compare(BinaryOp op, const Datum& a, const Datum& b) {
@@ -243,7 +246,7 @@ Datum Interpreter::Compare(BinaryOp op, const Datum& a, const Datum& b) {
   } else if (a.IsNumber() || b.IsNumber()) {
     Datum x = ToNumber(a), y = ToNumber(b);
     if (x.IsInt() && y.IsInt()) c = x.AsInt() < y.AsInt() ? -1 : x.AsInt() > y.AsInt();
-    else c = x.AsDouble() < y.AsDouble() ? -1 : x.AsDouble() > y.AsDouble();
+    else c = localdb::Compare(x.AsNumber(), y.AsNumber());
   } else if (a.IsDate() || b.IsDate()) {
     Datum x = Convert(a, TypeInfo::Scalar(Kind::Date, "DATE")), y = Convert(b, TypeInfo::Scalar(Kind::Date, "DATE"));
     c = x.AsDate().compare(y.AsDate());
@@ -264,7 +267,7 @@ std::string Interpreter::ToText(const Datum& d) const {
   if (d.IsNull()) return {};
   if (d.IsText()) return d.AsText();
   if (d.IsInt()) return FormatNumber(Number::Of(d.AsInt()));
-  if (d.IsReal()) return FormatNumber(Number::Of(d.AsDouble()));
+  if (d.IsNumber()) return FormatNumber(d.AsNumber());
   if (d.IsBool()) return d.AsBool() ? "TRUE" : "FALSE";
   if (d.IsDate()) {
     auto dt = ParseStoredDateTime(d.AsDate());
@@ -280,7 +283,7 @@ Datum Interpreter::ToNumber(const Datum& d) const {
   if (d.IsText()) {
     try {
       Number n = ParseNumber(d.AsText(), session_.Nls().DecimalChar());
-      return n.isInteger ? Datum::Int(n.integer) : Datum::Real(n.real);
+      return Datum::Num(n);
     } catch (const OraError&) {
       throw ValueError("character to number conversion error");
     }
@@ -294,23 +297,23 @@ Datum Interpreter::Convert(const Datum& d, const TypePtr& type) const {
     case Kind::Number: {
       Datum n = ToNumber(d);
       if (n.IsNull() || !type->hasScale) return n;
-      Decimal dec = RoundDecimal(ToDecimal(n.IsInt() ? Number::Of(n.AsInt()) : Number::Of(n.AsDouble())), type->scale);
+      Decimal dec = RoundDecimal(ToDecimal(n.AsNumber()), type->scale);
       if (type->precision && !dec.IsZero() && dec.exponent > type->precision - type->scale)
         throw ValueError("number precision too large");
       Number r = FromDecimal(dec);
-      return r.isInteger ? Datum::Int(r.integer) : Datum::Real(r.real);
+      return Datum::Num(r);
     }
     case Kind::Integer: {
       // PLS_INTEGER and its subtypes hold 32 bits: beyond them ORA-01426, except that
       // SIMPLE_INTEGER wraps around.
       Datum n = ToNumber(d);
       if (n.IsNull()) return n;
-      const double r = n.IsInt() ? static_cast<double>(n.AsInt()) : std::round(n.AsDouble());
-      const bool fits = r >= -2147483648.0 && r <= 2147483647.0;
-      if (!fits && type->name == "SIMPLE_INTEGER" && n.IsInt())
-        return Datum::Int(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(n.AsInt()))));
+      const Number r = n.IsInt() ? Number::Of(n.AsInt()) : FromDecimal(RoundDecimal(ToDecimal(n.AsNumber()), 0));
+      const bool fits = r.isInteger && r.integer >= -2147483648LL && r.integer <= 2147483647LL;
+      if (!fits && type->name == "SIMPLE_INTEGER" && r.isInteger)
+        return Datum::Int(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(r.integer))));
       if (!fits) throw PlsqlError(1426, "numeric overflow");
-      return n.IsInt() ? n : Datum::Int(static_cast<int64_t>(r));
+      return n.IsInt() ? n : Datum::Int(r.integer);
     }
     case Kind::Varchar2: case Kind::Char: {
       if (d.IsNull()) return d;

@@ -9,6 +9,7 @@
 #include "localdb/engine/DbError.h"
 #include "localdb/session/TnsNames.h"
 #include "localdb/storage/Paths.h"
+#include "localdb/values/Utf8.h"
 
 namespace localdb {
 
@@ -18,12 +19,6 @@ std::string Lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
-}
-
-std::string Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return std::string(text);
 }
 
 // A service name that names an existing database, or the error code for an unknown one.
@@ -72,7 +67,7 @@ std::optional<std::string> FindAlias(const std::filesystem::path& tnsAdmin, cons
 }  // namespace
 
 bool IsLocalHost(std::string_view host) {
-  std::string name = Lower(Trim(host));
+  std::string name = Lower(TrimSpaces(host));
   if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
   if (name == "localhost" || name == "::1" || name.rfind("127.", 0) == 0 || name == "localhost.localdomain")
     return true;
@@ -84,7 +79,7 @@ bool IsLocalHost(std::string_view host) {
 
 ConnectTarget ResolveConnectString(std::string_view connect, const std::filesystem::path& folder,
                                    const std::filesystem::path& tnsAdmin) {
-  const std::string text = Trim(connect);
+  const std::string text = TrimSpaces(connect);
   if (text.empty()) return {std::string(kDefaultService), ServiceFile(folder, kDefaultService)};
   if (text.front() == '(') return FromDescriptor(text, folder);
   if (text.find('/') != std::string::npos) return FromEasyConnect(text, folder);

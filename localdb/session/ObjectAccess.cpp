@@ -16,11 +16,12 @@ struct AnyPrivileges {
   std::string_view giving;
 };
 
-AnyPrivileges AnyPrivilegesFor(std::string_view type, std::string_view privilege) {
+AnyPrivileges AnyPrivilegesFor(std::string_view owner, std::string_view type, std::string_view privilege) {
   AnyPrivileges any;
-  if (type == "SEQUENCE") any.kind = {"SELECT ANY SEQUENCE"};
-  if (type == "PROCEDURE" || type == "FUNCTION" || type == "PACKAGE") any.kind = {"EXECUTE ANY PROCEDURE"};
-  if (type == "TABLE" || type == "VIEW")
+  if (owner == "SYS") any.kind = {"SELECT ANY DICTIONARY"};
+  else if (type == "SEQUENCE") any.kind = {"SELECT ANY SEQUENCE"};
+  else if (type == "PROCEDURE" || type == "FUNCTION" || type == "PACKAGE") any.kind = {"EXECUTE ANY PROCEDURE"};
+  else if (type == "TABLE" || type == "VIEW")
     any.kind = {"SELECT ANY TABLE", "INSERT ANY TABLE", "UPDATE ANY TABLE", "DELETE ANY TABLE"};
   for (std::string_view each : any.kind)
     if (!each.empty() && each.substr(0, each.find(' ')) == privilege) any.giving = each;
@@ -31,8 +32,12 @@ AnyPrivileges AnyPrivilegesFor(std::string_view type, std::string_view privilege
 
 ObjectAccess CheckObjectAccess(const Session& session, std::string_view owner, std::string_view type,
                                int64_t objectId, std::string_view privilege) {
-  const std::string& user = session.RightsUser();
-  if (owner == user || owner == "SYS" || user == "SYS") return ObjectAccess::Allowed;
+  return CheckObjectAccess(session, session.RightsUser(), session.RolesEnabled(), owner, type, objectId, privilege);
+}
+
+ObjectAccess CheckObjectAccess(const Session& session, std::string_view user, bool withRoles, std::string_view owner,
+                               std::string_view type, int64_t objectId, std::string_view privilege) {
+  if (owner == user || user == "SYS") return ObjectAccess::Allowed;
   // The holders: the user, PUBLIC and, with roles enabled, the roles reachable from them.
   // Answers whether the needed privilege is granted (NULL: nothing at all is granted on the
   // object) and whether the giving ANY privilege (1) or another of its kind (0) is held.
@@ -43,13 +48,22 @@ ObjectAccess CheckObjectAccess(const Session& session, std::string_view owner, s
     SELECT (SELECT max(p.privilege = ?4) FROM ldb_tab_privs p WHERE p.object_id = ?3 AND p.grantee IN g),
            (SELECT max(s.privilege IS ?5) FROM ldb_sys_privs s
             WHERE s.privilege IN (?6, ?7, ?8, ?9) AND s.grantee IN g))sql");
-  query.Bind(1, user).Bind(2, int64_t{session.RolesEnabled()}).Bind(3, objectId).Bind(4, privilege);
-  const AnyPrivileges any = AnyPrivilegesFor(type, privilege);
+  query.Bind(1, user).Bind(2, int64_t{withRoles}).Bind(3, objectId).Bind(4, privilege);
+  const AnyPrivileges any = AnyPrivilegesFor(owner, type, privilege);
   query.Bind(5, any.giving);
   for (int i = 0; i < 4; ++i) query.Bind(6 + i, any.kind[static_cast<size_t>(i)]);
   query.Step();
   if (query.Integer(0) == 1 || query.Integer(1) == 1) return ObjectAccess::Allowed;
   return query.IsNull(0) && query.IsNull(1) ? ObjectAccess::Hidden : ObjectAccess::Denied;
+}
+
+bool HoldsSystemPrivilege(const Session& session, std::string_view privilege) {
+  if (session.RolesEnabled()) return session.HasPrivilege(privilege);
+  if (session.RightsUser() == "SYS") return true;
+  SqliteStmt query(session.Connection(),
+                   "SELECT 1 FROM ldb_sys_privs WHERE grantee IN (?1, 'PUBLIC') AND privilege = ?2");
+  query.Bind(1, session.RightsUser()).Bind(2, privilege);
+  return query.Step();
 }
 
 }  // namespace localdb

@@ -31,6 +31,8 @@ bool CallVerifyFunction(Session& session, const std::string& function, std::stri
        oldPassword && !oldPassword->empty() ? Value::Text(std::string(*oldPassword)) : Value::Null()},
       {acceptedBind, Value::Null()},
   };
+  // The server calls the function on its own behalf: SYS's rights, whoever sets the password.
+  Session::DefinerRights rights(session, "SYS");
   std::unique_ptr<PreparedStatement> call = session.Prepare(block);
   session.Run(*call, binds);
   const BindValues* out = call->OutBinds();

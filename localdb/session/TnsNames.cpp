@@ -5,22 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "localdb/storage/PrivateFiles.h"
+#include "localdb/values/Utf8.h"
+#include "sqllang/Keywords.h"
+
 namespace localdb {
 
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string Trim(std::string_view text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return std::string(text.substr(begin, end - begin));
-}
 
 std::string StripComments(const std::string& text) {
   std::string out;
@@ -56,7 +47,7 @@ std::map<std::string, std::string> ReadTnsNames(const std::filesystem::path& fil
     const std::string descriptor = text.substr(open, end + 1 - open);
     std::istringstream list(names);
     for (std::string name; std::getline(list, name, ',');)
-      if (!Trim(name).empty()) aliases[Upper(Trim(name))] = descriptor;
+      if (!TrimSpaces(name).empty()) aliases[sqllang::ToUpperAscii(TrimSpaces(name))] = descriptor;
     pos = end + 1;
   }
   return aliases;
@@ -66,8 +57,8 @@ std::optional<std::string> DescriptorValue(std::string_view descriptor, std::str
   std::string compact;
   for (char c : descriptor)
     if (!std::isspace(static_cast<unsigned char>(c))) compact += c;
-  const std::string wanted = "(" + Upper(key) + "=";
-  const size_t at = Upper(compact).find(wanted);
+  const std::string wanted = "(" + sqllang::ToUpperAscii(key) + "=";
+  const size_t at = sqllang::ToUpperAscii(compact).find(wanted);
   if (at == std::string::npos) return std::nullopt;
   const size_t start = at + wanted.size();
   const size_t end = compact.find(')', start);
@@ -81,16 +72,11 @@ std::string ServiceDescriptor(std::string_view service) {
 }
 
 void WriteTnsNames(const std::filesystem::path& folder, const std::vector<std::string>& services) {
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path target = folder / "Tnsnames.ora";
-  const std::filesystem::path temporary = folder / "Tnsnames.ora.tmp";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << "# Written by localdb: one entry per local database service.\n";
-    for (const std::string& service : services) out << service << " = " << ServiceDescriptor(service) << "\n";
-    if (!out.flush()) throw std::runtime_error("cannot write " + temporary.string());
-  }
-  std::filesystem::rename(temporary, target);
+  CreatePrivateFolder(folder.parent_path());
+  CreatePrivateFolder(folder);
+  std::string text = "# Written by localdb: one entry per local database service.\n";
+  for (const std::string& service : services) text += service + " = " + ServiceDescriptor(service) + "\n";
+  WritePrivateFile(folder / "Tnsnames.ora", text);
 }
 
 }  // namespace localdb

@@ -234,14 +234,19 @@ LogonResult Authenticate(sqlite3* db, std::string_view user, std::string_view pa
   std::optional<UserAccount> account = FindUser(db, user);
   // An unknown user and a wrong password give the same answer.
   if (!account || account->name == "PUBLIC") throw DbError(1017);
-  EndTimedLock(db, *account, now);
+  // A SYSDBA or SYSOPER logon is decided by the password and the privilege alone: it neither
+  // counts failed logons nor meets the account's lock or expiry, so no one locks the
+  // administrator out (the server's password-file logon).
+  const bool administrative = mode == ConnectMode::SysDba || mode == ConnectMode::SysOper;
+  if (!administrative) EndTimedLock(db, *account, now);
   if (!CheckPassword(db, user, password)) {
-    CountFailedLogon(db, *account, now);
+    if (!administrative) CountFailedLogon(db, *account, now);
     throw DbError(1017);
   }
-  if (account->locked()) throw DbError(28000);
-  if (account->expired) throw DbError(28001);
-  LogonResult result{account->name, account->name, mode, CheckPasswordLife(db, *account, now)};
+  if (!administrative && account->locked()) throw DbError(28000);
+  if (!administrative && account->expired) throw DbError(28001);
+  LogonResult result{account->name, account->name, mode,
+                     administrative ? std::nullopt : CheckPasswordLife(db, *account, now)};
   ApplyConnectMode(db, *account, result);
   // Only a logon after failed ones writes: a plain logon must not wait for another session's lock.
   SqliteStmt failed(db, "SELECT failed_logins FROM ldb_users WHERE username = ?1");

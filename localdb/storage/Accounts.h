@@ -66,7 +66,8 @@ bool HasSystemPrivilege(sqlite3* db, std::string_view user, std::string_view pri
 // 28009, 01031, 01045 as the server does. On the way it applies the profile's password limits:
 // failed logons count towards a timed lock, which ends after PASSWORD_LOCK_TIME; the first logon
 // after PASSWORD_LIFE_TIME starts the grace period (EXPIRED(GRACE), its end the EXPIRY_DATE), and
-// the first one after it expires the password. The caller commits what it changed.
+// the first one after it expires the password. SYSDBA and SYSOPER logons are exempt from all of
+// these: they are never counted, locked or expired. The caller commits what it changed.
 LogonResult Authenticate(sqlite3* db, std::string_view user, std::string_view password, ConnectMode mode,
                          const DateTime& now);
 // Before a password change that names the old password: ORA-01017 when the user or the old

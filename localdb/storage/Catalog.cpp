@@ -8,6 +8,7 @@
 #include "localdb/storage/Accounts.h"
 #include "localdb/storage/Clock.h"
 #include "localdb/storage/PasswordHistory.h"
+#include "localdb/storage/PrivateFiles.h"
 #include "localdb/storage/Profiles.h"
 
 namespace localdb {
@@ -17,7 +18,9 @@ namespace {
 // 2: the data dictionary (views, DUAL, PLAN_TABLE$, PL/SQL catalog tables); 1 lacked it.
 // 3: profiles and the account columns of their password limits.
 // 4: the password history (ldb_password_history).
-constexpr int kFormatVersion = 4;
+// 5: the system privileges that decide DDL on other schemas' triggers, types, procedures and
+//    comments, held by the DBA role.
+constexpr int kFormatVersion = 5;
 
 // Names are stored as Oracle stores them (upper case unless created quoted). Object ids are
 // shared by all object kinds, as OBJECT_ID in the dictionary.
@@ -162,6 +165,8 @@ CREATE INDEX ldb_tab_privs_object ON ldb_tab_privs(object_id);
 )sql";
 
 const std::vector<std::string_view> kSystemPrivileges = {
+    "ALTER ANY PROCEDURE",    "ALTER ANY TRIGGER",     "ALTER ANY TYPE",         "COMMENT ANY TABLE",
+    "CREATE ANY TYPE",        "DROP ANY TRIGGER",      "DROP ANY TYPE",
     "ALTER ANY TABLE",        "ALTER PROFILE",         "ALTER SESSION",         "ALTER SYSTEM",           "ALTER USER",
     "CREATE ANY INDEX",       "CREATE ANY PROCEDURE",  "CREATE ANY SEQUENCE",    "CREATE ANY SYNONYM",
     "CREATE ANY TABLE",       "CREATE ANY TRIGGER",    "CREATE ANY VIEW",        "CREATE MATERIALIZED VIEW",
@@ -182,10 +187,14 @@ constexpr std::pair<std::string_view, std::string_view> kRolePrivileges[] = {
     {"SELECT_CATALOG_ROLE", "SELECT ANY DICTIONARY"},
 };
 
+void GrantDbaPrivileges(SqliteConnection& db) {
+  for (std::string_view privilege : kSystemPrivileges) GrantSystemPrivilege(db.Handle(), "DBA", privilege, true);
+}
+
 void Bootstrap(SqliteConnection& db, std::string_view service, std::string_view sysPassword,
                std::string_view systemPassword) {
   db.Exec(kCatalogSchema);
-  InstallProfiles(db.Handle());
+  InstallProfiles(db.Handle(), ProfileDefaults::Server);
   InstallPasswordHistory(db.Handle());
   SqliteStmt setting(db.Handle(), "INSERT INTO ldb_database(name, value) VALUES (?1, ?2)");
   const std::pair<std::string_view, std::string> settings[] = {
@@ -200,7 +209,7 @@ void Bootstrap(SqliteConnection& db, std::string_view service, std::string_view 
   }
   for (std::string_view role : {"CONNECT", "RESOURCE", "DBA", "SELECT_CATALOG_ROLE"}) CreateRole(db.Handle(), role);
   for (const auto& [role, privilege] : kRolePrivileges) GrantSystemPrivilege(db.Handle(), role, privilege, false);
-  for (std::string_view privilege : kSystemPrivileges) GrantSystemPrivilege(db.Handle(), "DBA", privilege, true);
+  GrantDbaPrivileges(db);
   const DateTime now = LocalTime({});
   CreateUser(db.Handle(), "SYS", sysPassword, now);
   CreateUser(db.Handle(), "SYSTEM", systemPassword, now);
@@ -224,9 +233,10 @@ void Upgrade(SqliteConnection& db) {
   db.Exec("BEGIN IMMEDIATE");
   try {
     if (FormatVersion(db) < kFormatVersion) {
-      InstallProfiles(db.Handle());
+      InstallProfiles(db.Handle(), ProfileDefaults::Unlimited);
       InstallPasswordHistory(db.Handle());
       InstallDictionary(db.Handle());
+      GrantDbaPrivileges(db);
       SqliteStmt(db.Handle(), "UPDATE ldb_database SET value = ?1 WHERE name = 'FORMAT'")
           .Bind(1, int64_t{kFormatVersion})
           .Run();
@@ -245,16 +255,20 @@ const std::vector<std::string_view>& KnownSystemPrivileges() { return kSystemPri
 void CreateDatabase(const std::filesystem::path& file, std::string_view service, std::string_view sysPassword,
                     std::string_view systemPassword) {
   if (sysPassword.empty() || systemPassword.empty()) throw DbError(988);
-  std::error_code error;
-  if (std::filesystem::exists(file, error))
+  CreatePrivateFolder(file.parent_path());
+  // The file is taken exclusively before SQLite opens it: of several creates of one service one
+  // makes it, the others are refused and never touch it. SQLite gives the WAL and shared-memory
+  // files the database file's mode (0600).
+  if (!CreateNewPrivateFile(file))
     throw DbError(1034, "database for service " + std::string(service) + " already exists");
-  std::filesystem::create_directories(file.parent_path(), error);
   try {
-    SqliteConnection db(file.string(), true, 0);
+    SqliteConnection db(file.string(), false, 0);
     db.Exec("BEGIN IMMEDIATE");
     Bootstrap(db, service, sysPassword, systemPassword);
     db.Exec("COMMIT");
   } catch (...) {
+    // Only what this create made itself.
+    std::error_code error;
     std::filesystem::remove(file, error);
     std::filesystem::remove(file.string() + "-wal", error);
     std::filesystem::remove(file.string() + "-shm", error);

@@ -13,7 +13,7 @@ namespace {
 struct Resource {
   std::string_view name;
   std::string_view type;
-  std::string_view defaultLimit;  // in the DEFAULT profile
+  std::string_view defaultLimit;  // in the DEFAULT profile of a new database, as the 11g server ships it
 };
 
 // In the order the server lists them.
@@ -22,10 +22,10 @@ constexpr Resource kResources[] = {
     {"CPU_PER_SESSION", "KERNEL", "UNLIMITED"},          {"CPU_PER_CALL", "KERNEL", "UNLIMITED"},
     {"LOGICAL_READS_PER_SESSION", "KERNEL", "UNLIMITED"}, {"LOGICAL_READS_PER_CALL", "KERNEL", "UNLIMITED"},
     {"IDLE_TIME", "KERNEL", "UNLIMITED"},                {"CONNECT_TIME", "KERNEL", "UNLIMITED"},
-    {"PRIVATE_SGA", "KERNEL", "UNLIMITED"},              {"FAILED_LOGIN_ATTEMPTS", "PASSWORD", "UNLIMITED"},
-    {"PASSWORD_LIFE_TIME", "PASSWORD", "UNLIMITED"},     {"PASSWORD_REUSE_TIME", "PASSWORD", "UNLIMITED"},
+    {"PRIVATE_SGA", "KERNEL", "UNLIMITED"},              {"FAILED_LOGIN_ATTEMPTS", "PASSWORD", "10"},
+    {"PASSWORD_LIFE_TIME", "PASSWORD", "180"},           {"PASSWORD_REUSE_TIME", "PASSWORD", "UNLIMITED"},
     {"PASSWORD_REUSE_MAX", "PASSWORD", "UNLIMITED"},     {"PASSWORD_VERIFY_FUNCTION", "PASSWORD", "NULL"},
-    {"PASSWORD_LOCK_TIME", "PASSWORD", "UNLIMITED"},     {"PASSWORD_GRACE_TIME", "PASSWORD", "UNLIMITED"},
+    {"PASSWORD_LOCK_TIME", "PASSWORD", "1"},             {"PASSWORD_GRACE_TIME", "PASSWORD", "7"},
 };
 
 constexpr std::string_view kProfileTable = R"sql(
@@ -49,14 +49,18 @@ void AddColumn(sqlite3* db, std::string_view column, std::string_view declaratio
   SqliteStmt(db, "ALTER TABLE ldb_users ADD COLUMN " + std::string(column) + " " + std::string(declaration)).Run();
 }
 
-void InsertLimits(sqlite3* db, std::string_view profile, bool isDefault) {
+void InsertLimits(sqlite3* db, std::string_view profile, bool isDefault,
+                  ProfileDefaults defaults = ProfileDefaults::Server) {
   SqliteStmt insert(db,
                     "INSERT OR IGNORE INTO ldb_profiles(profile, resource_name, resource_type, limit_value, position) "
                     "VALUES (?1, ?2, ?3, ?4, ?5)");
   int64_t position = 0;
   for (const Resource& r : kResources) {
     insert.Bind(1, profile).Bind(2, r.name).Bind(3, r.type);
-    insert.Bind(4, isDefault ? r.defaultLimit : std::string_view("DEFAULT")).Bind(5, ++position).Run();
+    std::string_view limit = "DEFAULT";
+    if (isDefault && defaults == ProfileDefaults::Server) limit = r.defaultLimit;
+    else if (isDefault) limit = r.name == "PASSWORD_VERIFY_FUNCTION" ? "NULL" : "UNLIMITED";
+    insert.Bind(4, limit).Bind(5, ++position).Run();
     insert.Reset();
   }
 }
@@ -88,7 +92,7 @@ std::string ProfileLimitValue(sqlite3* db, std::string_view profile, std::string
 
 }  // namespace
 
-void InstallProfiles(sqlite3* db) {
+void InstallProfiles(sqlite3* db, ProfileDefaults defaults) {
   SqliteStmt(db, kProfileTable).Run();
   // The time the password was set, whether the grace period runs, and failed logons in a row;
   // `locked` is 1 for ACCOUNT LOCK and 2 for a lock the failed logons caused.
@@ -96,7 +100,7 @@ void InstallProfiles(sqlite3* db) {
   AddColumn(db, "grace", "INTEGER NOT NULL DEFAULT 0");
   AddColumn(db, "failed_logins", "INTEGER NOT NULL DEFAULT 0");
   SqliteStmt(db, "UPDATE ldb_users SET password_time = created WHERE password_time IS NULL").Run();
-  InsertLimits(db, "DEFAULT", true);
+  InsertLimits(db, "DEFAULT", true, defaults);
   for (std::string_view privilege : {"CREATE PROFILE", "ALTER PROFILE", "DROP PROFILE"})
     SqliteStmt(db, "INSERT OR IGNORE INTO ldb_sys_privs(grantee, privilege, admin_option) VALUES ('DBA', ?1, 1)")
         .Bind(1, privilege)

@@ -2,8 +2,9 @@
 // Profiles: named sets of resource limits assigned to users. The password limits are enforced at
 // logon (life time, grace time, failed logons, lock time, in days; fractions allowed) and where a
 // password is set (reuse time and count, the verify function); the kernel limits are kept and
-// shown only. The DEFAULT profile has no limits, so a local database never
-// expires a password on its own; another profile's limit left at DEFAULT reads DEFAULT's.
+// shown only. A new database's DEFAULT profile has the server's limits (10 failed logons lock an
+// account for a day; a password lives 180 days, then 7 days of grace); a database made before
+// keeps the DEFAULT profile it has. Another profile's limit left at DEFAULT reads DEFAULT's.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,10 @@ struct ProfileLimit {
 
 // The catalog's profile table, the account columns the password limits need and the DEFAULT
 // profile; safe to run again on a database that has them.
-void InstallProfiles(sqlite3* db);
+// A new database's DEFAULT profile has the server's limits; a database of an earlier format that had
+// no profiles keeps what it had, no limit at all, so that no account expires or locks by surprise.
+enum class ProfileDefaults { Server, Unlimited };
+void InstallProfiles(sqlite3* db, ProfileDefaults defaults);
 
 bool IsProfileResource(std::string_view resource);
 bool ProfileExists(sqlite3* db, std::string_view profile);

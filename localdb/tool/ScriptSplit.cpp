@@ -6,17 +6,11 @@
 #include <sstream>
 
 #include "localdb/engine/SqlTokens.h"
+#include "localdb/values/Utf8.h"
 
 namespace localdb::tool {
 
 namespace {
-
-std::string Trim(std::string_view text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return std::string(text.substr(begin, end - begin));
-}
 
 std::string FirstWord(const std::string& line) {
   std::string word;
@@ -71,13 +65,13 @@ std::vector<ScriptStatement> SplitStatements(std::string_view script) {
   int start = 0, number = 0;
   std::optional<size_t> serverOutput;
   auto finish = [&] {
-    if (!Trim(current).empty()) statements.push_back({Trim(current), start, serverOutput});
+    if (!TrimSpaces(current).empty()) statements.push_back({TrimSpaces(current), start, serverOutput});
     current.clear();
   };
   for (std::string line; std::getline(lines, line);) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string trimmed = Trim(line);
+    const std::string trimmed = TrimSpaces(line);
     if (current.empty()) {
       if (IsSqlPlusCommand(trimmed)) NoteServerOutput(trimmed, serverOutput);
       if (trimmed.empty() || IsSqlPlusCommand(trimmed)) continue;
@@ -89,7 +83,7 @@ std::vector<ScriptStatement> SplitStatements(std::string_view script) {
     }
     current += line + "\n";
     if (!IsPlsqlText(current) && !trimmed.empty() && trimmed.back() == ';') {
-      current = Trim(current);
+      current = TrimSpaces(current);
       current.pop_back();
       finish();
     }

@@ -9,7 +9,10 @@
 
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
+#include "localdb/functions/SqlCall.h"
 #include "localdb/values/Number.h"
+#include "localdb/values/OciEncoding.h"
+#include "localdb/values/Representation.h"
 #include "localdb/values/Utf8.h"
 
 namespace localdb::translate {
@@ -25,30 +28,60 @@ void ResultNumber(sqlite3_context* context, double value) {
 
 void Fail(sqlite3_context* context, const OraError& error) { sqlite3_result_error(context, error.what(), -1); }
 
-double NumberArgument(sqlite3_value* value) {
-  if (sqlite3_value_type(value) == SQLITE_TEXT) {
-    const std::string text(reinterpret_cast<const char*>(sqlite3_value_text(value)));
-    size_t used = 0;
-    double result = 0;
-    try {
-      result = std::stod(text, &used);
-    } catch (const std::exception&) {
-      throw DbError(1722);
-    }
-    while (used < text.size() && text[used] == ' ') ++used;
-    if (used != text.size()) throw DbError(1722);
-    return result;
-  }
-  return sqlite3_value_double(value);
+bool EitherNull(sqlite3_value** argv) {
+  auto isNull = [](sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_NULL || (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
+  };
+  return isNull(argv[0]) || isNull(argv[1]);
 }
 
-void Divide(sqlite3_context* context, int, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+// ldb_add, ldb_subtract, ldb_multiply, ldb_divide: Oracle's NUMBER operators, exact; NULL when an
+// operand is NULL; text operands are read as numbers (ORA-01722).
+template <Number (*Operator)(const Number&, const Number&)>
+void Arithmetic(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (EitherNull(argv)) return sqlite3_result_null(context);
+  try {
+    ResultStoredNumber(context, Operator(StoredNumber(argv[0]), StoredNumber(argv[1])));
+  } catch (const OraError& e) {
+    Fail(context, e);
+  }
+}
+
+// The integer fast path of + and - where both operands are stored integers.
+template <bool Subtract>
+void AddIntegers(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+    sqlite3_int64 result = 0;
+    const sqlite3_int64 a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
+    if (!(Subtract ? __builtin_sub_overflow(a, b, &result) : __builtin_add_overflow(a, b, &result)))
+      return sqlite3_result_int64(context, result);
+  }
+  Arithmetic<Subtract ? localdb::Subtract : localdb::Add>(context, argc, argv);
+}
+
+void NegateFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+  const int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(argv[0]) == 0))
     return sqlite3_result_null(context);
   try {
-    const double divisor = NumberArgument(argv[1]);
-    if (divisor == 0) throw DbError(1476);
-    ResultNumber(context, NumberArgument(argv[0]) / divisor);
+    ResultStoredNumber(context, Negate(StoredNumber(argv[0])));
+  } catch (const OraError& e) {
+    Fail(context, e);
+  }
+}
+
+// ldb_sort_key(number): a BLOB whose byte order is the NUMBER order (Oracle's own NUMBER bytes
+// compare that way), for ordering values of every stored form together. NULL stays NULL; other
+// values pass unchanged.
+void SortKey(sqlite3_context* context, int, sqlite3_value** argv) {
+  const int type = sqlite3_value_type(argv[0]);
+  const bool number = type == SQLITE_INTEGER || type == SQLITE_FLOAT ||
+                      (type == SQLITE_BLOB && DecodeLongNumber(sqlite3_value_blob(argv[0]),
+                                                               static_cast<size_t>(sqlite3_value_bytes(argv[0]))));
+  if (!number) return sqlite3_result_value(context, argv[0]);
+  try {
+    const std::vector<uint8_t> bytes = EncodeOracleNumber(StoredNumber(argv[0]));
+    sqlite3_result_blob(context, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
   } catch (const OraError& e) {
     Fail(context, e);
   }
@@ -102,31 +135,17 @@ void CurrentValue(sqlite3_context* context, int, sqlite3_value** argv) {
   ResultNumber(context, found->second);
 }
 
-Number NumberOf(sqlite3_value* value) {
-  switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER: return Number::Of(static_cast<int64_t>(sqlite3_value_int64(value)));
-    case SQLITE_FLOAT: return Number::Of(sqlite3_value_double(value));
-    default: return ParseNumber(reinterpret_cast<const char*>(sqlite3_value_text(value)));
-  }
-}
-
-void ResultNumber(sqlite3_context* context, const Number& value) {
-  if (value.isInteger) return sqlite3_result_int64(context, value.integer);
-  sqlite3_result_double(context, value.real);
-}
-
 // ldb_fit_number(value, precision, scale): the value rounded to the column's scale; ORA-01438 when
 // its integer digits exceed precision - scale.
 void FitNumber(sqlite3_context* context, int, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[0]) == SQLITE_BLOB)
-    return sqlite3_result_value(context, argv[0]);
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_value(context, argv[0]);
   try {
     const int precision = sqlite3_value_int(argv[1]);
     const int scale = sqlite3_value_int(argv[2]);
-    const Decimal rounded = RoundDecimal(ToDecimal(NumberOf(argv[0])), scale);
+    const Decimal rounded = RoundDecimal(ToDecimal(StoredNumber(argv[0])), scale);
     if (!rounded.IsZero() && rounded.exponent > precision - scale)
       throw DbError(1438, "value larger than specified precision allowed for this column");
-    ResultNumber(context, FromDecimal(rounded));
+    ResultStoredNumber(context, FromDecimal(rounded));
   } catch (const OraError& e) {
     Fail(context, e);
   }
@@ -135,7 +154,9 @@ void FitNumber(sqlite3_context* context, int, sqlite3_value** argv) {
 // ldb_fit_text(value, maximum, in_characters, pad, column): FitText in SQL.
 void FitTextFunction(sqlite3_context* context, int, sqlite3_value** argv) {
   const int type = sqlite3_value_type(argv[0]);
-  if (type == SQLITE_NULL || type == SQLITE_BLOB) return sqlite3_result_value(context, argv[0]);
+  if (type == SQLITE_NULL || (type == SQLITE_BLOB && !DecodeLongNumber(sqlite3_value_blob(argv[0]),
+                                                                        static_cast<size_t>(sqlite3_value_bytes(argv[0])))))
+    return sqlite3_result_value(context, argv[0]);
   try {
     std::string converted;
     std::string_view text;
@@ -143,7 +164,7 @@ void FitTextFunction(sqlite3_context* context, int, sqlite3_value** argv) {
       text = std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
                               static_cast<size_t>(sqlite3_value_bytes(argv[0])));
     } else {
-      converted = FormatNumber(NumberOf(argv[0]));
+      converted = FormatNumber(StoredNumber(argv[0]));
       text = converted;
     }
     const char* column = reinterpret_cast<const char*>(sqlite3_value_text(argv[4]));
@@ -181,20 +202,24 @@ std::optional<std::string> FitText(std::string_view text, size_t maximum, bool i
 }
 
 Value FitText(const Value& value, size_t maximum, bool inCharacters, bool pad, std::string_view column) {
-  if (value.IsNull() || value.IsBlob()) return value;
+  if (value.IsNull() || (value.IsBlob() && !value.IsLongNumber())) return value;
   if (value.IsText()) {
     std::optional<std::string> stored = FitText(value.AsText(), maximum, inCharacters, pad, column);
     return stored ? Value::Text(std::move(*stored)) : value;
   }
-  const std::string text = FormatNumber(value.IsInteger() ? Number::Of(static_cast<int64_t>(value.AsInteger()))
-                                                          : Number::Of(value.AsReal()));
+  const std::string text = FormatNumber(value.ToNumber());
   std::optional<std::string> stored = FitText(text, maximum, inCharacters, pad, column);
   return Value::Text(stored ? std::move(*stored) : text);
 }
 
 void RegisterEngineFunctions(sqlite3* db, SequenceState& state) {
   const int deterministic = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-  sqlite3_create_function(db, "ldb_divide", 2, deterministic, nullptr, Divide, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_add", 2, deterministic, nullptr, AddIntegers<false>, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_subtract", 2, deterministic, nullptr, AddIntegers<true>, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_multiply", 2, deterministic, nullptr, Arithmetic<Multiply>, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_divide", 2, deterministic, nullptr, Arithmetic<localdb::Divide>, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_negate", 1, deterministic, nullptr, NegateFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_sort_key", 1, deterministic, nullptr, SortKey, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_rowid", 2, deterministic, nullptr, RowidText, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_fit_number", 3, deterministic, nullptr, FitNumber, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_fit_text", 5, deterministic, nullptr, FitTextFunction, nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include "localdb/engine/StackDepth.h"
 #include "localdb/session/Session.h"
 #include "localdb/translate/Translator.h"
+#include "localdb/values/Interval.h"
 #include "localdb/values/Utf8.h"
 
 namespace localdb::translate {
@@ -18,6 +19,9 @@ constexpr size_t kMaxListExpressions = 1000;
 
 bool IsDate(const Sql& sql) { return sql.type == OraType::Date || sql.type == OraType::Timestamp; }
 bool IsText(const Sql& sql) { return sql.type && IsCharacterType(*sql.type); }
+bool IsInterval(const Sql& sql) {
+  return sql.type == OraType::IntervalDayToSecond || sql.type == OraType::IntervalYearToMonth;
+}
 
 Sql Typed(std::string text, std::optional<OraType> type) {
   Sql sql;
@@ -75,6 +79,24 @@ std::optional<Sql> PaddedForChar(const sqllang::Expr& operand, const Sql& other)
   while (measure() > length && value.back() == ' ') value.pop_back();
   if (measure() < length) value.append(length - measure(), ' ');
   return Typed(SqlString(value), type);
+}
+
+// DATE or TIMESTAMP plus or minus an interval, and intervals added or subtracted; nothing for
+// other operands.
+std::optional<Sql> IntervalArithmetic(BinaryOp op, const Sql& left, const Sql& right) {
+  if (op != BinaryOp::Add && op != BinaryOp::Subtract) return std::nullopt;
+  const char* sign = op == BinaryOp::Add ? "1" : "-1";
+  auto shifted = [&](const Sql& date, const Sql& interval) {
+    const bool timestamp = date.type == OraType::Timestamp;
+    return Typed("ora_date_add_interval(" + date.text + ", " + interval.text + ", " + sign + ", " +
+                     (timestamp ? "1" : "0") + ")",
+                 date.type);
+  };
+  if (IsDate(left) && IsInterval(right)) return shifted(left, right);
+  if (op == BinaryOp::Add && IsInterval(left) && IsDate(right)) return shifted(right, left);
+  if (IsInterval(left) && IsInterval(right))
+    return Typed("ora_interval_add(" + left.text + ", " + right.text + ", " + sign + ")", left.type);
+  return std::nullopt;
 }
 
 std::string ConcatOperand(const Sql& sql) {
@@ -161,8 +183,16 @@ Sql Translator::Literal(const LiteralExpr& literal) {
     case LiteralKind::Timestamp:
       return Typed("ora_to_timestamp(" + SqlString(literal.value) + ", 'YYYY-MM-DD HH24:MI:SS.FF')",
                    OraType::Timestamp);
-    case LiteralKind::Interval:
-      return Typed(SqlString(literal.value), OraType::IntervalDayToSecond);
+    case LiteralKind::Interval: {
+      IntervalValue value;
+      try {
+        value = ParseIntervalLiteral(literal.value, literal.intervalQualifier);
+      } catch (const OraError& e) {
+        throw DbError(e.Code(), static_cast<int>(literal.span.begin));
+      }
+      return Typed(SqlString(FormatStoredInterval(value)),
+                   value.yearToMonth ? OraType::IntervalYearToMonth : OraType::IntervalDayToSecond);
+    }
     case LiteralKind::Boolean:  // PL/SQL only; a condition value inside SQL
       return Typed(literal.value == "TRUE" ? "1" : "0", std::nullopt);
   }
@@ -272,17 +302,22 @@ Sql Translator::Binary(const BinaryExpr& expr, const Scope& scope) {
                  std::nullopt);
   if (expr.op == BinaryOp::And || expr.op == BinaryOp::Or)
     return Typed("(" + left.text + ComparisonOperator(expr.op) + right.text + ")", std::nullopt);
+  if (auto interval = IntervalArithmetic(expr.op, left, right)) return *interval;
   if (expr.op == BinaryOp::Add && IsDate(left) && !IsDate(right))
     return Typed("ora_date_add(" + left.text + ", " + right.text + ")", OraType::Date);
   if (expr.op == BinaryOp::Add && IsDate(right) && !IsDate(left))
     return Typed("ora_date_add(" + right.text + ", " + left.text + ")", OraType::Date);
+  if (expr.op == BinaryOp::Subtract && IsDate(left) && IsDate(right) &&
+      (left.type == OraType::Timestamp || right.type == OraType::Timestamp))
+    return Typed("ora_timestamp_diff(" + left.text + ", " + right.text + ")", OraType::IntervalDayToSecond);
   if (expr.op == BinaryOp::Subtract && IsDate(left))
     return IsDate(right) ? Typed("ora_date_diff(" + left.text + ", " + right.text + ")", OraType::Number)
                          : Typed("ora_date_sub(" + left.text + ", " + right.text + ")", OraType::Date);
-  if (expr.op == BinaryOp::Divide)
-    return Typed("ldb_divide(" + left.text + ", " + right.text + ")", OraType::Number);
-  auto numeric = [](const Sql& s) { return IsText(s) ? "ora_to_number(" + s.text + ")" : s.text; };
-  return Typed("(" + numeric(left) + ComparisonOperator(expr.op) + numeric(right) + ")", OraType::Number);
+  const char* function = expr.op == BinaryOp::Add        ? "ldb_add("
+                         : expr.op == BinaryOp::Subtract ? "ldb_subtract("
+                         : expr.op == BinaryOp::Multiply ? "ldb_multiply("
+                                                         : "ldb_divide(";
+  return Typed(function + left.text + ", " + right.text + ")", OraType::Number);
 }
 
 Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
@@ -300,7 +335,10 @@ Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
       const auto& unary = As<UnaryExpr>(expr);
       Sql operand = Expr(*unary.operand, scope);
       switch (unary.op) {
-        case UnaryOp::Minus: return Typed("(-" + operand.text + ")", OraType::Number);
+        case UnaryOp::Minus:
+          if (unary.operand->kind == ExprKind::Literal && operand.text.find('(') == std::string::npos)
+            return Typed("(-" + operand.text + ")", OraType::Number);  // a whole-number literal
+          return Typed("ldb_negate(" + operand.text + ")", OraType::Number);
         case UnaryOp::Plus: return operand;
         case UnaryOp::Not: return Typed("(NOT " + operand.text + ")", std::nullopt);
         case UnaryOp::Prior:

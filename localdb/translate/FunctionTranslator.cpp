@@ -43,6 +43,7 @@ const Builtin kBuiltins[] = {
     {"ADD_MONTHS", OraType::Date}, {"MONTHS_BETWEEN", OraType::Number}, {"LAST_DAY", OraType::Date},
     {"NEXT_DAY", OraType::Date},   {"NUMTODSINTERVAL", OraType::IntervalDayToSecond},
     {"NUMTOYMINTERVAL", OraType::IntervalYearToMonth}, {"TO_NCHAR", OraType::Varchar2},
+    {"TO_DSINTERVAL", OraType::IntervalDayToSecond}, {"TO_YMINTERVAL", OraType::IntervalYearToMonth},
     {"TO_DATE", OraType::Date},    {"TO_TIMESTAMP", OraType::Timestamp}, {"TO_NUMBER", OraType::Number},
     {"TO_CLOB", OraType::Clob},    {"TO_NCLOB", OraType::NClob},    {"HEXTORAW", OraType::Raw},
     {"RAWTOHEX", OraType::Varchar2}, {"VSIZE", OraType::Number},    {"SYS_GUID", OraType::Raw},
@@ -141,7 +142,9 @@ Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
     if ((name == "MIN" || name == "MAX" || name == "FIRST_VALUE" || name == "LAST_VALUE" || name == "LAG" ||
          name == "LEAD") && !args.empty())
       type = args[0].type;
-    make(Lower(name) + "(" + inner + ")", type);
+    // SQLite's SUM and AVG are binary; NUMBER's are exact.
+    const std::string function = name == "SUM" || name == "AVG" ? "ora_" + Lower(name) : Lower(name);
+    make(function + "(" + inner + ")", type);
     if ((name == "MIN" || name == "MAX") && !args.empty()) result.column = args[0].column;
   } else if (name == "TO_CHAR") {
     const char* fn = !args.empty() && args[0].type == OraType::Date        ? "ora_to_char_date("

@@ -28,7 +28,11 @@ std::string Translator::OrderItems(const std::vector<OrderItem>& items, const Sc
     } else if (scope.items.empty() && !scope.labels.empty()) {
       throw DbError(1785, static_cast<int>(item.expr->span.begin));
     } else {
-      term = Expr(*item.expr, scope).text;
+      const Sql sql = Expr(*item.expr, scope);
+      // Numbers of more than 15 digits are stored apart from the others (Representation.h); a
+      // column that cannot hold one orders as SQLite stores it.
+      const bool shortNumbers = sql.isColumn && sql.column.precision > 0 && sql.column.precision <= 15;
+      term = sql.type == OraType::Number && !shortNumbers ? "ldb_sort_key(" + sql.text + ")" : sql.text;
     }
     bool nullsFirst = item.descending;
     if (item.nulls == OrderItem::Nulls::First) nullsFirst = true;

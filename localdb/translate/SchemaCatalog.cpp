@@ -158,7 +158,11 @@ void SchemaCatalog::CheckDictionaryAccess(const Session& session, const CatalogO
 
 void SchemaCatalog::CheckAccess(const Session& session, const CatalogObject& object, std::string_view privilege,
                                 int offset, int missingCode) const {
-  if (object.owner == "SYS") return CheckDictionaryAccess(session, object, offset);
+  if (object.owner == "SYS" && privilege == "SELECT") {
+    // Most reads of SYS's objects are of DUAL and the dictionary views, which PUBLIC may read.
+    CatalogQuery granted = Query(CatalogLookup::PublicSelect);
+    if (granted.Bind(1, object.id).Step()) return;
+  }
   switch (CheckObjectAccess(session, object.owner, object.type, object.id, privilege)) {
     case ObjectAccess::Allowed: return;
     case ObjectAccess::Denied: throw DbError(1031);

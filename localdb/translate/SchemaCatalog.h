@@ -132,7 +132,8 @@ class SchemaCatalog {
   // The check of every name a statement uses an object by: privilege (SELECT, INSERT, UPDATE,
   // DELETE) on object for the rights in force (Session::RightsUser), else ORA-01031 when some
   // privilege is held on it, or the error of a missing object (missingCode, at offset) when none is.
-  // The dictionary views keep their own rule (CheckDictionaryAccess).
+  // SYS's objects are no exception: the dictionary views not granted to PUBLIC need SELECT ANY
+  // DICTIONARY, as CheckDictionaryAccess has it.
   void CheckAccess(const Session& session, const CatalogObject& object, std::string_view privilege, int offset,
                    int missingCode = 942) const;
   // The owner a new object named name goes to (its schema or the current schema).

@@ -42,9 +42,10 @@ std::string Upper(std::string_view text)
 DateTime IsoYearStart(int isoYear)
 {
     // The Monday of the week that holds 4 January.
+    // Not range-checked: the week numbers of 31 December 9999 look at the start of year 10000.
     DateTime jan4 = DateOnly(isoYear, 1, 4);
     int weekday = DayOfWeek(jan4);  // 0 = Sunday
-    return ShiftDays(jan4, -((weekday + 6) % 7));
+    return CivilFromDays(DaysFromCivil(jan4.year, jan4.month, jan4.day) - (weekday + 6) % 7);
 }
 
 // The unit a TRUNC/ROUND format names, and where a period of it starts.

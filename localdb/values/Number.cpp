@@ -42,43 +42,97 @@ std::string Scientific(const Decimal& d)
     return out + rest + expText;
 }
 
+// Oracle keeps 20 base-100 digits, grouped from the decimal point: 40 decimal digits when the
+// leading group is full, 39 when it holds a single digit.
+int SignificantDigits(int exponent) { return exponent % 2 == 0 ? 40 : 39; }
+
 }  // namespace
 
 Number Number::Of(double value)
 {
+    if (!std::isfinite(value))
+        throw OraError(1426);
     if (value == 0)
         return Number::Of(int64_t{0});
     if (std::trunc(value) == value && std::fabs(value) < 9.2e18)
         return Number::Of(static_cast<int64_t>(value));
-    return Number{false, 0, value};
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    std::string text(buf, r.ptr);
+    Decimal d;
+    d.negative = text[0] == '-';
+    if (d.negative)
+        text.erase(0, 1);
+    const size_t e = text.find('e');
+    const int exp = std::atoi(text.c_str() + e + 1);
+    std::string mantissa = text.substr(0, e);
+    if (mantissa.size() > 1)
+        mantissa.erase(1, 1);  // the '.'
+    d.digits = mantissa;
+    d.exponent = exp + 1;
+    return Number::Of(std::move(d));
+}
+
+Number Number::Of(Decimal d)
+{
+    Normalize(d);
+    if (d.IsZero())
+        return Number::Of(int64_t{0});
+    const int keep = SignificantDigits(d.exponent);
+    if (static_cast<int>(d.digits.size()) > keep) {
+        d = RoundDecimal(d, keep - d.exponent);
+        if (static_cast<int>(d.digits.size()) > SignificantDigits(d.exponent))  // carried into a new group
+            d = RoundDecimal(d, SignificantDigits(d.exponent) - d.exponent);
+    }
+    if (d.exponent > 126)
+        throw OraError(1426);
+    if (d.exponent <= -130)
+        return Number::Of(int64_t{0});
+    const int digits = static_cast<int>(d.digits.size());
+    if (d.exponent >= digits && d.exponent <= 19) {
+        std::string text = (d.negative ? "-" : "") + d.digits + std::string(d.exponent - digits, '0');
+        int64_t v = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (r.ec == std::errc() && r.ptr == text.data() + text.size())
+            return Number::Of(v);
+    }
+    Number n;
+    n.isInteger = false;
+    n.decimal = std::move(d);
+    return n;
+}
+
+double Number::AsDouble() const
+{
+    if (isInteger)
+        return static_cast<double>(integer);
+    const std::string text = (decimal.negative ? "-0." : "0.") + decimal.digits + "e" + std::to_string(decimal.exponent);
+    return std::strtod(text.c_str(), nullptr);
+}
+
+bool operator==(const Number& a, const Number& b)
+{
+    if (a.isInteger != b.isInteger)
+        return false;
+    if (a.isInteger)
+        return a.integer == b.integer;
+    return a.decimal.negative == b.decimal.negative && a.decimal.exponent == b.decimal.exponent &&
+           a.decimal.digits == b.decimal.digits;
 }
 
 Decimal ToDecimal(const Number& value)
 {
+    if (!value.isInteger)
+        return value.decimal;
     Decimal d;
-    char buf[64];
-    if (value.isInteger) {
-        auto r = std::to_chars(buf, buf + sizeof buf, value.integer);
-        std::string text(buf, r.ptr);
-        d.negative = value.integer < 0;
-        if (d.negative)
-            text.erase(0, 1);
-        d.digits = text;
-        d.exponent = static_cast<int>(text.size());
-    } else {
-        auto r = std::to_chars(buf, buf + sizeof buf, value.real, std::chars_format::scientific);
-        std::string text(buf, r.ptr);
-        d.negative = text[0] == '-';
-        if (d.negative)
-            text.erase(0, 1);
-        const size_t e = text.find('e');
-        const int exp = std::atoi(text.c_str() + e + 1);
-        std::string mantissa = text.substr(0, e);
-        if (mantissa.size() > 1)
-            mantissa.erase(1, 1);  // the '.'
-        d.digits = mantissa;
-        d.exponent = exp + 1;
-    }
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, value.integer);
+    std::string text(buf, r.ptr);
+    d.negative = value.integer < 0;
+    if (d.negative)
+        text.erase(0, 1);
+    d.digits = text;
+    d.exponent = static_cast<int>(text.size());
     Normalize(d);
     return d;
 }
@@ -121,27 +175,43 @@ Decimal TruncateDecimal(const Decimal& value, int fraction)
     return d;
 }
 
-Number FromDecimal(const Decimal& d)
+Number FromDecimal(const Decimal& d) { return Number::Of(d); }
+
+// Plain numeric text (sign, digits with at most one '.', optional exponent) as a Decimal.
+Decimal DecimalFromText(std::string_view text)
 {
-    if (d.IsZero())
-        return Number::Of(int64_t{0});
-    const int digits = static_cast<int>(d.digits.size());
-    if (d.exponent >= digits && d.exponent <= 19) {
-        std::string text = (d.negative ? "-" : "") + d.digits + std::string(d.exponent - digits, '0');
-        int64_t v = 0;
-        const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (r.ec == std::errc() && r.ptr == text.data() + text.size())
-            return Number::Of(v);
+    Decimal d;
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        d.negative = text[i++] == '-';
+    int pointAt = -1;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] == '.')
+            pointAt = static_cast<int>(d.digits.size());
+        else
+            d.digits += text[i];
     }
-    std::string text = (d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.exponent);
-    return Number::Of(std::strtod(text.c_str(), nullptr));
+    long exponent = 0;
+    if (i < text.size()) {
+        ++i;
+        const bool negative = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        for (; i < text.size(); ++i)
+            exponent = std::min(exponent * 10 + (text[i] - '0'), 100000L);
+        if (negative)
+            exponent = -exponent;
+    }
+    d.exponent = static_cast<int>((pointAt < 0 ? static_cast<long>(d.digits.size()) : pointAt) + exponent);
+    Normalize(d);
+    return d;
 }
 
 std::string FormatNumber(const Number& value)
 {
     if (value.isInteger)
         return std::to_string(value.integer);
-    const Decimal d = ToDecimal(value);
+    const Decimal& d = value.decimal;
     if (d.IsZero())
         return "0";
     std::string out = d.negative ? "-" : "";
@@ -153,7 +223,9 @@ std::string FormatNumber(const Number& value)
     } else {
         out += d.digits.substr(0, d.exponent) + '.' + d.digits.substr(d.exponent);
     }
-    return out.size() <= kTextWidth ? out : Scientific(d);
+    // Positional while it needs at most 40 digit characters (".33…3" of 1/3 has 40), else scientific.
+    const size_t digitCount = out.size() - (d.negative ? 1 : 0) - (out.find('.') != std::string::npos ? 1 : 0);
+    return digitCount <= static_cast<size_t>(kTextWidth) ? out : Scientific(d);
 }
 
 Number CheckRange(double value)
@@ -215,7 +287,7 @@ Number ParseNumber(std::string_view text, char decimalChar)
         if (r.ec == std::errc() && r.ptr == plain.data() + plain.size())
             return Number::Of(v);
     }
-    return CheckRange(std::strtod(plain.c_str(), nullptr));
+    return Number::Of(DecimalFromText(plain));
 }
 
 }  // namespace localdb

@@ -133,7 +133,7 @@ Number ParseNumberWith(std::string_view text, std::string_view format, const Nls
         n = FromDecimal(d);
     }
     if (negative)
-        n = n.isInteger ? Number::Of(-n.integer) : Number::Of(-n.real);
+        n = Negate(n);
     return n;
 }
 

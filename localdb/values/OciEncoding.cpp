@@ -35,7 +35,7 @@ std::vector<int> BaseHundred(const Decimal& d, int* exponent)
 
 std::vector<uint8_t> EncodeOracleNumber(const Number& value)
 {
-    Decimal d = ToDecimal(value.isInteger ? value : CheckRange(value.real));
+    Decimal d = ToDecimal(value);
     if (d.IsZero())
         return {0x80};
     int exponent = 0;

@@ -1,6 +1,9 @@
 #include "localdb/values/Representation.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace localdb {
 
@@ -67,6 +70,71 @@ std::string FormatStoredTimestamp(const DateTime& v)
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%06d", v.year, v.month, v.day, v.hour, v.minute,
                   v.second, v.microsecond);
     return buf;
+}
+
+namespace {
+
+constexpr char kLongNumberTag[] = {'\xFF', '\x00', 'N', '#'};
+constexpr size_t kTagSize = sizeof kLongNumberTag;
+constexpr size_t kRealDigits = 15;
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+}  // namespace
+
+NumberForm StoredNumberForm(const Number& value)
+{
+    if (value.isInteger)
+        return NumberForm::Integer;
+    return value.decimal.digits.size() <= kRealDigits ? NumberForm::Real : NumberForm::LongText;
+}
+
+double StoredReal(const Number& value) { return value.AsDouble(); }
+
+bool ScaledFromStoredReal(double value, int64_t* coefficient, int* scale)
+{
+    if (!(std::fabs(value) < 1e15))
+        return false;
+    for (int k = 0; k <= 15; ++k) {
+        const double m = std::nearbyint(value * kPowersOfTen[k]);
+        if (std::fabs(m) >= 1e15)
+            return false;
+        if (m / kPowersOfTen[k] == value) {
+            *coefficient = static_cast<int64_t>(m);
+            *scale = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+Number NumberFromStoredReal(double value) { return Number::Of(value); }
+
+std::string EncodeLongNumber(const Number& value)
+{
+    const Decimal d = ToDecimal(value);
+    std::string out(kLongNumberTag, kTagSize);
+    if (d.negative)
+        out += '-';
+    out += d.digits.substr(0, 1);
+    if (d.digits.size() > 1)
+        out += "." + d.digits.substr(1);
+    out += "E" + std::to_string(d.exponent - 1);
+    return out;
+}
+
+std::optional<Number> DecodeLongNumber(const void* data, size_t size)
+{
+    if (size <= kTagSize || std::memcmp(data, kLongNumberTag, kTagSize) != 0)
+        return std::nullopt;
+    const std::string_view text(static_cast<const char*>(data) + kTagSize, size - kTagSize);
+    if (text.find_first_not_of("0123456789.-E+") != std::string_view::npos)
+        return std::nullopt;
+    try {
+        return ParseNumber(text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace localdb

@@ -4,11 +4,18 @@
 //
 //  Oracle type                                  SQLite storage
 //  -------------------------------------------  --------------------------------------------------
-//  NUMBER, INTEGER, FLOAT, BINARY_FLOAT/DOUBLE  INTEGER when the value is integral and fits in 64 bits,
-//                                               else REAL (IEEE double). Oracle's 38 decimal digits are
-//                                               NOT kept beyond what a double holds (about 15-17
-//                                               significant digits); NUMBER arithmetic on REAL values
-//                                               is double arithmetic.
+//  NUMBER, INTEGER, FLOAT                       Exact decimal, in the first of these that holds it:
+//                                               INTEGER when whole and within 64 bits; REAL when it has
+//                                               at most 15 significant digits (the double nearest to
+//                                               it; such a double reads back as exactly those digits,
+//                                               and the order and equality of such doubles are those
+//                                               of the decimals); else a BLOB "\xFF\x00N#" followed
+//                                               by the exact digits as text ("1.2345678901234567E+30").
+//                                               Every value has one stored form, so SQLite's equality
+//                                               is NUMBER equality. Arithmetic never runs on the REAL
+//                                               as a double: the ldb_* operators and the ora_*
+//                                               functions read it back as its decimal.
+//  BINARY_FLOAT, BINARY_DOUBLE                  INTEGER when whole, else REAL, binary as in Oracle.
 //  VARCHAR2, CHAR, NVARCHAR2, NCHAR, CLOB,      TEXT (UTF-8). The empty string is NULL in Oracle: no
 //  NCLOB, LONG                                  built-in function returns '' — it returns NULL instead.
 //  DATE                                         TEXT "YYYY-MM-DD HH24:MI:SS", zero-padded so that text
@@ -31,6 +38,7 @@
 #include <string_view>
 
 #include "localdb/values/DateTime.h"
+#include "localdb/values/Number.h"
 
 namespace localdb {
 
@@ -46,5 +54,19 @@ std::optional<DateTime> ParseStoredDateTime(std::string_view text);
 std::string FormatStoredDate(const DateTime& value);
 // "YYYY-MM-DD HH24:MI:SS.FFFFFF".
 std::string FormatStoredTimestamp(const DateTime& value);
+
+// How a NUMBER is stored (see above).
+enum class NumberForm { Integer, Real, LongText };
+NumberForm StoredNumberForm(const Number& value);
+// The double stored for a NUMBER whose form is Real.
+double StoredReal(const Number& value);
+// The NUMBER a stored REAL stands for: the shortest decimal that reads back to it.
+Number NumberFromStoredReal(double value);
+// The same as coefficient * 10^-scale when that is how it reads back with |coefficient| < 10^15 and
+// 0 <= scale <= 15 (the fast path of sums); false otherwise.
+bool ScaledFromStoredReal(double value, int64_t* coefficient, int* scale);
+// The BLOB stored for a NUMBER whose form is LongText, and back; nothing for any other BLOB.
+std::string EncodeLongNumber(const Number& value);
+std::optional<Number> DecodeLongNumber(const void* data, size_t size);
 
 }  // namespace localdb

@@ -1,5 +1,7 @@
 #include "localdb/values/Utf8.h"
 
+#include <cctype>
+
 namespace localdb {
 
 namespace {
@@ -152,6 +154,12 @@ std::string MapCase(std::string_view text, uint32_t (*map)(uint32_t))
 }
 
 }  // namespace
+
+std::string TrimSpaces(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return std::string(text);
+}
 
 std::string ToUpper(std::string_view text) { return MapCase(text, UpperOf); }
 std::string ToLower(std::string_view text) { return MapCase(text, LowerOf); }

@@ -25,4 +25,7 @@ bool IsLetterOrDigit(uint32_t codePoint);
 std::string ToUpper(std::string_view text);
 std::string ToLower(std::string_view text);
 
+// text without the white space (ASCII) it begins and ends with.
+std::string TrimSpaces(std::string_view text);
+
 }  // namespace localdb

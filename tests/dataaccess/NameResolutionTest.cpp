@@ -10,7 +10,7 @@ using namespace dataaccess;
 
 namespace {
 
-void writeFile(const QString& path, const char* text) {
+void writeNamesFile(const QString& path, const char* text) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(text);
@@ -42,7 +42,7 @@ TEST(StripDomain, StripsOnlyADotAndTheDomainAsWritten) {
 
 TEST(DefaultDomain, TopmostLineWinsWhateverTheFileNameCase) {
   QTemporaryDir folder;
-  writeFile(folder.filePath("sqlnet.ora"),
+  writeNamesFile(folder.filePath("sqlnet.ora"),
             "# names.default_domain = commented\n"
             "  NAMES.DEFAULT_DOMAIN = Sales.Example  \n"
             "names.default_domainx = wrong\n"
@@ -56,14 +56,14 @@ TEST(DefaultDomain, TopmostLineWinsWhateverTheFileNameCase) {
 
 TEST(FindNamesFile, MatchesEitherLetterCase) {
   QTemporaryDir folder;
-  writeFile(folder.filePath("tnsnames.ora"), "a = (x)\n");
+  writeNamesFile(folder.filePath("tnsnames.ora"), "a = (x)\n");
   EXPECT_EQ(findNamesFile(folder.path(), QStringLiteral("Tnsnames.ora")), folder.filePath("tnsnames.ora"));
   EXPECT_EQ(findNamesFile(QString(), QStringLiteral("Tnsnames.ora")), QString());
 }
 
 TEST(ReadTnsNames, AliasesAtDepthZeroWithCommentsAndDomain) {
   QTemporaryDir folder;
-  writeFile(folder.filePath("tnsnames.ora"),
+  writeNamesFile(folder.filePath("tnsnames.ora"),
             "# the company's databases\n"
             "orcl.world =\n"
             "  (DESCRIPTION =\n"
@@ -84,10 +84,10 @@ TEST(ReadTnsNames, AliasesAtDepthZeroWithCommentsAndDomain) {
 TEST(ReadTnsNames, IncludesComeFirstLastLineFirstAndSelfIncludesAreReadOnce) {
   QTemporaryDir folder;
   QDir(folder.path()).mkpath("other");
-  writeFile(folder.filePath("other/first.ora"), "first_a = (x)\nfirst_b = (x)\n");
-  writeFile(folder.filePath("other/second.ora"),
+  writeNamesFile(folder.filePath("other/first.ora"), "first_a = (x)\nfirst_b = (x)\n");
+  writeNamesFile(folder.filePath("other/second.ora"),
             "second = (x)\nifile = " + folder.filePath("main.ora").toUtf8() + "\n");
-  writeFile(folder.filePath("main.ora"),
+  writeNamesFile(folder.filePath("main.ora"),
             "main_a = (DESCRIPTION=(ADDRESS=(HOST=h)))\n"
             "IFILE = " + folder.filePath("other/first.ora").toUtf8() + "\n"
             "main_b = (x)\n"

@@ -41,6 +41,10 @@ TEST(SplitScript, ExactPositions) {
       {"select 1 from dual;select 2 from dual", {{0, 17}, {19, 36}}},
       {"PROMPT Hello", {{0, 11}}},
       {"  select 1\r\n  from dual ;  ", {{2, 22}}},
+      {"a;b;c", {{0, 0}, {2, 2}, {4, 4}}},
+      {"x;", {{0, 0}}},
+      {"select 1;\n/\nselect 2;", {{0, 7}, {12, 19}}},
+      {"begin null; end;\n/\nselect 1 from dual;select 2 from dual", {{0, 15}, {19, 36}, {38, 55}}},
   };
   for (const auto& [script, ranges] : cases) {
     const std::vector<ScriptStatement> statements = splitScript(QString::fromUtf8(script), Prefixes);
@@ -76,6 +80,13 @@ TEST(SplitScript, TerminatorsInsideSkippedTextAndEmptyStatements) {
   expectTexts("select q'[a;b]' from dual; select 'x' from dual",
               {{"select q'[a;b]' from dual", Sql}, {"select 'x' from dual", Sql}});
   expectTexts("EXEC p;\n@file", {{"EXEC p", Sql}, {"@file", Sql}});
+  // Other SQL*Plus command lines end with their line: the next statement stays whole.
+  expectTexts("DESC employees\nselect 1 from dual;", {{"DESC employees", Sql}, {"select 1 from dual", Sql}});
+  expectTexts("exec p\nselect 1 from dual;", {{"exec p", Sql}, {"select 1 from dual", Sql}});
+  expectTexts("@file\ninsert into t values (1);", {{"@file", Sql}, {"insert into t values (1)", Sql}});
+  expectTexts("PROMPT x\nEXEC p('a;\nb')\nselect 1 from dual", {{"PROMPT x\nEXEC p('a;\nb')", Sql}, {"select 1 from dual", Sql}});
+  expectTexts("execute p; select 1\nfrom dual;", {{"execute p", Sql}, {"select 1\nfrom dual", Sql}});
+  expectTexts("descend\nfrom t;", {{"descend\nfrom t", Sql}});
   expectTexts("select 1\n/\n;;", {{"select 1", Sql}});
   expectTexts("select \"a;b\" from t -- ;\n;", {{"select \"a;b\" from t -- ;", Sql}});
   expectTexts("", {});

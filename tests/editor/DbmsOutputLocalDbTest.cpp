@@ -2,8 +2,10 @@
 // thousand lines with DBMS_OUTPUT shows every one of them, in order, long ones whole.
 #include "dataaccess/Errors.h"
 #include "dataaccess/OciClient.h"
+#include "dataaccess/Query.h"
 #include "dataaccess/SqlStatement.h"
 #include "editor/DbmsOutput.h"
+#include "editor/DbmsOutputCalls.h"
 #include "editor/Editor.h"
 #include "editor/EditorTemplate.h"
 #include "editor/Main.h"
@@ -16,7 +18,9 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -53,6 +57,70 @@ TEST_F(DbmsOutputLocalDbTest, AThousandLinesShowInOrder) {
     const QString expected = i == 499 ? QString(1000, QLatin1Char('x')) : QStringLiteral("line %1").arg(i + 1);
     ASSERT_EQ(lines[i], expected) << "line " << i + 1;
   }
+}
+
+// The output window's server calls on the main session.
+class DbmsOutputCallsLocalDbTest : public ScrivoLocalDbTest {
+protected:
+  void PutLine(const QString& text) {
+    dataaccess::SqlStatement block(&form->OraSession);
+    block.setText(QStringLiteral("begin dbms_output.put_line('%1'); end;").arg(text));
+    block.execute();
+  }
+  void SetUp() override {
+    ScrivoLocalDbTest::SetUp();
+    owned = std::make_unique<editor::TSessionDbmsOutputCalls>(form->OraSession);
+  }
+  void TearDown() override {
+    owned.reset();
+    ScrivoLocalDbTest::TearDown();
+  }
+  std::unique_ptr<editor::TSessionDbmsOutputCalls> owned;
+  editor::TSessionDbmsOutputCalls& calls() { return *owned; }
+};
+
+TEST_F(DbmsOutputCallsLocalDbTest, DisableDropsTheBufferAndWhatIsWrittenUntilTheNextEnable) {
+  calls().Enable(20000);
+  PutLine(QStringLiteral("kept"));
+  EXPECT_EQ(calls().GetLines(25), QStringList{QStringLiteral("kept")});
+  PutLine(QStringLiteral("dropped by the disable"));
+  calls().Disable();
+  PutLine(QStringLiteral("written while disabled"));
+  EXPECT_EQ(calls().GetLines(25), QStringList());
+  calls().Enable(std::nullopt);
+  PutLine(QStringLiteral("after the enable"));
+  EXPECT_EQ(calls().GetLines(25), QStringList{QStringLiteral("after the enable")});
+}
+
+TEST_F(DbmsOutputCallsLocalDbTest, JavaOutputIsAcceptedAndLeavesServerOutputAsItWas) {
+  calls().Enable(20000);
+  EXPECT_NO_THROW(calls().JavaSetOutput(20000));
+  PutLine(QStringLiteral("still here"));
+  EXPECT_EQ(calls().GetLines(25), QStringList{QStringLiteral("still here")});
+}
+
+TEST_F(DbmsOutputCallsLocalDbTest, BreakEndsARunningCallWith1013AndTheSessionGoesOn) {
+  calls().Enable(20000);
+  std::atomic<bool> done{false};
+  int code = 0;
+  std::thread caller([&] {
+    dataaccess::Query slow(&form->OraSession);
+    slow.setText(QStringLiteral("SELECT COUNT(*) FROM all_objects a, all_objects b"));
+    try {
+      slow.open();
+    } catch (const dataaccess::OraError& e) {
+      code = e.code();
+    }
+    done = true;
+  });
+  while (!done) {
+    calls().Break();
+    std::this_thread::yield();
+  }
+  caller.join();
+  EXPECT_EQ(code, 1013);
+  PutLine(QStringLiteral("after the break"));
+  EXPECT_EQ(calls().GetLines(25), QStringList{QStringLiteral("after the break")});
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The editor frame's text, caret, gutter and outline services.
 #include "tests/editor/EditorFixture.h"
+#include "tests/support/DialogScript.h"
 
 #include "framework/RegUtils.h"
 
 #include <Qsci/qscilexer.h>
 
+#include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -98,6 +101,28 @@ TEST_F(EditorTest, LineNumbersShowEveryFifthTheCaretLineAndCollapsedStarts) {
   EXPECT_EQ(frame->SyntaxMemoGetLineNumberStr(0), QStringLiteral("1")) << "a collapsed range's first line";
   frame->GotoLine(1, 0, false);
   EXPECT_TRUE(frame->SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 1)) << "GotoLine expands";
+}
+
+// The number band grows with the line count, so that six or more digits are never cut off.
+TEST_F(EditorTest, LineNumberBandFitsTheWidestNumber) {
+  const auto fits = [this](int lines) {
+    QString text;
+    text.reserve(lines * 2);
+    for (int i = 1; i < lines; ++i) text += QStringLiteral("x\n");
+    frame->SetText(text + QLatin1Char('x'), {}, QStringLiteral("SQL"));
+    frame->show();
+    frame->GotoLine(lines - 1, 0, false);
+    QCoreApplication::processEvents();
+    const QByteArray number = QByteArray::number(lines);
+    const int needed = int(frame->SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
+                                                            QsciScintillaBase::STYLE_LINENUMBER, number.constData()));
+    EXPECT_EQ(frame->SyntaxMemoGetLineNumberStr(lines - 1), QString::fromLatin1(number));
+    return frame->SyntaxMemo->marginWidth(0) > needed;
+  };
+  EXPECT_TRUE(fits(20));
+  EXPECT_EQ(frame->SyntaxMemo->marginWidth(0), 26) << "short texts keep the band's own width";
+  EXPECT_TRUE(fits(100000));
+  EXPECT_TRUE(fits(1234567));
 }
 
 TEST_F(EditorTest, GutterObjectsFollowTheCurrentLineAndBreakpointMarks) {
@@ -304,6 +329,38 @@ TEST_F(EditorTest, CaretPositionTexts) {
   frame->GotoLine(1, 2, true);
   EXPECT_EQ(frame->GetCaretPosText(), QStringLiteral("     1:   2"));
   EXPECT_EQ(panel, QStringLiteral("2:3"));
+}
+
+// Find moves the caret while its dialog has the focus; the panel follows it all the same.
+TEST_F(EditorTest, CaretPositionFollowsFind) {
+  QString panel;
+  frame->SetHooks({[&](const QString& text) { panel = text; }, {}, {}});
+  frame->SetText(QStringLiteral("select 1\nfrom dual\nwhere dummy = 'X'"), {}, QStringLiteral("SQL"));
+  frame->show();
+  QApplication::setActiveWindow(frame.get());
+  frame->SyntaxMemo->setFocus();
+  frame->GotoLine(0, 0, true);
+  ASSERT_EQ(panel, QStringLiteral("1:1"));
+  testsupport::DialogScript script;
+  script.Expect(QStringLiteral("Find text"), [](QDialog& dialog) {
+    // The dialog has the focus while it searches, as with a person at the keyboard.
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("edFind"));
+    edit->setText(QStringLiteral("dummy"));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    edit->setFocus();
+    return int(QDialog::Accepted);
+  });
+  EXPECT_TRUE(frame->actFindExecute());
+  EXPECT_EQ(script.Pending(), 0);
+  EXPECT_EQ(frame->CaretLine(), 2);
+  EXPECT_EQ(panel, QStringLiteral("3:%1").arg(frame->CaretColumn() + 1));
+  QApplication::setActiveWindow(frame.get());
+  frame->GotoLine(0, 0, true);
+  ASSERT_EQ(panel, QStringLiteral("1:1"));
+  QApplication::setActiveWindow(nullptr);
+  EXPECT_TRUE(frame->actSearchAgainExecute());
+  EXPECT_EQ(panel, QStringLiteral("3:%1").arg(frame->CaretColumn() + 1));
 }
 
 TEST_F(EditorTest, NoTemplateMeansNoEditor) {

@@ -1,12 +1,16 @@
 // Scrivo's main window: its menus and tool bar over the frame's commands, Save enabled while the
 // text is modified, and the connection panel cleared on disconnect.
+#include "dataaccess/SqlStatement.h"
 #include "editor/Editor.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorScript.h"
+#include "editor/RecentFiles.h"
 #include "framework/MainStatusBar.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
+#include "tests/support/DialogScript.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -88,6 +92,58 @@ TEST_F(MainFormTest, DisconnectClearsTheConnectionPanel) {
   EXPECT_TRUE(form->StatusBar->PanelText(framework::TMainStatusBar::pnlConnection).isEmpty());
   EXPECT_FALSE(form->actDisconnect->isEnabled());
   EXPECT_EQ(form->GetHelpTopic(), QStringLiteral("standalone_SQL_editor.htm"));
+}
+
+// Everything that shows the connection follows Disconnect at once, also with an open transaction.
+TEST_F(MainFormTest, DisconnectShowsTheEndedConnectionEverywhere) {
+  form->UpdateCaption();
+  ASSERT_TRUE(form->windowTitle().startsWith(QStringLiteral("SYSTEM@"))) << form->windowTitle().toStdString();
+  dataaccess::SqlStatement statement(&form->OraSession);
+  statement.setText(QStringLiteral("CREATE TABLE mf_tx (id NUMBER)"));
+  statement.execute();
+  statement.setText(QStringLiteral("INSERT INTO mf_tx VALUES (1)"));
+  statement.execute();
+  form->UpdateTransactionState();
+  ASSERT_TRUE(form->actCommit->isEnabled());
+  form->actDisconnectExecute();
+  EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("not connected - SQL Editor - ")))
+      << form->windowTitle().toStdString();
+  EXPECT_FALSE(form->windowTitle().contains(QStringLiteral("SYSTEM@")));
+  EXPECT_FALSE(form->actCommit->isEnabled());
+  EXPECT_FALSE(form->actRollback->isEnabled());
+  EXPECT_FALSE(form->actDisconnect->isEnabled());
+  EXPECT_TRUE(form->StatusBar->PanelText(framework::TMainStatusBar::pnlConnection).isEmpty());
+}
+
+// Naming a text by Save or Save As shows the name in the title and makes it the newest recent
+// file, in the store and in the Reopen menu, while the program runs.
+TEST_F(MainFormTest, SaveAndSaveAsNameTheWindowAndTheRecentFiles) {
+  const QString first = dir->filePath(QStringLiteral("first.sql"));
+  const QString second = dir->filePath(QStringLiteral("second.sql"));
+  const auto choose = [](const QString& path) {
+    return [path](QDialog& dialog) {
+      static_cast<QFileDialog&>(dialog).selectFile(path);
+      return int(QDialog::Accepted);
+    };
+  };
+  form->fraEditoractFileNewExecute();
+  EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("<No name>"))) << form->windowTitle().toStdString();
+  form->fraEditor->SyntaxMemo->insert(QStringLiteral("select 1 from dual"));
+  testsupport::DialogScript dialogs;
+  dialogs.Expect(QString(), choose(first));
+  form->fraEditoractFileSaveExecute();
+  EXPECT_TRUE(form->windowTitle().contains(QStringLiteral(" - SQL Editor - ") + first)) << form->windowTitle().toStdString();
+  EXPECT_EQ(editor::ReadMruList().value(0), first);
+
+  dialogs.Expect(QString(), choose(second));
+  form->fraEditoractFileSaveAsExecute();
+  EXPECT_EQ(dialogs.Pending(), 0);
+  EXPECT_TRUE(form->windowTitle().contains(QStringLiteral(" - SQL Editor - ") + second)) << form->windowTitle().toStdString();
+  EXPECT_EQ(editor::ReadMruList().mid(0, 2), (QStringList{second, first}));
+  // The menu lists the earlier file (never the one open) without the File menu being opened.
+  const QStringList reopen = Items(form->mnuReopen);
+  EXPECT_EQ(reopen.value(0), first);
+  EXPECT_FALSE(reopen.contains(second));
 }
 
 }  // namespace

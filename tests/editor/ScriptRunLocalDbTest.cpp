@@ -199,6 +199,59 @@ TEST_F(ScriptRunLocalDbTest, MarksMergeIntoBlocks) {
   EXPECT_EQ(at("select 4"), 0);
 }
 
+// Statements side by side on one line run one by one, each whole; the rows show the server's
+// NULL ordering and its rounding of ties.
+TEST_F(ScriptRunLocalDbTest, AdjacentStatementsOnOneLine) {
+  Run(QStringLiteral("CREATE TABLE sr_adj (id NUMBER, v NUMBER);INSERT INTO sr_adj VALUES (1, NULL);"
+                     "INSERT INTO sr_adj VALUES (2, 2.5);INSERT INTO sr_adj VALUES (3, -0.5);\n"
+                     "SELECT id, TO_CHAR(v, '9') r FROM sr_adj ORDER BY v;SELECT id FROM sr_adj ORDER BY v DESC;"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  const QStringList expected = {QStringLiteral("Execution completed. "),
+                                QStringLiteral("1 row(s) inserted. "),
+                                QStringLiteral("1 row(s) inserted. "),
+                                QStringLiteral("1 row(s) inserted. "),
+                                QStringLiteral(" "),
+                                QStringLiteral("ID\tR"),
+                                QStringLiteral("3\t-1"),
+                                QStringLiteral("2\t 3"),
+                                QStringLiteral("1\t"),
+                                QString(),
+                                QStringLiteral(" "),
+                                QStringLiteral("ID"),
+                                QStringLiteral("1"),
+                                QStringLiteral("2"),
+                                QStringLiteral("3"),
+                                QString()};
+  EXPECT_EQ(Output()->Lines(), expected);
+  EXPECT_EQ(Count(QStringLiteral("sr_adj")), 3);
+  for (const char* statement : {"CREATE TABLE", "INSERT INTO sr_adj VALUES (3", "SELECT id FROM sr_adj ORDER BY v DESC"})
+    EXPECT_TRUE(Marked(editor::TStatementMark::ExecOK, QString::fromUtf8(statement))) << statement;
+}
+
+// SQL*Plus lines that are no prefix lines ("DESC t", "EXEC p") reach the server alone and fail
+// there; the statement after each runs whole.
+TEST_F(ScriptRunLocalDbTest, SqlPlusLineWithoutTerminatorFailsAloneAndTheNextStatementRuns) {
+  Exec(QStringLiteral("CREATE TABLE sr_desc (id NUMBER)"));
+  testsupport::DialogScript dialogs;
+  dialogs.Expect(QStringLiteral("Continue with execution?"), QMessageBox::Yes);
+  dialogs.Expect(QStringLiteral("Continue with execution?"), QMessageBox::Yes);
+  Run(QStringLiteral("DESC sr_desc\n"
+                     "INSERT INTO sr_desc VALUES (1);\n"
+                     "EXEC p\n"
+                     "INSERT INTO sr_desc VALUES (2);\n"));
+  EXPECT_EQ(dialogs.Pending(), 0);
+  EXPECT_EQ(Count(QStringLiteral("sr_desc")), 2);
+  const QStringList lines = Output()->Lines();
+  ASSERT_EQ(lines.size(), 4) << lines.join('|').toStdString();
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Line 1: ORA-00900"))) << lines[0].toStdString();
+  EXPECT_EQ(lines[1], QStringLiteral("1 row(s) inserted. "));
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Line 3: ORA-00900"))) << lines[2].toStdString();
+  EXPECT_EQ(lines[3], QStringLiteral("1 row(s) inserted. "));
+  EXPECT_TRUE(Marked(editor::TStatementMark::ExecErr, QStringLiteral("DESC sr_desc")));
+  EXPECT_TRUE(Marked(editor::TStatementMark::ExecOK, QStringLiteral("INSERT INTO sr_desc VALUES (1)")));
+  EXPECT_TRUE(Marked(editor::TStatementMark::ExecOK, QStringLiteral("INSERT INTO sr_desc VALUES (2)")));
+}
+
 TEST_F(ScriptRunLocalDbTest, FailedStatementRunsOnce) {
   Exec(QStringLiteral("CREATE TABLE sr_once (id NUMBER PRIMARY KEY)"));
   Exec(QStringLiteral("INSERT INTO sr_once VALUES (1)"));

@@ -28,6 +28,18 @@ TEST_F(AnyMainTest, StatusBarHasFourPanelsWithTheStatusLineLast) {
   EXPECT_TRUE(bar->PanelText(TMainStatusBar::pnlStatus).isEmpty());
 }
 
+// A long status text is cut at the window's edge; the window keeps the width it has.
+TEST_F(AnyMainTest, LongStatusTextNeverWidensTheWindow) {
+  form->resize(640, 480);
+  form->show();
+  QCoreApplication::processEvents();
+  const int width = form->width();
+  form->SetStatusText(QStringLiteral("1 - ") + QString(300, QLatin1Char('x')));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->width(), width);
+  EXPECT_LE(form->minimumSizeHint().width(), width);
+}
+
 TEST_F(AnyMainTest, KeyboardPanelShowsInsertOrOverwrite) {
   TMainStatusBar::KeyboardState state;
   EXPECT_TRUE(TMainStatusBar::KeyboardText(state).endsWith(QStringLiteral("INS")));

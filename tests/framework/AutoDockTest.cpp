@@ -1,6 +1,7 @@
 #include "framework/RegUtils.h"
 #include "platform/WindowMessages.h"
 #include "tests/framework/DockFixture.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@ using namespace docktest;
 using framework::TDockPanel;
 
 namespace {
-
-QString TestName() { return QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
 
 void SetDocked(const QString& form, bool docked) {
   framework::WriteRegBool(form, QString(), QStringLiteral("Docked"), docked);
@@ -44,7 +43,7 @@ TEST(AutoDock, DocksIntoTheBottomPanelOrStaysFloatingByTheDockedSetting) {
   const Case cases[] = {{std::nullopt, true}, {true, true}, {false, false}};
   int n = 0;
   for (const Case& c : cases) {
-    const QString form = TestName() + QString::number(n++);
+    const QString form = testsupport::CurrentTestName() + QString::number(n++);
     if (c.docked) SetDocked(form, *c.docked);
     Start start(form);
     start.ShowAndAutoDock();
@@ -62,20 +61,20 @@ TEST(AutoDock, DocksIntoTheBottomPanelOrStaysFloatingByTheDockedSetting) {
 }
 
 TEST(AutoDock, ASiteInTheMessageTakesTheWindowAndAHiddenWindowIsLeftAlone) {
-  Start start(TestName());
+  Start start(testsupport::CurrentTestName());
   TDockPanel* left = start.main->Panels->plDockLeft;
   start.ShowAndAutoDock(reinterpret_cast<intptr_t>(static_cast<QWidget*>(left)));
   EXPECT_EQ(start.tool->HostDockSite(), left);
   EXPECT_EQ(left->width(), start.main->width() / 5);
 
-  Start hidden(TestName() + QStringLiteral("_hidden"));
+  Start hidden(testsupport::CurrentTestName() + QStringLiteral("_hidden"));
   platform::PostMessage(hidden.tool, platform::WM_AUTODOCK);
   QCoreApplication::sendPostedEvents();
   EXPECT_TRUE(hidden.tool->Floating());
 }
 
 TEST(AutoDock, TheLayoutMadeByMouseIsRestoredOnTheNextStart) {
-  const QString form = TestName();
+  const QString form = testsupport::CurrentTestName();
   {
     Start first(form);
     first.ShowAndAutoDock();

@@ -187,11 +187,15 @@ TEST(FileTypes, OpenWithEntriesAndApplicationNamesGoToTheDesktopEntry) {
   const QString data = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
   const QString entry = ReadText(data + "/applications/" + DesktopEntryId(program));
   EXPECT_TRUE(entry.contains(QStringLiteral("Name=PL/SQL Debugger")));
-  EXPECT_TRUE(entry.contains(QStringLiteral("MimeType=application/x-bmp1;application/x-bmp2;\n"))) << entry.toStdString();
-  EXPECT_TRUE(ReadText(data + "/mime/packages/brenmoor-bmp2-text.xml").contains(QStringLiteral("text/plain")));
-  EXPECT_FALSE(QFileInfo::exists(data + "/mime/packages/brenmoor-bmp1-text.xml"));
+  EXPECT_TRUE(entry.contains(QStringLiteral("MimeType=application/x-brenmoor-bmp1;application/x-brenmoor-bmp2;\n")))
+      << entry.toStdString();
+  EXPECT_TRUE(ReadText(data + "/mime/packages/brenmoor-bmp2.xml").contains(QStringLiteral("text/plain")));
+  const QString bmp1 = ReadText(data + "/mime/packages/brenmoor-bmp1.xml");
+  EXPECT_TRUE(bmp1.contains(QStringLiteral("type=\"application/x-brenmoor-bmp1\""))) << bmp1.toStdString();
+  EXPECT_FALSE(bmp1.contains(QStringLiteral("text/plain")));
   const QString apps = ReadText(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/mimeapps.list");
-  EXPECT_EQ(apps.count(QStringLiteral("application/x-bmp1=") + DesktopEntryId(program) + ';'), 1) << apps.toStdString();
+  EXPECT_EQ(apps.count(QStringLiteral("application/x-brenmoor-bmp1=") + DesktopEntryId(program) + ';'), 1)
+      << apps.toStdString();
 }
 
 }  // namespace

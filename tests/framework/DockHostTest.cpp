@@ -2,6 +2,7 @@
 #include "framework/RollupCaption.h"
 #include "framework/TabHost.h"
 #include "tests/framework/DockFixture.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QPointer>
 #include <QTabBar>
@@ -16,14 +17,12 @@ using framework::TfrmAnyDockable;
 
 namespace {
 
-QString TestName() { return QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-
 class DockHostTest : public ::testing::Test {
 protected:
   void SetUp() override {
     main.show();
-    a = new TTestTool(&main, TestName() + QStringLiteral("_A"), QStringLiteral("Alpha"), QRect(100, 100, 400, 250));
-    b = new TTestTool(&main, TestName() + QStringLiteral("_B"), QStringLiteral("Beta"), QRect(600, 120, 260, 190));
+    a = new TTestTool(&main, testsupport::CurrentTestName() + QStringLiteral("_A"), QStringLiteral("Alpha"), QRect(100, 100, 400, 250));
+    b = new TTestTool(&main, testsupport::CurrentTestName() + QStringLiteral("_B"), QStringLiteral("Beta"), QRect(600, 120, 260, 190));
     a->show();
     b->show();
   }
@@ -132,7 +131,7 @@ TEST_F(DockHostTest, HostsTakeDockableWindowsOfAnyClass) {
   DragCaption(b, OnA(0.5, 0.5));
   auto* pages = dynamic_cast<TDockPageControl*>(a->HostDockSite());
   ASSERT_NE(pages, nullptr);
-  TOtherTool other(&main, TestName() + QStringLiteral("_O"), QRect(600, 450, 200, 150));
+  TOtherTool other(&main, testsupport::CurrentTestName() + QStringLiteral("_O"), QRect(600, 450, 200, 150));
   other.show();
   DragCaption(&other, pages->tabBar()->mapToGlobal(pages->tabBar()->rect().center()));
   EXPECT_EQ(other.HostDockSite(), pages);

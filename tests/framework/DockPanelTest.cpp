@@ -3,6 +3,7 @@
 #include "framework/RollupCaption.h"
 #include "framework/TabHost.h"
 #include "tests/framework/DockFixture.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -14,16 +15,14 @@ using framework::TDockPanel;
 
 namespace {
 
-QString TestName() { return QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-
 bool Docked(const QString& form) { return framework::ReadRegBool(form, QString(), QStringLiteral("Docked"), true); }
 
 class DockPanelTest : public ::testing::Test {
 protected:
   void SetUp() override {
     main.show();
-    a = new TTestTool(&main, TestName() + QStringLiteral("_A"), QStringLiteral("Alpha"), QRect(300, 200, 300, 200));
-    b = new TTestTool(&main, TestName() + QStringLiteral("_B"), QStringLiteral("Beta"), QRect(650, 150, 240, 180));
+    a = new TTestTool(&main, testsupport::CurrentTestName() + QStringLiteral("_A"), QStringLiteral("Alpha"), QRect(300, 200, 300, 200));
+    b = new TTestTool(&main, testsupport::CurrentTestName() + QStringLiteral("_B"), QStringLiteral("Beta"), QRect(650, 150, 240, 180));
     a->show();
     b->show();
   }
@@ -60,6 +59,22 @@ TEST_F(DockPanelTest, DraggingIntoTheBottomPanelDocksAndDraggingOutFloats) {
   EXPECT_FALSE(main.Panels->HSplitter->isVisible());
   EXPECT_FALSE(Docked(a->objectName()));
   EXPECT_TRUE(bottom()->DockClients().isEmpty());
+}
+
+// A docked window keeps its share of the main window when that is made smaller or larger.
+TEST_F(DockPanelTest, OpenPanelsKeepTheirShareWhenTheWindowIsResized) {
+  main.resize(1000, 720);
+  QCoreApplication::processEvents();
+  DragCaption(a, AboveBottomPanel());
+  ASSERT_EQ(a->HostDockSite(), bottom());
+  const double share = double(bottom()->height()) / main.Panels->height();
+  main.resize(1000, 360);
+  QCoreApplication::processEvents();
+  EXPECT_NEAR(double(bottom()->height()) / main.Panels->height(), share, 0.02);
+  EXPECT_GT(main.Panels->CentralWidget()->height(), bottom()->height());
+  main.resize(1000, 900);
+  QCoreApplication::processEvents();
+  EXPECT_NEAR(double(bottom()->height()) / main.Panels->height(), share, 0.02);
 }
 
 TEST_F(DockPanelTest, ASecondWindowKeepsThePanelSizeAndEveryDropAndUndockWritesDocked) {
@@ -113,7 +128,7 @@ TEST_F(DockPanelTest, ClosingOneOfTwoKeepsThePanelAndSplitterAndTheLastCollapses
 }
 
 TEST_F(DockPanelTest, WindowsOfAnotherDockClassAreRefusedByPanelsAndDockableWindows) {
-  TOtherTool other(&main, TestName() + QStringLiteral("_O"), QRect(100, 100, 200, 150));
+  TOtherTool other(&main, testsupport::CurrentTestName() + QStringLiteral("_O"), QRect(100, 100, 200, 150));
   other.show();
   const QPoint drops[] = {AboveBottomPanel(), InLeftPanel(), CentreOf(a)};
   for (const QPoint& drop : drops) {

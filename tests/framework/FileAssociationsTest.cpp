@@ -8,7 +8,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMimeDatabase>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -23,11 +23,9 @@ QString MimeAppsList() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/mimeapps.list");
 }
 QString EntryOf(const QString& program) { return Applications() + '/' + DesktopEntryId(program); }
-// The system's type of the extension, or the one the registration makes up for it.
-QString MimeOf(const char* extension) {
-  const QString known =
-      QMimeDatabase().mimeTypesForFileName(QStringLiteral("x.") + QLatin1String(extension)).value(0).name();
-  return known.isEmpty() ? QStringLiteral("application/x-") + QLatin1String(extension) : known;
+QString MimeOf(const char* extension) { return MimeTypeOfExtension(QLatin1String(extension)); }
+QString MimePackages() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/mime/packages");
 }
 
 
@@ -38,9 +36,25 @@ void WriteFile(const QString& path, const QString& text) {
   file.write(text.toUtf8());
 }
 
+// A stand-in for the system's MIME database in a private XDG data folder: the compiled glob list
+// of a few types that claim extensions of the script list.
+const char* const kSystemGlobs =
+    "# stand-in\n"
+    "50:image/openraster:*.ora\n"
+    "50:text/css:*.css\n"
+    "50:text/plain:*.txt\n"
+    "50:text/x-log:*.log\n"
+    "50:image/x-rle:*.rle\n";
+
 class FileAssociationsTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    dataDirs = qgetenv("XDG_DATA_DIRS");
+    systemShare = testsupport::TestRoot() + QStringLiteral("/system-share");
+    QDir(systemShare).removeRecursively();
+    WriteFile(systemShare + QStringLiteral("/mime/globs2"), QString::fromLatin1(kSystemGlobs));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(systemShare));
+    QDir(MimePackages()).removeRecursively();
     QDir(Applications()).removeRecursively();
     QFile::remove(MimeAppsList());
     programs = testsupport::TestRoot() + QStringLiteral("/programs");
@@ -49,10 +63,18 @@ protected:
   }
   void TearDown() override {
     QDir(Applications()).removeRecursively();
+    QDir(MimePackages()).removeRecursively();
     QFile::remove(MimeAppsList());
+    qputenv("XDG_DATA_DIRS", dataDirs);
+  }
+  void AddSystemGlob(const QString& type, const QString& extension) {
+    QFile globs(systemShare + QStringLiteral("/mime/globs2"));
+    ASSERT_TRUE(globs.open(QIODevice::Append));
+    globs.write(QStringLiteral("50:%1:*.%2\n").arg(type, extension).toUtf8());
   }
   NoDesktopTools noTools;
-  QString programs, scrivo, relmap;
+  QByteArray dataDirs;
+  QString systemShare, programs, scrivo, relmap;
 };
 
 }  // namespace
@@ -104,4 +126,72 @@ TEST_F(FileAssociationsTest, DiagramsOfAProgramOfAnotherNameStayWithIt) {
   RegisterFileAssociations(QStringLiteral("frmDiagrams"), programs, QStringLiteral("1"));
   EXPECT_EQ(GetAssociatedProgram(QStringLiteral("DGR"), true), QStringLiteral("/opt/diagrams/draw"));
   EXPECT_FALSE(QFile::exists(EntryOf(relmap)));
+}
+
+namespace {
+
+// The types and glob patterns a MIME package defines.
+struct TPackage {
+  QStringList types, globs;
+};
+TPackage ReadPackage(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QString text = QString::fromUtf8(file.readAll());
+  TPackage package;
+  static const QRegularExpression kType(QStringLiteral("<mime-type type=\"([^\"]+)\""));
+  static const QRegularExpression kGlob(QStringLiteral("<glob pattern=\"([^\"]+)\""));
+  for (const auto& m : kType.globalMatch(text)) package.types << m.captured(1);
+  for (const auto& m : kGlob.globalMatch(text)) package.globs << m.captured(1).toLower();
+  return package;
+}
+
+}  // namespace
+
+TEST_F(FileAssociationsTest, TypesOfTheSystemAreOfferedNeverRedefinedAndFormerPackagesGo) {
+  AddSystemGlob(QStringLiteral("application/sql"), QStringLiteral("sql"));
+  // What an earlier version wrote: the system's types redefined as text, beside a package of
+  // another program that must stay.
+  WriteFile(MimePackages() + QStringLiteral("/brenmoor-ora-text.xml"),
+            QStringLiteral("<mime-info><mime-type type=\"image/openraster\"><sub-class-of type=\"text/plain\"/>"
+                           "<glob pattern=\"*.ORA\"/></mime-type></mime-info>\n"));
+  WriteFile(MimePackages() + QStringLiteral("/brenmoor-sql.xml"),
+            QStringLiteral("<mime-info><mime-type type=\"application/sql\"><comment>SQL Script</comment>"
+                           "<glob pattern=\"*.SQL\"/></mime-type></mime-info>\n"));
+  WriteFile(MimePackages() + QStringLiteral("/other-program.xml"),
+            QStringLiteral("<mime-info><mime-type type=\"text/css\"/></mime-info>\n"));
+
+  RegisterFileAssociations(QStringLiteral("frmTypes"), programs, QStringLiteral("1"));
+
+  const QStringList claimed = {"image/openraster", "text/css", "text/plain", "text/x-log", "image/x-rle",
+                               "application/sql"};
+  const QStringList claimedGlobs = {"*.ora", "*.css", "*.txt", "*.log", "*.rle", "*.sql"};
+  EXPECT_FALSE(QFile::exists(MimePackages() + QStringLiteral("/brenmoor-ora-text.xml")));
+  EXPECT_TRUE(QFile::exists(MimePackages() + QStringLiteral("/other-program.xml")));
+  // No package of ours defines a type of the system or claims one of its extensions.
+  int ownTypes = 0;
+  for (const QString& name : QDir(MimePackages()).entryList({QStringLiteral("brenmoor-*.xml")}, QDir::Files)) {
+    const TPackage package = ReadPackage(MimePackages() + '/' + name);
+    for (const QString& type : package.types) {
+      EXPECT_TRUE(type.startsWith(QStringLiteral("application/x-brenmoor-"))) << name.toStdString() << " " << type.toStdString();
+      ++ownTypes;
+    }
+    for (const QString& glob : package.globs) EXPECT_FALSE(claimedGlobs.contains(glob)) << name.toStdString();
+  }
+  EXPECT_EQ(ownTypes, 40 - 6 + 1) << "the unclaimed script extensions and the diagrams";
+  const QString pkb = ReadPackage(MimePackages() + QStringLiteral("/brenmoor-pkb.xml")).types.value(0);
+  EXPECT_EQ(pkb, QStringLiteral("application/x-brenmoor-pkb"));
+
+  // Scrivo is offered for the system's types in its desktop entry, and is the default of none.
+  const QStringList offered = TKeyFile(EntryOf(scrivo)).Value(QStringLiteral("Desktop Entry"), QStringLiteral("MimeType"))
+                                  .split(';', Qt::SkipEmptyParts);
+  for (const QString& type : claimed) EXPECT_TRUE(offered.contains(type)) << type.toStdString();
+  EXPECT_TRUE(offered.contains(QStringLiteral("application/x-brenmoor-pkb")));
+  const TKeyFile apps(MimeAppsList());
+  for (const QString& type : claimed) {
+    EXPECT_EQ(apps.Value(QStringLiteral("Default Applications"), type), QString()) << type.toStdString();
+    EXPECT_EQ(apps.Value(QStringLiteral("Added Associations"), type), QString()) << type.toStdString();
+  }
+  EXPECT_EQ(GetAssociatedProgram(QStringLiteral("SQL"), true), QString());
+  EXPECT_EQ(GetAssociatedProgram(QStringLiteral("DGR"), true), relmap);
 }

@@ -25,7 +25,7 @@ protected:
         localdb::CreateDatabase(file, localdb::kDefaultService, kPassword, kPassword);
       } catch (const std::exception& e) {
         std::filesystem::remove(file);
-        GTEST_SKIP() << "the built-in server cannot create a database in this build: " << e.what();
+        FAIL() << "the built-in server cannot create its database: " << e.what();
       }
     }
     AnyMainTest::SetUp();

@@ -10,7 +10,7 @@ class UtilsOracleTest : public MainSessionTest {
 protected:
   void SetUp() override {
     MainSessionTest::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     Execute(QStringLiteral("DROP TABLE UO_KEYED"), true);
     Execute(QStringLiteral("DROP TABLE UO_FREE"), true);
     Execute(QStringLiteral("CREATE TABLE UO_KEYED (B NUMBER NOT NULL, A VARCHAR2(10) NOT NULL, C VARCHAR2(10), "

@@ -16,8 +16,26 @@ DateTime Day(int day, int hour) {
                   static_cast<int>(static_cast<unsigned>(date.day())), hour, 0, 0, 0};
 }
 
+namespace {
+
+// The tests' clock runs years after the database was made, so the built-in accounts' passwords
+// would be past the DEFAULT profile's life time: SYSTEM, which every test uses, and SYS get a
+// profile whose passwords do not expire; the accounts a test makes meet the limits it names.
+void KeepAdministratorsOpen(const ConnectTarget& target) {
+  auto system = localdb::Logon(target, "SYSTEM", kSystemPassword, ConnectMode::Normal, CompilerOptions());
+  Session::Call call(*system);
+  if (RowsOf(*system, "SELECT profile FROM dba_users WHERE username = 'SYSTEM'") == "DEFAULT") {
+    system->Execute("CREATE PROFILE fixture_admin LIMIT PASSWORD_LIFE_TIME UNLIMITED");
+    system->Execute("ALTER USER system PROFILE fixture_admin");
+    system->Execute("ALTER USER sys PROFILE fixture_admin");
+  }
+  system->End();
+}
+
+}  // namespace
+
 void AccountFixture::SetUp() {
-  EnsureDatabase("ACCOUNTS");
+  KeepAdministratorsOpen(EnsureDatabase("ACCOUNTS"));
   now_ = std::make_shared<DateTime>(Day(0));
   oci::EngineConfig config;
   config.sessionOptions = CompilerOptions();
@@ -38,6 +56,11 @@ std::unique_ptr<OciConnection> AccountFixture::Connect(const std::string& user, 
 
 void AccountFixture::System(const std::string& text) {
   EXPECT_EQ(system_->Exec(text), OCI_SUCCESS) << text << ": " << system_->failure().text;
+}
+
+void AccountFixture::AsSys(const std::string& text) {
+  OciConnection sys(env_, "ACCOUNTS", "sys", kSysPassword, OCI_SYSDBA);
+  EXPECT_EQ(sys.Exec(text), OCI_SUCCESS) << text << ": " << sys.failure().text;
 }
 
 sb4 AccountFixture::SystemError(const std::string& text) {

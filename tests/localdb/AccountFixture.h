@@ -22,6 +22,8 @@ class AccountFixture : public ::testing::Test {
   std::unique_ptr<OciConnection> Connect(const std::string& user, const std::string& password);
   // Runs text as SYSTEM; the test fails when it does.
   void System(const std::string& text);
+  // Runs text as SYS AS SYSDBA (only SYS makes objects in its own schema); the test fails when it does.
+  void AsSys(const std::string& text);
   // The code a statement of SYSTEM fails with (0 when it succeeds).
   sb4 SystemError(const std::string& text);
   std::string Status(const std::string& user);

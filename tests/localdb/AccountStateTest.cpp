@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/localdb/AccountFixture.h"
+#include "tests/localdb/LocalDbFixture.h"
 
 using namespace localdb;
 using namespace localdbtest;
@@ -85,6 +86,76 @@ TEST_F(AccountStateTest, FailedLogonsLockForTheLockTime) {
   *now_ = Day(0, 13);
   EXPECT_EQ(Logon("fumbler")->failure().code, 28001);
   EXPECT_EQ(Status("FUMBLER"), "EXPIRED");
+}
+
+// A new database's DEFAULT profile has the 11g server's limits.
+TEST_F(AccountStateTest, DefaultProfileHasTheServersLimits) {
+  const std::pair<const char*, const char*> limits[] = {
+      {"FAILED_LOGIN_ATTEMPTS", "10"},    {"PASSWORD_LIFE_TIME", "180"},        {"PASSWORD_GRACE_TIME", "7"},
+      {"PASSWORD_LOCK_TIME", "1"},        {"PASSWORD_REUSE_TIME", "UNLIMITED"}, {"PASSWORD_REUSE_MAX", "UNLIMITED"},
+      {"PASSWORD_VERIFY_FUNCTION", "NULL"}, {"SESSIONS_PER_USER", "UNLIMITED"},
+  };
+  for (const auto& [resource, limit] : limits)
+    EXPECT_EQ(system_->Scalar(std::string("SELECT LIMIT FROM DBA_PROFILES WHERE PROFILE = 'DEFAULT' AND "
+                                          "RESOURCE_NAME = '") + resource + "'"),
+              limit)
+        << resource;
+}
+
+// Under DEFAULT the tenth wrong password in a row locks the account for a day; the password
+// lives 180 days and then has 7 days of grace.
+TEST_F(AccountStateTest, DefaultProfileLocksAfterTenFailuresAndExpiresAfterHalfAYear) {
+  CreateUser("ordinary", "DEFAULT");
+  for (int attempt = 1; attempt <= 9; ++attempt)
+    EXPECT_EQ(Connect("ordinary", "wrong")->failure().code, 1017) << attempt;
+  EXPECT_EQ(Status("ORDINARY"), "OPEN");
+  EXPECT_EQ(Connect("ordinary", "wrong")->failure().code, 1017);
+  EXPECT_EQ(Status("ORDINARY"), "LOCKED(TIMED)");
+  EXPECT_EQ(Logon("ordinary")->failure().code, 28000);
+  *now_ = Day(0, 23);
+  EXPECT_EQ(Logon("ordinary")->failure().code, 28000);
+  *now_ = Day(1, 12);
+  EXPECT_EQ(Logon("ordinary")->status(), OCI_SUCCESS);
+  EXPECT_EQ(Status("ORDINARY"), "OPEN");
+
+  EXPECT_EQ(ExpiryDate("ORDINARY"), "2030-07-09 12:00");
+  *now_ = Day(180, 13);
+  auto warned = Logon("ordinary");
+  EXPECT_EQ(warned->status(), OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(warned->Scalar(kExpiryQuery), "7");
+  *now_ = Day(188, 13);
+  EXPECT_EQ(Logon("ordinary")->failure().code, 28001);
+}
+
+// Wrong passwords never lock a SYSDBA logon: they are not counted, and SYS's account locked or
+// expired still connects AS SYSDBA, so no one can lock the administrator out.
+TEST_F(AccountStateTest, SysdbaLogonsAreNeverLocked) {
+  for (int attempt = 0; attempt < 12; ++attempt)
+    EXPECT_EQ(OciConnection(env_, "ACCOUNTS", "sys", "wrong", OCI_SYSDBA).failure().code, 1017) << attempt;
+  EXPECT_EQ(Status("SYS"), "OPEN");
+  OciConnection first(env_, "ACCOUNTS", "sys", kSysPassword, OCI_SYSDBA);
+  ASSERT_EQ(first.status(), OCI_SUCCESS) << first.failure().text;
+
+  System("ALTER USER sys ACCOUNT LOCK");
+  System("ALTER USER sys PASSWORD EXPIRE");
+  EXPECT_EQ(Status("SYS"), "EXPIRED & LOCKED");
+  OciConnection locked(env_, "ACCOUNTS", "sys", kSysPassword, OCI_SYSDBA);
+  EXPECT_EQ(locked.status(), OCI_SUCCESS) << locked.failure().text;
+  EXPECT_EQ(locked.Scalar("SELECT USER FROM DUAL"), "SYS");
+  System("ALTER USER sys ACCOUNT UNLOCK");
+  System(std::string("ALTER USER sys IDENTIFIED BY \"") + kSysPassword + "\"");
+  EXPECT_EQ(Status("SYS"), "OPEN");
+}
+
+TEST_F(AccountStateTest, SuccessfulLogonClearsTheFailedLogons) {
+  System("CREATE PROFILE two_more LIMIT FAILED_LOGIN_ATTEMPTS 2 PASSWORD_LOCK_TIME 1/24");
+  CreateUser("mender", "two_more");
+  EXPECT_EQ(Connect("mender", "wrong")->failure().code, 1017);
+  EXPECT_EQ(Logon("mender")->status(), OCI_SUCCESS);
+  // The count starts again after the good logon: one more wrong password does not lock.
+  EXPECT_EQ(Connect("mender", "wrong")->failure().code, 1017);
+  EXPECT_EQ(Status("MENDER"), "OPEN");
+  EXPECT_EQ(Logon("mender")->status(), OCI_SUCCESS);
 }
 
 TEST_F(AccountStateTest, ManualLockAndItsCombinations) {

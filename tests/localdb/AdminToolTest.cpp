@@ -8,6 +8,9 @@
 #include <csignal>
 #include <sstream>
 
+#include <sys/stat.h>
+
+#include "localdb/engine/DbError.h"
 #include "localdb/tool/ScriptRunner.h"
 #include "localdb/translate/OracleCompiler.h"
 #include "localdb/tool/ScriptSplit.h"
@@ -94,11 +97,11 @@ TEST(AdminTool, RunsTheHrScriptsIntoANewSchema) {
   const QString setup = testsupport::TestRoot() + "/hr_user.sql";
   QFile file(setup);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("CREATE USER hr IDENTIFIED BY \"Hr-pw1\";\nGRANT CONNECT, RESOURCE TO hr;\n");
+  file.write("CREATE USER hr IDENTIFIED BY \"Hr-pw1\";\n");
   file.close();
-  ToolRun user = RunTool({"--dir", Folder(), "run", "hrdb", "system", setup}, "System-pw1\n");
-  ASSERT_EQ(user.exitCode, 0) << user.err.toStdString();
   const QString fixtures = QString::fromLocal8Bit(qgetenv("BM_SOURCE_DIR")) + "/tests/fixtures/hr/";
+  ToolRun user = RunTool({"--dir", Folder(), "run", "hrdb", "system", setup, fixtures + "hr_grants.sql"}, "System-pw1\n");
+  ASSERT_EQ(user.exitCode, 0) << user.err.toStdString();
   ToolRun hr = RunTool({"--dir", Folder(), "run", "hrdb", "hr", fixtures + "hr_create.sql", fixtures + "hr_populate.sql",
                         fixtures + "hr_code.sql"},
                        "Hr-pw1\n");
@@ -146,6 +149,93 @@ TEST(AdminTool, CtrlCBreaksTheRunningStatementAndRollsTheRunBack) {
   probeFile.write("SELECT count(*) AS c FROM marks;\n");
   probeFile.close();
   EXPECT_EQ(RunTool({"--dir", Folder(), "run", "brk", "system", probe}, "System-pw1\n").out, "C\n0\n1 row selected.\n");
+}
+
+unsigned ModeOf(const QString& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+  return status.st_mode & 07777;
+}
+
+// Sets the process's umask for a scope; the tool started meanwhile inherits it.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+  ~Umask() { ::umask(old_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+// Everything the server makes is its owner's alone, even under a umask that lets others read.
+TEST(AdminTool, DatabaseFolderAndFilesArePrivateUnderAnOpenUmask) {
+  const Umask open(022);
+  const QString folder = testsupport::TestRoot() + "/private/db";
+  ToolRun created = RunTool({"--dir", folder, "create", "vault"}, "Sys-pw1\nSystem-pw1\n");
+  ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+  EXPECT_EQ(ModeOf(folder), 0700u);
+  EXPECT_EQ(ModeOf(folder + "/VAULT.ldb"), 0600u);
+  EXPECT_EQ(ModeOf(folder + "/network"), 0700u);
+  EXPECT_EQ(ModeOf(folder + "/network/admin"), 0700u);
+  EXPECT_EQ(ModeOf(folder + "/network/admin/Tnsnames.ora"), 0600u);
+
+  // The WAL and shared-memory files exist while a session is open.
+  const ConnectTarget target{"VAULT", std::filesystem::path(folder.toStdString()) / "VAULT.ldb"};
+  auto session = Logon(target, "SYSTEM", "System-pw1", ConnectMode::Normal, TestSessionOptions());
+  {
+    Session::Call call(*session);
+    session->Execute("CREATE TABLE kept (a NUMBER)");
+  }
+  EXPECT_EQ(ModeOf(folder + "/VAULT.ldb-wal"), 0600u);
+  EXPECT_EQ(ModeOf(folder + "/VAULT.ldb-shm"), 0600u);
+  session.reset();
+}
+
+// Several creates of one service at once: one makes the database, the others are refused and
+// leave it alone, round after round.
+TEST(AdminTool, SimultaneousCreatesOfOneServiceLeaveTheWinnersDatabase) {
+  constexpr int kRounds = 6;
+  constexpr int kProcesses = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    const QString folder = testsupport::TestRoot() + "/race" + QString::number(round);
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < kProcesses; ++i) {
+      processes.push_back(std::make_unique<QProcess>());
+      processes.back()->start(testsupport::ProgramPath(QStringLiteral("localdb")), {"--dir", folder, "create", "contested"});
+    }
+    for (int i = 0; i < kProcesses; ++i) {
+      ASSERT_TRUE(processes[static_cast<size_t>(i)]->waitForStarted());
+      processes[static_cast<size_t>(i)]->write(QByteArray("Sys-pw1\nSystem-") + QByteArray::number(i) + "\n");
+      processes[static_cast<size_t>(i)]->closeWriteChannel();
+    }
+    int winner = -1, refused = 0;
+    for (int i = 0; i < kProcesses; ++i) {
+      QProcess& process = *processes[static_cast<size_t>(i)];
+      ASSERT_TRUE(process.waitForFinished(60000));
+      const QString err = QString::fromUtf8(process.readAllStandardError());
+      if (process.exitCode() == 0) {
+        EXPECT_EQ(winner, -1) << "round " << round << ": two creates succeeded";
+        winner = i;
+      } else {
+        EXPECT_TRUE(err.contains("already exists")) << "round " << round << ": " << err.toStdString();
+        ++refused;
+      }
+    }
+    ASSERT_NE(winner, -1) << "round " << round;
+    EXPECT_EQ(refused, kProcesses - 1);
+    const ConnectTarget target{"CONTESTED", std::filesystem::path(folder.toStdString()) / "CONTESTED.ldb"};
+    // The database that remains is the winner's: its SYSTEM password and no other opens it.
+    for (int i = 0; i < kProcesses; ++i) {
+      bool loggedOn = false;
+      try {
+        loggedOn = Logon(target, "SYSTEM", "System-" + std::to_string(i), ConnectMode::Normal, TestSessionOptions()) != nullptr;
+      } catch (const OraError&) {
+      }
+      EXPECT_EQ(loggedOn, i == winner) << "round " << round << ", process " << i;
+    }
+  }
 }
 
 TEST(AdminTool, PrintsQueriesTabSeparated) {

@@ -20,7 +20,7 @@ class ConformanceTest : public ::testing::Test {
   static void SetUpTestSuite() {
     target_ = CreateHrDatabase("CONFORM");
     auto system = Logon(target_, "SYSTEM", kSystemPassword, ConnectMode::Normal, CompilerOptions());
-    Run(*system, {"CREATE USER sales IDENTIFIED BY Sales_test_1", "GRANT CONNECT, RESOURCE TO sales"});
+    Run(*system, {"CREATE USER sales IDENTIFIED BY Sales_test_1", "GRANT CONNECT, RESOURCE, CREATE SYNONYM TO sales"});
     Run(*LogonHr(target_), {"GRANT SELECT, REFERENCES ON departments TO sales"});
     Run(*Logon(target_, "sales", "Sales_test_1", ConnectMode::Normal, CompilerOptions()),
         {"CREATE TABLE orders (order_id NUMBER(6) CONSTRAINT orders_pk PRIMARY KEY, department_id NUMBER(4) "

@@ -6,8 +6,6 @@ using namespace localdbtest;
 
 namespace {
 
-const char* kN = "<null>";
-
 TEST_F(DictionaryTest, AllTablesShowsOwnGrantedAndPublicTablesOnly) {
   auto hr = Hr();
   EXPECT_EQ(Query(hr->Connection(),

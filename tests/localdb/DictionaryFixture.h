@@ -16,7 +16,8 @@ namespace localdbtest {
 using Row = std::vector<std::string>;
 using Table = std::vector<Row>;
 
-// Every row of query on db: NULL as "<null>", integral numbers without a fraction.
+// Every row of query on db: NULL as "<null>" (kN), integral numbers without a fraction.
+inline constexpr const char* kN = "<null>";
 Table Query(sqlite3* db, const std::string& query);
 
 class DictionaryTest : public ::testing::Test {

@@ -299,8 +299,8 @@ TEST_F(Functions, Aggregates)
 {
     Exec("CREATE TABLE t(v, name); INSERT INTO t VALUES (1, 'c'), (2, 'a'), (3, NULL), (4, 'b'), (NULL, 'd')");
     Check({
-        {"ora_variance(v) FROM t", "1.66666666666667r"},
-        {"ora_stddev(v) FROM t", "1.29099444873581r"},
+        {"ora_to_char(ora_variance(v)) FROM t", "'1.66666666666666666666666666666666666667'"},
+        {"ora_to_char(ora_stddev(v)) FROM t", "'1.29099444873580562839308846659413320361'"},
         {"ora_var_pop(v) FROM t", "1.25r"},
         {"ora_median(v) FROM t", "2.5r"},
         {"ora_median(v) FROM t WHERE v < 4", "2"},

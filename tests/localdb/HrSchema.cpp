@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -44,7 +45,8 @@ ConnectTarget CreateHrDatabase(const std::string& service) {
   {
     Session::Call call(*system);
     system->Execute("CREATE USER hr IDENTIFIED BY Hr_test_1");
-    system->Execute("GRANT CONNECT, RESOURCE TO hr");
+    for (const tool::ScriptStatement& grant : tool::SplitStatements(ReadHrFixture("hr_grants.sql")))
+      system->Execute(grant.text);
     system->End();
   }
   auto hr = LogonHr(target);
@@ -78,6 +80,24 @@ std::string RowsOf(Session& session, const std::string& sql, const BindValues& b
     for (size_t i = 0; i < row.size(); ++i) text += (i ? "," : "") + Cell(row[i]);
   }
   return text;
+}
+
+std::string Outcome(Session& session, const std::string& text) {
+  Session::Call call(session);
+  std::string outcome;
+  try {
+    outcome = RowsOf(session, text);
+    if (outcome.empty()) outcome = "ok";
+  } catch (const OraError& e) {
+    char code[16];
+    std::snprintf(code, sizeof code, "ORA-%05d", e.Code());
+    outcome = code;
+    if (ErrorOffset(e) != 0) outcome += "@" + std::to_string(ErrorOffset(e));
+    const std::string message = e.Message();
+    if (auto pls = message.find("PLS-"); pls != std::string::npos) outcome += " " + message.substr(pls, 9);
+  }
+  session.Rollback();
+  return outcome;
 }
 
 }  // namespace localdbtest

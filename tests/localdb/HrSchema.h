@@ -34,6 +34,11 @@ std::string Cell(const localdb::Value& value);
 // The rows of a query as "a,b;c,d".
 std::string RowsOf(localdb::Session& session, const std::string& sql, const localdb::BindValues& binds = {});
 
+// What a statement gives, rolled back afterwards unless it commits itself: the rows ("a,b;c"),
+// "ok" for a statement without rows, or the error as "ORA-nnnnn", followed by "@offset" when the
+// error has one and " PLS-nnnnn" when it carries a PL/SQL error.
+std::string Outcome(localdb::Session& session, const std::string& text);
+
 // A test on the HR database of its suite: each test runs in its own HR session, rolled back
 // at its end. The suite says which database through Target().
 class HrSessionTest : public ::testing::Test {

@@ -34,6 +34,7 @@ class ObjectPrivilegesTest : public ::testing::Test {
       system->Execute(std::string("CREATE USER ") + user + " IDENTIFIED BY Pw_test_1");
       system->Execute(std::string("GRANT CONNECT, RESOURCE TO ") + user);
     }
+    system->Execute("GRANT CREATE VIEW TO app");
     // CLERK holds CLERK_OUTER, which holds CLERK_INNER; APP holds APP_ROLE.
     for (const char* role : {"CLERK_INNER", "CLERK_OUTER", "APP_ROLE"}) CreateRole(system->Connection(), role);
     for (const char* grant : {"GRANT clerk_inner TO clerk_outer", "GRANT clerk_outer TO clerk",
@@ -68,25 +69,6 @@ class ObjectPrivilegesTest : public ::testing::Test {
     if (found == sessions_.end())
       found = sessions_.emplace(user, Logon(target_, user, "Pw_test_1", ConnectMode::Normal, CompilerOptions())).first;
     return *found->second;
-  }
-
-  static std::string Outcome(Session& session, const std::string& text) {
-    Session::Call call(session);
-    std::string outcome;
-    try {
-      outcome = RowsOf(session, text);
-      if (outcome.empty()) outcome = "ok";
-    } catch (const OraError& e) {
-      char code[16];
-      std::snprintf(code, sizeof code, "ORA-%05d", e.Code());
-      outcome = code;
-      if (ErrorOffset(e) != 0) outcome += "@" + std::to_string(ErrorOffset(e));
-      const std::string message = e.Message();
-      if (auto pls = message.find("PLS-"); pls != std::string::npos) outcome += " " + message.substr(pls, 9);
-    }
-    // Changes are not kept unless the statement commits them itself.
-    session.Rollback();
-    return outcome;
   }
 
   static void Script(const std::vector<Step>& steps) {

@@ -70,7 +70,9 @@ TEST_F(PasswordRulesTest, ReuseNeedsBothTheTimeAndTheChanges) {
         {10, "A1", 0}}},  // two changes since it now
       {"PASSWORD_REUSE_TIME 1 PASSWORD_REUSE_MAX UNLIMITED",
        {{0, "A1", 0}, {0, "A2", 0}, {0, "A3", 0}, {400, "A0", 28007}, {400, "A1", 28007}, {400, "A4", 0}}},
-      {"PASSWORD_REUSE_MAX 1", {{0, "A1", 0}, {50, "A2", 0}, {400, "A0", 28007}, {400, "A1", 28007}}},
+      // Its password lives on past DEFAULT's 180 days, so the account still logs on at day 400.
+      {"PASSWORD_REUSE_MAX 1 PASSWORD_LIFE_TIME UNLIMITED",
+       {{0, "A1", 0}, {50, "A2", 0}, {400, "A0", 28007}, {400, "A1", 28007}}},
       {"PASSWORD_REUSE_TIME UNLIMITED PASSWORD_REUSE_MAX UNLIMITED", {{0, "A0", 0}, {0, "A1", 0}, {0, "A0", 0}}},
   };
   int n = 0;
@@ -119,7 +121,7 @@ TEST(PasswordHistoryUpgrade, OpeningAFormat3DatabaseAddsTheHistory) {
   std::unique_ptr<SqliteConnection> db = OpenDatabase(target.file, 5000);
   SqliteStmt format(db->Handle(), "SELECT value FROM ldb_database WHERE name = 'FORMAT'");
   ASSERT_TRUE(format.Step());
-  EXPECT_EQ(format.Text(0), "4");
+  EXPECT_EQ(format.Text(0), "5");
   SqliteStmt objects(db->Handle(),
                      "SELECT count(*) FROM sqlite_master WHERE name IN ('ldb_password_history', "
                      "'ldb_users_forget_passwords')");
@@ -130,7 +132,7 @@ TEST(PasswordHistoryUpgrade, OpeningAFormat3DatabaseAddsTheHistory) {
 // The verify function for CREATE USER and ALTER USER: FALSE and a raised error refuse (the raised
 // one shown beneath ORA-28003); the old password reaches it only when the change names it.
 TEST_F(PasswordRulesTest, VerifyFunctionJudgesCreateAndAlter) {
-  System(kVerifyFunction);
+  AsSys(kVerifyFunction);
   System("CREATE PROFILE checked LIMIT PASSWORD_VERIFY_FUNCTION pw_rules");
   EXPECT_EQ(system_->Scalar("SELECT LIMIT FROM DBA_PROFILES WHERE PROFILE = 'CHECKED' AND RESOURCE_NAME = "
                             "'PASSWORD_VERIFY_FUNCTION'"),
@@ -170,7 +172,7 @@ TEST_F(PasswordRulesTest, VerifyFunctionJudgesCreateAndAlter) {
 
   // The function must be one of SYS; once gone, every change is refused.
   EXPECT_EQ(SystemError("ALTER PROFILE checked LIMIT PASSWORD_VERIFY_FUNCTION no_such_rules"), 7443);
-  System("DROP FUNCTION sys.pw_rules");
+  AsSys("DROP FUNCTION sys.pw_rules");
   EXPECT_EQ(system_->Exec("ALTER USER judged IDENTIFIED BY \"Fourth-pass-4\""), OCI_ERROR);
   EXPECT_EQ(system_->failure().text, std::string(kFailed) + "\nORA-07443: function PW_RULES not found");
   EXPECT_TRUE(LogsOn("judged", "Fifth-pass-5"));
@@ -181,7 +183,7 @@ TEST_F(PasswordRulesTest, VerifyFunctionJudgesCreateAndAlter) {
 // OCIPasswordChange, after ORA-28001 (OCI_AUTH) and on a session, answers the profile's rules and
 // leaves the old password in force when it refuses.
 TEST_F(PasswordRulesTest, OciPasswordChangeFollowsTheRules) {
-  System(kVerifyFunction);
+  AsSys(kVerifyFunction);
   System("CREATE PROFILE guarded LIMIT PASSWORD_LIFE_TIME 1 PASSWORD_GRACE_TIME 0 PASSWORD_REUSE_TIME 30 "
          "PASSWORD_REUSE_MAX 3 PASSWORD_VERIFY_FUNCTION pw_rules");
   System("CREATE USER guarded IDENTIFIED BY \"First-pass-0\" PROFILE guarded");
@@ -224,7 +226,7 @@ TEST_F(PasswordRulesTest, OciPasswordChangeFollowsTheRules) {
   EXPECT_EQ(ChangePassword(*refused, "guarded", "Second-pass-1", "Third-pass-2", OCI_DEFAULT), OCI_SUCCESS)
       << refused->failure().text;
   EXPECT_TRUE(LogsOn("guarded", "Third-pass-2"));
-  System("DROP FUNCTION sys.pw_rules");
+  AsSys("DROP FUNCTION sys.pw_rules");
 }
 
 }  // namespace

@@ -166,6 +166,18 @@ TEST_F(TranslatorTest, NullRulesOrderingAndConversions) {
       {"SELECT employee_id FROM employees WHERE employee_id IN (100, 145) ORDER BY commission_pct DESC", "100;145"},
       {"SELECT employee_id FROM employees WHERE employee_id IN (100, 145) ORDER BY commission_pct NULLS FIRST",
        "100;145"},
+      // NULL sorts as the highest value: last ascending, first descending, unless said otherwise.
+      {"SELECT employee_id FROM employees WHERE employee_id IN (100, 145, 146) ORDER BY commission_pct ASC",
+       "146;145;100"},
+      {"SELECT employee_id FROM employees WHERE employee_id IN (100, 145, 146) ORDER BY commission_pct DESC",
+       "100;145;146"},
+      {"SELECT employee_id FROM employees WHERE employee_id IN (100, 145, 146) ORDER BY commission_pct DESC "
+       "NULLS LAST",
+       "145;146;100"},
+      {"SELECT employee_id FROM employees WHERE employee_id IN (100, 145, 146) ORDER BY 1 DESC", "146;145;100"},
+      {"SELECT c FROM (SELECT commission_pct c FROM employees WHERE employee_id IN (100, 146) ORDER BY c DESC) "
+       "WHERE ROWNUM = 1",
+       "NULL"},
       {"SELECT COUNT(*) FROM employees WHERE department_id NOT IN (SELECT department_id FROM employees)", "0"},
       {"SELECT 7 / 2, 6 / 3, 10 - 2 * 3 FROM dual", "3.5,2,4"},
       {"SELECT employee_id FROM employees WHERE employee_id = '100'", "100"},

@@ -36,7 +36,7 @@ std::string KindName(TokenKind kind) {
 }
 
 // "kind:text" for every token but the end.
-std::string Render(std::string_view text, bool trivia = false) {
+std::string RenderTokens(std::string_view text, bool trivia = false) {
   std::string out;
   for (const Token& t : Tokenize(text, {trivia})) {
     if (t.kind == TokenKind::EndOfInput) break;
@@ -54,7 +54,7 @@ struct LexCase {
 class LexerCases : public ::testing::TestWithParam<LexCase> {};
 
 TEST_P(LexerCases, ProducesTokens) {
-  EXPECT_EQ(Render(GetParam().text), GetParam().tokens) << GetParam().text;
+  EXPECT_EQ(RenderTokens(GetParam().text), GetParam().tokens) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,11 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"_x $y |", "ERR-char:_ word:x ERR-char:$ word:y ERR-char:|"}));
 
 TEST(Lexer, SkipsAByteOrderMarkAtTheStartOnly) {
-  EXPECT_EQ(Render("\xEF\xBB\xBFselect x\xEF\xBB\xBF"), "word:select word:x\xEF\xBB\xBF");
+  EXPECT_EQ(RenderTokens("\xEF\xBB\xBFselect x\xEF\xBB\xBF"), "word:select word:x\xEF\xBB\xBF");
 }
 
 TEST(Lexer, KeepsTriviaWhenAsked) {
-  EXPECT_EQ(Render("a -- c\r\n/* b */ b", true), "word:a ws:  lc:-- c ws:\r\n bc:/* b */ ws:  word:b");
+  EXPECT_EQ(RenderTokens("a -- c\r\n/* b */ b", true), "word:a ws:  lc:-- c ws:\r\n bc:/* b */ ws:  word:b");
 }
 
 TEST(Lexer, TokensCoverTheTextExactlyWithTrivia) {

@@ -20,9 +20,7 @@ plsql::UnitPtr ParseClean(std::string_view text) {
   return std::move(result.unit);
 }
 
-std::string Slice(std::string_view text, SourceSpan span) {
-  return std::string(text.substr(span.begin, span.end - span.begin));
-}
+using testing::Slice;
 
 TEST(PlsqlTree, AnonymousBlockStatementsCarryLinesAndSpans) {
   const std::string text =

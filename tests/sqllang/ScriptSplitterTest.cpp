@@ -6,7 +6,7 @@
 namespace sqllang {
 namespace {
 
-std::string Render(std::string_view script) {
+std::string RenderStatements(std::string_view script) {
   std::string out;
   for (const ScriptItem& item : SplitScript(script)) {
     const char* kind = item.kind == ScriptItem::Kind::Sql     ? "sql"
@@ -44,7 +44,7 @@ TEST(ScriptSplitter, SeparatesSqlPlsqlAndClientCommands) {
       "select 1 from dual\n"
       "/\n"
       "select 2 from dual";
-  EXPECT_EQ(Render(script),
+  EXPECT_EQ(RenderStatements(script),
             "cmd@1[rem it's a remark with 'quotes]\n"
             "cmd@2[SET ECHO OFF]\n"
             "cmd@3[Prompt ******  Creating REGIONS table ....]\n"
@@ -76,7 +76,7 @@ TEST(ScriptSplitter, StoredUnitsEndAtTheSlashLine) {
       "begin null; end;\n"
       ".\n"
       "select 3 from dual;";
-  EXPECT_EQ(Render(script),
+  EXPECT_EQ(RenderStatements(script),
             "plsql@1[create or replace procedure p is\nbegin\n  x := a / b;\n  null;\nend;]\n"
             "plsql@7[CREATE OR REPLACE TYPE t AS OBJECT (a NUMBER);]\n"
             "sql@9[create view v as select 1 a from dual]\n"
@@ -84,12 +84,12 @@ TEST(ScriptSplitter, StoredUnitsEndAtTheSlashLine) {
 }
 
 TEST(ScriptSplitter, EmptyAndCommentOnlyScriptsGiveNothing) {
-  EXPECT_EQ(Render(""), "");
-  EXPECT_EQ(Render("  \n-- just a comment\n/* and this */\n;\n"), "");
+  EXPECT_EQ(RenderStatements(""), "");
+  EXPECT_EQ(RenderStatements("  \n-- just a comment\n/* and this */\n;\n"), "");
 }
 
 TEST(ScriptSplitter, UnterminatedLiteralRunsToTheEnd) {
-  EXPECT_EQ(Render("select 'abc;\nselect 2 from dual;"), "sql@1[select 'abc;\nselect 2 from dual;]\n");
+  EXPECT_EQ(RenderStatements("select 'abc;\nselect 2 from dual;"), "sql@1[select 'abc;\nselect 2 from dual;]\n");
 }
 
 
@@ -111,7 +111,7 @@ TEST(ScriptSplitter, PlsqlUnitsRunToTheSlashLine) {
       "/\n"
       "CREATE TYPE tt AS TABLE OF NUMBER;\n"
       "/\n";
-  EXPECT_EQ(Render(script),
+  EXPECT_EQ(RenderStatements(script),
             "plsql@1[CREATE OR REPLACE TRIGGER trg\n  BEFORE UPDATE OF a ON t\n  FOR EACH ROW\nDECLARE\n"
             "  s VARCHAR2(10) := '/';\nBEGIN\n  :new.a := 1;\nEND trg;]\n"
             "sql@10[ALTER TRIGGER trg DISABLE]\n"

@@ -17,9 +17,7 @@ std::unique_ptr<T> ParseAs(std::string_view text) {
   return std::unique_ptr<T>(static_cast<T*>(stmt.release()));
 }
 
-std::string Slice(std::string_view text, SourceSpan span) {
-  return std::string(text.substr(span.begin, span.end - span.begin));
-}
+using testing::Slice;
 
 struct Accepted {
   const char* text;

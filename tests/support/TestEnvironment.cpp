@@ -1,5 +1,7 @@
 #include "tests/support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -52,5 +54,9 @@ void SetUpPrivateEnvironment() {
 }
 
 void TearDownPrivateEnvironment() { Root().reset(); }
+
+QString CurrentTestName() {
+  return QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
 
 }  // namespace testsupport

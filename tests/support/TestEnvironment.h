@@ -11,6 +11,8 @@ QString TestRoot();
 QString ProgramPath(const QString& name);
 // Path of a file below the source tree.
 QString SourcePath(const QString& relative);
+// The name of the test now running (without its suite).
+QString CurrentTestName();
 
 // Creates the private folders and points HOME and XDG_* at them. Called once by the test main
 // before the application object exists; the folders are removed by the returned guard's owner.

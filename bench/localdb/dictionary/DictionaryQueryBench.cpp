@@ -82,7 +82,7 @@ int main() {
     auto system = Logon(target, "SYSTEM", systemPassword, ConnectMode::Normal, options);
     Session::Call call(*system);
     system->Execute("CREATE USER bench IDENTIFIED BY \"Bench-user-1\"");
-    system->Execute("GRANT CONNECT, RESOURCE TO bench");
+    system->Execute("GRANT CONNECT, RESOURCE, CREATE SYNONYM TO bench");
     system->End();
   }
   auto session = Logon(target, "BENCH", "Bench-user-1", ConnectMode::Normal, options);

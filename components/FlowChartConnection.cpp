@@ -1,0 +1,171 @@
+#include "components/FlowChart.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QtMath>
+
+namespace components {
+
+namespace {
+
+// The unit vector from `from` to `to`; (1, 0) when they coincide.
+QPointF Direction(const QPointF& from, const QPointF& to) {
+  const QPointF d = to - from;
+  const double length = std::hypot(d.x(), d.y());
+  return length < 1e-9 ? QPointF(1, 0) : d / length;
+}
+
+// Draws the mark of one end: `tip` is the end point on the object, `towards` the next point of
+// the route away from it.
+void PaintArrow(QPainter& painter, const TFcArrow& arrow, const QPointF& tip, const QPointF& towards) {
+  if (arrow.ArrowType == TFcArrowType::None) return;
+  const QPointF d = Direction(tip, towards);
+  const QPointF n(-d.y(), d.x());
+  const double w = arrow.Width, h = arrow.Height;
+  const QPointF centre = tip + d * (w / 2.0);
+  painter.save();
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(arrow.Color);
+  switch (arrow.ArrowType) {
+    case TFcArrowType::None: break;
+    case TFcArrowType::Arrow: {
+      const QPointF back = tip + d * w;
+      painter.drawPolygon(QPolygonF({tip, back + n * (h / 2.0), back - n * (h / 2.0)}));
+      break;
+    }
+    case TFcArrowType::Ellipse: painter.drawEllipse(centre, w / 2.0, h / 2.0); break;
+    case TFcArrowType::Rectangle: {
+      const QPointF a = d * (w / 2.0), b = n * (h / 2.0);
+      painter.drawPolygon(QPolygonF({centre - a - b, centre + a - b, centre + a + b, centre - a + b}));
+      break;
+    }
+  }
+  painter.restore();
+}
+
+}  // namespace
+
+TFcConnection::TFcConnection() { Font.setFamily(QStringLiteral("Arial")); }
+
+TFcConnection::~TFcConnection() {
+  if (m_source) m_source->DetachConnection(this);
+  if (m_dest && m_dest != m_source) m_dest->DetachConnection(this);
+}
+
+void TFcConnection::SetObjectSource(TFcObject* object, int linkPoint) {
+  if (m_source && m_source != m_dest) m_source->DetachConnection(this);
+  m_source = object;
+  m_sourcePoint = linkPoint;
+  if (object) object->AttachConnection(this);
+  EndsMoved();
+}
+
+void TFcConnection::SetObjectDest(TFcObject* object, int linkPoint) {
+  if (m_dest && m_dest != m_source) m_dest->DetachConnection(this);
+  m_dest = object;
+  m_destPoint = linkPoint;
+  if (object) object->AttachConnection(this);
+  EndsMoved();
+}
+
+void TFcConnection::InsertPoint(int index, const QPointF& point) {
+  prepareGeometryChange();
+  m_points.insert(qBound(0, index, PointCount()), point);
+}
+
+void TFcConnection::MovePoint(int index, const QPointF& point) {
+  if (index < 0 || index >= PointCount()) return;
+  prepareGeometryChange();
+  m_points[index] = point;
+}
+
+void TFcConnection::RemovePoint(int index) {
+  if (index < 0 || index >= PointCount()) return;
+  prepareGeometryChange();
+  m_points.removeAt(index);
+}
+
+void TFcConnection::SetText(const QString& text) {
+  prepareGeometryChange();
+  m_text = text;
+}
+
+void TFcConnection::Changed() {
+  prepareGeometryChange();
+  update();
+}
+
+void TFcConnection::EndsMoved() {
+  prepareGeometryChange();
+  // A connection is shown only while both of its ends are.
+  setVisible(m_source && m_dest && m_source->isVisible() && m_dest->isVisible());
+}
+
+QList<QPointF> TFcConnection::Route() const {
+  QList<QPointF> route;
+  if (m_source) route.append(m_source->LinkPoint(m_sourcePoint));
+  route.append(m_points);
+  if (m_dest) route.append(m_dest->LinkPoint(m_destPoint));
+  return route;
+}
+
+QPainterPath TFcConnection::Path() const {
+  const QList<QPointF> route = Route();
+  QPainterPath path;
+  if (route.isEmpty()) return path;
+  path.moveTo(route.first());
+  if (Style == TStyle::Straight || route.size() < 3) {
+    for (int i = 1; i < route.size(); ++i) path.lineTo(route[i]);
+    return path;
+  }
+  // Curved: through the midpoints of the segments, the route's points as control points.
+  for (int i = 1; i + 1 < route.size(); ++i) {
+    const QPointF mid = (route[i] + route[i + 1]) / 2.0;
+    path.quadTo(route[i], i + 2 == route.size() ? route[i + 1] : mid);
+  }
+  return path;
+}
+
+QRectF TFcConnection::CaptionRect() const {
+  if (m_text.trimmed().isEmpty()) return {};
+  const QList<QPointF> route = Route();
+  if (route.size() < 2) return {};
+  // The caption sits on the middle segment of the route.
+  const int i = (int(route.size()) - 1) / 2;
+  const QPointF mid = (route[i] + route[i + 1]) / 2.0;
+  const QFontMetricsF metrics(Font);
+  const QSizeF size(metrics.horizontalAdvance(m_text) + 4, metrics.height());
+  return QRectF(mid - QPointF(size.width() / 2, size.height()), size);
+}
+
+QRectF TFcConnection::boundingRect() const {
+  const double margin = std::max({ArrowSource.Width, ArrowSource.Height, ArrowDest.Width, ArrowDest.Height, 4}) + 2;
+  return Path().boundingRect().adjusted(-margin, -margin, margin, margin) | CaptionRect();
+}
+
+QPainterPath TFcConnection::shape() const {
+  QPainterPathStroker stroker;
+  stroker.setWidth(8);
+  return stroker.createStroke(Path());
+}
+
+void TFcConnection::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+  const QList<QPointF> route = Route();
+  if (route.size() < 2) return;
+  const auto* chart = scene() && !scene()->views().isEmpty() ? qobject_cast<TFlowChart*>(scene()->views().first()) : nullptr;
+  const bool marked = isSelected() && chart && chart->ShowsSelection();
+  painter->setBrush(Qt::NoBrush);
+  painter->setPen(QPen(marked ? QColor(0, 0, 128) : PenColor, marked ? 2 : 1, PenStyle));
+  painter->drawPath(Path());
+  PaintArrow(*painter, ArrowSource, route.first(), route[1]);
+  PaintArrow(*painter, ArrowDest, route.last(), route[route.size() - 2]);
+  const QRectF caption = CaptionRect();
+  if (caption.isEmpty()) return;
+  if (!Transparent) painter->fillRect(caption, Qt::white);
+  painter->setFont(Font);
+  painter->setPen(PenColor);
+  painter->drawText(caption, Qt::AlignCenter, m_text);
+}
+
+}  // namespace components

@@ -1,0 +1,124 @@
+#include "components/FlowChart.h"
+
+#include <QPainter>
+
+namespace components {
+
+TFcObject::TFcObject() = default;
+
+TFcObject::~TFcObject() {
+  // Connections left attached lose their end; the chart deletes them before their objects.
+  for (TFcConnection* connection : m_connections) {
+    if (connection->m_source == this) connection->m_source = nullptr;
+    if (connection->m_dest == this) connection->m_dest = nullptr;
+  }
+}
+
+TFlowChart* TFcObject::Chart() const {
+  if (!scene()) return nullptr;
+  const auto views = scene()->views();
+  return views.isEmpty() ? nullptr : qobject_cast<TFlowChart*>(views.first());
+}
+
+void TFcObject::SetBounds(int left, int top, int width, int height) {
+  const bool resized = width != m_width || height != m_height;
+  if (resized) prepareGeometryChange();
+  m_width = std::max(width, 0);
+  m_height = std::max(height, 0);
+  if (QPointF(left, top) != pos()) {
+    setPos(left, top);  // itemChange recomputes the link points
+  } else if (resized) {
+    RecalculateLinkPoints();
+  }
+  update();
+}
+
+void TFcObject::SetSize(int width, int height) { SetBounds(Left(), Top(), width, height); }
+
+void TFcObject::SetColor(const QColor& color) {
+  Color = color;
+  BkColor = color;
+  update();
+}
+
+QPointF TFcObject::LinkPoint(int index) const {
+  return index >= 0 && index < LinkPointCount ? m_linkPoints[size_t(index)] : QPointF(Left(), Top());
+}
+
+void TFcObject::CalculateLinkPoints(const QRectF& rect, std::array<QPointF, LinkPointCount>& points) const {
+  // Four points on each edge, clockwise from the top edge.
+  for (int k = 0; k < 4; ++k) {
+    const double fx = rect.left() + rect.width() * (k + 1) / 5.0;
+    const double fy = rect.top() + rect.height() * (k + 1) / 5.0;
+    points[size_t(k)] = QPointF(fx, rect.top());
+    points[size_t(4 + k)] = QPointF(rect.right(), fy);
+    points[size_t(8 + k)] = QPointF(rect.right() - (fx - rect.left()), rect.bottom());
+    points[size_t(12 + k)] = QPointF(rect.left(), rect.bottom() - (fy - rect.top()));
+  }
+}
+
+void TFcObject::RecalculateLinkPoints() {
+  CalculateLinkPoints(QRectF(DisplayRect()), m_linkPoints);
+  for (TFcConnection* connection : m_connections) connection->EndsMoved();
+}
+
+void TFcObject::AttachConnection(TFcConnection* connection) {
+  if (!m_connections.contains(connection)) m_connections.append(connection);
+}
+
+void TFcObject::DetachConnection(TFcConnection* connection) { m_connections.removeAll(connection); }
+
+QVariant TFcObject::itemChange(GraphicsItemChange change, const QVariant& value) {
+  if (change == ItemPositionChange) {
+    // Positions are whole chart units.
+    const QPointF p = value.toPointF();
+    return QPointF(qRound(p.x()), qRound(p.y()));
+  }
+  if (change == ItemPositionHasChanged) {
+    RecalculateLinkPoints();
+    if (TFlowChart* chart = Chart()) chart->NoteMoved(this);
+  }
+  if (change == ItemVisibleHasChanged) {
+    for (TFcConnection* connection : m_connections) connection->EndsMoved();
+  }
+  return QGraphicsItem::itemChange(change, value);
+}
+
+QRectF TFcObject::boundingRect() const { return QRectF(-2, -2, m_width + 4, m_height + 4); }
+
+void TFcObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+  TFlowChart* chart = Chart();
+  const QRectF rect(0, 0, m_width, m_height);
+  if (!Transparent && ShapeType == TShapeType::None) painter->fillRect(rect, BkColor);
+  painter->save();
+  if (chart && chart->OnDrawObject) {
+    chart->OnDrawObject(*this, *painter, rect);
+  } else {
+    PaintDefault(*painter);
+  }
+  painter->restore();
+  if (isSelected() && chart && chart->ShowsSelection()) {
+    QPen pen(QColor(0, 0, 128), 0, Qt::DashLine);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(-1, -1, 1, 1));
+    painter->setBrush(QColor(0, 0, 128));
+    const double s = 6.0 * 100.0 / std::max(chart->Zoom(), 1);
+    for (const QPointF& corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()})
+      painter->drawRect(QRectF(corner.x() - s / 2, corner.y() - s / 2, s, s));
+  }
+}
+
+void TFcObject::PaintDefault(QPainter& painter) const {
+  const QRectF rect(0.5, 0.5, m_width - 1, m_height - 1);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(Transparent ? QBrush(Qt::NoBrush) : QBrush(Color));
+  switch (ShapeType) {
+    case TShapeType::None: break;
+    case TShapeType::Rectangle: painter.drawRect(rect); break;
+    case TShapeType::RoundRect: painter.drawRoundedRect(rect, 12, 12); break;
+    case TShapeType::Ellipse: painter.drawEllipse(rect); break;
+  }
+}
+
+}  // namespace components

@@ -1,0 +1,207 @@
+// The main window's commands: connect, scan, pictures, clipboard and print.
+#include "components/FlowChart.h"
+#include "components/FlowChartPrint.h"
+#include "erdiagram/ErChart.h"
+#include "erdiagram/Main.h"
+#include "erdiagram/SchemaScan.h"
+#include "erdiagram/StartupDialogs.h"
+#include "framework/BasicUtils.h"
+#include "framework/ComponentPrinter.h"
+#include "framework/GenUtils.h"
+#include "framework/HeaderStrip.h"
+#include "framework/MainStatusBar.h"
+#include "framework/RegUtils.h"
+#include "framework/UtilsOracle.h"
+#include "framework/UtilsOracleCursor.h"
+#include "platform/Exceptions.h"
+#include "platform/ModalSeam.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QMimeData>
+#include <QPainter>
+#include <QSvgGenerator>
+
+namespace erdiagram {
+
+namespace {
+
+// The SQL-wait cursor and a cleared status line when a command ends, also on failure.
+class TCommandGuard {
+public:
+  explicit TCommandGuard(framework::TfrmAnyMain& form) : m_form(form) { QApplication::setOverrideCursor(Qt::BusyCursor); }
+  ~TCommandGuard() {
+    QApplication::restoreOverrideCursor();
+    m_form.ClearStatusText();
+  }
+  TCommandGuard(const TCommandGuard&) = delete;
+  TCommandGuard& operator=(const TCommandGuard&) = delete;
+
+private:
+  framework::TfrmAnyMain& m_form;
+};
+
+}  // namespace
+
+void TfrmMain::actConnectExecute() {
+  TCommandGuard guard(*this);
+  SetStatusText(QStringLiteral("Connecting"));
+  TfrmAnyMain::actConnectExecute();
+  SelectStyleSheets(QStringLiteral("Default"));
+  hdHeader->ApplyColorScheme(ColorSchema());
+  QString title = OraSession.username() + QLatin1Char('@') + OraSession.server() + QStringLiteral(" - ER Diagrammer");
+  if (!ShortDescription().isEmpty()) title += QStringLiteral("  <") + ShortDescription() + QLatin1Char('>');
+  setWindowTitle(title);
+  StatusBar->SetPanelText(framework::TMainStatusBar::pnlConnection, OraSession.username() + QLatin1Char('@') + OraSession.server());
+  SetStatusText(QStringLiteral("Checking Server requirements"));
+  // A diagram that came from elsewhere keeps its schema.
+  if (m_diagram->Count() == 0) m_diagram->Schema = OraSession.username().toUpper();
+  framework::SetApplicationInfo(framework::GetProgramDescription(), QString());
+}
+
+void TfrmMain::mnuScanSchemaClick() {
+  if (!OraSession.connected()) actConnectExecute();
+  if (!OraSession.connected()) platform::Abort();
+  FileName.clear();
+  QString schema, exclude;
+  dlgCurrSchema().Execute(schema, exclude, IncludeForeignSchemas);
+  m_diagram->Schema = schema;
+  TCommandGuard guard(*this);
+  ClearChart();
+  m_diagram->Clear();
+  TScanRequest request;
+  request.Schema = schema;
+  request.Exclude = exclude;
+  request.IncludeForeignSchemas = IncludeForeignSchemas;
+  request.IgnoreVireoTemporary = m_diagram->IgnoreVireoTemporary;
+  m_scan->ServerVersion = ServerVersion();
+  m_scan->Scan(*m_diagram, request, [this] { FillTableNameCombo(); });
+  SetStatusText(QStringLiteral("Adjusting diagram"));
+  AdjustDiagram();
+}
+
+void TfrmMain::AdjustDiagram() {
+  m_diagram->ComputeWeights();
+  m_diagram->SortByWeight();
+  m_diagram->InitialPlacement();
+  FillTableNameCombo();
+  m_diagram->TidyUpAll();
+  m_chart->Sync();
+  const QString scope = QStringLiteral("frmMain"), section = QStringLiteral("Options");
+  if (framework::ReadRegBool(scope, section, QStringLiteral("AutoZoom"), true)) {
+    m_chart->ZoomToFit();
+  } else {
+    m_chart->SetZoom(framework::ReadRegInteger(scope, section, QStringLiteral("Default Zoom"), 100));
+  }
+  SetTrackBarFromZoom();
+  m_chart->UpdateLineCaptions();
+}
+
+// ---- pictures ----
+
+QString TfrmMain::PictureFolder() const { return m_dialogFolder; }
+
+void TfrmMain::StorePictureFolder(const QString& path) {
+  m_dialogFolder = QFileInfo(path).absolutePath() + QLatin1Char('/');
+  framework::WriteRegString(QStringLiteral("frmMain"), QStringLiteral("Directories"), QStringLiteral("Diagram Directory"),
+                            m_dialogFolder);
+}
+
+void TfrmMain::SavePicture(const QString& path) {
+  const QString extension = QLatin1Char('.') + QFileInfo(path).suffix().toUpper();
+  const QSize size = m_chart->VisibleSize();
+  if (extension == QLatin1String(".SVG")) {
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setTitle(m_diagram->Schema);
+    QPainter painter(&svg);
+    m_chart->PaintVisible(painter);
+    if (!painter.end()) throw platform::EErrorMessage(QStringLiteral("Cannot write ") + path);
+  } else if (extension == QLatin1String(".PNG")) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(dxFlowChart->BackgroundColor());
+    {
+      QPainter painter(&image);
+      m_chart->PaintVisible(painter);
+    }
+    if (!image.save(path, "PNG")) throw platform::EErrorMessage(QStringLiteral("Cannot write ") + path);
+  } else {
+    throw platform::EErrorMessage(QStringLiteral("Cannot convert diagram to ") + extension);
+  }
+}
+
+void TfrmMain::mnuSaveAsClick() {
+  QFileDialog dialog(this, QStringLiteral("Save ER Diagram"), PictureFolder());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters({QStringLiteral("SVG Picture (*.SVG *.svg)"), QStringLiteral("PNG Picture (*.PNG *.png)"),
+                         QStringLiteral("All Files (*)")});
+  dialog.setDefaultSuffix(QStringLiteral("SVG"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (platform::ModalSeam::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) platform::Abort();
+  const QString path = dialog.selectedFiles().first();
+  framework::THourglass hourglass;
+  SavePicture(path);
+  StorePictureFolder(path);
+}
+
+void TfrmMain::mnuCopyToClipboardClick() {
+  const QSize size = m_chart->VisibleSize();
+  QByteArray svgBytes;
+  {
+    QBuffer buffer(&svgBytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    QPainter painter(&svg);
+    m_chart->PaintVisible(painter);
+  }
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(dxFlowChart->BackgroundColor());
+  {
+    QPainter painter(&image);
+    m_chart->PaintVisible(painter);
+  }
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QStringLiteral("image/svg+xml"), svgBytes);
+  data->setImageData(image);
+  QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+// ---- printing ----
+
+QString TfrmMain::PrintTitle() const {
+  return m_diagram->Schema + QStringLiteral(" [") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) +
+         QLatin1Char(']');
+}
+
+void TfrmMain::mnuPrintClick() {
+  const int zoom = dxFlowChart->Zoom();
+  struct TRestoreZoom {
+    TErChart& chart;
+    int zoom;
+    ~TRestoreZoom() { chart.SetZoom(zoom); }
+  } restore{*m_chart, zoom};
+  m_chart->SetZoom(100);
+  m_diagram->ComputeExtent();
+  m_diagram->NormalizeForPrint();
+  m_chart->Sync();
+  m_printLink->ReportTitle = PrintTitle();
+  const QSize client = dxFlowChart->viewport()->size();
+  m_printLink->PageLayout.setOrientation(client.width() > client.height() ? QPageLayout::Landscape
+                                                                          : QPageLayout::Portrait);
+  if (const auto paper = framework::PaperOfSetting(framework::LocalePaperSetting()))
+    m_printLink->PageLayout.setPageSize(QPageSize(*paper));
+  m_printLink->Preview(*dxFlowChart, this);
+}
+
+}  // namespace erdiagram

@@ -1,0 +1,196 @@
+// The flow chart: objects and their link points, connections and their routes, zoom, selection,
+// deleting, and painting the drawing onto pictures and pages.
+#include "components/FlowChart.h"
+#include "components/FlowChartPrint.h"
+#include "tests/support/DialogScript.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace components;
+
+namespace {
+
+// An owner-drawn object of a fixed colour, as a program would subclass it.
+class TColouredObject : public TFcObject {
+public:
+  explicit TColouredObject(QColor colour) { Color = colour; }
+};
+
+class FlowChartTest : public ::testing::Test {
+protected:
+  TFcObject* Add(int left, int top, int width, int height, QColor colour = Qt::white) {
+    auto object = std::make_unique<TColouredObject>(colour);
+    object->SetBounds(left, top, width, height);
+    return chart.AddObject(std::move(object));
+  }
+  TFcConnection* Connect(TFcObject* source, int sourcePoint, TFcObject* dest, int destPoint) {
+    auto connection = std::make_unique<TFcConnection>();
+    connection->SetObjectSource(source, sourcePoint);
+    connection->SetObjectDest(dest, destPoint);
+    return chart.AddConnection(std::move(connection));
+  }
+  TFlowChart chart;
+};
+
+TEST_F(FlowChartTest, LinkPointsFollowTheObject) {
+  TFcObject* object = Add(100, 50, 200, 100);
+  // Four points on each edge, clockwise from the top edge.
+  EXPECT_EQ(object->LinkPoint(0), QPointF(140, 50));
+  EXPECT_EQ(object->LinkPoint(4), QPointF(300, 70));
+  EXPECT_EQ(object->LinkPoint(15), QPointF(100, 70));
+  object->SetBounds(0, 0, 100, 50);
+  EXPECT_EQ(object->LinkPoint(4), QPointF(100, 10));
+  object->setPos(10, 10);
+  EXPECT_EQ(object->LinkPoint(4), QPointF(110, 20));
+  // An index outside the sixteen points gives the top-left corner instead of failing.
+  EXPECT_EQ(object->LinkPoint(16), QPointF(10, 10));
+}
+
+TEST_F(FlowChartTest, ConnectionRoutesThroughItsPointsAndFollowsMovedEnds) {
+  TFcObject* a = Add(0, 0, 100, 100);
+  TFcObject* b = Add(300, 0, 100, 100);
+  TFcConnection* line = Connect(a, 4, b, 12);
+  line->AppendPoint(QPointF(150, 20));
+  line->InsertPoint(0, QPointF(120, 20));
+  EXPECT_EQ(line->Route(), (QList<QPointF>{{100, 20}, {120, 20}, {150, 20}, {300, 80}}));
+  b->setPos(300, 200);
+  EXPECT_EQ(line->Route().last(), QPointF(300, 280));
+  line->MovePoint(1, QPointF(200, 200));
+  line->RemovePoint(0);
+  EXPECT_EQ(line->Route(), (QList<QPointF>{{100, 20}, {200, 200}, {300, 280}}));
+  // Out-of-range edits change nothing.
+  line->RemovePoint(5);
+  line->MovePoint(-1, QPointF());
+  EXPECT_EQ(line->PointCount(), 1);
+}
+
+TEST_F(FlowChartTest, ConnectionIsHiddenWhileAnEndIs) {
+  TFcObject* a = Add(0, 0, 100, 100);
+  TFcObject* b = Add(300, 0, 100, 100);
+  TFcConnection* line = Connect(a, 4, b, 12);
+  EXPECT_TRUE(line->isVisible());
+  b->setVisible(false);
+  EXPECT_FALSE(line->isVisible());
+  b->setVisible(true);
+  EXPECT_TRUE(line->isVisible());
+}
+
+TEST_F(FlowChartTest, DeletingAnObjectDeletesItsConnections) {
+  TFcObject* a = Add(0, 0, 100, 100);
+  TFcObject* b = Add(300, 0, 100, 100);
+  TFcObject* c = Add(600, 0, 100, 100);
+  Connect(a, 4, b, 12);
+  TFcConnection* kept = Connect(b, 4, c, 12);
+  Connect(a, 0, a, 8);  // a self-connection
+  chart.DeleteObject(a);
+  EXPECT_EQ(chart.Objects().size(), 2);
+  ASSERT_EQ(chart.Connections().size(), 1);
+  EXPECT_EQ(chart.Connections().first(), kept);
+  EXPECT_EQ(b->Connections(), QList<TFcConnection*>{kept});
+  chart.Clear();
+  EXPECT_TRUE(chart.Objects().isEmpty());
+  EXPECT_TRUE(chart.Connections().isEmpty());
+}
+
+TEST_F(FlowChartTest, ZoomScalesTheViewAndFindsItemsUnderPoints) {
+  chart.resize(800, 600);
+  TFcObject* a = Add(100, 100, 100, 100);
+  TFcObject* b = Add(400, 100, 100, 100);
+  TFcConnection* line = Connect(a, 4, b, 12);  // (200, 120) to (400, 180)
+  chart.SetZoom(50);
+  EXPECT_EQ(chart.Zoom(), 50);
+  const QPoint inA = chart.mapFromScene(QPointF(150, 150));
+  EXPECT_EQ(inA, QPoint(75, 75));
+  EXPECT_EQ(chart.ObjectAt(inA), a);
+  EXPECT_EQ(chart.ObjectAt(chart.mapFromScene(QPointF(300, 400))), nullptr);
+  EXPECT_EQ(chart.ConnectionAt(chart.mapFromScene(QPointF(300, 150))), line);
+  chart.SetZoom(0);
+  EXPECT_EQ(chart.Zoom(), 1);
+}
+
+TEST_F(FlowChartTest, SelectionReportsTheSelectedItem) {
+  TFcObject* a = Add(0, 0, 100, 100);
+  TFcObject* b = Add(300, 0, 100, 100);
+  QList<QGraphicsItem*> seen;
+  chart.OnSelected = [&seen](QGraphicsItem* item) { seen.append(item); };
+  chart.Select(a);
+  chart.Select(b);
+  EXPECT_EQ(chart.SelectedItems().size(), 2);
+  chart.ClearSelection();
+  // Each change reports one selected item, and null once nothing is selected.
+  ASSERT_EQ(seen.size(), 3);
+  EXPECT_EQ(seen[0], a);
+  EXPECT_TRUE(seen[1] == a || seen[1] == b);
+  EXPECT_EQ(seen[2], nullptr);
+  chart.MultiSelect = false;
+  chart.Select(a);
+  chart.Select(b);
+  EXPECT_EQ(chart.SelectedItems(), QList<QGraphicsItem*>{b});
+}
+
+TEST_F(FlowChartTest, OwnerDrawingPaintsObjectsInChartUnits) {
+  Add(10, 10, 40, 20, Qt::white);
+  Add(100, 10, 40, 20, Qt::white);
+  QList<QRectF> rects;
+  chart.OnDrawObject = [&rects](TFcObject& object, QPainter& painter, const QRectF& rect) {
+    rects.append(rect);
+    painter.fillRect(rect, object.Left() < 50 ? Qt::red : Qt::blue);
+  };
+  QImage image(300, 100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    chart.Render(painter, QRectF(0, 0, 300, 100), QRectF(0, 0, 150, 50));  // twice the size
+  }
+  EXPECT_EQ(rects, (QList<QRectF>{{0, 0, 40, 20}, {0, 0, 40, 20}}));
+  EXPECT_EQ(image.pixelColor(50, 40), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(250, 40), QColor(Qt::blue));
+  EXPECT_EQ(image.pixelColor(150, 90), QColor(Qt::white));
+}
+
+TEST_F(FlowChartTest, DrawingRectCoversVisibleItemsOnly) {
+  Add(10, 20, 100, 50);
+  TFcObject* hidden = Add(1000, 1000, 100, 50);
+  hidden->setVisible(false);
+  const QRectF drawing = chart.DrawingRect();
+  EXPECT_LE(drawing.left(), 10);
+  EXPECT_LE(drawing.top(), 20);
+  EXPECT_GE(drawing.right(), 110);
+  EXPECT_LT(drawing.right(), 200);
+}
+
+TEST_F(FlowChartTest, PrintsTheDrawingOnOnePageThroughThePreview) {
+  TFcReportLink link;
+  link.ReportTitle = QStringLiteral("HR [1/2/2026]");
+  QTemporaryDir folder;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(folder.filePath(QStringLiteral("empty.pdf")));
+  EXPECT_EQ(link.Print(chart, printer), 0);
+  Add(0, 0, 3000, 2000, Qt::yellow);
+  printer.setOutputFileName(folder.filePath(QStringLiteral("chart.pdf")));
+  EXPECT_EQ(link.Print(chart, printer), 1);
+  EXPECT_GT(QFileInfo(folder.filePath(QStringLiteral("chart.pdf"))).size(), 0);
+
+  testsupport::DialogScript dialogs;
+  dialogs.Expect(QStringLiteral("Print Preview"), [&](QDialog& dialog) {
+    auto& preview = static_cast<QPrintPreviewDialog&>(dialog);
+    QPrinter target(QPrinter::HighResolution);
+    target.setOutputFormat(QPrinter::PdfFormat);
+    target.setOutputFileName(folder.filePath(QStringLiteral("preview.pdf")));
+    emit preview.paintRequested(&target);
+    return int(QDialog::Rejected);
+  });
+  link.Preview(chart, nullptr);
+  EXPECT_EQ(dialogs.Pending(), 0);
+  EXPECT_GT(QFileInfo(folder.filePath(QStringLiteral("preview.pdf"))).size(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// Oracle's value types through the compiler: NUMBER is decimal (literals, operators, functions,
+// aggregates, stored columns and PL/SQL give the server's exact digits, never a binary double's);
+// INTERVAL literals, functions and date arithmetic.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "localdb/session/Logon.h"
+#include "localdb/session/Session.h"
+#include "localdb/translate/OracleCompiler.h"
+#include "localdb/values/Number.h"
+#include "localdb/values/OraError.h"
+#include "tests/localdb/LocalDbFixture.h"
+
+using namespace localdb;
+using namespace localdbtest;
+
+namespace {
+
+SessionOptions CompilerOptions() {
+  SessionOptions options;
+  options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
+  return options;
+}
+
+class OracleTypesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { target_ = EnsureDatabase("EXACTNUM"); }
+
+  void SetUp() override {
+    session_ = Logon(target_, "SYSTEM", kSystemPassword, ConnectMode::Normal, CompilerOptions());
+    call_ = std::make_unique<Session::Call>(*session_);
+  }
+  void TearDown() override {
+    session_->Rollback();
+    call_.reset();
+  }
+
+  // The rows as "a,b;c,d" with numbers in the server's text form, or "ORA-nnnnn".
+  std::string Rows(const std::string& sql) {
+    try {
+      ExecuteResult result = session_->Execute(sql, {});
+      std::string text;
+      std::vector<Value> row;
+      while (result.cursor && result.cursor->Next(row)) {
+        if (!text.empty()) text += ";";
+        for (size_t i = 0; i < row.size(); ++i) {
+          const Value& v = row[i];
+          text += i ? "," : "";
+          text += v.IsNull() ? "NULL" : v.IsAnyNumber() ? FormatNumber(v.ToNumber()) : v.IsText() ? v.AsText() : "<blob>";
+        }
+      }
+      return text;
+    } catch (const OraError& e) {
+      char code[16];
+      std::snprintf(code, sizeof code, "ORA-%05d", e.Code());
+      return code;
+    }
+  }
+
+  void Run(const std::string& sql) { session_->Execute(sql, {}); }
+
+  struct Case {
+    const char* sql;
+    const char* expected;
+  };
+  void Expect(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(Rows(c.sql), c.expected) << c.sql;
+  }
+
+  static ConnectTarget target_;
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<Session::Call> call_;
+};
+
+ConnectTarget OracleTypesTest::target_;
+
+TEST_F(OracleTypesTest, OperatorsGiveTheServersDigits) {
+  Expect({
+      {"SELECT 0.1 + 0.2 FROM dual", ".3"},
+      {"SELECT 24000 * (1 + 10/100) FROM dual", "26400"},
+      {"SELECT 12345678901234567890 FROM dual", "12345678901234567890"},
+      {"SELECT 9223372036854775807 + 1 FROM dual", "9223372036854775808"},
+      {"SELECT -9223372036854775807 - 10 FROM dual", "-9223372036854775817"},
+      {"SELECT 1/3 FROM dual", ".3333333333333333333333333333333333333333"},
+      {"SELECT 2/3 FROM dual", ".6666666666666666666666666666666666666667"},
+      {"SELECT 10/3 FROM dual", "3.33333333333333333333333333333333333333"},
+      {"SELECT 1/30 FROM dual", ".0333333333333333333333333333333333333333"},
+      {"SELECT 0.1 * 3 - 0.3 FROM dual", "0"},
+      {"SELECT -(0.1 + 0.7) FROM dual", "-.8"},
+      {"SELECT 1.1 * 1.1 FROM dual", "1.21"},
+      {"SELECT 99999999999999999999 * 99999999999999999999 FROM dual",
+       "9999999999999999999800000000000000000001"},
+      {"SELECT TO_CHAR(1/3) || '!' FROM dual", ".3333333333333333333333333333333333333333!"},
+      {"SELECT COUNT(*) FROM dual WHERE 0.1 + 0.2 = 0.3", "1"},
+      {"SELECT 1/0 FROM dual", "ORA-01476"},
+      {"SELECT 1e125 * 10 FROM dual", "ORA-01426"},
+      {"SELECT 1e-100 * 1e-40 FROM dual", "0"},
+      {"SELECT '1.5' + 1 FROM dual", "2.5"},
+      {"SELECT 'x' + 1 FROM dual", "ORA-01722"},
+  });
+}
+
+TEST_F(OracleTypesTest, NumericFunctionsAreDecimal) {
+  Expect({
+      {"SELECT POWER(2, 100) FROM dual", "1267650600228229401496703205376"},
+      {"SELECT POWER(1.1, 2), POWER(2, -2), POWER(-2, 3) FROM dual", "1.21,.25,-8"},
+      {"SELECT POWER(-8, 1/3) FROM dual", "ORA-01428"},
+      {"SELECT ROUND(2.675, 2), ROUND(-2.5), TRUNC(-1.99), TRUNC(1234.5678, -2) FROM dual", "2.68,-3,-1,1200"},
+      {"SELECT CEIL(1.0001), FLOOR(-1.0001), CEIL(-0.5), FLOOR(2) FROM dual", "2,-2,0,2"},
+      {"SELECT MOD(-7.5, 2), MOD(7, 0), MOD(10.5, 0.2) FROM dual", "-1.5,7,.1"},
+      {"SELECT REMAINDER(11, 4), REMAINDER(10, 4), REMAINDER(5.5, 2) FROM dual", "-1,2,-.5"},
+      {"SELECT ABS(-0.1), SIGN(-0.001), SIGN(0) FROM dual", ".1,-1,0"},
+      {"SELECT SQRT(2) FROM dual", "1.41421356237309504880168872420969807857"},
+      {"SELECT SQRT(0.25), SQRT(1e-6) FROM dual", ".5,.001"},
+      {"SELECT EXP(4) FROM dual", "54.59815003314423907811026120286087840279"},
+      {"SELECT LN(1), LOG(10, 1000), LOG(2, 1024) FROM dual", "0,3,10"},
+      {"SELECT SQRT(-1) FROM dual", "ORA-01428"},
+      {"SELECT GREATEST(0.1 + 0.2, 0.3, 1/3), LEAST(1/3, 0.3333) FROM dual",
+       ".3333333333333333333333333333333333333333,.3333"},
+  });
+}
+
+TEST_F(OracleTypesTest, MoneyColumnsStoreSumAndOrderExactly) {
+  Run("CREATE TABLE ledger (id NUMBER PRIMARY KEY, amount NUMBER(12,2), exact NUMBER)");
+  const char* amounts[] = {"1085.55", "1085.55", "1085.12", "0.1", "0.2", "-0.05"};
+  int id = 0;
+  for (const char* amount : amounts)
+    Run("INSERT INTO ledger VALUES (" + std::to_string(++id) + ", " + amount + ", NULL)");
+  Run("INSERT INTO ledger VALUES (7, 123.456, 1/3)");
+  Run("INSERT INTO ledger VALUES (8, NULL, 12345678901234567890123456789.5)");
+  Expect({
+      {"SELECT SUM(amount), COUNT(amount) FROM ledger", "3379.93,7"},
+      {"SELECT SUM(amount) FROM ledger WHERE id <= 3", "3256.22"},
+      {"SELECT AVG(amount) FROM ledger WHERE id <= 3", "1085.406666666666666666666666666666666667"},
+      {"SELECT amount FROM ledger WHERE id = 7", "123.46"},
+      {"SELECT exact FROM ledger WHERE exact IS NOT NULL ORDER BY id",
+       ".3333333333333333333333333333333333333333;12345678901234567890123456789.5"},
+      {"SELECT id FROM ledger WHERE exact = 1/3", "7"},
+      {"SELECT exact * 3 FROM ledger WHERE id = 7", ".9999999999999999999999999999999999999999"},
+      {"SELECT id FROM ledger WHERE amount > 0.15 AND amount < 1000 ORDER BY amount", "5;7"},
+      {"SELECT id FROM ledger WHERE amount IS NOT NULL ORDER BY amount DESC, id", "1;2;3;7;5;4;6"},
+      {"SELECT MIN(amount), MAX(amount) FROM ledger", "-.05,1085.55"},
+      {"SELECT SUM(DISTINCT amount) FROM ledger", "2294.38"},
+      {"SELECT id, SUM(amount) OVER (ORDER BY id) FROM ledger WHERE id BETWEEN 4 AND 6 ORDER BY id",
+       "4,.1;5,.3;6,.25"},
+      {"SELECT id, SUM(amount) OVER (ORDER BY id ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM ledger "
+       "WHERE id BETWEEN 3 AND 6 ORDER BY id",
+       "3,1085.12;4,1085.22;5,.3;6,.15"},
+      {"SELECT AVG(amount) OVER (ORDER BY id ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM ledger "
+       "WHERE id IN (4, 5) ORDER BY id",
+       ".1;.15"},
+      {"SELECT MEDIAN(amount) FROM ledger WHERE id IN (4, 5, 6, 7)", ".15"},
+  });
+}
+
+TEST_F(OracleTypesTest, VarianceAndDeviationAreComputedExactly) {
+  Run("CREATE TABLE samples (x NUMBER)");
+  for (const char* x : {"1", "2", "3", "4"}) Run(std::string("INSERT INTO samples VALUES (") + x + ")");
+  Expect({
+      {"SELECT VARIANCE(x), VAR_POP(x) FROM samples", "1.66666666666666666666666666666666666667,1.25"},
+      {"SELECT STDDEV_POP(x) FROM samples", "1.11803398874989484820458683436563811772"},
+      {"SELECT SUM(x * 0.1), AVG(x / 10) FROM samples", "1,.25"},
+      {"SELECT VARIANCE(x) OVER (ORDER BY x ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM samples ORDER BY x",
+       "0;.5;.5;.5"},
+  });
+}
+
+TEST_F(OracleTypesTest, PlsqlNumbersAreDecimal) {
+  Run("CREATE OR REPLACE FUNCTION exact_sum RETURN NUMBER IS\n"
+      "  total NUMBER := 0;\n"
+      "BEGIN\n"
+      "  FOR i IN 1 .. 10 LOOP total := total + 0.1; END LOOP;\n"
+      "  IF total = 1 THEN RETURN total + 1/3; END IF;\n"
+      "  RETURN -1;\n"
+      "END;");
+  Run("CREATE OR REPLACE FUNCTION money(p NUMBER) RETURN VARCHAR2 IS\n"
+      "  v NUMBER(8,2) := p;\n"
+      "BEGIN\n"
+      "  RETURN TO_CHAR(v * 3);\n"
+      "END;");
+  Expect({
+      {"SELECT exact_sum FROM dual", "1.33333333333333333333333333333333333333"},
+      {"SELECT money(1085.555) FROM dual", "3256.68"},
+  });
+}
+
+TEST_F(OracleTypesTest, IntervalsLiteralsFunctionsAndDateArithmetic) {
+  Expect({
+      {"SELECT INTERVAL '1 02:03:04' DAY TO SECOND FROM dual", "+01 02:03:04.000000"},
+      {"SELECT INTERVAL '90' MINUTE, INTERVAL '1-2' YEAR TO MONTH, INTERVAL '30' MONTH FROM dual",
+       "+00 01:30:00.000000,+01-02,+02-06"},
+      {"SELECT INTERVAL '123' DAY FROM dual", "ORA-01873"},
+      {"SELECT INTERVAL '1 25:00:00' DAY TO SECOND FROM dual", "ORA-01850"},
+      {"SELECT TO_CHAR(DATE '2021-01-01' + INTERVAL '90' MINUTE, 'YYYY-MM-DD HH24:MI') FROM dual",
+       "2021-01-01 01:30"},
+      {"SELECT TO_CHAR(DATE '2021-01-31' - INTERVAL '1' YEAR, 'YYYY-MM-DD') FROM dual", "2020-01-31"},
+      {"SELECT DATE '2021-01-31' + INTERVAL '1' MONTH FROM dual", "ORA-01839"},
+      {"SELECT NUMTODSINTERVAL(90, 'MINUTE'), NUMTOYMINTERVAL(1.5, 'YEAR') FROM dual", "+00 01:30:00.000000,+01-06"},
+      {"SELECT TO_DSINTERVAL('2 10:00:00'), TO_YMINTERVAL('03-11') FROM dual", "+02 10:00:00.000000,+03-11"},
+      {"SELECT TIMESTAMP '2021-01-02 06:00:00.5' - TIMESTAMP '2021-01-01 00:00:00' FROM dual",
+       "+01 06:00:00.500000"},
+      {"SELECT EXTRACT(HOUR FROM INTERVAL '1 02:03:04' DAY TO SECOND), EXTRACT(MONTH FROM INTERVAL '1-2' YEAR TO MONTH) "
+       "FROM dual",
+       "2,2"},
+      {"SELECT INTERVAL '1' DAY + INTERVAL '12' HOUR FROM dual", "+01 12:00:00.000000"},
+      {"SELECT DATE '2021-01-02' - DATE '2021-01-01' + 1/24 FROM dual", "1.04166666666666666666666666666666666667"},
+      {"SELECT TO_CHAR(DATE '9999-12-31', 'YYYY-MM-DD') FROM dual", "9999-12-31"},
+  });
+}
+
+}  // namespace
