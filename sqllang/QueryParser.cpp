@@ -55,7 +55,7 @@ void ExprParser::ParseWith(Query& query) {
 }
 
 QueryExprPtr ExprParser::ParseSetExpr() {
-  TokenCursor::ChainGuard chain(cur_);
+  TokenCursor::ChainGuard chain(cur_, TokenCursor::ChainGuard::Kind::SetOperations);
   QueryExprPtr left = ParseQueryTerm();
   for (;;) {
     SetOp op;

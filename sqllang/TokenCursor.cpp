@@ -152,9 +152,8 @@ TokenCursor::DepthGuard::DepthGuard(TokenCursor& cursor) : cursor_(cursor) {
 }
 
 void TokenCursor::ChainGuard::Link() {
-  if (cursor_.links_ >= kMaxLinks)
-    cursor_.FailAt(ora::kRecursionTooDeep, cursor_.Peek().begin, std::to_string(kMaxDepth));
-  ++cursor_.links_;
+  if (count_ >= max_) cursor_.FailAt(ora::kRecursionTooDeep, cursor_.Peek().begin, std::to_string(kMaxDepth));
+  ++count_;
   ++links_;
 }
 

@@ -67,13 +67,17 @@ class TokenCursor {
   };
   static constexpr int kMaxDepth = 200;
 
-  // Counts the links of a left-deep operator chain (a OR b OR ..., a + b - ..., UNION, joins) for
-  // as long as it lives. Such a chain becomes a tree as deep as it is long, which every later pass
-  // walks recursively; all the chains open at once may hold at most kMaxLinks links together.
+  // Counts the links of a left-deep operator chain (a OR b OR ..., a + b - ..., joins; set
+  // operations apart) for as long as it lives. Such a chain becomes a tree as deep as it is long,
+  // which later passes walk; all the chains of a kind open at once may hold at most kMaxLinks
+  // (kMaxSetLinks for UNION, INTERSECT and MINUS) links together.
   class ChainGuard {
    public:
-    explicit ChainGuard(TokenCursor& cursor) : cursor_(cursor) {}
-    ~ChainGuard() { cursor_.links_ -= links_; }
+    enum class Kind { Operators, SetOperations };
+    explicit ChainGuard(TokenCursor& cursor, Kind kind = Kind::Operators)
+        : cursor_(cursor), count_(kind == Kind::Operators ? cursor.links_ : cursor.setLinks_),
+          max_(kind == Kind::Operators ? kMaxLinks : kMaxSetLinks) {}
+    ~ChainGuard() { count_ -= links_; }
     ChainGuard(const ChainGuard&) = delete;
     ChainGuard& operator=(const ChainGuard&) = delete;
     // One more operator at the cursor's token.
@@ -81,9 +85,12 @@ class TokenCursor {
 
    private:
     TokenCursor& cursor_;
+    int& count_;
+    int max_;
     int links_ = 0;
   };
-  static constexpr int kMaxLinks = 500;
+  static constexpr int kMaxLinks = 1000;
+  static constexpr int kMaxSetLinks = 4000;
 
  private:
   std::string_view text_;
@@ -92,6 +99,7 @@ class TokenCursor {
   std::size_t index_ = 0;
   int depth_ = 0;
   int links_ = 0;
+  int setLinks_ = 0;
   bool semicolonEnds_ = false;
 };
 

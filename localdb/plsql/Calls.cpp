@@ -1,6 +1,7 @@
 // Names, elements, assignment targets, collection methods and calls of local subprograms.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "localdb/plsql/Interpreter.h"
@@ -148,7 +149,7 @@ void Interpreter::Store(Target& t, Datum value) {
   // Values that need no conversion (a number into an unconstrained NUMBER, ...) go in as they are.
   const TypeInfo::Kind kind = t.type->kind;
   const bool asIs = kind == Kind::Any || (kind == Kind::Number && !t.type->hasScale && value.IsNumber()) ||
-                    (kind == Kind::Integer && value.IsInt()) || (kind == Kind::Boolean && value.IsBool());
+                    (kind == Kind::Integer && value.IsInt() && value.AsInt() >= INT32_MIN && value.AsInt() <= INT32_MAX) || (kind == Kind::Boolean && value.IsBool());
   Datum converted = asIs ? std::move(value) : Convert(value, t.type);
   if (t.variable && t.variable->notNull && converted.IsNull() && t.datum == &t.variable->value) throw ValueError("");
   *t.datum = std::move(converted);

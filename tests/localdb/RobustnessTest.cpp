@@ -47,10 +47,20 @@ class RobustnessTest : public ::testing::Test {
     EXPECT_EQ(connection->status(), OCI_SUCCESS) << connection->failure().text;
     return connection;
   }
-  // The first line of the error text text ends with; "" when it succeeds.
+  // The first line of the error text ends with, a query's first row fetched; "" when it succeeds.
   std::string ErrorOf(const std::string& text, OciConnection* on = nullptr) {
     OciConnection& db = on ? *on : *db_;
-    return db.Exec(text) == OCI_SUCCESS ? std::string() : FirstLine(db.failure().text);
+    OciStatement stmt(db, text);
+    ub2 type = 0;
+    OCIAttrGet(stmt.get(), OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, db.err());
+    char buffer[4000] = {};
+    sb2 indicator = 0;
+    OCIDefine* define = nullptr;
+    if (type == OCI_STMT_SELECT)
+      OCIDefineByPos(stmt.get(), &define, db.err(), 1, buffer, sizeof buffer, SQLT_STR, &indicator, nullptr, nullptr,
+                     OCI_DEFAULT);
+    const sword status = OCIStmtExecute(db.svc(), stmt.get(), db.err(), 1, 0, nullptr, nullptr, OCI_DEFAULT);
+    return status == OCI_SUCCESS || status == OCI_NO_DATA ? std::string() : FirstLine(db.failure().text);
   }
   // Runs text on another thread and breaks it until it ends; the status and error text.
   std::pair<sword, std::string> RunBroken(const std::string& text) {
@@ -96,7 +106,7 @@ TEST_F(RobustnessTest, DeepExpressionsEndWithTheServersErrors) {
       {"SELECT " + Repeat("2", "*2-1", 5000) + " FROM dual", tooDeep},
       {"SELECT " + Repeat("'a'", "||'a'", 5000) + " FROM dual", tooDeep},
       {"SELECT " + std::string(5000, '(') + "1" + std::string(5000, ')') + " FROM dual", tooDeep},
-      {Repeat("SELECT 1 FROM dual", " UNION ALL SELECT 1 FROM dual", 3000), tooDeep},
+      {Repeat("SELECT 1 FROM dual", " UNION ALL SELECT 1 FROM dual", 5000), tooDeep},
       {"SELECT 1 FROM dual WHERE 1 IN (" + Repeat("1", ",1", 1001) + ")",
        "ORA-01795: maximum number of expressions in a list is 1000"},
       {"SELECT 1 FROM dual WHERE 1 IN (" + Repeat("1", ",1", 100000) + ")",
@@ -107,15 +117,28 @@ TEST_F(RobustnessTest, DeepExpressionsEndWithTheServersErrors) {
   const std::string block = ErrorOf("DECLARE n NUMBER; BEGIN n := " + Repeat("1", " + 1", 100000) + "; END;");
   EXPECT_EQ(block.substr(0, 10), "ORA-06550:") << block;
   EXPECT_NE(db_->failure().text.find("PLS-00123: program too large"), std::string::npos) << db_->failure().text;
-  // Below the limits the same forms still answer.
-  EXPECT_EQ(db_->Scalar("SELECT " + Repeat("1", "+1", 300) + " FROM dual"), "300");
-  EXPECT_EQ(db_->Scalar("SELECT count(*) FROM dual WHERE " + Repeat("1=0", " OR 1=0", 150) + " OR 1=1"), "1");
-  EXPECT_EQ(db_->Scalar("SELECT count(*) FROM dual WHERE 1000 IN (" + [] {
-    std::string list;
-    for (int i = 1; i <= 1000; ++i) list += (i > 1 ? "," : "") + std::to_string(i);
-    return list;
-  }() + ")"),
-            "1");
+  // Up to the limits the same forms answer, their operators applied left to right.
+  const struct {
+    std::string query;
+    std::string value;
+  } answers[] = {
+      {"SELECT " + Repeat("1", "+1", 1000) + " FROM dual", "1000"},
+      {"SELECT " + Repeat("7", "-1*1", 500) + " FROM dual", "-492"},
+      {"SELECT 2 - 3 - 4 + 10 / 5 / 2 * 3 FROM dual", "-2"},
+      {"SELECT NVL(TO_CHAR(" + Repeat("1", " + 1", 100) + " + NULL - 2 * 3), 'null') FROM dual", "null"},
+      {"SELECT TO_CHAR(DATE '2000-01-01' + 1 + 1 - 1 + 30 * 2, 'YYYY-MM-DD') FROM dual", "2000-03-02"},
+      {"SELECT LENGTH(" + Repeat("'ab'", "||'ab'", 1000) + ") FROM dual", "2000"},
+      {"SELECT count(*) FROM dual WHERE " + Repeat("1=0", " OR 1=0", 999) + " OR 1=1", "1"},
+      {"SELECT count(*) FROM dual WHERE " + Repeat("1=1", " AND 1=1", 999) + " AND 1=0", "0"},
+      {"SELECT count(*) FROM (" + Repeat("SELECT 1 FROM dual", " UNION ALL SELECT 1 FROM dual", 3000) + ")", "3000"},
+      {"SELECT count(*) FROM dual WHERE 1000 IN (" + [] {
+         std::string list;
+         for (int i = 1; i <= 1000; ++i) list += (i > 1 ? "," : "") + std::to_string(i);
+         return list;
+       }() + ")",
+       "1"},
+  };
+  for (const auto& answer : answers) EXPECT_EQ(db_->Scalar(answer.query), answer.value) << answer.query.substr(0, 60);
 }
 
 TEST_F(RobustnessTest, RecursionEndsWithTheServersErrors) {
