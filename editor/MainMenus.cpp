@@ -38,7 +38,7 @@ void TfrmMain::CreateMenus() {
   mnuDatabase->setObjectName(QStringLiteral("mnuDatabase"));
   mnuDatabase->addActions({mnuConnect, actDisconnect});
   mnuDatabase->addSeparator();
-  mnuDatabase->addAction(actExecuteScript);
+  mnuDatabase->addActions({actExecuteQuery, actExecuteScript});
   QAction* help = mnuHelp->menuAction();
   menuBar()->insertMenu(help, mnuDatabase);
   CreateEditMenus();
@@ -98,7 +98,7 @@ void TfrmMain::CreateToolBar() {
   const QList<QList<QAction*>> groups{
       {actFileNew, actFileOpen, actFileSave},
       {a.actFilePrint, actConnect},
-      {actCommit, actRollback, actExecuteScript, a.actResetBgColor},
+      {actCommit, actRollback, actExecuteQuery, actExecuteScript, a.actResetBgColor},
       {a.actUndo, a.actRedo},
       {a.actCut, a.actCopy, a.actPaste},
       {a.actFind, a.actSearchAgain, a.actReplace, a.actGotoLine, a.actToggleBookmark[0], a.actGotoBookmark[0],

@@ -6,6 +6,7 @@
 #include "editor/EditorActions.h"
 #include "editor/EditorTemplate.h"
 #include "editor/Main.h"
+#include "editor/SqlQuery.h"
 #include "erdiagram/Main.h"
 #include "framework/ActionIcons.h"
 #include "tests/framework/AnyMainFixture.h"
@@ -31,6 +32,8 @@ struct TProgramWindows {
   QString program;
   std::unique_ptr<framework::TfrmAnyMain> form;
   std::unique_ptr<editor::TfrmEditorTemplate> editorTemplate;
+  // Windows the program makes on demand (Scrivo's result window), owned by the form.
+  std::vector<QWidget*> more;
 };
 
 class ProgramIconsTest : public ::testing::Test {
@@ -38,10 +41,11 @@ protected:
   std::vector<TProgramWindows> CreatePrograms() {
     std::vector<TProgramWindows> programs;
     programs.push_back({QStringLiteral("Scrivo"), framework::TfrmAnyMain::Create<editor::TfrmMain>(),
-                        std::make_unique<editor::TfrmEditorTemplate>(nullptr, folder.path())});
+                        std::make_unique<editor::TfrmEditorTemplate>(nullptr, folder.path()), {}});
+    programs.back().more.push_back(editor::EnsureSqlQueryForm());
     programs.push_back({QStringLiteral("Debugger"), framework::TfrmAnyMain::Create<debugger::TfrmMain>(),
-                        std::make_unique<editor::TfrmEditorTemplate>(nullptr, folder.path())});
-    programs.push_back({QStringLiteral("Relmap"), framework::TfrmAnyMain::Create<erdiagram::TfrmMain>(), nullptr});
+                        std::make_unique<editor::TfrmEditorTemplate>(nullptr, folder.path()), {}});
+    programs.push_back({QStringLiteral("Relmap"), framework::TfrmAnyMain::Create<erdiagram::TfrmMain>(), nullptr, {}});
     return programs;
   }
 
@@ -68,16 +72,20 @@ TEST_F(ProgramIconsTest, EveryToolBarButtonAndEveryNamedActionShowsAnIcon) {
   std::vector<TProgramWindows> programs = CreatePrograms();
   for (const TProgramWindows& windows : programs) {
     int toolBarButtons = 0, named = 0;
-    for (const QToolBar* bar : windows.form->findChildren<QToolBar*>()) {
-      for (QAction* action : bar->actions()) {
+    std::vector<QObject*> roots{windows.form.get()};
+    if (windows.editorTemplate) roots.push_back(windows.editorTemplate.get());
+    for (QWidget* window : windows.more) roots.push_back(window);
+    for (QObject* root : roots) {
+      // The actions behind the bars' buttons: tool bars, and the bars of buttons a window lays out.
+      QList<QAction*> buttons;
+      for (const QToolBar* bar : root->findChildren<QToolBar*>()) buttons += bar->actions();
+      for (const QToolButton* button : root->findChildren<QToolButton*>())
+        if (button->defaultAction()) buttons << button->defaultAction();
+      for (QAction* action : buttons) {
         if (action->isSeparator()) continue;
         ++toolBarButtons;
         EXPECT_TRUE(Shows(action->icon(), 22)) << Describe(windows.program, action).toStdString() << action->text().toStdString();
       }
-    }
-    std::vector<QObject*> roots{windows.form.get()};
-    if (windows.editorTemplate) roots.push_back(windows.editorTemplate.get());
-    for (QObject* root : roots) {
       for (QObject* object : root->findChildren<QObject*>()) {
         if (framework::ActionIconName(object->objectName()).isEmpty()) continue;
         QIcon icon;
