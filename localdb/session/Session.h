@@ -182,6 +182,8 @@ class Session {
   auto InStatementSavepoint(F&& body);
   bool SqliteTransactionOpen() const;
   void EndProvisionalTransaction();
+  // Tells the compiler that a rollback undid work (what outlives transactions is written again).
+  void AfterRollback();
 
   std::unique_ptr<SqliteConnection> connection_;
   LogonResult logon_;

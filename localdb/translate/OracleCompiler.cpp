@@ -168,6 +168,12 @@ std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std
   throw DbError(900);
 }
 
+void OracleCompiler::AfterRollback(Session& session, bool whole) {
+  if (!prepared_) return;
+  RestoreSequences(session.Connection(), sequences_);
+  if (whole) sequences_.moved.clear();  // written outside any transaction: they stand
+}
+
 std::unique_ptr<StatementCompiler> MakeDefaultCompiler() {
   return std::make_unique<BridgeCompiler>(std::make_unique<OracleCompiler>());
 }

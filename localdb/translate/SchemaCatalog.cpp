@@ -23,6 +23,10 @@ constexpr std::array<std::string_view, static_cast<size_t>(CatalogLookup::Count)
     "char_length, char_used, data_default FROM ldb_columns WHERE object_id = ?1 "
     "AND hidden_column = 'NO' ORDER BY column_id",
     "SELECT text FROM ldb_views WHERE object_id = ?1",
+    "SELECT k.column_name, c.constraint_type, c.search_condition FROM ldb_constraints c JOIN ldb_cons_columns k "
+    "ON k.owner = c.owner AND k.constraint_name = c.constraint_name WHERE c.table_object_id = ?1 "
+    "AND c.status = 'ENABLED' AND c.constraint_type IN ('C', 'P')",
+    "SELECT 1 FROM ldb_triggers WHERE table_object_id = ?1 LIMIT 1",
 };
 
 sqlite3_stmt* PrepareLookup(sqlite3* db, CatalogLookup which, unsigned flags) {
@@ -207,6 +211,23 @@ std::string SchemaCatalog::ViewText(int64_t objectId) const {
   CatalogQuery stmt = Query(CatalogLookup::ViewText);
   stmt.Bind(1, objectId);
   return stmt.Step() ? stmt.Text(0) : std::string();
+}
+
+std::set<std::string> SchemaCatalog::NotNullColumns(int64_t tableId) const {
+  CatalogQuery stmt = Query(CatalogLookup::NotNull);
+  stmt.Bind(1, tableId);
+  std::set<std::string> columns;
+  while (stmt.Step()) {
+    const std::string column = stmt.Text(0);
+    if (stmt.Text(1) == "P" || stmt.Text(2) == QuoteSqliteIdentifier(column) + " IS NOT NULL") columns.insert(column);
+  }
+  return columns;
+}
+
+bool SchemaCatalog::HasTriggers(int64_t tableId) const {
+  CatalogQuery stmt = Query(CatalogLookup::Triggers);
+  stmt.Bind(1, tableId);
+  return stmt.Step();
 }
 
 int64_t SchemaCatalog::AddObject(std::string_view owner, std::string_view name, std::string_view type, int ns,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,8 @@ enum class CatalogLookup {
   PublicSelect,   // ?1 object id: a row when SELECT on it is granted to PUBLIC
   Columns,        // ?1 object id: its visible columns in order
   ViewText,       // ?1 object id
+  NotNull,        // ?1 table's object id: its columns with an enabled NOT NULL or primary key constraint
+  Triggers,       // ?1 table's object id: a row when triggers fire on it
   Count
 };
 
@@ -142,6 +145,9 @@ class SchemaCatalog {
   std::vector<CatalogColumn> Columns(int64_t objectId) const;
   // The Oracle text of a user view.
   std::string ViewText(int64_t objectId) const;
+  // The columns of a table that take no NULL (NOT NULL and primary key constraints, enabled).
+  std::set<std::string> NotNullColumns(int64_t tableId) const;
+  bool HasTriggers(int64_t tableId) const;
 
   // Registers an object (ORA-00955 when the name is taken in its namespace) and returns its id.
   int64_t AddObject(std::string_view owner, std::string_view name, std::string_view type, int ns,
