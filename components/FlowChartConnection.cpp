@@ -69,35 +69,42 @@ void TFcConnection::SetObjectDest(TFcObject* object, int linkPoint) {
   EndsMoved();
 }
 
-void TFcConnection::InsertPoint(int index, const QPointF& point) {
+void TFcConnection::Reshape() {
   prepareGeometryChange();
+  m_path.reset();
+  m_shape.reset();
+  m_bounds.reset();
+}
+
+void TFcConnection::InsertPoint(int index, const QPointF& point) {
+  Reshape();
   m_points.insert(qBound(0, index, PointCount()), point);
 }
 
 void TFcConnection::MovePoint(int index, const QPointF& point) {
   if (index < 0 || index >= PointCount()) return;
-  prepareGeometryChange();
+  Reshape();
   m_points[index] = point;
 }
 
 void TFcConnection::RemovePoint(int index) {
   if (index < 0 || index >= PointCount()) return;
-  prepareGeometryChange();
+  Reshape();
   m_points.removeAt(index);
 }
 
 void TFcConnection::SetText(const QString& text) {
-  prepareGeometryChange();
+  Reshape();
   m_text = text;
 }
 
 void TFcConnection::Changed() {
-  prepareGeometryChange();
+  Reshape();
   update();
 }
 
 void TFcConnection::EndsMoved() {
-  prepareGeometryChange();
+  Reshape();
   // A connection is shown only while both of its ends are.
   setVisible(m_source && m_dest && m_source->isVisible() && m_dest->isVisible());
 }
@@ -111,6 +118,12 @@ QList<QPointF> TFcConnection::Route() const {
 }
 
 QPainterPath TFcConnection::Path() const {
+  // The scene asks for the outline of every line on every repaint; it changes only through Reshape().
+  if (!m_path) m_path = BuildPath();
+  return *m_path;
+}
+
+QPainterPath TFcConnection::BuildPath() const {
   const QList<QPointF> route = Route();
   QPainterPath path;
   if (route.isEmpty()) return path;
@@ -140,14 +153,20 @@ QRectF TFcConnection::CaptionRect() const {
 }
 
 QRectF TFcConnection::boundingRect() const {
-  const double margin = std::max({ArrowSource.Width, ArrowSource.Height, ArrowDest.Width, ArrowDest.Height, 4}) + 2;
-  return Path().boundingRect().adjusted(-margin, -margin, margin, margin) | CaptionRect();
+  if (!m_bounds) {
+    const double margin = std::max({ArrowSource.Width, ArrowSource.Height, ArrowDest.Width, ArrowDest.Height, 4}) + 2;
+    m_bounds = Path().boundingRect().adjusted(-margin, -margin, margin, margin) | CaptionRect();
+  }
+  return *m_bounds;
 }
 
 QPainterPath TFcConnection::shape() const {
-  QPainterPathStroker stroker;
-  stroker.setWidth(8);
-  return stroker.createStroke(Path());
+  if (!m_shape) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(8);
+    m_shape = stroker.createStroke(Path());
+  }
+  return *m_shape;
 }
 
 void TFcConnection::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {

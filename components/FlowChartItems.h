@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace components {
 
@@ -134,6 +135,9 @@ private:
   friend class TFcObject;
   friend class TFlowChart;
   void EndsMoved();
+  // Forgets the kept outline after a change of the route, the caption or the looks.
+  void Reshape();
+  QPainterPath BuildPath() const;
   QRectF CaptionRect() const;
 
   TFcObject* m_source = nullptr;
@@ -142,6 +146,9 @@ private:
   int m_destPoint = 0;
   QList<QPointF> m_points;
   QString m_text;
+  mutable std::optional<QPainterPath> m_path;
+  mutable std::optional<QPainterPath> m_shape;
+  mutable std::optional<QRectF> m_bounds;
 };
 
 }  // namespace components

@@ -141,7 +141,8 @@ void PaintTableShape(const TErTable& table, QPainter& painter, const QRectF& rec
   const QFont rows = ChartFont(12, false);
   painter.setFont(rows);
   painter.setClipRect(QRectF(0, 0, W, Hh));
-  const double r = QFontMetricsF(rows).height();
+  const QFontMetricsF rowMetrics(rows);
+  const double r = rowMetrics.height();
   const bool showBitmap = table.Diagram && table.Diagram->ShowBitmap;
   for (int i = 0; i < table.ColumnCount(); ++i) {
     if (r * (i + 1) + y0 + 6 > Hh) break;
@@ -153,7 +154,7 @@ void PaintTableShape(const TErTable& table, QPainter& painter, const QRectF& rec
     const double y = r * i + y0 + ScaleByZoom(i < table.PkCount ? 2 : 6, zoom);
     if (showBitmap && column.ImageIndex >= 0) PaintDataTypePicture(painter, QRectF(6, y + 1, 14, 14), column.ImageIndex);
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(5 + r + ScaleByZoom(5, zoom), y + QFontMetricsF(rows).ascent()), text);
+    painter.drawText(QPointF(5 + r + ScaleByZoom(5, zoom), y + rowMetrics.ascent()), text);
     // A table without key columns shows every row that fits, even when flagged key-only.
     if (table.PkOnly && table.PkCount > 0 && i >= table.PkCount - 1) break;
   }

@@ -5,6 +5,8 @@
 # On a busy machine the wall time swells; CPU minutes divided by JOBS estimates the time on idle cores.
 # Each compile and link step's CPU time goes to steps.txt in the build folder; the slowest are listed.
 #   KEEP=1 keeps the build folder; TESTS=0 skips the tests; FUZZ=1 adds the fuzz build.
+#   CMAKE_ARGS adds configure options, e.g. "-DBM_UNITY=OFF -DBM_LINKER=default" for the build as it was
+#   before unity batches and the faster linker (with BM_DEBUG_INFO=full for its full debug information).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-2}
@@ -37,23 +39,24 @@ step() {
   local name=$1; shift
   local t0 c0 t1 c1
   t0=$(date +%s.%N)
-  c0=$(cpu_seconds)
+  times >"$WORK/times"
+  c0=$(cpu_seconds "$WORK/times")
   "$@"
   t1=$(date +%s.%N)
-  c1=$(cpu_seconds)
+  times >"$WORK/times"
+  c1=$(cpu_seconds "$WORK/times")
   NAMES+=("$name")
   WALLS+=("$(echo "$t1 - $t0" | bc)")
   CPUS+=("$(echo "$c1 - $c0" | bc)")
 }
-# User+sys seconds of every waited-for child of this shell so far.
+# User+sys seconds of the waited-for children in the output of `times` held in file $1. `times` itself
+# must run in this shell: a command substitution is a new process whose children have used nothing.
 cpu_seconds() {
-  local line
-  line=$(times | tail -1)
-  echo "$line" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); s += p[1] * 60 + p[2] } print s }'
+  tail -1 "$1" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); s += p[1] * 60 + p[2] } print s }'
 }
-
 echo "== cold build in $WORK (cache off, $JOBS jobs${PINNED:+, ${PINNED[*]}})"
-step build "${PINNED[@]}" env BUILD_DIR="$WORK/build" bash scripts/build.sh \
+# shellcheck disable=SC2086  # CMAKE_ARGS is a list of options
+step build "${PINNED[@]}" env BUILD_DIR="$WORK/build" bash scripts/build.sh ${CMAKE_ARGS:-} \
   -DCMAKE_CXX_COMPILER_LAUNCHER="$(timed "$WORK/steps.txt")" -DCMAKE_CXX_LINKER_LAUNCHER="$(timed "$WORK/steps.txt")" \
   >"$WORK/build.log"
 tail -1 "$WORK/build.log"

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPrintPreviewDialog>
 #include <QFileInfo>
 #include <QPrinter>
@@ -36,6 +37,17 @@ protected:
     connection->SetObjectDest(dest, destPoint);
     return chart.AddConnection(std::move(connection));
   }
+  // The painted outline, its bounds and its hit area are those of the route as it stands.
+  static void ExpectOutlineOnRoute(const TFcConnection& line) {
+    const QList<QPointF> route = line.Route();
+    const QPainterPath path = line.Path();
+    ASSERT_EQ(path.elementCount(), route.size());
+    for (int i = 0; i < route.size(); ++i) {
+      EXPECT_EQ(QPointF(path.elementAt(i)), route[i]);
+      EXPECT_TRUE(line.boundingRect().contains(route[i]));
+      if (i > 0) EXPECT_TRUE(line.shape().contains((route[i - 1] + route[i]) / 2));
+    }
+  }
   TFlowChart chart;
 };
 
@@ -60,11 +72,16 @@ TEST_F(FlowChartTest, ConnectionRoutesThroughItsPointsAndFollowsMovedEnds) {
   line->AppendPoint(QPointF(150, 20));
   line->InsertPoint(0, QPointF(120, 20));
   EXPECT_EQ(line->Route(), (QList<QPointF>{{100, 20}, {120, 20}, {150, 20}, {300, 80}}));
+  ExpectOutlineOnRoute(*line);
   b->setPos(300, 200);
   EXPECT_EQ(line->Route().last(), QPointF(300, 280));
+  ExpectOutlineOnRoute(*line);
   line->MovePoint(1, QPointF(200, 200));
   line->RemovePoint(0);
   EXPECT_EQ(line->Route(), (QList<QPointF>{{100, 20}, {200, 200}, {300, 280}}));
+  ExpectOutlineOnRoute(*line);
+  b->SetBounds(300, 200, 200, 100);
+  ExpectOutlineOnRoute(*line);
   // Out-of-range edits change nothing.
   line->RemovePoint(5);
   line->MovePoint(-1, QPointF());
