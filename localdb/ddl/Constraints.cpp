@@ -111,6 +111,8 @@ void ConstraintManager::Add(const CatalogObject& table, const sqllang::Constrain
     row.columns.push_back(id.name);
   }
   row.enabled = c.state.enabled.value_or(true);
+  // Constraints are checked as each statement ends; one checked at COMMIT instead cannot be had.
+  if (c.state.initiallyDeferred.value_or(false)) throw DbError(3001, static_cast<int>(c.state.span.begin));
   switch (c.type) {
     case ConstraintType::NotNull:
       row.type = "C";

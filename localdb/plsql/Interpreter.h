@@ -87,6 +87,7 @@ class Interpreter {
   // Blocks and statements (Interpreter.cpp)
   Flow RunBlock(const sqllang::plsql::Block& block);
   Flow RunBody(const sqllang::plsql::Block& block, Scope& scope);
+  Flow RunHandled(const sqllang::plsql::Block& block, Scope& scope);
   Flow Handle(const sqllang::plsql::Block& block, Scope& scope, PlsqlError& error);
   Flow RunList(const sqllang::plsql::StmtList& list);
   Flow Run(const sqllang::plsql::Stmt& s);
@@ -111,6 +112,7 @@ class Interpreter {
 
   // Names, calls and subprograms (Calls.cpp)
   Datum EvalName(const sqllang::ColumnRefExpr& e);
+  bool SequenceValue(const sqllang::ColumnRefExpr& e, Datum& result);
   Datum EvalCall(const sqllang::FunctionCallExpr& e);
   bool ResolveTarget(const sqllang::Expr& e, Target& out);
   Datum* HostTable(const std::string& name) const;

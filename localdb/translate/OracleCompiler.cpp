@@ -168,10 +168,16 @@ std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std
   throw DbError(900);
 }
 
+void OracleCompiler::AfterCommit(Session& session) {
+  sequences_.moved.clear();
+  if (prepared_) SessionTables(session.Connection(), lookups_.get()).AfterCommit();
+}
+
 void OracleCompiler::AfterRollback(Session& session, bool whole) {
   if (!prepared_) return;
   RestoreSequences(session.Connection(), sequences_);
   if (whole) sequences_.moved.clear();  // written outside any transaction: they stand
+  SessionTables(session.Connection(), lookups_.get()).AfterRollback();
 }
 
 std::unique_ptr<StatementCompiler> MakeDefaultCompiler() {

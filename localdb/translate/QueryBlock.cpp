@@ -1,4 +1,5 @@
 // One query block (SELECT ... FROM ... WHERE ... GROUP BY ... HAVING) and set operations.
+#include <algorithm>
 #include <set>
 
 #include "localdb/engine/DbError.h"
@@ -150,11 +151,10 @@ class QueryBlockTranslator {
     select += " FROM " + from + WhereClause(where);
     {
       Refusing refusing(t_);
-      if (!block_.groupBy.empty()) {
-        select += " GROUP BY ";
-        for (size_t i = 0; i < block_.groupBy.size(); ++i)
-          select += (i ? ", " : "") + t_.Expr(*block_.groupBy[i], scope_).text;
-      }
+      std::vector<std::string> groups;
+      for (const ExprPtr& e : block_.groupBy) groups.push_back(t_.Expr(*e, scope_).text);
+      for (size_t i = 0; i < groups.size(); ++i) select += (i ? ", " : " GROUP BY ") + groups[i];
+      if (!groups.empty() || Aggregates()) CheckGrouped(groups);
       if (block_.having) select += " HAVING " + t_.Expr(*block_.having, scope_).text;
     }
     for (const ColumnDescription& c : result.columns) scope_.labels.push_back(c.name);
@@ -251,16 +251,43 @@ class QueryBlockTranslator {
     return rest;
   }
 
-  // Whether the select list or HAVING holds an aggregate function (not an analytic one).
-  bool Aggregates() const {
+  // In a grouped block the select list and HAVING read only groups: GROUP BY's expressions and
+  // aggregates of the rows (ORA-00979, or ORA-00937 without GROUP BY).
+  void CheckGrouped(const std::vector<std::string>& groups) {
+    // Expressions need comparing with GROUP BY's only when it groups by more than columns.
+    const bool columnsOnly = std::all_of(block_.groupBy.begin(), block_.groupBy.end(),
+                                         [](const ExprPtr& g) { return g->kind == ExprKind::ColumnRef; });
+    auto check = [&](const sqllang::Expr& e) {
+      if (auto* call = TryAs<FunctionCallExpr>(&e); call && !call->over && IsAggregate(*call)) return false;
+      if (e.kind == ExprKind::Literal || e.kind == ExprKind::Bind) return false;
+      if (columnsOnly && e.kind != ExprKind::ColumnRef) return true;
+      const Sql sql = t_.Expr(e, scope_);
+      if (std::find(groups.begin(), groups.end(), sql.text) != groups.end()) return false;
+      if (sql.isColumn && std::any_of(scope_.items.begin(), scope_.items.end(), [&](const ScopeItem& item) {
+            return sql.text.rfind(item.sqlAlias + ".", 0) == 0;
+          }))
+        throw DbError(groups.empty() ? 937 : 979, static_cast<int>(e.span.begin));
+      return true;
+    };
+    for (const SelectItem& item : block_.items) {
+      if (item.star) throw DbError(groups.empty() ? 937 : 979, static_cast<int>(item.span.begin));
+      VisitExpr(item.expr.get(), check);
+    }
+    VisitExpr(block_.having.get(), check);
+  }
+
+  static bool IsAggregate(const FunctionCallExpr& call) {
     static const std::set<std::string> kAggregates = {"COUNT",  "SUM",         "MIN",     "MAX",         "AVG",
                                                       "LISTAGG", "VARIANCE",   "STDDEV",  "VAR_SAMP",    "STDDEV_SAMP",
                                                       "VAR_POP", "STDDEV_POP", "MEDIAN"};
+    return call.name.size() == 1 && kAggregates.count(call.name[0].name) > 0;
+  }
+
+  // Whether the select list or HAVING holds an aggregate function (not an analytic one).
+  bool Aggregates() const {
     bool found = false;
     auto visit = [&](const sqllang::Expr& e) {
-      if (auto* call = TryAs<FunctionCallExpr>(&e); call && !call->over && call->name.size() == 1 &&
-                                                     kAggregates.count(call->name[0].name))
-        found = true;
+      if (auto* call = TryAs<FunctionCallExpr>(&e); call && !call->over && IsAggregate(*call)) found = true;
       return !found;
     };
     for (const SelectItem& item : block_.items) VisitExpr(item.expr.get(), visit);

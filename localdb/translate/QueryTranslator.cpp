@@ -84,16 +84,20 @@ std::string Translator::RelationSource(const NamedTable& table, ScopeItem& item)
 }
 
 QuerySql Translator::Query(const sqllang::Query& query, const Scope* outer) {
-  // A nested query starts without its container's ROWNUM rules and ORDER SIBLINGS BY.
+  // A nested query starts without its container's ROWNUM rules, ORDER SIBLINGS BY and LEVEL.
   struct Saved {
     Translator& t;
     bool refused;
     const std::vector<OrderItem>* siblings;
+    std::string level;
+    std::map<const sqllang::Expr*, Sql> computed;
     ~Saved() {
       t.rownumRefused_ = refused;
       t.siblings_ = siblings;
+      t.levelColumn_ = std::move(level);
+      t.computed_ = std::move(computed);
     }
-  } saved{*this, rownumRefused_, siblings_};
+  } saved{*this, rownumRefused_, siblings_, levelColumn_, computed_};
   rownumRefused_ = false;
   siblings_ = nullptr;
   std::string with;

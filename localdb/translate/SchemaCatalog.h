@@ -49,6 +49,23 @@ enum class CatalogLookup {
 
 class CatalogStatements;
 
+// The rows of a global temporary table are each session's own: the connection reaches the table's
+// SQLite name in its temporary schema first, where it has a table of the same definition (indexes
+// and constraint triggers too) made when it first names the table. A rollback that undid the making
+// makes it again; COMMIT deletes the rows of tables ON COMMIT DELETE ROWS.
+class SessionTables {
+ public:
+  SessionTables(sqlite3* db, CatalogStatements* kept) : db_(db), kept_(kept) {}
+  void Reach(int64_t objectId, const std::string& storage);
+  void AfterCommit();
+  void AfterRollback();
+
+ private:
+  void Create(const std::string& storage);
+  sqlite3* db_;
+  CatalogStatements* kept_;
+};
+
 // One run of a look-up: a kept statement while it is free, else one prepared for this run only
 // (a look-up started while the same one is still being read). Reset, bindings cleared, on release.
 class CatalogQuery {
@@ -82,6 +99,10 @@ class CatalogStatements {
 
  private:
   friend class CatalogQuery;
+  friend class SessionTables;
+  // The global temporary tables the connection has its own rows of (SessionTables), by SQLite
+  // name: whether COMMIT deletes them.
+  std::map<std::string, bool> temporaryTables;
   struct Finalize {
     void operator()(sqlite3_stmt* stmt) const;
   };
@@ -99,6 +120,7 @@ struct CatalogObject {
   std::string name;
   std::string type;     // TABLE, VIEW, SEQUENCE, SYNONYM ...
   std::string storage;  // the SQLite relation; empty for a user view and for objects without rows
+  bool temporary = false;  // a global temporary table
 };
 
 struct CatalogColumn {

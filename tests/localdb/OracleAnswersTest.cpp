@@ -5,6 +5,7 @@
 
 #include "localdb/engine/DbError.h"
 #include "tests/localdb/HrSchema.h"
+#include "tests/localdb/LocalDbFixture.h"
 
 using namespace localdb;
 using namespace localdbtest;
@@ -31,6 +32,8 @@ class OracleAnswersTest : public HrSessionTest {
         "INSERT INTO days_t VALUES (DATE '2024-01-05', 15)",
         "CREATE TABLE out_t (n NUMBER)",
         "CREATE SEQUENCE answers_seq",
+        "CREATE GLOBAL TEMPORARY TABLE gtt_tx (n NUMBER PRIMARY KEY) ON COMMIT DELETE ROWS",
+        "CREATE GLOBAL TEMPORARY TABLE gtt_session (n NUMBER) ON COMMIT PRESERVE ROWS",
     };
     for (const char* sql : setup) hr->Execute(sql);
     hr->End();
@@ -166,6 +169,23 @@ TEST_F(OracleAnswersTest, ErrorsCarryTheServersText) {
   Expect({
       {"CREATE TABLE bad_t (x no_such_type)", "ORA-00902: invalid datatype"},
       {"SELECT RANK(1) WITHIN GROUP (ORDER BY id) FROM tree_t", "ORA-03001: unimplemented feature"},
+      {"SELECT COUNT(*) FROM tree_t WHERE COUNT(*) > 1", "ORA-00934: group function is not allowed here"},
+      {"SELECT id FROM tree_t WHERE ROW_NUMBER() OVER (ORDER BY id) = 1",
+       "ORA-30483: window  functions are not allowed here"},
+  });
+}
+
+// A grouped query reads groups only: what SQLite would answer from an arbitrary row is an error.
+TEST_F(OracleAnswersTest, GroupedQueriesReadOnlyGroups) {
+  Expect({
+      {"SELECT parent_id, name, COUNT(*) FROM tree_t GROUP BY parent_id", "ORA-00979: not a GROUP BY expression"},
+      {"SELECT name, COUNT(*) FROM tree_t", "ORA-00937: not a single-group group function"},
+      {"SELECT * FROM tree_t GROUP BY id", "ORA-00979: not a GROUP BY expression"},
+      {"SELECT parent_id + 1, COUNT(*) FROM tree_t GROUP BY parent_id + 1 ORDER BY 1", "2,2;3,2;4,1;NULL,1"},
+      {"SELECT t.parent_id, MAX(name) FROM tree_t t GROUP BY parent_id HAVING COUNT(*) > 1 ORDER BY 1",
+       "1,SMITH;2,ZED"},
+      {"SELECT parent_id, RANK() OVER (ORDER BY COUNT(*) DESC, parent_id) FROM tree_t GROUP BY parent_id ORDER BY 1",
+       "1,1;2,2;3,3;NULL,4"},
   });
 }
 
@@ -202,6 +222,112 @@ TEST_F(OracleAnswersTest, ExecuteImmediateBindsOutAndByPosition) {
   EXPECT_EQ(Answer("SELECT n FROM out_t ORDER BY n"), "42;103;103");
   EXPECT_EQ(Answer("BEGIN EXECUTE IMMEDIATE 'INSERT INTO out_t VALUES (:x + :x)' USING 1; END;"),
             "ORA-01008: not all variables bound\nORA-06512: at line 1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OracleAnswersTest, SequenceValuesInPlsqlExpressions) {
+  session_->Execute(
+      "DECLARE n NUMBER; BEGIN n := answers_seq.NEXTVAL; INSERT INTO out_t VALUES (n - hr.answers_seq.CURRVAL); END;");
+  EXPECT_EQ(Answer("SELECT n FROM out_t"), "0");
+}
+
+// An autonomous unit commits only its own work: it runs while its caller has nothing uncommitted,
+// and is refused otherwise (its COMMIT would commit the caller's rows too).
+TEST_F(OracleAnswersTest, AutonomousTransactionsCommitOnlyTheirOwnWork) {
+  session_->Execute(
+      "CREATE OR REPLACE PROCEDURE log_alone(p NUMBER) IS PRAGMA AUTONOMOUS_TRANSACTION;\n"
+      "BEGIN INSERT INTO out_t VALUES (p); COMMIT; END;");
+  session_->Execute(
+      "CREATE OR REPLACE PROCEDURE log_open(p NUMBER) IS PRAGMA AUTONOMOUS_TRANSACTION;\n"
+      "BEGIN INSERT INTO out_t VALUES (p); END;");
+  EXPECT_EQ(Answer("BEGIN log_alone(1); ROLLBACK; END;"), "");
+  EXPECT_EQ(Answer("SELECT n FROM out_t"), "1");
+  EXPECT_EQ(Answer("BEGIN INSERT INTO out_t VALUES (2); log_alone(3); END;"),
+            "ORA-03001: unimplemented feature\nORA-06512: at \"HR.LOG_ALONE\", line 1\nORA-06512: at line 1");
+  session_->Rollback();
+  EXPECT_EQ(Answer("BEGIN log_open(4); END;").substr(0, 69),
+            "ORA-06519: active autonomous transaction detected and rolled back\nORA");
+  EXPECT_EQ(Answer("SELECT n FROM out_t ORDER BY n"), "1");
+  session_->Execute("DELETE FROM out_t");
+  session_->Commit();
+}
+
+TEST_F(OracleAnswersTest, DeferredConstraintsAreRefused) {
+  EXPECT_EQ(Answer("CREATE TABLE deferred_t (id NUMBER CONSTRAINT deferred_pk PRIMARY KEY DEFERRABLE INITIALLY DEFERRED)"),
+            "ORA-03001: unimplemented feature");
+  EXPECT_EQ(Answer("CREATE TABLE immediate_t (id NUMBER CONSTRAINT immediate_pk PRIMARY KEY DEFERRABLE INITIALLY IMMEDIATE)"),
+            "");
+  EXPECT_EQ(Answer("INSERT INTO immediate_t SELECT 1 FROM dual UNION ALL SELECT 1 FROM dual").substr(0, 10), "ORA-00001:");
+}
+
+}  // namespace
+
+namespace {
+
+// A global temporary table's rows are each session's own; ON COMMIT DELETE ROWS empties it at COMMIT.
+TEST_F(OracleAnswersTest, GlobalTemporaryTablesKeepEachSessionsRows) {
+  std::unique_ptr<Session> other = LogonHr(Target());
+  auto count = [](Session& session, const char* table) {
+    return RowsOf(session, std::string("SELECT COUNT(*) FROM ") + table);
+  };
+  session_->Execute("INSERT INTO gtt_tx VALUES (1)");
+  session_->Execute("INSERT INTO gtt_session VALUES (5)");
+  EXPECT_EQ(count(*session_, "gtt_tx"), "1");
+  EXPECT_EQ(Answer("INSERT INTO gtt_tx VALUES (1)").substr(0, 10), "ORA-00001:");
+  session_->Commit();
+  EXPECT_EQ(count(*session_, "gtt_tx"), "0");
+  {
+    Session::Call call(*other);
+    EXPECT_EQ(count(*other, "gtt_session"), "0");
+    other->Execute("INSERT INTO gtt_session VALUES (7)");
+    other->Commit();
+    EXPECT_EQ(RowsOf(*other, "SELECT n FROM gtt_session"), "7");
+  }
+  EXPECT_EQ(Answer("SELECT n FROM gtt_session"), "5");
+  other.reset();
+  // A rollback that undoes the session's first use of the table leaves it usable.
+  std::unique_ptr<Session> third = LogonHr(Target());
+  Session::Call call(*third);
+  third->Execute("INSERT INTO out_t VALUES (1)");
+  EXPECT_EQ(count(*third, "gtt_session"), "0");
+  third->Rollback();
+  third->Execute("INSERT INTO gtt_session VALUES (9)");
+  EXPECT_EQ(RowsOf(*third, "SELECT n FROM gtt_session"), "9");
+  third->Rollback();
+  session_->Execute("TRUNCATE TABLE gtt_session");
+}
+
+TEST_F(OracleAnswersTest, DropUserCascadeDropsWhatItOwns) {
+  auto system = Logon(Target(), "SYSTEM", kSystemPassword, ConnectMode::Normal, CompilerOptions());
+  Session::Call call(*system);
+  system->Execute("CREATE USER leaver IDENTIFIED BY Leaver_pw_1");
+  system->Execute("GRANT CONNECT, RESOURCE, CREATE VIEW TO leaver");
+  {
+    auto leaver = Logon(Target(), "leaver", "Leaver_pw_1", ConnectMode::Normal, CompilerOptions());
+    Session::Call call(*leaver);
+    for (const char* sql : {"CREATE TABLE kept (n NUMBER PRIMARY KEY)", "CREATE SEQUENCE kept_seq",
+                            "CREATE VIEW kept_v AS SELECT n FROM kept",
+                            "CREATE PROCEDURE kept_p IS BEGIN NULL; END;"})
+      leaver->Execute(sql);
+    leaver->End();
+  }
+  auto outcome = [&](const char* sql) {
+    try {
+      return RowsOf(*system, sql);
+    } catch (const OraError& e) {
+      return std::string(e.what());
+    }
+  };
+  EXPECT_EQ(outcome("DROP USER leaver"), "ORA-01922: CASCADE must be specified to drop 'LEAVER'");
+  EXPECT_EQ(outcome("DROP USER leaver CASCADE"), "");
+  EXPECT_EQ(outcome("SELECT COUNT(*) FROM dba_objects WHERE owner = 'LEAVER'"), "0");
+  EXPECT_EQ(outcome("SELECT COUNT(*) FROM dba_users WHERE username = 'LEAVER'"), "0");
+  EXPECT_EQ(outcome("DROP USER leaver"), "ORA-01918: user 'LEAVER' does not exist");
+  EXPECT_THROW(Logon(Target(), "leaver", "Leaver_pw_1", ConnectMode::Normal, CompilerOptions()), OraError);
+  EXPECT_EQ(outcome("DROP USER system"), "ORA-01940: cannot drop a user that is currently connected");
 }
 
 }  // namespace
