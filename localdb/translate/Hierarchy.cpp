@@ -183,8 +183,7 @@ std::string HierarchyTranslator::From(const std::string& from, const std::vector
   } else {
     const std::string rows = SqlName("ldb_rows_" + t_.NewAlias());
     const std::string select = ItemColumns(scope_, child, "ldb_c");
-    std::string where;
-    for (const std::string& j : joins) where += (where.empty() ? " WHERE " : " AND ") + j;
+    const std::string where = joins.empty() ? std::string() : " WHERE " + JoinedRun(joins, " AND ");
     with = rows + " AS (SELECT " + select + (select.empty() ? "" : ", ") + "row_number() OVER () AS ldb_rn FROM " + from +
            where + "), ";
     source = rows + " AS ldb_c";

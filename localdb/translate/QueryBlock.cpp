@@ -119,17 +119,15 @@ class QueryBlockTranslator {
     for (size_t i = 0; i < sources.size(); ++i)
       if (!joinConditions.count(i)) from += (from.empty() ? "" : ", ") + sources[i];
     for (auto& [position, terms] : joinConditions) {
-      std::string on;
-      for (const std::string& term : terms) on += (on.empty() ? "" : " AND ") + term;
-      from += (from.empty() ? "" : " LEFT JOIN ") + sources[position] + " ON " + on;
+      from += (from.empty() ? "" : " LEFT JOIN ") + sources[position] + " ON " + JoinedRun(terms, " AND ");
     }
     if (block_.connectBy) {
       HierarchyTranslator hierarchy(t_, block_, scope_);
       hierarchy.Collect(RestOfBlock(walked), order);
       from = hierarchy.From(from, where);
-      std::string condition;
-      for (const sqllang::Expr* conjunct : walked) condition += (condition.empty() ? "" : " AND ") + Condition(*conjunct);
-      where = {hierarchy.Where(condition)};
+      std::vector<std::string> conditions;
+      for (const sqllang::Expr* conjunct : walked) conditions.push_back(Condition(*conjunct));
+      where = {hierarchy.Where(conditions.empty() ? std::string() : JoinedRun(conditions, " AND "))};
     }
     // ROWNUM counts the rows before they are grouped or made distinct.
     if (limit && (block_.quantifier == SetQuantifier::Distinct || !block_.groupBy.empty() || block_.having ||
@@ -192,9 +190,7 @@ class QueryBlockTranslator {
   }
 
   static std::string WhereClause(const std::vector<std::string>& where) {
-    std::string text;
-    for (size_t i = 0; i < where.size(); ++i) text += (i ? " AND " : " WHERE ") + where[i];
-    return text;
+    return where.empty() ? std::string() : " WHERE " + JoinedRun(where, " AND ");
   }
 
   // A ROWNUM condition as a LIMIT (-1: none), nothing for other conditions. ROWNUM is given to a

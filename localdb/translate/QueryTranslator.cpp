@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "localdb/engine/DbError.h"
+#include "localdb/engine/StackDepth.h"
 #include "localdb/session/Session.h"
 #include "localdb/translate/Translator.h"
 #include "sqllang/Parser.h"
@@ -84,6 +85,7 @@ std::string Translator::RelationSource(const NamedTable& table, ScopeItem& item)
 }
 
 QuerySql Translator::Query(const sqllang::Query& query, const Scope* outer) {
+  CheckStackDepth(36);
   // A nested query starts without its container's ROWNUM rules, ORDER SIBLINGS BY and LEVEL.
   struct Saved {
     Translator& t;
