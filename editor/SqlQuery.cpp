@@ -6,6 +6,7 @@
 #include "editor/BreakExec.h"
 #include "editor/Editor.h"
 #include "editor/EditorTemplate.h"
+#include "framework/ActionIcons.h"
 #include "framework/AnyEditMain.h"
 #include "framework/Application.h"
 #include "framework/DBEditors.h"
@@ -81,6 +82,7 @@ TfrmSqlQuery::TfrmSqlQuery(QWidget* owner) : TfrmAnyDockable(owner) {
   BuildUpdatingBar();
   BuildViews();
   BuildMenus();
+  framework::ApplyActionIcons(this);
   layout->addWidget(plUpdating);
   layout->addWidget(pcView, 1);
   resize(760, 360);
