@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <climits>
 #include <cmath>
 
@@ -92,18 +94,21 @@ int ScaleByZoom(int v, int zoom) {
   return int(std::lround(v * 100.0 / zoom));
 }
 
-void PaintDataTypePicture(QPainter& painter, const QRectF& rect, int index, components::TTextCache& texts, int slot) {
-  struct TPicture {
-    QColor colour;
-    const char* glyph;
-  };
-  // VARCHAR2/CHAR, NUMBER/FLOAT, DATE, LONG, RAW, LONG RAW, MLSLABEL.
-  static const TPicture kPictures[] = {{QColor(40, 90, 200), "a"},  {QColor(30, 140, 60), "9"},
-                                       {QColor(200, 120, 20), "d"}, {QColor(120, 60, 160), "L"},
-                                       {QColor(120, 120, 120), "r"}, {QColor(80, 80, 80), "R"},
-                                       {QColor(170, 40, 40), "m"}};
-  if (index < 0 || index >= int(std::size(kPictures))) return;
-  const TPicture& picture = kPictures[index];
+namespace {
+
+struct TTypePicture {
+  QColor colour;
+  const char* glyph;
+};
+
+// VARCHAR2/CHAR, NUMBER/FLOAT, DATE, LONG, RAW, LONG RAW, MLSLABEL.
+const TTypePicture kTypePictures[] = {{QColor(40, 90, 200), "a"},   {QColor(30, 140, 60), "9"},
+                                      {QColor(200, 120, 20), "d"},  {QColor(120, 60, 160), "L"},
+                                      {QColor(120, 120, 120), "r"}, {QColor(80, 80, 80), "R"},
+                                      {QColor(170, 40, 40), "m"}};
+
+void PaintTypePictureShapes(QPainter& painter, const QRectF& rect, const TTypePicture& picture,
+                            components::TTextCache& texts, int slot) {
   painter.save();
   painter.setPen(QPen(picture.colour, 1));
   painter.setBrush(Qt::white);
@@ -114,6 +119,40 @@ void PaintDataTypePicture(QPainter& painter, const QRectF& rect, int index, comp
   painter.setFont(font);
   texts.DrawCentred(painter, slot, rect, QString::fromLatin1(picture.glyph));
   painter.restore();
+}
+
+// True when the painter puts pixels one to one onto a screen or an image: there a picture painted
+// once into a pixmap looks as painted anew. Printers, zoomed views and vector files get shapes.
+bool PaintsPixelsOneToOne(const QPainter& painter) {
+  const int type = painter.device() ? painter.device()->devType() : 0;
+  const bool raster = type == QInternal::Image || type == QInternal::Widget || type == QInternal::Pixmap;
+  return raster && painter.deviceTransform().type() <= QTransform::TxTranslate;
+}
+
+}  // namespace
+
+void PaintDataTypePicture(QPainter& painter, const QRectF& rect, int index, components::TTextCache& texts, int slot) {
+  if (index < 0 || index >= int(std::size(kTypePictures))) return;
+  const TTypePicture& picture = kTypePictures[index];
+  const QSize size = rect.size().toSize();
+  if (!PaintsPixelsOneToOne(painter) || size.isEmpty()) {
+    PaintTypePictureShapes(painter, rect, picture, texts, slot);
+    return;
+  }
+  // A diagram shows the same few pictures thousands of times: each is painted once per size.
+  const QString key = QStringLiteral("erdiagram-type-%1-%2x%3").arg(index).arg(size.width()).arg(size.height());
+  QPixmap pixmap;
+  if (!QPixmapCache::find(key, &pixmap)) {
+    pixmap = QPixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter onPixmap(&pixmap);
+    onPixmap.setRenderHints(painter.renderHints());
+    components::TTextCache own;
+    PaintTypePictureShapes(onPixmap, QRectF(QPointF(0, 0), QSizeF(size)), picture, own, 0);
+    onPixmap.end();
+    QPixmapCache::insert(key, pixmap);
+  }
+  painter.drawPixmap(rect.topLeft(), pixmap);
 }
 
 void PaintDataTypePicture(QPainter& painter, const QRectF& rect, int index) {

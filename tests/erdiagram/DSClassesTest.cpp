@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,53 @@ TEST(PaintTableShape, ShowsTheRowsThatFitAndOnlyKeysWhenKeyOnly) {
     }
     EXPECT_EQ(TextBands(image, y0 + 3, height - 3), c.bands) << c.pkOnly << " " << c.pkCount << " " << c.fitRows;
   }
+}
+
+// Paints data-type picture `index` at 100 % onto an image, or through a recorded picture as a
+// printer or vector file would get it, and returns the image.
+QImage TypePicture(int index, bool recorded) {
+  QImage image(20, 20, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (!recorded) {
+    PaintDataTypePicture(painter, QRectF(3, 3, 14, 14), index);
+    return image;
+  }
+  QPicture picture;
+  QPainter recorder(&picture);
+  recorder.setRenderHint(QPainter::Antialiasing);
+  PaintDataTypePicture(recorder, QRectF(3, 3, 14, 14), index);
+  recorder.end();
+  painter.drawPicture(0, 0, picture);
+  return image;
+}
+
+// The darkest pixel's colour: the picture's frame and letter.
+QRgb Ink(const QImage& image) {
+  QRgb ink = qRgb(255, 255, 255);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < qGray(ink)) ink = image.pixel(x, y);
+  return ink;
+}
+
+TEST(PaintDataTypePicture, EachTypeKeepsItsOwnPictureWhenPaintedAgain) {
+  // Text in blue, numbers in green, dates in orange, painted twice each: the second time comes from
+  // what the first kept, and must still be the type's own picture, as a printer would get it.
+  const QColor colours[] = {QColor(40, 90, 200), QColor(30, 140, 60), QColor(200, 120, 20)};
+  for (int index = 0; index < 3; ++index) {
+    const QImage first = TypePicture(index, false);
+    const QImage again = TypePicture(index, false);
+    EXPECT_EQ(first, again) << index;
+    const QColor ink = QColor::fromRgb(Ink(again));
+    const QColor printed = QColor::fromRgb(Ink(TypePicture(index, true)));
+    for (const QColor& seen : {ink, printed}) {
+      EXPECT_NEAR(seen.hueF(), colours[index].hueF(), 0.05) << index;
+    }
+  }
+  // An unknown type paints nothing.
+  EXPECT_EQ(Ink(TypePicture(7, false)), qRgb(255, 255, 255));
 }
 
 TEST(ScaleByZoom, KeepsScreenSizesAtAnyZoom) {
