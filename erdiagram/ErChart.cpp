@@ -1,5 +1,6 @@
 #include "erdiagram/ErChart.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
@@ -106,6 +107,16 @@ void TErChart::TidyUp() {
   m_diagram.TidyUpAll();
   Sync();
   m_chart.EndUpdate();
+}
+
+void TErChart::AutoLayout() {
+  m_diagram.AutoLayout(QFontMetrics(m_chart.ChartFont()).height());
+  Sync();
+}
+
+void TErChart::SetChartSize() {
+  m_diagram.SetChartSize();
+  Sync();
 }
 
 QSize TErChart::VisibleSize() const { return m_chart.viewport()->size(); }
