@@ -51,6 +51,9 @@ int ScaleByZoom(int v, int zoom);
 // Paints `table` in chart units with the origin at its shape's top-left corner; `rect` is the
 // shape's rectangle there and `background` the chart's background.
 void PaintTableShape(const TErTable& table, QPainter& painter, const QRectF& rect, int zoom, const QColor& background);
+// The height of a column row of a table shape in chart units, the text height the layout sizes
+// shapes by.
+int TableRowHeight();
 // Paints data-type picture `index` (0..6) into `rect`.
 void PaintDataTypePicture(QPainter& painter, const QRectF& rect, int index);
 

@@ -23,6 +23,8 @@ constexpr int kBlockBytes = kStringBytes + 4 * kIntegerBytes;
 // Positions and sizes far beyond any drawing: a value outside is damage, and keeps the sums of
 // the geometry within integers.
 constexpr qint32 kMaxCoordinate = 1 << 24;
+// Every table has a definition per subset: more subsets than this are damage.
+constexpr qint32 kMaxSubsets = 4096;
 // Files larger than this are not diagrams.
 constexpr qint64 kMaxFileBytes = qint64(256) << 20;
 
@@ -143,6 +145,7 @@ int TErTable::LoadFromStream(TSaveStream& stream, const TSubsetTabs& tabs) {
     def->Color = TWinColor(quint32(stream.ReadInteger()));
     def->PkOnly = stream.ReadBoolean();
     def->Visible = stream.ReadBoolean();
+    def->LinePoints.clear();
     const int points = stream.ReadCount(kPointBytes);
     for (int k = 0; k < points; ++k) {
       const QString fkName = stream.ReadString();
@@ -224,6 +227,7 @@ void TErDiagram::ReadFile(TSubsetTabs& tabs, TSaveStream& stream, QHash<const TE
   }
   const qint32 tabCount = stream.ReadInteger();
   if (tabCount < 2) Damaged(QStringLiteral("fewer than two subsets"));
+  if (tabCount > kMaxSubsets) Damaged(QStringLiteral("too many subsets"));
   const int userTabBytes = kStringBytes + (version >= 4 ? kIntegerBytes : 0);
   if (qint64(tabCount - 2) * userTabBytes > stream.Remaining()) Damaged(QStringLiteral("end of stream exceeded"));
   tabs = {first};

@@ -1,6 +1,5 @@
 #include "erdiagram/ErChart.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
@@ -110,7 +109,7 @@ void TErChart::TidyUp() {
 }
 
 void TErChart::AutoLayout() {
-  m_diagram.AutoLayout(QFontMetrics(m_chart.ChartFont()).height());
+  m_diagram.AutoLayout(TableRowHeight());
   Sync();
 }
 

@@ -121,6 +121,8 @@ void TfrmMain::mnuNewSubsetClick() {
   for (const TSubsetTab& tab : SubsetTabs()) {
     if (tab.Caption.compare(name, Qt::CaseInsensitive) == 0) throw platform::EErrorMessage(QStringLiteral("Duplicate identifier"));
   }
+  // The members start where the entire diagram shows them now.
+  if (m_shownSubset == kEntireDiagram) StoreShownSubset();
   const int index = tcSubsets->count() - 1;
   {
     const QSignalBlocker block(tcSubsets);

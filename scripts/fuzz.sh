@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-60}
-TARGETS=(fuzz_parser fuzz_translator)
+TARGETS=(fuzz_parser fuzz_translator fuzz_dgr)
 
 # Line tables are all a crash report needs; full debug information only when asked (BM_DEBUG_INFO=full).
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -27,11 +27,17 @@ status=0
 for target in "${TARGETS[@]}"; do
   corpus="$BUILD_DIR/fuzz-corpus/$target"
   mkdir -p "$corpus" "$BUILD_DIR/fuzz-artifacts"
-  echo "== $target for ${SECONDS_PER_TARGET}s"
-  # A target's own dictionary, else the SQL keywords of the parser's (every target reads SQL).
+  echo "== $target"
+  # A target's own dictionary, else the SQL keywords of the parser's.
   dict=(-dict=tests/sqllang/fuzz_parser.dict)
   for own in tests/*/"$target.dict"; do [ -f "$own" ] && dict=(-dict="$own"); done
-  if ! "$BUILD_DIR/fuzz/$target" "$corpus" "$SEEDS" -max_total_time="$SECONDS_PER_TARGET" -max_len=4096 "${dict[@]}" \
+  # A target's own seed folder, else the SQL seeds.
+  seeds="$SEEDS"
+  for own in tests/*/"$target.seeds"; do [ -d "$own" ] && seeds="$own"; done
+  # The diagram file reader is small: a short run covers it.
+  seconds=$SECONDS_PER_TARGET
+  if [ "$target" = fuzz_dgr ] && [ "$seconds" -gt 15 ]; then seconds=15; fi
+  if ! "$BUILD_DIR/fuzz/$target" "$corpus" "$seeds" -max_total_time="$seconds" -max_len=4096 "${dict[@]}" \
       -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$BUILD_DIR/fuzz-artifacts/$target-" -print_final_stats=1; then
     echo "== $target failed; see $BUILD_DIR/fuzz-artifacts" >&2
     status=1

@@ -14,4 +14,5 @@ $SUDO apt-get install -y --no-install-recommends \
   qtkeychain-qt6-dev gnome-keyring dbus dbus-x11 libsecret-tools \
   libxlsxwriter-dev \
   fonts-dejavu-core xvfb xauth x11-apps imagemagick \
-  libgl-dev libxkbcommon-dev
+  libgl-dev libxkbcommon-dev \
+  graphviz
