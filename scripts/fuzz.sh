@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each for FUZZ_SECONDS
-# (default 60) with a seed corpus from tests/fixtures. Exits non-zero when a target crashes.
+# (default 60) with a seed corpus from tests/fixtures and the inputs that once crashed a target
+# (tests/fuzz/<target>/, kept as regression inputs: each run tries them first). Exits non-zero
+# when a target crashes or hangs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-60}
-TARGETS=(fuzz_parser fuzz_translator fuzz_dgr)
+TARGETS=(fuzz_parser fuzz_translator fuzz_plsql fuzz_oci fuzz_dgr)
+# Inputs as long as a real script: deep expressions and long lists only show beyond a few KB.
+MAX_LEN=${FUZZ_MAX_LEN:-200000}
 
 # Line tables are all a crash report needs; full debug information only when asked (BM_DEBUG_INFO=full).
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -26,18 +30,26 @@ done < <(find tests/fixtures -name '*.sql' -print0)
 status=0
 for target in "${TARGETS[@]}"; do
   corpus="$BUILD_DIR/fuzz-corpus/$target"
+  regressions="tests/fuzz/$target"
   mkdir -p "$corpus" "$BUILD_DIR/fuzz-artifacts"
-  echo "== $target"
   # A target's own dictionary, else the SQL keywords of the parser's.
   dict=(-dict=tests/sqllang/fuzz_parser.dict)
   for own in tests/*/"$target.dict"; do [ -f "$own" ] && dict=(-dict="$own"); done
   # A target's own seed folder, else the SQL seeds.
   seeds="$SEEDS"
   for own in tests/*/"$target.seeds"; do [ -d "$own" ] && seeds="$own"; done
-  # The diagram file reader is small: a short run covers it.
   seconds=$SECONDS_PER_TARGET
-  if [ "$target" = fuzz_dgr ] && [ "$seconds" -gt 15 ]; then seconds=15; fi
-  if ! "$BUILD_DIR/fuzz/$target" "$corpus" "$seeds" -max_total_time="$seconds" -max_len=4096 "${dict[@]}" \
+  max_len=$MAX_LEN
+  # The diagram file reader is small: a short run with files of a few KB covers it.
+  if [ "$target" = fuzz_dgr ]; then
+    [ "$seconds" -gt 15 ] && seconds=15
+    max_len=4096
+  fi
+  echo "== $target for ${seconds}s"
+  extra=()
+  [ -d "$regressions" ] && extra=("$regressions")
+  if ! "$BUILD_DIR/fuzz/$target" "$corpus" "$seeds" "${extra[@]}" -max_total_time="$seconds" \
+      -max_len="$max_len" "${dict[@]}" \
       -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$BUILD_DIR/fuzz-artifacts/$target-" -print_final_stats=1; then
     echo "== $target failed; see $BUILD_DIR/fuzz-artifacts" >&2
     status=1

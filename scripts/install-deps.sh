@@ -9,7 +9,7 @@ $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build ccache pkg-config clang mold \
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6-dev \
   libqscintilla2-qt6-dev \
-  libsqlite3-dev sqlite3 zlib1g-dev libssl-dev libgmp-dev libmpfr-dev \
+  libsqlite3-dev sqlite3 zlib1g-dev libssl-dev libgmp-dev libmpfr-dev libpcre2-dev \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   qtkeychain-qt6-dev gnome-keyring dbus dbus-x11 libsecret-tools \
   libxlsxwriter-dev \

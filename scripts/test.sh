@@ -7,5 +7,5 @@ bash scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "${JOBS:-$(nproc)}"
 
-# In CI, a short run of the parser fuzzers as well (clang's libFuzzer).
-if [ "${CI:-}" = "true" ]; then FUZZ_SECONDS=${FUZZ_SECONDS:-30} bash scripts/fuzz.sh; fi
+# In CI, a short run of every fuzzer as well (clang's libFuzzer), its regression inputs first.
+if [ "${CI:-}" = "true" ]; then FUZZ_SECONDS=${FUZZ_SECONDS:-15} bash scripts/fuzz.sh; fi

@@ -54,14 +54,24 @@ ExprPtr ExprParser::ParseExpr() {
 }
 
 ExprPtr ExprParser::ParseOr() {
+  TokenCursor::ChainGuard chain(cur_);
   ExprPtr left = ParseAnd();
-  while (cur_.AcceptWord("OR")) left = FinishBinary(BinaryOp::Or, std::move(left), ParseAnd());
+  while (cur_.IsWord("OR")) {
+    chain.Link();
+    cur_.Take();
+    left = FinishBinary(BinaryOp::Or, std::move(left), ParseAnd());
+  }
   return left;
 }
 
 ExprPtr ExprParser::ParseAnd() {
+  TokenCursor::ChainGuard chain(cur_);
   ExprPtr left = ParseNot();
-  while (cur_.AcceptWord("AND")) left = FinishBinary(BinaryOp::And, std::move(left), ParseNot());
+  while (cur_.IsWord("AND")) {
+    chain.Link();
+    cur_.Take();
+    left = FinishBinary(BinaryOp::And, std::move(left), ParseNot());
+  }
   return left;
 }
 
@@ -205,6 +215,7 @@ std::vector<Identifier> ExprParser::ParseColumnPath() {
 }
 
 ExprPtr ExprParser::ParseAdditive() {
+  TokenCursor::ChainGuard chain(cur_);
   ExprPtr left = ParseMultiplicative();
   for (;;) {
     BinaryOp op;
@@ -212,18 +223,21 @@ ExprPtr ExprParser::ParseAdditive() {
     else if (cur_.IsOp(Op::Minus)) op = BinaryOp::Subtract;
     else if (cur_.IsOp(Op::Concat)) op = BinaryOp::Concat;
     else return left;
+    chain.Link();
     cur_.Take();
     left = FinishBinary(op, std::move(left), ParseMultiplicative());
   }
 }
 
 ExprPtr ExprParser::ParseMultiplicative() {
+  TokenCursor::ChainGuard chain(cur_);
   ExprPtr left = ParseUnary();
   for (;;) {
     BinaryOp op;
     if (cur_.IsOp(Op::Star)) op = BinaryOp::Multiply;
     else if (cur_.IsOp(Op::Slash)) op = BinaryOp::Divide;
     else return left;
+    chain.Link();
     cur_.Take();
     left = FinishBinary(op, std::move(left), ParseUnary());
   }

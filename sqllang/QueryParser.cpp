@@ -55,6 +55,7 @@ void ExprParser::ParseWith(Query& query) {
 }
 
 QueryExprPtr ExprParser::ParseSetExpr() {
+  TokenCursor::ChainGuard chain(cur_, TokenCursor::ChainGuard::Kind::SetOperations);
   QueryExprPtr left = ParseQueryTerm();
   for (;;) {
     SetOp op;
@@ -62,6 +63,7 @@ QueryExprPtr ExprParser::ParseSetExpr() {
     else if (cur_.IsWord("INTERSECT")) op = SetOp::Intersect;
     else if (cur_.IsWord("MINUS")) op = SetOp::Minus;
     else return left;
+    chain.Link();
     cur_.Take();
     if (op == SetOp::UnionAll) cur_.Take();
     auto node = std::make_unique<SetOperation>();
@@ -245,9 +247,11 @@ std::optional<JoinType> ExprParser::ParseJoinKeyword(bool& natural) {
 }
 
 TableRefPtr ExprParser::ParseFromItem() {
+  TokenCursor::ChainGuard chain(cur_);
   TableRefPtr left = ParseTablePrimary();
   bool natural = false;
   while (auto type = ParseJoinKeyword(natural)) {
+    chain.Link();
     auto join = std::make_unique<JoinRef>();
     join->span.begin = left->span.begin;
     join->type = *type;

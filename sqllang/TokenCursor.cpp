@@ -151,6 +151,12 @@ TokenCursor::DepthGuard::DepthGuard(TokenCursor& cursor) : cursor_(cursor) {
   }
 }
 
+void TokenCursor::ChainGuard::Link() {
+  if (count_ >= max_) cursor_.FailAt(ora::kRecursionTooDeep, cursor_.Peek().begin, std::to_string(kMaxDepth));
+  ++count_;
+  ++links_;
+}
+
 std::string StringValue(const Token& token) {
   std::string_view body = token.text;
   if (token.kind == TokenKind::QString) {

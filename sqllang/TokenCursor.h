@@ -67,12 +67,39 @@ class TokenCursor {
   };
   static constexpr int kMaxDepth = 200;
 
+  // Counts the links of a left-deep operator chain (a OR b OR ..., a + b - ..., joins; set
+  // operations apart) for as long as it lives. Such a chain becomes a tree as deep as it is long,
+  // which later passes walk; all the chains of a kind open at once may hold at most kMaxLinks
+  // (kMaxSetLinks for UNION, INTERSECT and MINUS) links together.
+  class ChainGuard {
+   public:
+    enum class Kind { Operators, SetOperations };
+    explicit ChainGuard(TokenCursor& cursor, Kind kind = Kind::Operators)
+        : cursor_(cursor), count_(kind == Kind::Operators ? cursor.links_ : cursor.setLinks_),
+          max_(kind == Kind::Operators ? kMaxLinks : kMaxSetLinks) {}
+    ~ChainGuard() { count_ -= links_; }
+    ChainGuard(const ChainGuard&) = delete;
+    ChainGuard& operator=(const ChainGuard&) = delete;
+    // One more operator at the cursor's token.
+    void Link();
+
+   private:
+    TokenCursor& cursor_;
+    int& count_;
+    int max_;
+    int links_ = 0;
+  };
+  static constexpr int kMaxLinks = 1000;
+  static constexpr int kMaxSetLinks = 4000;
+
  private:
   std::string_view text_;
   std::vector<Token> tokens_;
   std::vector<std::pair<std::size_t, Token>> hints_;  // (index of the token before, hint)
   std::size_t index_ = 0;
   int depth_ = 0;
+  int links_ = 0;
+  int setLinks_ = 0;
   bool semicolonEnds_ = false;
 };
 

@@ -12,6 +12,7 @@ struct Entry {
 
 constexpr Entry kMessages[] = {
     {1, "unique constraint violated"},
+    {36, "maximum number of recursive SQL levels (50) exceeded"},
     {54, "resource busy and acquire with NOWAIT specified or timeout expired"},
     {600, "internal error code"},
     {900, "invalid SQL statement"},
@@ -43,6 +44,7 @@ constexpr Entry kMessages[] = {
     {1733, "virtual column not allowed here"},
     {1735, "invalid ALTER TABLE option"},
     {1758, "table must be empty to add mandatory (NOT NULL) column"},
+    {1795, "maximum number of expressions in a list is 1000"},
     {1785, "ORDER BY item must be the number of a SELECT-list expression"},
     {1789, "query block has incorrect number of result columns"},
     {2260, "table can have only one primary key"},
@@ -74,6 +76,7 @@ constexpr Entry kMessages[] = {
     {1036, "illegal variable name/number"},
     {1086, "savepoint never established in this session or is invalid"},
     {1406, "fetched column value was truncated"},
+    {1455, "converting column overflows integer datatype"},
     {1484, "arrays can only be bound to PL/SQL statements"},
     {1435, "user does not exist"},
     {1722, "invalid number"},
@@ -84,6 +87,8 @@ constexpr Entry kMessages[] = {
     {1990, "cannot grant privilege"},
     {2248, "invalid option for ALTER SESSION"},
     {3114, "not connected to ORACLE"},
+    {4030, "out of process memory when trying to allocate bytes (PL/SQL, session memory)"},
+    {6500, "PL/SQL: storage error"},
     {6513, "PL/SQL: index for PL/SQL table out of range for host language array"},
     {12154, "TNS:could not resolve the connect identifier specified"},
     {12505, "TNS:listener does not currently know of SID given in connect descriptor"},

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "localdb/engine/DatabaseFile.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/StatementPool.h"
 
@@ -29,6 +30,7 @@ void CheckSqlite(int rc, sqlite3* db) {
 }
 
 SqliteConnection::SqliteConnection(const std::string& path, bool create, int lockTimeoutMs) {
+  if (!create) CheckDatabaseFileSize(path);
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {

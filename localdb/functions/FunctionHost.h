@@ -45,6 +45,9 @@ public:
     // all read it, so it must stay constant while one statement executes. StatementClock below is
     // the ready-made way to keep it.
     virtual DateTime StatementTime() const = 0;
+    // True once the running call has been broken (OCIBreak, Ctrl+C): long-running functions look
+    // here as they go and end with ORA-01013.
+    virtual bool BreakRequested() const { return false; }
 };
 
 // Keeps the statement time: the engine calls Fix() when a statement execution starts. The clock is

@@ -1,10 +1,20 @@
-// REGEXP_LIKE, REGEXP_SUBSTR, REGEXP_INSTR, REGEXP_REPLACE, REGEXP_COUNT over std::regex
-// (ECMAScript grammar; POSIX classes such as [[:alpha:]] work inside brackets as in Oracle).
+// REGEXP_LIKE, REGEXP_SUBSTR, REGEXP_INSTR, REGEXP_REPLACE, REGEXP_COUNT over PCRE2, whose matcher
+// keeps its backtracking state on the heap: no input string or pattern can exhaust the stack.
+// Oracle's dialect is POSIX extended expressions ([[:alpha:]] classes, back references \1..\9) with
+// the Perl extensions (\d \w \s and their negations, lazy quantifiers), which PCRE2 reads as they
+// stand. Patterns and strings are UTF-8: '.' stands for one character, positions count characters.
 // Match parameters: i (ignore case), c (case sensitive), n ('.' matches newline), m (multi-line),
-// x (ignore blanks in the pattern). Positions count characters; the pattern itself is matched on
-// UTF-8 bytes, so '.' stands for one byte of a multi-byte character.
+// x (blanks in the pattern are ignored).
+//
+// A match checks the session's break request as it goes (automatic callouts), so a runaway
+// backtracking pattern ends with ORA-01013 when the call is broken; its backtracking memory is
+// bounded and exceeding it raises ORA-04030.
 
-#include <regex>
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <cstdint>
+#include <memory>
 
 #include "localdb/functions/FunctionGroups.h"
 #include "localdb/functions/SqlCall.h"
@@ -14,31 +24,44 @@ namespace localdb {
 
 namespace {
 
+// The backtracking memory one match may use, in kibibytes.
+constexpr uint32_t kMatchHeapKib = 64 * 1024;
+// How many steps of a match pass between two looks at the break request.
+constexpr uint32_t kStepsPerBreakCheck = 4096;
+
 struct CompiledPattern {
+    ~CompiledPattern() { pcre2_code_free(code); }
     std::string key;
-    std::regex regex;
+    pcre2_code* code = nullptr;
 };
 
-OraError RegexError(const std::regex_error& e)
+OraError PatternError(int code)
 {
-    switch (e.code()) {
-    case std::regex_constants::error_paren: return OraError(12725);
-    case std::regex_constants::error_brack: return OraError(12726);
-    case std::regex_constants::error_range: return OraError(12728);
-    case std::regex_constants::error_ctype: return OraError(12729);
+    switch (code) {
+    case PCRE2_ERROR_MISSING_CLOSING_PARENTHESIS:
+    case PCRE2_ERROR_UNMATCHED_CLOSING_PARENTHESIS: return OraError(12725);
+    case PCRE2_ERROR_MISSING_SQUARE_BRACKET: return OraError(12726);
+    case PCRE2_ERROR_BAD_SUBPATTERN_REFERENCE: return OraError(12727, "invalid back reference in regular expression");
+    case PCRE2_ERROR_CLASS_RANGE_ORDER: return OraError(12728);
+    case PCRE2_ERROR_UNKNOWN_POSIX_CLASS:
+    case PCRE2_ERROR_POSIX_NO_SUPPORT_COLLATING: return OraError(12729);
     default: return OraError(12722);
     }
 }
 
-// Oracle's pattern in ECMAScript terms for the match parameter.
-std::string Rewrite(const std::string& pattern, bool dotAll, bool extended)
+// The pattern without the blanks the x parameter ignores (those outside bracket expressions and
+// not escaped).
+std::string WithoutBlanks(const std::string& pattern)
 {
     std::string out;
-    size_t bracketStart = std::string::npos;  // where the open bracket expression began
+    bool inBracket = false;
     for (size_t i = 0; i < pattern.size(); ++i) {
         const char ch = pattern[i];
-        if (bracketStart != std::string::npos) {
-            const bool first = i == bracketStart + 1 || (i == bracketStart + 2 && pattern[bracketStart + 1] == '^');
+        if (ch == '\\' && i + 1 < pattern.size()) {
+            out += pattern.substr(i++, 2);
+            continue;
+        }
+        if (inBracket) {
             if (ch == '[' && i + 1 < pattern.size() && pattern[i + 1] == ':') {
                 const size_t end = pattern.find(":]", i + 2);
                 if (end != std::string::npos) {
@@ -47,31 +70,26 @@ std::string Rewrite(const std::string& pattern, bool dotAll, bool extended)
                     continue;
                 }
             }
-            if (ch == ']' && !first)
-                bracketStart = std::string::npos;
-            out += ch;
-        } else if (ch == '\\' && i + 1 < pattern.size()) {
-            out += pattern.substr(i++, 2);
+            if (ch == ']' && out.back() != '[' && !(out.back() == '^' && out[out.size() - 2] == '['))
+                inBracket = false;
         } else if (ch == '[') {
-            bracketStart = i;
-            out += ch;
-        } else if (ch == '.' && dotAll) {
-            out += "[\\s\\S]";
-        } else if (!(extended && (ch == ' ' || ch == '\t' || ch == '\n'))) {
-            out += ch;
+            inBracket = true;
+        } else if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') {
+            continue;
         }
+        out += ch;
     }
     return out;
 }
 
-const std::regex& Compile(SqlCall& c, int patternArg, int matchArg)
+const pcre2_code* Compile(SqlCall& c, int patternArg, int matchArg)
 {
     const std::string match = c.Has(matchArg) && !c.IsNull(matchArg) ? c.Text(matchArg) : "";
     const std::string pattern = c.Text(patternArg);
     const std::string key = match + '\n' + pattern;
     if (auto* cached = static_cast<CompiledPattern*>(sqlite3_get_auxdata(c.Context(), patternArg)))
         if (cached->key == key)
-            return cached->regex;
+            return cached->code;
     bool icase = false, dotAll = false, multiline = false, extended = false;
     for (char m : match) {
         switch (m) {
@@ -83,25 +101,136 @@ const std::regex& Compile(SqlCall& c, int patternArg, int matchArg)
         default: throw OraError(1760);
         }
     }
-    auto flags = std::regex::ECMAScript;
+    uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_AUTO_CALLOUT;
     if (icase)
-        flags |= std::regex::icase;
-    if (multiline)
-        flags |= std::regex::multiline;
+        options |= PCRE2_CASELESS;
+    if (dotAll)
+        options |= PCRE2_DOTALL;
+    options |= multiline ? PCRE2_MULTILINE : PCRE2_DOLLAR_ENDONLY;
+    const std::string text = extended ? WithoutBlanks(pattern) : pattern;
     auto compiled = std::make_unique<CompiledPattern>();
     compiled->key = key;
-    try {
-        compiled->regex = std::regex(Rewrite(pattern, dotAll, extended), flags);
-    } catch (const std::regex_error& e) {
-        throw RegexError(e);
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), options, &error,
+                                   &errorOffset, nullptr);
+    if (!compiled->code) {
+        if (error == PCRE2_ERROR_NOMEMORY || error == PCRE2_ERROR_HEAP_FAILED)
+            throw std::bad_alloc();
+        throw PatternError(error);
     }
     CompiledPattern* raw = compiled.release();
     sqlite3_set_auxdata(c.Context(), patternArg, raw, [](void* p) { delete static_cast<CompiledPattern*>(p); });
     // SQLite may have destroyed it at once when it cannot keep auxiliary data; fetch it back.
     if (auto* kept = static_cast<CompiledPattern*>(sqlite3_get_auxdata(c.Context(), patternArg)))
-        return kept->regex;
+        return kept->code;
     throw std::bad_alloc();
 }
+
+// The matches of one pattern in one string, in order, searched from a start offset on: the string
+// from there on is what the pattern sees ('^' matches at the start offset). Empty matches count as
+// Oracle counts them: 'x*' in 'ab' matches before a, before b and at the end.
+class Matches {
+public:
+    Matches(SqlCall& c, const pcre2_code* code, const std::string& s, size_t from)
+        : host_(c.Host()), code_(code), subject_(reinterpret_cast<PCRE2_SPTR>(s.data()) + from),
+          length_(s.size() - from), from_(from)
+    {
+        data_.reset(pcre2_match_data_create_from_pattern(code, nullptr));
+        context_.reset(pcre2_match_context_create(nullptr));
+        if (!data_ || !context_)
+            throw std::bad_alloc();
+        pcre2_set_heap_limit(context_.get(), kMatchHeapKib);
+        pcre2_set_match_limit(context_.get(), UINT32_MAX);
+        pcre2_set_depth_limit(context_.get(), UINT32_MAX);
+        pcre2_set_callout(context_.get(), &Matches::Callout, this);
+    }
+
+    // The next match; false when there is none.
+    bool Next()
+    {
+        if (done_)
+            return false;
+        // After an empty match, first a non-empty one at the same place, else one character on.
+        uint32_t options = emptyLast_ ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+        for (;;) {
+            const int rc = pcre2_match(code_, subject_, length_, next_, options, data_.get(), context_.get());
+            if (rc >= 0) {
+                next_ = Ovector()[1];
+                emptyLast_ = Ovector()[0] == Ovector()[1];
+                return true;
+            }
+            if (rc != PCRE2_ERROR_NOMATCH)
+                Fail(rc);
+            if (options == 0 || next_ >= length_) {
+                done_ = true;
+                return false;
+            }
+            next_ = NextCharacter(next_);
+            options = 0;
+        }
+    }
+
+    bool Matched(int64_t group) const
+    {
+        return group >= 0 && group < static_cast<int64_t>(pcre2_get_ovector_count(data_.get())) &&
+               Ovector()[2 * group] != PCRE2_UNSET;
+    }
+    // Byte offsets of a matched group in the whole string.
+    size_t Begin(int64_t group) const { return from_ + Ovector()[2 * group]; }
+    size_t End(int64_t group) const { return from_ + Ovector()[2 * group + 1]; }
+    std::string Text(const std::string& s, int64_t group) const { return s.substr(Begin(group), End(group) - Begin(group)); }
+
+private:
+    struct FreeData {
+        void operator()(pcre2_match_data* d) const { pcre2_match_data_free(d); }
+    };
+    struct FreeContext {
+        void operator()(pcre2_match_context* m) const { pcre2_match_context_free(m); }
+    };
+
+    const PCRE2_SIZE* Ovector() const { return pcre2_get_ovector_pointer(data_.get()); }
+
+    size_t NextCharacter(size_t at) const
+    {
+        ++at;
+        while (at < length_ && (subject_[at] & 0xC0) == 0x80)
+            ++at;
+        return at;
+    }
+
+    [[noreturn]] static void Fail(int rc)
+    {
+        if (rc == PCRE2_ERROR_CALLOUT)
+            throw OraError(1013, "user requested cancel of current operation");
+        if (rc == PCRE2_ERROR_HEAPLIMIT)
+            throw OraError(4030, "out of process memory when trying to allocate " +
+                                     std::to_string(uint64_t{kMatchHeapKib} * 1024) + " bytes (regexp,match)");
+        if (rc == PCRE2_ERROR_NOMEMORY)
+            throw std::bad_alloc();
+        throw OraError(12722);
+    }
+
+    static int Callout(pcre2_callout_block*, void* self)
+    {
+        auto* matches = static_cast<Matches*>(self);
+        if (++matches->steps_ % kStepsPerBreakCheck != 0)
+            return 0;
+        return matches->host_.BreakRequested() ? PCRE2_ERROR_CALLOUT : 0;
+    }
+
+    FunctionHost& host_;
+    const pcre2_code* code_;
+    PCRE2_SPTR subject_;
+    size_t length_;
+    size_t from_;
+    std::unique_ptr<pcre2_match_data, FreeData> data_;
+    std::unique_ptr<pcre2_match_context, FreeContext> context_;
+    size_t next_ = 0;
+    uint32_t steps_ = 0;
+    bool emptyLast_ = false;
+    bool done_ = false;
+};
 
 // Byte offset of the 1-based character position in s (ORA-01428 when below 1).
 size_t ByteOffset(const std::string& s, int64_t position)
@@ -117,20 +246,6 @@ int64_t CharPosition(const std::string& s, size_t byteOffset)
     return static_cast<int64_t>(CharacterCount(std::string_view(s).substr(0, byteOffset))) + 1;
 }
 
-// The occurrence-th match at or after byte offset from; false when there is none.
-bool FindMatch(const std::string& s, const std::regex& re, size_t from, int64_t occurrence, std::smatch* out)
-{
-    if (from > s.size())
-        return false;
-    auto begin = s.cbegin() + static_cast<std::ptrdiff_t>(from);
-    for (std::sregex_iterator it(begin, s.cend(), re), end; it != end; ++it)
-        if (--occurrence == 0) {
-            *out = *it;
-            return true;
-        }
-    return false;
-}
-
 int64_t Occurrence(SqlCall& c, int arg)
 {
     const int64_t n = c.Has(arg) && !c.IsNull(arg) ? c.Integer(arg) : 1;
@@ -139,12 +254,22 @@ int64_t Occurrence(SqlCall& c, int arg)
     return n;
 }
 
+// Moves matches on to their occurrence-th; false when there are fewer.
+bool FindOccurrence(Matches& matches, int64_t occurrence)
+{
+    while (matches.Next())
+        if (--occurrence == 0)
+            return true;
+    return false;
+}
+
 void RegexpLike(SqlCall& c)
 {
     if (c.IsNull(0) || c.IsNull(1))
         return c.ResultNull();
     const std::string s = c.Text(0);
-    c.ResultInteger(std::regex_search(s, Compile(c, 1, 2)) ? 1 : 0);
+    Matches matches(c, Compile(c, 1, 2), s, 0);
+    c.ResultInteger(matches.Next() ? 1 : 0);
 }
 
 // (s, pattern [, position [, occurrence [, match [, subexpression]]]])
@@ -153,13 +278,15 @@ void RegexpSubstr(SqlCall& c)
     if (c.IsNull(0) || c.IsNull(1))
         return c.ResultNull();
     const std::string s = c.Text(0);
-    const std::regex& re = Compile(c, 1, 4);
+    const pcre2_code* code = Compile(c, 1, 4);
     const size_t from = ByteOffset(s, c.Has(2) ? c.Integer(2) : 1);
     const int64_t group = c.Has(5) ? c.Integer(5) : 0;
-    std::smatch m;
-    if (!FindMatch(s, re, from, Occurrence(c, 3), &m) || group < 0 || group >= static_cast<int64_t>(m.size()))
+    if (from > s.size())
         return c.ResultNull();
-    c.ResultText(m[group].str());
+    Matches matches(c, code, s, from);
+    if (!FindOccurrence(matches, Occurrence(c, 3)) || !matches.Matched(group))
+        return c.ResultNull();
+    c.ResultText(matches.Text(s, group));
 }
 
 // (s, pattern [, position [, occurrence [, return_option [, match [, subexpression]]]]])
@@ -168,20 +295,20 @@ void RegexpInstr(SqlCall& c)
     if (c.IsNull(0) || c.IsNull(1))
         return c.ResultNull();
     const std::string s = c.Text(0);
-    const std::regex& re = Compile(c, 1, 5);
+    const pcre2_code* code = Compile(c, 1, 5);
     const size_t from = ByteOffset(s, c.Has(2) ? c.Integer(2) : 1);
     const bool after = c.Has(4) && c.Integer(4) != 0;
     const int64_t group = c.Has(6) ? c.Integer(6) : 0;
-    std::smatch m;
-    if (!FindMatch(s, re, from, Occurrence(c, 3), &m) || group < 0 || group >= static_cast<int64_t>(m.size()) ||
-        !m[group].matched)
+    if (from > s.size())
         return c.ResultInteger(0);
-    const size_t offset = from + static_cast<size_t>(m.position(group)) + (after ? m.length(group) : 0);
-    c.ResultInteger(CharPosition(s, offset));
+    Matches matches(c, code, s, from);
+    if (!FindOccurrence(matches, Occurrence(c, 3)) || !matches.Matched(group))
+        return c.ResultInteger(0);
+    c.ResultInteger(CharPosition(s, after ? matches.End(group) : matches.Begin(group)));
 }
 
 // Oracle's replacement text: \1..\9 are groups, \\ a backslash.
-std::string Expand(const std::string& replacement, const std::smatch& m)
+std::string Expand(const std::string& replacement, const std::string& s, const Matches& m)
 {
     std::string out;
     for (size_t i = 0; i < replacement.size(); ++i) {
@@ -189,8 +316,8 @@ std::string Expand(const std::string& replacement, const std::smatch& m)
         if (ch == '\\' && i + 1 < replacement.size()) {
             const char next = replacement[++i];
             if (next >= '1' && next <= '9') {
-                const auto group = static_cast<size_t>(next - '0');
-                out += group < m.size() ? m[group].str() : "";
+                if (m.Matched(next - '0'))
+                    out += m.Text(s, next - '0');
             } else {
                 out += next;
             }
@@ -209,7 +336,7 @@ void RegexpReplace(SqlCall& c)
     const std::string s = c.Text(0);
     if (c.IsNull(1))
         return c.ResultText(s);
-    const std::regex& re = Compile(c, 1, 5);
+    const pcre2_code* code = Compile(c, 1, 5);
     const std::string replacement = c.Has(2) && !c.IsNull(2) ? c.Text(2) : "";
     const size_t from = ByteOffset(s, c.Has(3) ? c.Integer(3) : 1);
     const int64_t occurrence = c.Has(4) ? c.Integer(4) : 0;
@@ -220,14 +347,14 @@ void RegexpReplace(SqlCall& c)
     std::string out = s.substr(0, from);
     size_t copied = from;
     int64_t seen = 0;
-    const auto begin = s.cbegin() + static_cast<std::ptrdiff_t>(from);
-    for (std::sregex_iterator it(begin, s.cend(), re), end; it != end; ++it) {
+    Matches matches(c, code, s, from);
+    while (matches.Next()) {
         ++seen;
         if (occurrence != 0 && seen != occurrence)
             continue;
-        const size_t at = from + static_cast<size_t>(it->position());
-        out += s.substr(copied, at - copied) + Expand(replacement, *it);
-        copied = at + static_cast<size_t>(it->length());
+        out.append(s, copied, matches.Begin(0) - copied);
+        out += Expand(replacement, s, matches);
+        copied = matches.End(0);
         if (occurrence != 0)
             break;
     }
@@ -240,12 +367,15 @@ void RegexpCount(SqlCall& c)
     if (c.IsNull(0) || c.IsNull(1))
         return c.ResultNull();
     const std::string s = c.Text(0);
-    const std::regex& re = Compile(c, 1, 3);
+    const pcre2_code* code = Compile(c, 1, 3);
     const size_t from = ByteOffset(s, c.Has(2) ? c.Integer(2) : 1);
     if (from > s.size())
         return c.ResultInteger(0);
-    const auto begin = s.cbegin() + static_cast<std::ptrdiff_t>(from);
-    c.ResultInteger(std::distance(std::sregex_iterator(begin, s.cend(), re), std::sregex_iterator()));
+    Matches matches(c, code, s, from);
+    int64_t count = 0;
+    while (matches.Next())
+        ++count;
+    c.ResultInteger(count);
 }
 
 constexpr ScalarSpec kRegexpSpecs[] = {

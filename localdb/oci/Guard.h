@@ -1,7 +1,9 @@
 #pragma once
 // Every OCI entry point runs its body through Guarded: exceptions become the error handle's
-// ORA error and the OCI_ERROR status, so no exception ever crosses the C boundary.
+// ORA error (when the call has one) and the OCI_ERROR status, so no exception ever crosses the C
+// boundary, running out of memory included.
 #include <exception>
+#include <new>
 #include <string>
 
 #include "localdb/engine/DbError.h"
@@ -17,8 +19,12 @@ sword Guarded(OCIError* err, F&& body) {
     return body();
   } catch (const OraError& e) {
     SetError(err, e);
+  } catch (const std::bad_alloc&) {
+    SetError(err, DbError(4030, "out of process memory when trying to allocate memory (call,heap)"));
   } catch (const std::exception& e) {
     SetError(err, DbError(600, std::string("internal error code, arguments: [") + e.what() + "]"));
+  } catch (...) {
+    SetError(err, DbError(600, "internal error code, arguments: [unknown exception]"));
   }
   return OCI_ERROR;
 }

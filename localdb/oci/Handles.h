@@ -1,6 +1,8 @@
 #pragma once
 // The objects behind OCI's opaque handles and descriptors. Every one starts with its handle type,
-// so a call given the wrong kind of handle answers OCI_INVALID_HANDLE instead of misreading it.
+// so a call given the wrong kind of handle answers OCI_INVALID_HANDLE instead of misreading it, and
+// every one is listed as live from its allocation to its free: a freed handle (freed twice, or one a
+// service context still names) is never read again.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,16 +18,22 @@
 namespace localdb::oci {
 
 struct Handle {
-  explicit Handle(ub4 type) : handleType(type) {}
-  virtual ~Handle() = default;
-  const ub4 handleType;
+  explicit Handle(ub4 type);
+  virtual ~Handle();
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ub4 handleType;  // 0 once freed
 };
 
-// The handle as T when it is one of kind type, else nullptr.
+// True while handle is a handle of this library that has not been freed.
+bool IsLive(const void* handle);
+
+// The handle as T when it is a live one of kind type, else nullptr.
 template <typename T>
 T* As(const void* handle, ub4 type) {
+  if (!handle || !IsLive(handle)) return nullptr;
   auto* base = static_cast<Handle*>(const_cast<void*>(handle));
-  return base && base->handleType == type ? static_cast<T*>(base) : nullptr;
+  return base->handleType == type ? static_cast<T*>(base) : nullptr;
 }
 
 }  // namespace localdb::oci

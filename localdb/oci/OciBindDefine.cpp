@@ -40,7 +40,8 @@ sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnpp, OCIError* errhp, ub4 po
                      ub2 dty, void* indp, ub2* rlenp, ub2* rcodep, ub4 mode) {
   if (!As<OCIStmt>(stmtp, OCI_HTYPE_STMT) || !defnpp) return OCI_INVALID_HANDLE;
   return Guarded(errhp, [&]() -> sword {
-    if (position < 1) throw DbError(24334, "no descriptor for this position");
+    // A select list has at most 1000 columns.
+    if (position < 1 || position > 1000) throw DbError(24334, "no descriptor for this position");
     if (stmtp->defines.size() < position) stmtp->defines.resize(position);
     auto& slot = stmtp->defines[position - 1];
     if (!slot) slot = std::make_unique<OCIDefine>();

@@ -33,7 +33,7 @@ std::string Text(const OraText* text, ub4 length) {
 }
 
 const ConnectTarget& AttachedTarget(OCISvcCtx* svc) {
-  if (!svc->server || !svc->server->target) throw DbError(3114);
+  if (!As<OCIServer>(svc->server, OCI_HTYPE_SERVER) || !svc->server->target) throw DbError(3114);
   return *svc->server->target;
 }
 
@@ -168,7 +168,7 @@ sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4) {
 sword OCIBreak(void* hndlp, OCIError* errhp) {
   std::shared_ptr<Session> session;
   if (auto* svc = As<OCISvcCtx>(hndlp, OCI_HTYPE_SVCCTX)) {
-    if (svc->userSession) session = svc->userSession->session;
+    if (auto* user = As<OCISession>(svc->userSession, OCI_HTYPE_SESSION)) session = user->session;
   } else if (auto* server = As<OCIServer>(hndlp, OCI_HTYPE_SERVER)) {
     session = server->session.lock();
   } else {

@@ -1,4 +1,5 @@
 // Environment, handles, descriptors, errors and the client version.
+#include <cstdlib>
 #include <cstring>
 
 #include "localdb/debug/DebugPackage.h"
@@ -11,15 +12,21 @@ using namespace localdb::oci;
 namespace localdb::oci {
 
 void SetError(OCIError* err, const OraError& error) {
-  if (!err) return;
+  if (!As<OCIError>(err, OCI_HTYPE_ERROR)) return;
   err->code = error.Code();
-  err->text = error.what();
+  try {
+    err->text = error.what();
+  } catch (const std::bad_alloc&) {
+    err->text.clear();  // the code alone, when not even the message fits
+  }
   err->offset = static_cast<ub2>(ErrorOffset(error));
 }
 
 std::shared_ptr<Session> SharedSessionOf(OCISvcCtx* svc) {
-  if (!svc || !svc->userSession || !svc->userSession->session) throw DbError(1012);
-  return svc->userSession->session;
+  // The session handle may have been freed while the service context still names it.
+  auto* user = svc ? As<OCISession>(svc->userSession, OCI_HTYPE_SESSION) : nullptr;
+  if (!user || !user->session) throw DbError(1012);
+  return user->session;
 }
 
 Session& SessionOf(OCISvcCtx* svc) { return *SharedSessionOf(svc); }
@@ -27,12 +34,19 @@ Session& SessionOf(OCISvcCtx* svc) { return *SharedSessionOf(svc); }
 EngineConfig DefaultEngineConfig() {
   EngineConfig config;
   config.sessionOptions.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
+  // LOCALDB_PLSQL_MEMORY_MB, when set to a positive number, is each session's PL/SQL memory limit.
+  if (const char* limit = std::getenv("LOCALDB_PLSQL_MEMORY_MB")) {
+    char* end = nullptr;
+    const unsigned long long mebibytes = std::strtoull(limit, &end, 10);
+    if (end != limit && *end == '\0' && mebibytes > 0 && mebibytes < (1ull << 40))
+      config.sessionOptions.plsqlMemoryLimit = static_cast<std::size_t>(mebibytes) << 20;
+  }
   // The sessions of one environment can debug each other.
   debug::AddDebugPackages(config.sessionOptions, std::make_shared<debug::DebugDirectory>());
   return config;
 }
 
-OCIEnv* CreateEnvironment(EngineConfig config) { return new OCIEnv(std::move(config)); }
+OCIEnv* CreateEnvironment(EngineConfig config) { return std::make_unique<OCIEnv>(std::move(config)).release(); }
 
 }  // namespace localdb::oci
 
@@ -45,49 +59,59 @@ sword OCIEnvNlsCreate(OCIEnv** envhpp, ub4, void*, void* (*)(void*, size_t), voi
   // UTF-8 is the only client character set localdb speaks (0 means the default, which is UTF-8).
   auto utf8 = [](ub2 id) { return id == 0 || id == OCI_AL32UTF8_CHARSET_ID; };
   if (!utf8(charset) || !utf8(ncharset)) return OCI_ERROR;
-  *envhpp = CreateEnvironment(DefaultEngineConfig());
-  return OCI_SUCCESS;
+  return Guarded(nullptr, [&]() -> sword {
+    *envhpp = CreateEnvironment(DefaultEngineConfig());
+    return OCI_SUCCESS;
+  });
 }
 
 sword OCIHandleAlloc(const void* parenth, void** hndlpp, ub4 type, size_t, void**) {
   auto* env = As<OCIEnv>(parenth, OCI_HTYPE_ENV);
   if (!env || !hndlpp) return OCI_INVALID_HANDLE;
-  switch (type) {
-    case OCI_HTYPE_ERROR: *hndlpp = new OCIError(); break;
-    case OCI_HTYPE_SERVER: *hndlpp = new OCIServer(env); break;
-    case OCI_HTYPE_SESSION: *hndlpp = new OCISession(env); break;
-    case OCI_HTYPE_SVCCTX: *hndlpp = new OCISvcCtx(env); break;
-    case OCI_HTYPE_STMT: *hndlpp = new OCIStmt(); break;
-    default: return OCI_INVALID_HANDLE;
-  }
-  return OCI_SUCCESS;
+  return Guarded(nullptr, [&]() -> sword {
+    switch (type) {
+      case OCI_HTYPE_ERROR: *hndlpp = std::make_unique<OCIError>().release(); break;
+      case OCI_HTYPE_SERVER: *hndlpp = std::make_unique<OCIServer>(env).release(); break;
+      case OCI_HTYPE_SESSION: *hndlpp = std::make_unique<OCISession>(env).release(); break;
+      case OCI_HTYPE_SVCCTX: *hndlpp = std::make_unique<OCISvcCtx>(env).release(); break;
+      case OCI_HTYPE_STMT: *hndlpp = std::make_unique<OCIStmt>().release(); break;
+      default: return OCI_INVALID_HANDLE;
+    }
+    return OCI_SUCCESS;
+  });
 }
 
 sword OCIHandleFree(void* hndlp, ub4 type) {
   auto* handle = As<Handle>(hndlp, type);
   if (!handle || type == OCI_HTYPE_BIND || type == OCI_HTYPE_DEFINE) return OCI_INVALID_HANDLE;
-  if (auto* user = As<OCISession>(hndlp, OCI_HTYPE_SESSION)) {
-    std::fill(user->password.begin(), user->password.end(), '\0');
-  }
-  delete handle;
-  return OCI_SUCCESS;
+  return Guarded(nullptr, [&]() -> sword {
+    if (auto* user = As<OCISession>(hndlp, OCI_HTYPE_SESSION)) {
+      std::fill(user->password.begin(), user->password.end(), '\0');
+    }
+    delete handle;
+    return OCI_SUCCESS;
+  });
 }
 
 sword OCIDescriptorAlloc(const void* parenth, void** descpp, ub4 type, size_t, void**) {
   if (!As<OCIEnv>(parenth, OCI_HTYPE_ENV) || !descpp) return OCI_INVALID_HANDLE;
   if (type != OCI_DTYPE_LOB) return OCI_INVALID_HANDLE;
-  *descpp = new OCILobLocator();
-  return OCI_SUCCESS;
+  return Guarded(nullptr, [&]() -> sword {
+    *descpp = std::make_unique<OCILobLocator>().release();
+    return OCI_SUCCESS;
+  });
 }
 
 sword OCIDescriptorFree(void* descp, ub4 type) {
-  if (auto* lob = As<OCILobLocator>(descp, OCI_DTYPE_LOB); lob && type == OCI_DTYPE_LOB) {
-    delete lob;
-    return OCI_SUCCESS;
-  }
-  // Parameter descriptors belong to their statement and go with it.
-  if (As<OCIParam>(descp, OCI_DTYPE_PARAM) && type == OCI_DTYPE_PARAM) return OCI_SUCCESS;
-  return OCI_INVALID_HANDLE;
+  return Guarded(nullptr, [&]() -> sword {
+    if (auto* lob = As<OCILobLocator>(descp, OCI_DTYPE_LOB); lob && type == OCI_DTYPE_LOB) {
+      delete lob;
+      return OCI_SUCCESS;
+    }
+    // Parameter descriptors belong to their statement and go with it.
+    if (As<OCIParam>(descp, OCI_DTYPE_PARAM) && type == OCI_DTYPE_PARAM) return OCI_SUCCESS;
+    return OCI_INVALID_HANDLE;
+  });
 }
 
 sword OCIErrorGet(void* hndlp, ub4 recordno, OraText*, sb4* errcodep, OraText* bufp, ub4 bufsiz, ub4 type) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "localdb/engine/DbError.h"
@@ -38,8 +39,14 @@ Value ReadFloat(const unsigned char* p, sb4 size) {
 // Element i of a bind as a value; a text reuses the room of the text value held before.
 void ReadBindInto(const OCIBind& bind, ub4 i, Value& value) {
   if (bind.indicators && ReadAt<sb2>(bind.indicators, sizeof(sb2), i) == -1) return void(value = Value::Null());
-  const auto* p = static_cast<const unsigned char*>(bind.value) + static_cast<size_t>(bind.valueSize) * i;
-  const size_t length = bind.lengths ? bind.lengths[i] : static_cast<size_t>(std::max<sb4>(bind.valueSize, 0));
+  // No buffer is a NULL value.
+  if (!bind.value) return void(value = Value::Null());
+  const size_t capacity = static_cast<size_t>(std::max<sb4>(bind.valueSize, 0));
+  const auto* p = static_cast<const unsigned char*>(bind.value) + capacity * i;
+  const size_t length = bind.lengths ? bind.lengths[i] : capacity;
+  // A length beyond the buffer would read past it.
+  if (length > capacity && bind.type != SQLT_CLOB && bind.type != SQLT_BLOB)
+    throw DbError(1459, "invalid length for variable character string");
   const auto text = [&](size_t n) { value.AssignText(std::string_view(reinterpret_cast<const char*>(p), n)); };
   switch (bind.type) {
     case SQLT_CHR:
@@ -59,7 +66,9 @@ void ReadBindInto(const OCIBind& bind, ub4 i, Value& value) {
       return;
     case SQLT_CLOB:
     case SQLT_BLOB: {
-      const auto* lob = ReadAt<OCILobLocator*>(bind.value, sizeof(OCILobLocator*), i);
+      const auto* given = ReadAt<OCILobLocator*>(bind.value, sizeof(OCILobLocator*), i);
+      const auto* lob = As<OCILobLocator>(given, OCI_DTYPE_LOB);
+      if (given && !lob) throw DbError(22275, "invalid LOB locator specified");
       if (!lob)
         value = Value::Null();
       else if (bind.type == SQLT_CLOB)
@@ -119,6 +128,25 @@ void PutScalar(const Slot& slot, T value) {
   slot.Code(0);
 }
 
+// An integer of size bytes (1, 2, 4 or 8) holding value; ORA-01455 when it does not fit.
+void PutInteger(const Slot& slot, const Number& number, size_t size) {
+  const Number whole = number.isInteger ? number : FromDecimal(RoundDecimal(number.decimal, 0));
+  // Beyond 64 bits the rounded value stays a decimal.
+  if (!whole.isInteger) throw DbError(1455);
+  const int64_t v = whole.integer;
+  auto fits = [v](auto sample) {
+    using T = decltype(sample);
+    return v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max();
+  };
+  switch (size) {
+    case 8: return PutScalar<int64_t>(slot, v);
+    case 4: if (!fits(int32_t{})) throw DbError(1455); return PutScalar<int32_t>(slot, static_cast<int32_t>(v));
+    case 2: if (!fits(int16_t{})) throw DbError(1455); return PutScalar<int16_t>(slot, static_cast<int16_t>(v));
+    case 1: if (!fits(int8_t{})) throw DbError(1455); return PutScalar<int8_t>(slot, static_cast<int8_t>(v));
+    default: throw DbError(1460, "unimplemented or unreasonable conversion requested");
+  }
+}
+
 Value AsNumber(const Value& value) { return value.IsText() ? ParseNumberText(value.AsText()) : value; }
 
 std::string BytesOf(const Value& value, const ColumnType& type, const NlsSettings& nls) {
@@ -156,9 +184,16 @@ bool WriteValue(const Slot& slot, const Value& value, const ColumnType& type, co
     PutDynamic(slot, value.IsNull() ? std::string() : BytesOf(value, type, nls), value.IsNull());
     return false;
   }
+  // A buffer the client never gave is not written to.
+  if (!d.value) throw DbError(1009, "missing mandatory parameter");
+  const size_t size = static_cast<size_t>(std::max<sb4>(d.valueSize, 0));
   if (d.type == SQLT_CLOB || d.type == SQLT_BLOB) {
-    auto* lob = *reinterpret_cast<OCILobLocator**>(slot.Buffer());
-    if (!lob) throw DbError(24374, "define not done before fetch or execute and fetch");
+    if (size < sizeof(OCILobLocator*)) throw DbError(1460, "unimplemented or unreasonable conversion requested");
+    OCILobLocator* given = nullptr;
+    std::memcpy(&given, slot.Buffer(), sizeof given);
+    auto* lob = As<OCILobLocator>(given, OCI_DTYPE_LOB);
+    if (!given) throw DbError(24374, "define not done before fetch or execute and fetch");
+    if (!lob) throw DbError(22275, "invalid LOB locator specified");
     lob->character = d.type == SQLT_CLOB;
     lob->temporary = false;
     lob->data = value.IsNull() ? std::string() : BytesOf(value, type, nls);
@@ -173,7 +208,6 @@ bool WriteValue(const Slot& slot, const Value& value, const ColumnType& type, co
     slot.Code(1405);
     return false;
   }
-  const size_t size = static_cast<size_t>(std::max<sb4>(d.valueSize, 0));
   switch (d.type) {
     case SQLT_CHR:
     case SQLT_LNG:
@@ -185,18 +219,13 @@ bool WriteValue(const Slot& slot, const Value& value, const ColumnType& type, co
     case SQLT_STR:
       if (size == 0) throw DbError(1406);
       return PutBytes(slot, BytesOf(value, type, nls), size - 1, true, false);
-    case SQLT_INT: {
-      const Number number = AsNumber(value).ToNumber();
-      const int64_t v = number.isInteger ? number.integer : TruncatedInteger(FromDecimal(RoundDecimal(number.decimal, 0)));
-      if (size == 8) PutScalar<int64_t>(slot, v);
-      else if (size == 4) PutScalar<int32_t>(slot, static_cast<int32_t>(v));
-      else if (size == 2) PutScalar<int16_t>(slot, static_cast<int16_t>(v));
-      else PutScalar<int8_t>(slot, static_cast<int8_t>(v));
+    case SQLT_INT:
+      PutInteger(slot, AsNumber(value).ToNumber(), size);
       return false;
-    }
     case SQLT_FLT:
       if (size == 4) PutScalar<float>(slot, static_cast<float>(AsNumber(value).AsDouble()));
-      else PutScalar<double>(slot, AsNumber(value).AsDouble());
+      else if (size == 8) PutScalar<double>(slot, AsNumber(value).AsDouble());
+      else throw DbError(1460, "unimplemented or unreasonable conversion requested");
       return false;
     case SQLT_VNU:
     case SQLT_NUM: {

@@ -1,6 +1,7 @@
 // Names, elements, assignment targets, collection methods and calls of local subprograms.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "localdb/plsql/Interpreter.h"
@@ -40,6 +41,19 @@ inline void FollowFields(const std::vector<Identifier>& parts, size_t& i, Datum*
 
 }  // namespace
 
+namespace {
+
+// What count elements of a collection take at least (map node and value).
+size_t ElementsBytes(size_t count) { return count * (sizeof(Datum) + 48); }
+
+}  // namespace
+
+void Interpreter::CheckMemory(size_t bytes) const {
+  if (bytes > session_.PlsqlMemoryLimit())
+    throw PlsqlError(4030, "out of process memory when trying to allocate " + std::to_string(bytes) +
+                               " bytes (PL/SQL,session memory)");
+}
+
 Datum* Interpreter::Element(Datum& coll, const Datum& key, bool create) {
   if (!coll.IsCollection()) throw PlsqlError(6550, "PLS-00222: no function with this name exists in this scope");
   Collection& c = coll.AsCollection();
@@ -50,6 +64,7 @@ Datum* Interpreter::Element(Datum& coll, const Datum& key, bool create) {
     auto it = c.byText.find(k);
     if (it != c.byText.end()) return &it->second;
     if (!create) throw PlsqlError(1403, "no data found");
+    CheckMemory(ElementsBytes(c.byText.size() + 1) + k.size());
     return &(c.byText[k] = DefaultFor(c.type->element));
   }
   Datum n = ToNumber(key);
@@ -62,6 +77,7 @@ Datum* Interpreter::Element(Datum& coll, const Datum& key, bool create) {
   auto it = c.byInt.find(k);
   if (it != c.byInt.end()) return &it->second;
   if (!create || c.type->kind != Kind::IndexBy) throw PlsqlError(1403, "no data found");
+  CheckMemory(ElementsBytes(c.byInt.size() + 1));
   return &(c.byInt[k] = DefaultFor(c.type->element));
 }
 
@@ -133,7 +149,7 @@ void Interpreter::Store(Target& t, Datum value) {
   // Values that need no conversion (a number into an unconstrained NUMBER, ...) go in as they are.
   const TypeInfo::Kind kind = t.type->kind;
   const bool asIs = kind == Kind::Any || (kind == Kind::Number && !t.type->hasScale && value.IsNumber()) ||
-                    (kind == Kind::Integer && value.IsInt()) || (kind == Kind::Boolean && value.IsBool());
+                    (kind == Kind::Integer && value.IsInt() && value.AsInt() >= INT32_MIN && value.AsInt() <= INT32_MAX) || (kind == Kind::Boolean && value.IsBool());
   Datum converted = asIs ? std::move(value) : Convert(value, t.type);
   if (t.variable && t.variable->notNull && converted.IsNull() && t.datum == &t.variable->value) throw ValueError("");
   *t.datum = std::move(converted);
@@ -198,6 +214,7 @@ bool Interpreter::CollectionMethod(Datum& d, const std::string& m, const std::ve
     int64_t n = args.empty() ? 1 : std::llround(ToNumber(arg(0)).AsDouble());
     int64_t last = c.byInt.empty() ? 0 : c.byInt.rbegin()->first;
     if (c.type->kind == Kind::Varray && last + n > c.type->limit) throw PlsqlError(6532, "Subscript outside of limit");
+    CheckMemory(ElementsBytes(c.byInt.size() + static_cast<size_t>(std::max<int64_t>(n, 0))));
     Datum copy = args.size() > 1 ? *Element(d, arg(1), false) : DefaultFor(c.type->element);
     for (int64_t i = 1; i <= n; ++i) c.byInt[last + i] = copy;
   } else if (m == "TRIM") {
@@ -316,7 +333,8 @@ Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, co
     else throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + sub.heading.name.name + "'");
     v.constant = params[p].mode == ParamMode::In;
   }
-  if (++depth_ > 1000) throw PlsqlError(6500, "PL/SQL: storage error");
+  if (depth_ >= 1000) throw PlsqlError(6500, "PL/SQL: storage error");
+  ++depth_;
   const std::string_view callerText = text_;
   // A stored unit runs with its owner's rights until it returns (or fails).
   std::optional<Session::DefinerRights> rights;

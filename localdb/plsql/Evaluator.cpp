@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "localdb/engine/StackDepth.h"
 #include "localdb/plsql/Interpreter.h"
 #include "localdb/session/Session.h"
 #include "localdb/values/DateFormat.h"
@@ -49,6 +50,7 @@ Datum Interpreter::Eval(const Expr& e) {
 }
 
 Datum Interpreter::EvalOther(const Expr& e) {
+  CheckStackDepth(6500);
   switch (e.kind) {
     case ExprKind::Bind: {
       if (Datum* row = TriggerRecord(As<BindExpr>(e).name)) return *row;
@@ -169,6 +171,7 @@ Datum Interpreter::EvalCase(const CaseExpr& e) {
 }
 
 Datum Interpreter::EvalBinary(const BinaryExpr& e) {
+  CheckStackDepth(6500);
   if (e.op == BinaryOp::And || e.op == BinaryOp::Or) {
     Datum a = Eval(*e.left);
     bool isAnd = e.op == BinaryOp::And;
@@ -182,7 +185,9 @@ Datum Interpreter::EvalBinary(const BinaryExpr& e) {
   Datum b = Eval(*e.right);
   switch (e.op) {
     case BinaryOp::Concat: {
-      std::string s = ToText(a) + ToText(b);
+      std::string left = ToText(a), right = ToText(b);
+      CheckMemory(left.size() + right.size());
+      std::string s = std::move(left) + right;
       return Datum::Text(std::move(s));
     }
     case BinaryOp::Add: case BinaryOp::Subtract: case BinaryOp::Multiply: case BinaryOp::Divide:
@@ -299,11 +304,16 @@ Datum Interpreter::Convert(const Datum& d, const TypePtr& type) const {
       return Datum::Num(r);
     }
     case Kind::Integer: {
+      // PLS_INTEGER and its subtypes hold 32 bits: beyond them ORA-01426, except that
+      // SIMPLE_INTEGER wraps around.
       Datum n = ToNumber(d);
-      if (n.IsNull() || n.IsInt()) return n;
-      const Number r = FromDecimal(RoundDecimal(ToDecimal(n.AsNumber()), 0));
-      if (!r.isInteger || r.integer > 2147483647 || r.integer < -2147483647) throw ValueError("");
-      return Datum::Int(r.integer);
+      if (n.IsNull()) return n;
+      const Number r = n.IsInt() ? Number::Of(n.AsInt()) : FromDecimal(RoundDecimal(ToDecimal(n.AsNumber()), 0));
+      const bool fits = r.isInteger && r.integer >= -2147483648LL && r.integer <= 2147483647LL;
+      if (!fits && type->name == "SIMPLE_INTEGER" && r.isInteger)
+        return Datum::Int(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(r.integer))));
+      if (!fits) throw PlsqlError(1426, "numeric overflow");
+      return n.IsInt() ? n : Datum::Int(r.integer);
     }
     case Kind::Varchar2: case Kind::Char: {
       if (d.IsNull()) return d;

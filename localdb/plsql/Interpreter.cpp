@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "localdb/engine/DbError.h"
+#include "localdb/engine/StackDepth.h"
+#include "localdb/session/Session.h"
 
 namespace localdb::plsql {
 
@@ -52,6 +54,7 @@ void Interpreter::RecordLine(PlsqlError& error, std::uint32_t line) {
 }
 
 Interpreter::Flow Interpreter::RunBlock(const Block& block) {
+  CheckStackDepth(6500);
   Scope scope;
   scope.serial = ++scopes_;
   scope.parent = stack_.back().scope;
@@ -116,6 +119,7 @@ Interpreter::Flow Interpreter::RunList(const StmtList& list) {
 }
 
 Interpreter::Flow Interpreter::Run(const Stmt& s) {
+  session_.CheckBreak();
   Frame& frame = stack_.back();
   frame.line = s.line;
   if (hook_) [[unlikely]]

@@ -236,6 +236,8 @@ class Interpreter {
   Datum BulkRowCount(const sqllang::Expr& index);
 
   PlsqlError Convert(const OraError& e) const;
+  // ORA-04030 when a value of bytes would pass the session's PL/SQL memory limit.
+  void CheckMemory(std::size_t bytes) const;
   // Adds line of the current frame to error's backtrace unless the frame has done so; the first
   // frame that does is where it was raised, which the hook hears of then.
   void RecordLine(PlsqlError& error, std::uint32_t line);

@@ -61,6 +61,7 @@ void Result(sqlite3_context* context, const Value& v) {
 // The call as a block assigning the function's result to a bind: the interpreter's own name
 // resolution, argument conversion and error stack apply.
 Value RunCall(Session& session, int argc, sqlite3_value** argv) {
+  Session::RecursiveSql level(session);
   std::string text = "BEGIN :ldb_result := " + Quoted(ArgumentValue(argv[0]).AsText()) + "." +
                      Quoted(ArgumentValue(argv[1]).AsText());
   const Value member = ArgumentValue(argv[2]);

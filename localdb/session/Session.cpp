@@ -28,6 +28,7 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
       compiler_(options.makeCompiler ? options.makeCompiler() : nullptr),
       clock_(options.clock),
       currentSchema_(logon_.sessionUser),
+      plsqlMemoryLimit_(options.plsqlMemoryLimit),
       nativeFactories_(options.nativePackages) {
   SessionFacts& facts = functions_.facts;
   facts.sessionUser = logon_.sessionUser;
@@ -56,6 +57,7 @@ Session::~Session() {
 Session::Call::Call(Session& session) : session_(session), lock_(session.callMutex_) {
   std::lock_guard guard(session_.breakMutex_);
   if (session_.breakSource_.stop_requested()) session_.breakSource_ = std::stop_source();
+  session_.breakRequested_ = false;
   session_.callRunning_ = true;
 }
 
@@ -98,6 +100,12 @@ auto Session::InStatementSavepoint(F&& body) {
     }
     throw;
   }
+}
+
+Session::RecursiveSql::RecursiveSql(Session& session) : session_(session) {
+  constexpr int kMaxRecursiveSqlLevels = 50;
+  if (session_.recursiveSql_ >= kMaxRecursiveSqlLevels) throw DbError(36);
+  ++session_.recursiveSql_;
 }
 
 Session::ChangingRows::ChangingRows(Session& session, int64_t tableId, std::string name) : session_(session) {
@@ -259,8 +267,11 @@ void Session::Break() {
   std::lock_guard guard(breakMutex_);
   if (!callRunning_) return;
   breakSource_.request_stop();
+  breakRequested_ = true;
   sqlite3_interrupt(connection_->Handle());
 }
+
+void Session::ThrowBroken() { throw DbError(1013); }
 
 std::stop_token Session::BreakToken() {
   std::lock_guard guard(breakMutex_);

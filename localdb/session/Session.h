@@ -3,6 +3,7 @@
 // transaction, the logged-on user, the current schema, NLS settings, package state and server
 // output. One call at a time: callers hold a Session::Call while they use it; Break() alone may
 // come from another thread.
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +44,9 @@ struct SessionOptions {
   std::map<std::string, NativePackageFactory> nativePackages;
   // The time of day for SYSDATE and the accounts' password limits; empty: the system clock.
   TimeSource clock;
+  // The most memory one PL/SQL value of a session (a text, a collection) may take; growing one
+  // beyond it fails that call with ORA-04030.
+  std::size_t plsqlMemoryLimit = std::size_t{128} << 20;
 };
 
 class Session {
@@ -93,10 +97,18 @@ class Session {
   // Requested by a Break() of the current call: a wait of the call (for another session's events)
   // ends when it is, and the call then fails with ORA-01013.
   std::stop_token BreakToken();
+  // True once the current call has been broken; cheap enough to ask on every step of a loop.
+  bool BreakRequested() const { return breakRequested_.load(std::memory_order_relaxed); }
+  // ORA-01013 when the current call has been broken.
+  void CheckBreak() const {
+    if (BreakRequested()) [[unlikely]]
+      ThrowBroken();
+  }
 
   sqlite3* Connection() const;
   SqliteConnection& Database() const { return *connection_; }
   const std::string& Service() const { return service_; }
+  std::size_t PlsqlMemoryLimit() const { return plsqlMemoryLimit_; }
   const std::string& User() const { return logon_.sessionUser; }
   const std::string& LoginUser() const { return logon_.loginUser; }
   ConnectMode Mode() const { return logon_.mode; }
@@ -142,6 +154,18 @@ class Session {
    private:
     Session& session_;
   };
+  // Until the end of its scope, PL/SQL runs one level deeper inside SQL (a function a statement
+  // calls, which may run statements calling it again); ORA-00036 beyond 50 such levels.
+  class RecursiveSql {
+   public:
+    explicit RecursiveSql(Session& session);
+    ~RecursiveSql() { --session_.recursiveSql_; }
+    RecursiveSql(const RecursiveSql&) = delete;
+    RecursiveSql& operator=(const RecursiveSql&) = delete;
+
+   private:
+    Session& session_;
+  };
   NlsSettings& Nls() { return nls_; }
   const NlsSettings& Nls() const { return nls_; }
   SessionParameters& Parameters() { return parameters_; }
@@ -171,6 +195,7 @@ class Session {
     const NlsSettings& Nls() const override { return session_.Nls(); }
     const SessionFacts& Session() const override { return facts; }
     DateTime StatementTime() const override { return clock.Now(); }
+    bool BreakRequested() const override { return session_.BreakRequested(); }
     SessionFacts facts;
     StatementClock clock;
 
@@ -180,6 +205,7 @@ class Session {
 
   template <typename F>
   auto InStatementSavepoint(F&& body);
+  [[noreturn]] static void ThrowBroken();
   bool SqliteTransactionOpen() const;
   void EndProvisionalTransaction();
 
@@ -192,6 +218,7 @@ class Session {
   std::string definer_;  // see DefinerRights
   std::vector<std::pair<int64_t, std::string>> changingRows_;  // see ChangingRows, innermost last
   std::string logonTime_;
+  std::size_t plsqlMemoryLimit_;
   NlsSettings nls_;
   SessionParameters parameters_{{"optimizer_mode", "ALL_ROWS"},
                                 {"optimizer_use_invisible_indexes", "FALSE"},
@@ -211,6 +238,7 @@ class Session {
   // ends them; the next change re-creates them so that a failing statement still undoes only its own
   // work since then.
   int statementDepth_ = 0;
+  int recursiveSql_ = 0;  // see RecursiveSql
   int statementLevels_ = 0;
   int64_t transactions_ = 0;  // transactions begun so far: the sequence of the transaction id
   // The open SQLite transaction only wraps a PL/SQL block that has changed nothing so far: the
@@ -220,6 +248,7 @@ class Session {
   std::mutex callMutex_;
   std::mutex breakMutex_;  // guards callRunning_ and breakSource_ against a Break() from another thread
   bool callRunning_ = false;
+  std::atomic<bool> breakRequested_{false};  // set by Break(), cleared when the next call begins
   std::stop_source breakSource_;  // the current call's; a fresh one once a break has used it
 };
 

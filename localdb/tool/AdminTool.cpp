@@ -11,6 +11,7 @@
 #include "localdb/storage/Catalog.h"
 #include "localdb/storage/Paths.h"
 #include "localdb/tool/HomeRegistration.h"
+#include "localdb/tool/InterruptWatch.h"
 #include "localdb/tool/ScriptRunner.h"
 
 namespace localdb::tool {
@@ -84,8 +85,10 @@ int Run(const std::filesystem::path& folder, const std::vector<std::string>& wor
   SessionOptions options;
   options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
   std::unique_ptr<Session> session = Logon({name, ServiceFile(folder, name)}, user, password, mode, options);
+  // Ctrl+C breaks the statement running, ends the run and rolls its open work back.
+  InterruptWatch interrupt(*session);
   int failed = 0;
-  for (size_t i = 3; i < words.size(); ++i) {
+  for (size_t i = 3; i < words.size() && !interrupt.Interrupted(); ++i) {
     std::ifstream file(words[i]);
     if (!file) {
       err << "localdb: cannot read " << words[i] << "\n";
@@ -94,7 +97,13 @@ int Run(const std::filesystem::path& folder, const std::vector<std::string>& wor
     }
     std::stringstream script;
     script << file.rdbuf();
-    failed += RunStatements(*session, SplitStatements(script.str()), out, err);
+    failed += RunStatements(*session, SplitStatements(script.str()), out, err, &interrupt.Interrupted());
+  }
+  if (interrupt.Interrupted()) {
+    Session::Call call(*session);
+    session->Rollback();
+    err << "Rolled back.\n";
+    return 1;
   }
   session->End();
   return failed == 0 ? 0 : 1;

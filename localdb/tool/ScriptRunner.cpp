@@ -94,10 +94,11 @@ void PrintResult(std::string_view text, const PreparedStatement& statement, Exec
 }
 
 int RunStatements(Session& session, const std::vector<ScriptStatement>& statements, std::ostream& out,
-                  std::ostream& err) {
+                  std::ostream& err, const std::atomic<bool>* stop) {
   int failed = 0;
   std::optional<size_t> serverOutput;
   for (const ScriptStatement& statement : statements) {
+    if (stop && *stop) break;
     Session::Call call(session);
     try {
       ApplyServerOutput(session, statement.serverOutput, serverOutput);

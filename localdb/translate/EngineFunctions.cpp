@@ -59,6 +59,36 @@ void AddIntegers(sqlite3_context* context, int argc, sqlite3_value** argv) {
   Arithmetic<Subtract ? localdb::Subtract : localdb::Add>(context, argc, argv);
 }
 
+// ldb_arithmetic(a, op, b, op, c, ...): a chain of NUMBER operators applied left to right, as
+// ldb_add(ldb_subtract(a, b), c) would apply them; op is 0 (+), 1 (-), 2 (*) or 3 (/). Long
+// chains of + - * / become one call instead of a call nested per operator.
+void ArithmeticChain(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  auto isNull = [](sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_NULL || (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
+  };
+  if (argc % 2 == 0) return sqlite3_result_error(context, "ldb_arithmetic: operands and operators do not pair", -1);
+  try {
+    // NULL on either side makes a step NULL without computing it, and NULL stays NULL.
+    bool null = isNull(argv[0]);
+    Number result = null ? Number{} : StoredNumber(argv[0]);
+    for (int i = 1; i + 1 < argc; i += 2) {
+      null = null || isNull(argv[i + 1]);
+      if (null) continue;
+      const Number operand = StoredNumber(argv[i + 1]);
+      switch (sqlite3_value_int(argv[i])) {
+        case 0: result = localdb::Add(result, operand); break;
+        case 1: result = localdb::Subtract(result, operand); break;
+        case 2: result = Multiply(result, operand); break;
+        default: result = localdb::Divide(result, operand); break;
+      }
+    }
+    if (null) return sqlite3_result_null(context);
+    ResultStoredNumber(context, result);
+  } catch (const OraError& e) {
+    Fail(context, e);
+  }
+}
+
 void NegateFunction(sqlite3_context* context, int, sqlite3_value** argv) {
   const int type = sqlite3_value_type(argv[0]);
   if (type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(argv[0]) == 0))
@@ -218,6 +248,7 @@ void RegisterEngineFunctions(sqlite3* db, SequenceState& state) {
   sqlite3_create_function(db, "ldb_subtract", 2, deterministic, nullptr, AddIntegers<true>, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_multiply", 2, deterministic, nullptr, Arithmetic<Multiply>, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_divide", 2, deterministic, nullptr, Arithmetic<localdb::Divide>, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_arithmetic", -1, deterministic, nullptr, ArithmeticChain, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_negate", 1, deterministic, nullptr, NegateFunction, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_sort_key", 1, deterministic, nullptr, SortKey, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_rowid", 2, deterministic, nullptr, RowidText, nullptr, nullptr);

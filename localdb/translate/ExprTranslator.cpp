@@ -2,6 +2,7 @@
 
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
+#include "localdb/engine/StackDepth.h"
 #include "localdb/session/Session.h"
 #include "localdb/translate/Translator.h"
 #include "localdb/values/Interval.h"
@@ -12,6 +13,9 @@ namespace localdb::translate {
 using namespace sqllang;
 
 namespace {
+
+// The most expressions an IN list may hold.
+constexpr size_t kMaxListExpressions = 1000;
 
 bool IsDate(const Sql& sql) { return sql.type == OraType::Date || sql.type == OraType::Timestamp; }
 bool IsText(const Sql& sql) { return sql.type && IsCharacterType(*sql.type); }
@@ -45,11 +49,6 @@ const char* ComparisonOperator(BinaryOp op) {
     case BinaryOp::Multiply: return " * ";
     default: return nullptr;
   }
-}
-
-bool IsComparison(BinaryOp op) {
-  return op == BinaryOp::Eq || op == BinaryOp::Ne || op == BinaryOp::Lt || op == BinaryOp::Le || op == BinaryOp::Gt ||
-         op == BinaryOp::Ge;
 }
 
 // Text compared with a date converts to a date, as Oracle does.
@@ -101,16 +100,57 @@ std::string ConcatOperand(const Sql& sql) {
   return sql.text;
 }
 
-void CollectConcat(const sqllang::Expr& expr, std::vector<const sqllang::Expr*>& out) {
-  if (auto* binary = TryAs<BinaryExpr>(&expr); binary && binary->op == BinaryOp::Concat) {
-    CollectConcat(*binary->left, out);
-    CollectConcat(*binary->right, out);
-    return;
+// The operands of a run of one operator (a OR b OR c, a || b || c), left to right, without
+// recursion however long the run.
+std::vector<const sqllang::Expr*> RunOperands(const BinaryExpr& expr) {
+  std::vector<const sqllang::Expr*> operands, pending{&expr};
+  while (!pending.empty()) {
+    const sqllang::Expr* next = pending.back();
+    pending.pop_back();
+    if (auto* binary = TryAs<BinaryExpr>(next); binary && binary->op == expr.op) {
+      pending.push_back(binary->right.get());
+      pending.push_back(binary->left.get());
+    } else {
+      operands.push_back(next);
+    }
   }
-  out.push_back(&expr);
+  return operands;
+}
+
+bool IsArithmetic(BinaryOp op) {
+  return op == BinaryOp::Add || op == BinaryOp::Subtract || op == BinaryOp::Multiply || op == BinaryOp::Divide;
+}
+
+// function(arguments...) within SQLite's limit of arguments per call: arguments[0] and then
+// groups of `step`; where one call cannot take them all, its result becomes the first argument of
+// the next. The calls nest once per call, not once per argument.
+std::string ChainedCall(const std::string& function, const std::vector<std::string>& arguments, size_t step) {
+  constexpr size_t kMaxArguments = 127;
+  std::string call = function + "(" + arguments[0];
+  size_t count = 1;
+  for (size_t i = 1; i + step <= arguments.size(); i += step) {
+    if (count + step > kMaxArguments) {
+      call = function + "(" + call + ")";
+      count = 1;
+    }
+    for (size_t j = i; j < i + step; ++j) call += ", " + arguments[j];
+    count += step;
+  }
+  return call + ")";
+}
+
+// operands[begin, end) joined by op as a balanced tree.
+std::string BalancedRun(const std::vector<std::string>& operands, size_t begin, size_t end, const char* op) {
+  if (end - begin == 1) return operands[begin];
+  const size_t middle = begin + (end - begin) / 2;
+  return "(" + BalancedRun(operands, begin, middle, op) + op + BalancedRun(operands, middle, end, op) + ")";
 }
 
 }  // namespace
+
+std::string JoinedRun(const std::vector<std::string>& operands, const char* op) {
+  return BalancedRun(operands, 0, operands.size(), op);
+}
 
 std::string SqlString(std::string_view text) {
   std::string out = "'";
@@ -281,42 +321,90 @@ std::string Translator::Subquery(const sqllang::Query& query, const Scope& scope
 
 Sql Translator::Binary(const BinaryExpr& expr, const Scope& scope) {
   if (expr.op == BinaryOp::Concat) {
-    std::vector<const sqllang::Expr*> operands;
-    CollectConcat(expr, operands);
-    std::string text = "ora_concat(";
-    for (size_t i = 0; i < operands.size(); ++i) text += (i ? ", " : "") + ConcatOperand(Expr(*operands[i], scope));
-    return Typed(text + ")", OraType::Varchar2);
+    std::vector<std::string> operands;
+    for (const sqllang::Expr* operand : RunOperands(expr)) operands.push_back(ConcatOperand(Expr(*operand, scope)));
+    return Typed(ChainedCall("ora_concat", operands, 1), OraType::Varchar2);
   }
+  if (expr.op == BinaryOp::And || expr.op == BinaryOp::Or) {
+    std::vector<std::string> operands;
+    for (const sqllang::Expr* operand : RunOperands(expr)) operands.push_back(Expr(*operand, scope).text);
+    return Typed(JoinedRun(operands, ComparisonOperator(expr.op)), std::nullopt);
+  }
+  if (IsArithmetic(expr.op)) return ArithmeticChain(expr, scope);
   Sql left = Expr(*expr.left, scope);
   Sql right = Expr(*expr.right, scope);
-  if (IsComparison(expr.op)) {
-    if (auto padded = PaddedForChar(*expr.left, right)) left = *padded;
-    if (auto padded = PaddedForChar(*expr.right, left)) right = *padded;
+  if (auto padded = PaddedForChar(*expr.left, right)) left = *padded;
+  if (auto padded = PaddedForChar(*expr.right, left)) right = *padded;
+  return Typed("(" + ComparedWith(left, right) + ComparisonOperator(expr.op) + ComparedWith(right, left) + ")",
+               std::nullopt);
+}
+
+// A left-deep chain of + - * / (a + b - c * d ...): its operands translated left to right without
+// recursing along the chain, and its NUMBER steps applied by one ldb_arithmetic call.
+Sql Translator::ArithmeticChain(const BinaryExpr& expr, const Scope& scope) {
+  std::vector<const BinaryExpr*> spine;
+  const sqllang::Expr* first = &expr;
+  for (auto* binary = &expr; binary && IsArithmetic(binary->op); binary = TryAs<BinaryExpr>(first)) {
+    spine.push_back(binary);
+    first = binary->left.get();
   }
-  if (IsComparison(expr.op))
-    return Typed("(" + ComparedWith(left, right) + ComparisonOperator(expr.op) + ComparedWith(right, left) + ")",
-                 std::nullopt);
-  if (expr.op == BinaryOp::And || expr.op == BinaryOp::Or)
-    return Typed("(" + left.text + ComparisonOperator(expr.op) + right.text + ")", std::nullopt);
-  if (auto interval = IntervalArithmetic(expr.op, left, right)) return *interval;
-  if (expr.op == BinaryOp::Add && IsDate(left) && !IsDate(right))
+  Sql result = Expr(*first, scope);
+  std::vector<std::string> steps;  // result.text, then (operator, operand) pairs of NUMBER steps
+  std::vector<BinaryOp> ops;
+  auto close = [&] {
+    if (ops.size() == 1) {
+      result = Arithmetic(ops[0], Typed(steps[0], OraType::Number), Typed(steps[2], OraType::Number));
+    } else if (!ops.empty()) {
+      result = Typed(ChainedCall("ldb_arithmetic", steps, 2), OraType::Number);
+    }
+    steps.clear();
+    ops.clear();
+  };
+  for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+    const BinaryOp op = (*it)->op;
+    Sql right = Expr(*(*it)->right, scope);
+    const bool number = !IsDate(result) && !IsInterval(result) && !IsDate(right) && !IsInterval(right);
+    if (!number) {
+      close();
+      result = Arithmetic(op, result, right);
+      continue;
+    }
+    if (steps.empty()) steps.push_back(result.text);
+    if (ops.empty()) result.type = OraType::Number;
+    steps.push_back(std::to_string(static_cast<int>(op == BinaryOp::Add        ? 0
+                                                    : op == BinaryOp::Subtract ? 1
+                                                    : op == BinaryOp::Multiply ? 2
+                                                                               : 3)));
+    steps.push_back(right.text);
+    ops.push_back(op);
+  }
+  close();
+  return result;
+}
+
+// One + - * / step between two translated operands: DATE, TIMESTAMP and INTERVAL arithmetic, else
+// Oracle's NUMBER operators.
+Sql Translator::Arithmetic(BinaryOp op, const Sql& left, const Sql& right) {
+  if (auto interval = IntervalArithmetic(op, left, right)) return *interval;
+  if (op == BinaryOp::Add && IsDate(left) && !IsDate(right))
     return Typed("ora_date_add(" + left.text + ", " + right.text + ")", OraType::Date);
-  if (expr.op == BinaryOp::Add && IsDate(right) && !IsDate(left))
+  if (op == BinaryOp::Add && IsDate(right) && !IsDate(left))
     return Typed("ora_date_add(" + right.text + ", " + left.text + ")", OraType::Date);
-  if (expr.op == BinaryOp::Subtract && IsDate(left) && IsDate(right) &&
+  if (op == BinaryOp::Subtract && IsDate(left) && IsDate(right) &&
       (left.type == OraType::Timestamp || right.type == OraType::Timestamp))
     return Typed("ora_timestamp_diff(" + left.text + ", " + right.text + ")", OraType::IntervalDayToSecond);
-  if (expr.op == BinaryOp::Subtract && IsDate(left))
+  if (op == BinaryOp::Subtract && IsDate(left))
     return IsDate(right) ? Typed("ora_date_diff(" + left.text + ", " + right.text + ")", OraType::Number)
                          : Typed("ora_date_sub(" + left.text + ", " + right.text + ")", OraType::Date);
-  const char* function = expr.op == BinaryOp::Add        ? "ldb_add("
-                         : expr.op == BinaryOp::Subtract ? "ldb_subtract("
-                         : expr.op == BinaryOp::Multiply ? "ldb_multiply("
-                                                         : "ldb_divide(";
+  const char* function = op == BinaryOp::Add        ? "ldb_add("
+                         : op == BinaryOp::Subtract ? "ldb_subtract("
+                         : op == BinaryOp::Multiply ? "ldb_multiply("
+                                                    : "ldb_divide(";
   return Typed(function + left.text + ", " + right.text + ")", OraType::Number);
 }
 
 Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
+  CheckStackDepth(36);
   switch (expr.kind) {
     case ExprKind::Literal: return Literal(As<LiteralExpr>(expr));
     case ExprKind::ColumnRef: return Column(As<ColumnRefExpr>(expr), scope);
@@ -365,6 +453,7 @@ Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
       if (in.subquery) {
         text += Subquery(*in.subquery, scope);
       } else {
+        if (in.items.size() > kMaxListExpressions) throw DbError(1795, static_cast<int>(in.items[kMaxListExpressions]->span.begin));
         for (size_t i = 0; i < in.items.size(); ++i)
           text += (i ? ", " : "") + ComparedWith(Expr(*in.items[i], scope), operand);
       }

@@ -51,10 +51,13 @@ StatementKind DdlKind(const sqllang::Statement& statement) {
   }
 }
 
-void EnsureDual(sqlite3* db) {
+bool DualRegistered(sqlite3* db) {
   SqliteStmt found(db, "SELECT 1 FROM ldb_objects WHERE owner = 'SYS' AND object_name = 'DUAL' AND namespace = 1");
-  if (found.Step()) return;
-  found.Reset();
+  return found.Step();
+}
+
+void EnsureDual(sqlite3* db) {
+  if (DualRegistered(db)) return;
   ddl::ExecSql(db, "CREATE TABLE IF NOT EXISTS \"SYS_DUAL\"(\"DUMMY\" VARCHAR2(1)); "
                    "INSERT INTO \"SYS_DUAL\" SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM \"SYS_DUAL\");"
                    "INSERT OR IGNORE INTO ldb_objects(object_id, owner, object_name, object_type, namespace, "
@@ -105,14 +108,18 @@ void OracleCompiler::Prepare(Session& session) {
   plsql::RegisterStoredCalls(db, session);
   ddl::ExecSql(db, "PRAGMA case_sensitive_like = ON; PRAGMA recursive_triggers = ON;");
   CreateSessionPlanTable(db);
-  const bool open = session.InTransaction();
-  if (!open) ddl::ExecSql(db, "BEGIN IMMEDIATE");
-  try {
-    EnsureDual(db);
-    if (!open) ddl::ExecSql(db, "COMMIT");
-  } catch (...) {
-    if (!open) ddl::ExecSql(db, "ROLLBACK");
-    throw;
+  // Only a database that lacks DUAL is written to: a session's first statement is no writer and
+  // never waits for another session's transaction.
+  if (!DualRegistered(db)) {
+    const bool open = session.InTransaction();
+    if (!open) ddl::ExecSql(db, "BEGIN IMMEDIATE");
+    try {
+      EnsureDual(db);
+      if (!open) ddl::ExecSql(db, "COMMIT");
+    } catch (...) {
+      if (!open) ddl::ExecSql(db, "ROLLBACK");
+      throw;
+    }
   }
   prepared_ = true;
 }

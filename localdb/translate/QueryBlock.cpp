@@ -123,19 +123,14 @@ class QueryBlockTranslator {
     for (size_t i = 0; i < sources.size(); ++i)
       if (!joinConditions.count(i)) from += (from.empty() ? "" : ", ") + sources[i];
     for (auto& [position, terms] : joinConditions) {
-      std::string on;
-      for (const std::string& term : terms) on += (on.empty() ? "" : " AND ") + term;
-      from += (from.empty() ? "" : " LEFT JOIN ") + sources[position] + " ON " + on;
+      from += (from.empty() ? "" : " LEFT JOIN ") + sources[position] + " ON " + JoinedRun(terms, " AND ");
     }
     QuerySql result;
     std::string select = "SELECT ";
     if (block_.quantifier == SetQuantifier::Distinct) select += "DISTINCT ";
     SelectList(select, result.columns);
     select += " FROM " + from;
-    if (!where.empty()) {
-      select += " WHERE ";
-      for (size_t i = 0; i < where.size(); ++i) select += (i ? " AND " : "") + where[i];
-    }
+    if (!where.empty()) select += " WHERE " + JoinedRun(where, " AND ");
     if (!block_.groupBy.empty()) {
       select += " GROUP BY ";
       for (size_t i = 0; i < block_.groupBy.size(); ++i)

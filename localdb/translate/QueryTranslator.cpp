@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "localdb/engine/DbError.h"
+#include "localdb/engine/StackDepth.h"
 #include "localdb/session/Session.h"
 #include "localdb/translate/Translator.h"
 #include "sqllang/Parser.h"
@@ -81,6 +82,7 @@ std::string Translator::RelationSource(const NamedTable& table, ScopeItem& item)
 }
 
 QuerySql Translator::Query(const sqllang::Query& query, const Scope* outer) {
+  CheckStackDepth(36);
   std::string with;
   auto savedCtes = ctes_;
   for (const WithItem& item : query.with) {

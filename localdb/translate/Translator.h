@@ -80,6 +80,8 @@ class Translator {
   Sql Function(const sqllang::FunctionCallExpr& call, const Scope& scope);
   std::optional<Sql> StoredFunction(const sqllang::FunctionCallExpr& call, const Scope& scope);
   Sql Binary(const sqllang::BinaryExpr& expr, const Scope& scope);
+  Sql ArithmeticChain(const sqllang::BinaryExpr& expr, const Scope& scope);
+  static Sql Arithmetic(sqllang::BinaryOp op, const Sql& left, const Sql& right);
   Sql Literal(const sqllang::LiteralExpr& literal);
   Sql Pseudo(const sqllang::PseudoColumnExpr& pseudo, const Scope& scope);
   Sql Sequence(const sqllang::ColumnRefExpr& ref);
@@ -107,6 +109,9 @@ class Translator {
 std::string ExpressionLabel(std::string_view source);
 // A SQLite string literal.
 std::string SqlString(std::string_view text);
+// Operands (one at least) joined by an associative operator such as " AND " or " OR " as a
+// balanced tree: SQLite nests a long run only as deep as its logarithm.
+std::string JoinedRun(const std::vector<std::string>& operands, const char* op);
 // A SQLite identifier.
 std::string SqlName(std::string_view name);
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <csignal>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -106,6 +107,48 @@ TEST(AdminTool, RunsTheHrScriptsIntoANewSchema) {
                        "Hr-pw1\n");
   EXPECT_EQ(hr.exitCode, 0) << hr.err.toStdString();
   EXPECT_TRUE(hr.out.contains("Trigger altered.")) << hr.out.toStdString();
+}
+
+TEST(AdminTool, CtrlCBreaksTheRunningStatementAndRollsTheRunBack) {
+  RunTool({"--dir", Folder(), "create", "brk"}, "Sys-pw1\nSystem-pw1\n");
+  const QString script = testsupport::TestRoot() + "/endless.sql";
+  QFile file(script);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("CREATE TABLE marks (n NUMBER);\nINSERT INTO marks VALUES (1);\nBEGIN\n  LOOP NULL; END LOOP;\nEND;\n/\n"
+             "INSERT INTO marks VALUES (2);\nCOMMIT;\n");
+  file.close();
+  const QString probe = testsupport::TestRoot() + "/probe.sql";
+  QFile probeFile(probe);
+  ASSERT_TRUE(probeFile.open(QIODevice::WriteOnly));
+  probeFile.write("SELECT count(*) AS c FROM user_tables WHERE table_name = 'MARKS';\n");
+  probeFile.close();
+
+  QProcess run;
+  run.start(testsupport::ProgramPath(QStringLiteral("localdb")), {"--dir", Folder(), "run", "brk", "system", script});
+  ASSERT_TRUE(run.waitForStarted());
+  run.write("System-pw1\n");
+  run.closeWriteChannel();
+  // Once the table exists (its DDL committed) the loop runs or is about to: a reader sees it at once.
+  bool looping = false;
+  for (int attempt = 0; attempt < 120 && !looping; ++attempt) {
+    looping = RunTool({"--dir", Folder(), "run", "brk", "system", probe}, "System-pw1\n").out.startsWith("C\n1\n");
+    if (!looping) run.waitForFinished(250);
+  }
+  ASSERT_TRUE(looping);
+  ASSERT_EQ(run.state(), QProcess::Running);
+  run.waitForFinished(500);
+  ::kill(static_cast<pid_t>(run.processId()), SIGINT);
+  ASSERT_TRUE(run.waitForFinished(30000));
+  EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(run.exitCode(), 1);
+  const QString err = QString::fromUtf8(run.readAllStandardError());
+  EXPECT_TRUE(err.contains("ORA-01013: user requested cancel of current operation")) << err.toStdString();
+  EXPECT_TRUE(err.endsWith("Rolled back.\n")) << err.toStdString();
+  // The row inserted before the loop is gone, and nothing after the loop ran.
+  probeFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  probeFile.write("SELECT count(*) AS c FROM marks;\n");
+  probeFile.close();
+  EXPECT_EQ(RunTool({"--dir", Folder(), "run", "brk", "system", probe}, "System-pw1\n").out, "C\n0\n1 row selected.\n");
 }
 
 unsigned ModeOf(const QString& path) {

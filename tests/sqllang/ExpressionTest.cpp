@@ -153,11 +153,23 @@ TEST(Expressions, PseudoColumnsAndTheirQualifiedUses) {
   EXPECT_EQ(As<PseudoColumnExpr>(*items[5].expr).which, PseudoColumn::Level);
 }
 
-TEST(Expressions, LongOperatorChainsParseAndFree) {
-  std::string chain = "x = 1";
-  for (int i = 0; i < 100000; ++i) chain += " OR x = 1 + 1";
-  auto stmt = Parse("SELECT 1 FROM DUAL WHERE " + chain);
-  EXPECT_EQ(stmt->type, StatementType::Select);
+// Chains of operators are parsed and freed without recursing along them; the server takes up to
+// 1000 operators open at once and refuses a longer chain at its first operator too many.
+TEST(Expressions, LongOperatorChainsParseAndFreeUpToTheLimit) {
+  for (const char* link : {" OR x = 1", " AND x = 1", " + 1", " || 'a'", " * 2"}) {
+    const std::string head = "SELECT 1 FROM DUAL WHERE x = 1";
+    std::string within = head, beyond = head;
+    for (int i = 0; i < 999; ++i) within += link;
+    EXPECT_EQ(Parse(within)->type, StatementType::Select) << link;
+    for (int i = 0; i < 100000; ++i) beyond += link;
+    try {
+      Parse(beyond);
+      ADD_FAILURE() << "accepted 100000 of" << link;
+    } catch (const ParseError& e) {
+      EXPECT_EQ(e.code(), 36) << link;
+      EXPECT_EQ(e.offset(), head.size() + 1000 * std::string(link).size() + 1) << link;
+    }
+  }
 }
 
 }  // namespace

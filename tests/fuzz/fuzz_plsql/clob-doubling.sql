@@ -1,0 +1,1 @@
+DECLARE c CLOB := 'x'; BEGIN LOOP c := c || c; END LOOP; END;

@@ -1,0 +1,1 @@
+DECLARE s VARCHAR2(32767) := RPAD('a', 32767, 'a'); BEGIN s := REGEXP_SUBSTR(s, '.*'); s := CASE WHEN REGEXP_LIKE(RPAD('ab', 15000, 'ab'), '^(a|b)*$') THEN 'y' END; END;

@@ -1,0 +1,347 @@
+// Inputs that must neither crash the server nor its client, nor run on after a break, nor wait for
+// another session's work: deep expressions, long IN lists, recursion through SQL, regular
+// expressions over long strings, misused OCI handles and buffers, runaway memory, damaged files.
+// Everything goes through the OCI functions with the server's own compiler.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "localdb/oci/EngineConfig.h"
+#include "tests/localdb/LocalDbFixture.h"
+#include "tests/localdb/OciHelpers.h"
+
+using namespace localdb;
+using namespace localdbtest;
+
+namespace {
+
+std::string Repeat(const std::string& first, const std::string& link, int count) {
+  std::string text = first;
+  for (int i = 1; i < count; ++i) text += link;
+  return text;
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+class RobustnessTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { EnsureDatabase("ROBUST"); }
+  void SetUp() override {
+    oci::EngineConfig config = oci::DefaultEngineConfig();
+    config.sessionOptions.lockTimeoutMs = 300;
+    config.sessionOptions.plsqlMemoryLimit = std::size_t{16} << 20;
+    env_ = oci::CreateEnvironment(config);
+    db_ = Connect();
+  }
+  void TearDown() override {
+    db_.reset();
+    OCIHandleFree(env_, OCI_HTYPE_ENV);
+  }
+  std::unique_ptr<OciConnection> Connect() {
+    auto connection = std::make_unique<OciConnection>(env_, "ROBUST", "system", kSystemPassword);
+    EXPECT_EQ(connection->status(), OCI_SUCCESS) << connection->failure().text;
+    return connection;
+  }
+  // The first line of the error text ends with, a query's first row fetched; "" when it succeeds.
+  std::string ErrorOf(const std::string& text, OciConnection* on = nullptr) {
+    OciConnection& db = on ? *on : *db_;
+    OciStatement stmt(db, text);
+    ub2 type = 0;
+    OCIAttrGet(stmt.get(), OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, db.err());
+    char buffer[4000] = {};
+    sb2 indicator = 0;
+    OCIDefine* define = nullptr;
+    if (type == OCI_STMT_SELECT)
+      OCIDefineByPos(stmt.get(), &define, db.err(), 1, buffer, sizeof buffer, SQLT_STR, &indicator, nullptr, nullptr,
+                     OCI_DEFAULT);
+    const sword status = OCIStmtExecute(db.svc(), stmt.get(), db.err(), 1, 0, nullptr, nullptr, OCI_DEFAULT);
+    return status == OCI_SUCCESS || status == OCI_NO_DATA ? std::string() : FirstLine(db.failure().text);
+  }
+  // Runs text on another thread and breaks it until it ends; the status and error text.
+  std::pair<sword, std::string> RunBroken(const std::string& text) {
+    OciStatement stmt(*db_, text);
+    ub2 type = 0;
+    OCIAttrGet(stmt.get(), OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, db_->err());
+    int64_t value = 0;
+    sb2 indicator = 0;
+    OCIDefine* define = nullptr;
+    if (type == OCI_STMT_SELECT)
+      OCIDefineByPos(stmt.get(), &define, db_->err(), 1, &value, sizeof value, SQLT_INT, &indicator, nullptr,
+                     nullptr, OCI_DEFAULT);
+    std::atomic<bool> done{false};
+    sword status = OCI_SUCCESS;
+    std::thread worker([&] {
+      status = OCIStmtExecute(db_->svc(), stmt.get(), db_->err(), 1, 0, nullptr, nullptr, OCI_DEFAULT);
+      done = true;
+    });
+    OCIError* breakErr = nullptr;
+    OCIHandleAlloc(env_, reinterpret_cast<void**>(&breakErr), OCI_HTYPE_ERROR, 0, nullptr);
+    while (!done) {
+      OCIBreak(db_->svc(), breakErr);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    worker.join();
+    OCIHandleFree(breakErr, OCI_HTYPE_ERROR);
+    return {status, FirstLine(db_->failure().text)};
+  }
+
+  OCIEnv* env_ = nullptr;
+  std::unique_ptr<OciConnection> db_;
+};
+
+TEST_F(RobustnessTest, DeepExpressionsEndWithTheServersErrors) {
+  const std::string tooDeep = "ORA-00036: maximum number of recursive SQL levels (200) exceeded";
+  struct Case {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"SELECT 1 FROM dual WHERE " + Repeat("1=1", " OR 1=1", 7000), tooDeep},
+      {"SELECT 1 FROM dual WHERE " + Repeat("1=1", " AND 1=1", 7000), tooDeep},
+      {"SELECT " + Repeat("1", "+1", 100000) + " FROM dual", tooDeep},
+      {"SELECT " + Repeat("2", "*2-1", 5000) + " FROM dual", tooDeep},
+      {"SELECT " + Repeat("'a'", "||'a'", 5000) + " FROM dual", tooDeep},
+      {"SELECT " + std::string(5000, '(') + "1" + std::string(5000, ')') + " FROM dual", tooDeep},
+      {Repeat("SELECT 1 FROM dual", " UNION ALL SELECT 1 FROM dual", 5000), tooDeep},
+      {"SELECT 1 FROM dual WHERE 1 IN (" + Repeat("1", ",1", 1001) + ")",
+       "ORA-01795: maximum number of expressions in a list is 1000"},
+      {"SELECT 1 FROM dual WHERE 1 IN (" + Repeat("1", ",1", 100000) + ")",
+       "ORA-01795: maximum number of expressions in a list is 1000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << c.text.substr(0, 60);
+  // A block whose expression is too long for the compiler.
+  const std::string block = ErrorOf("DECLARE n NUMBER; BEGIN n := " + Repeat("1", " + 1", 100000) + "; END;");
+  EXPECT_EQ(block.substr(0, 10), "ORA-06550:") << block;
+  EXPECT_NE(db_->failure().text.find("PLS-00123: program too large"), std::string::npos) << db_->failure().text;
+  // Up to the limits the same forms answer, their operators applied left to right.
+  const struct {
+    std::string query;
+    std::string value;
+  } answers[] = {
+      {"SELECT " + Repeat("1", "+1", 1000) + " FROM dual", "1000"},
+      {"SELECT " + Repeat("7", "-1*1", 500) + " FROM dual", "-492"},
+      {"SELECT 2 - 3 - 4 + 10 / 5 / 2 * 3 FROM dual", "-2"},
+      {"SELECT NVL(TO_CHAR(" + Repeat("1", " + 1", 100) + " + NULL - 2 * 3), 'null') FROM dual", "null"},
+      {"SELECT TO_CHAR(DATE '2000-01-01' + 1 + 1 - 1 + 30 * 2, 'YYYY-MM-DD') FROM dual", "2000-03-02"},
+      {"SELECT LENGTH(" + Repeat("'ab'", "||'ab'", 1000) + ") FROM dual", "2000"},
+      {"SELECT count(*) FROM dual WHERE " + Repeat("1=0", " OR 1=0", 999) + " OR 1=1", "1"},
+      {"SELECT count(*) FROM dual WHERE " + Repeat("1=1", " AND 1=1", 999) + " AND 1=0", "0"},
+      {"SELECT count(*) FROM (" + Repeat("SELECT 1 FROM dual", " UNION ALL SELECT 1 FROM dual", 3000) + ")", "3000"},
+      {"SELECT count(*) FROM dual WHERE 1000 IN (" + [] {
+         std::string list;
+         for (int i = 1; i <= 1000; ++i) list += (i > 1 ? "," : "") + std::to_string(i);
+         return list;
+       }() + ")",
+       "1"},
+  };
+  for (const auto& answer : answers) EXPECT_EQ(db_->Scalar(answer.query), answer.value) << answer.query.substr(0, 60);
+}
+
+TEST_F(RobustnessTest, RecursionEndsWithTheServersErrors) {
+  ASSERT_EQ(ErrorOf("CREATE OR REPLACE FUNCTION through_sql(n NUMBER) RETURN NUMBER IS r NUMBER; "
+                    "BEGIN SELECT through_sql(n + 1) INTO r FROM dual; RETURN r; END;"),
+            "");
+  EXPECT_EQ(ErrorOf("SELECT through_sql(1) FROM dual"), "ORA-00036: maximum number of recursive SQL levels (50) exceeded");
+  ASSERT_EQ(ErrorOf("CREATE OR REPLACE FUNCTION in_plsql(n NUMBER) RETURN NUMBER IS BEGIN RETURN in_plsql(n + 1); END;"),
+            "");
+  EXPECT_EQ(ErrorOf("BEGIN DBMS_OUTPUT.PUT_LINE(in_plsql(1)); END;"), "ORA-06500: PL/SQL: storage error");
+  // The session goes on.
+  EXPECT_EQ(db_->Scalar("SELECT 1 FROM dual"), "1");
+}
+
+TEST_F(RobustnessTest, RegularExpressionsOverLongStrings) {
+  EXPECT_EQ(db_->Scalar("SELECT LENGTH(REGEXP_SUBSTR(RPAD('a', 32767, 'a'), '.*')) FROM dual"),
+            db_->Scalar("SELECT LENGTH(RPAD('a', 32767, 'a')) FROM dual"));
+  EXPECT_EQ(db_->Scalar("SELECT count(*) FROM dual WHERE REGEXP_LIKE(RPAD('ab', 15000, 'ab'), '^(a|b)*$')"), "1");
+  EXPECT_EQ(db_->Scalar("SELECT REGEXP_COUNT(RPAD('ab', 30000, 'ab'), '(ab)+?')"
+                        " FROM dual"),
+            "15000");
+}
+
+TEST_F(RobustnessTest, ABreakEndsAnyRunningCall) {
+  const std::string broken = "ORA-01013: user requested cancel of current operation";
+  for (const char* text : {
+           "BEGIN LOOP NULL; END LOOP; END;",
+           "DECLARE n NUMBER; BEGIN LOOP SELECT 1 INTO n FROM dual; END LOOP; END;",
+           "BEGIN LOOP BEGIN LOOP NULL; END LOOP; EXCEPTION WHEN OTHERS THEN NULL; END; END LOOP; END;",
+           "SELECT count(*) FROM dual WHERE REGEXP_LIKE(RPAD('a', 60, 'a') || 'b', '^(a|aa)+$')",
+       }) {
+    const auto [status, error] = RunBroken(text);
+    EXPECT_EQ(status, OCI_ERROR) << text;
+    EXPECT_EQ(error, broken) << text;
+    EXPECT_EQ(db_->Scalar("SELECT 1 FROM dual"), "1") << text;
+  }
+}
+
+TEST_F(RobustnessTest, PlsqlMemoryIsLimitedPerCall) {
+  const std::string outOfMemory = "ORA-04030: out of process memory when trying to allocate";
+  for (const char* text : {
+           "DECLARE c CLOB := 'x'; BEGIN LOOP c := c || c; END LOOP; END;",
+           "DECLARE TYPE t IS TABLE OF NUMBER; v t := t(); BEGIN v.EXTEND(2147483647); END;",
+           "DECLARE TYPE t IS TABLE OF NUMBER INDEX BY PLS_INTEGER; v t; BEGIN FOR i IN 1 .. 100000000 LOOP v(i) := i; "
+           "END LOOP; END;",
+       }) {
+    EXPECT_EQ(ErrorOf(text).substr(0, outOfMemory.size()), outOfMemory) << text;
+    EXPECT_EQ(db_->Scalar("SELECT 1 FROM dual"), "1") << text;
+  }
+}
+
+TEST_F(RobustnessTest, PlsIntegerOverflowRaisesNumericOverflow) {
+  EXPECT_EQ(ErrorOf("DECLARE i PLS_INTEGER := 2147483647; BEGIN i := i + 1; END;"), "ORA-01426: numeric overflow");
+  EXPECT_EQ(ErrorOf("DECLARE i BINARY_INTEGER := -2147483648; BEGIN i := i - 1; END;"), "ORA-01426: numeric overflow");
+  EXPECT_EQ(ErrorOf("DECLARE i PLS_INTEGER := 2147483647; BEGIN i := i - 1; i := -i - 1; END;"), "");
+}
+
+TEST_F(RobustnessTest, ReadersDoNotWaitForWriters) {
+  ASSERT_EQ(ErrorOf("CREATE TABLE robust_rows(n NUMBER)"), "");
+  ASSERT_EQ(ErrorOf("INSERT INTO robust_rows VALUES (1)"), "");  // left uncommitted
+  auto reader = Connect();
+  EXPECT_EQ(ErrorOf("SELECT 1 FROM dual", reader.get()), "");
+  EXPECT_EQ(reader->Scalar("SELECT count(*) FROM robust_rows"), "0");
+  ASSERT_EQ(ErrorOf("DROP TABLE robust_rows"), "");
+}
+
+// A define whose buffer cannot take what is fetched is refused; nothing beyond it is written.
+TEST_F(RobustnessTest, DefinesAreCheckedAgainstTheirBuffers) {
+  struct Case {
+    const char* query;
+    ub2 type;
+    sb4 size;
+    bool nullBuffer;
+    const char* error;
+  } cases[] = {
+      {"SELECT 3000000000 FROM dual", SQLT_INT, 4, false, "ORA-01455: converting column overflows integer datatype"},
+      {"SELECT -40000 FROM dual", SQLT_INT, 2, false, "ORA-01455: converting column overflows integer datatype"},
+      {"SELECT 1e30 FROM dual", SQLT_INT, 8, false, "ORA-01455: converting column overflows integer datatype"},
+      {"SELECT 1.5 FROM dual", SQLT_FLT, 2, false, "ORA-01460: unimplemented or unreasonable conversion requested"},
+      {"SELECT 7 FROM dual", SQLT_INT, 3, false, "ORA-01460: unimplemented or unreasonable conversion requested"},
+      {"SELECT 'text' FROM dual", SQLT_STR, 16, true, "ORA-01009: missing mandatory parameter"},
+  };
+  for (const Case& c : cases) {
+    OciStatement stmt(*db_, c.query);
+    unsigned char buffer[16];
+    std::memset(buffer, 0xAB, sizeof buffer);
+    sb2 indicator = 0;
+    OCIDefine* define = nullptr;
+    ASSERT_EQ(OCIDefineByPos(stmt.get(), &define, db_->err(), 1, c.nullBuffer ? nullptr : buffer, c.size, c.type,
+                             &indicator, nullptr, nullptr, OCI_DEFAULT),
+              OCI_SUCCESS);
+    EXPECT_EQ(OCIStmtExecute(db_->svc(), stmt.get(), db_->err(), 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_ERROR)
+        << c.query;
+    EXPECT_EQ(db_->failure().text, c.error) << c.query;
+    for (size_t i = static_cast<size_t>(c.size); i < sizeof buffer; ++i) ASSERT_EQ(buffer[i], 0xAB) << c.query;
+  }
+  // The same values fit a buffer that can take them.
+  OciStatement fits(*db_, "SELECT 3000000000 FROM dual");
+  int64_t value = 0;
+  sb2 indicator = 0;
+  OCIDefine* define = nullptr;
+  OCIDefineByPos(fits.get(), &define, db_->err(), 1, &value, sizeof value, SQLT_INT, &indicator, nullptr, nullptr,
+                 OCI_DEFAULT);
+  ASSERT_EQ(OCIStmtExecute(db_->svc(), fits.get(), db_->err(), 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+      << db_->failure().text;
+  EXPECT_EQ(value, 3000000000LL);
+}
+
+TEST_F(RobustnessTest, LobDefinesAndBindsTakeOnlyLobLocators) {
+  OCIError* notALob = nullptr;
+  OCIHandleAlloc(env_, reinterpret_cast<void**>(&notALob), OCI_HTYPE_ERROR, 0, nullptr);
+  OciStatement stmt(*db_, "SELECT TO_CLOB('x') FROM dual");
+  void* locator = notALob;
+  sb2 indicator = 0;
+  OCIDefine* define = nullptr;
+  OCIDefineByPos(stmt.get(), &define, db_->err(), 1, &locator, sizeof locator, SQLT_CLOB, &indicator, nullptr, nullptr,
+                 OCI_DEFAULT);
+  EXPECT_EQ(OCIStmtExecute(db_->svc(), stmt.get(), db_->err(), 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_ERROR);
+  EXPECT_EQ(db_->failure().text, "ORA-22275: invalid LOB locator specified");
+  OciStatement insert(*db_, "SELECT LENGTH(:c) FROM dual");
+  OCIBind* bind = nullptr;
+  OCIBindByName(insert.get(), &bind, db_->err(), reinterpret_cast<const OraText*>(":c"), -1, &locator, sizeof locator,
+                SQLT_CLOB, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+  EXPECT_EQ(OCIStmtExecute(db_->svc(), insert.get(), db_->err(), 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_ERROR);
+  EXPECT_EQ(db_->failure().text, "ORA-22275: invalid LOB locator specified");
+  OCIHandleFree(notALob, OCI_HTYPE_ERROR);
+}
+
+TEST_F(RobustnessTest, BindLengthsAreCheckedAgainstTheirBuffers) {
+  OciStatement stmt(*db_, "SELECT :s FROM dual");
+  char text[4] = {'a', 'b', 'c', 'd'};
+  ub2 length = 4000;
+  OCIBind* bind = nullptr;
+  OCIBindByName(stmt.get(), &bind, db_->err(), reinterpret_cast<const OraText*>(":s"), -1, text, sizeof text, SQLT_CHR,
+                nullptr, &length, nullptr, 0, nullptr, OCI_DEFAULT);
+  EXPECT_EQ(OCIStmtExecute(db_->svc(), stmt.get(), db_->err(), 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_ERROR);
+  EXPECT_EQ(db_->failure().text, "ORA-01459: invalid length for variable character string");
+}
+
+TEST_F(RobustnessTest, FreedHandlesAreNeverUsedAgain) {
+  OCIStmt* stmt = nullptr;
+  ASSERT_EQ(OCIHandleAlloc(env_, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr), OCI_SUCCESS);
+  EXPECT_EQ(OCIHandleFree(stmt, OCI_HTYPE_STMT), OCI_SUCCESS);
+  EXPECT_EQ(OCIHandleFree(stmt, OCI_HTYPE_STMT), OCI_INVALID_HANDLE);
+  EXPECT_EQ(OCIHandleFree(db_->err(), OCI_HTYPE_STMT), OCI_INVALID_HANDLE);  // a live handle of another kind
+
+  // A service context whose session handle was freed answers "not logged on".
+  OCIError* err = nullptr;
+  OCIServer* server = nullptr;
+  OCISvcCtx* svc = nullptr;
+  OCISession* user = nullptr;
+  OCIHandleAlloc(env_, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+  OCIHandleAlloc(env_, reinterpret_cast<void**>(&server), OCI_HTYPE_SERVER, 0, nullptr);
+  OCIHandleAlloc(env_, reinterpret_cast<void**>(&svc), OCI_HTYPE_SVCCTX, 0, nullptr);
+  OCIHandleAlloc(env_, reinterpret_cast<void**>(&user), OCI_HTYPE_SESSION, 0, nullptr);
+  const std::string service = "ROBUST", name = "system", password = kSystemPassword;
+  ASSERT_EQ(OCIServerAttach(server, err, reinterpret_cast<const OraText*>(service.data()), static_cast<sb4>(service.size()),
+                            OCI_DEFAULT),
+            OCI_SUCCESS);
+  OCIAttrSet(svc, OCI_HTYPE_SVCCTX, server, 0, OCI_ATTR_SERVER, err);
+  OCIAttrSet(user, OCI_HTYPE_SESSION, const_cast<char*>(name.data()), static_cast<ub4>(name.size()), OCI_ATTR_USERNAME, err);
+  OCIAttrSet(user, OCI_HTYPE_SESSION, const_cast<char*>(password.data()), static_cast<ub4>(password.size()),
+             OCI_ATTR_PASSWORD, err);
+  ASSERT_EQ(OCISessionBegin(svc, err, user, OCI_CRED_RDBMS, OCI_DEFAULT), OCI_SUCCESS) << LastError(err).text;
+  ASSERT_EQ(OCIHandleFree(user, OCI_HTYPE_SESSION), OCI_SUCCESS);
+  OCIStmt* orphan = nullptr;
+  const std::string text = "SELECT 1 FROM dual";
+  EXPECT_EQ(OCIStmtPrepare2(svc, &orphan, err, reinterpret_cast<const OraText*>(text.data()),
+                            static_cast<ub4>(text.size()), nullptr, 0, OCI_NTV_SYNTAX, OCI_DEFAULT),
+            OCI_ERROR);
+  EXPECT_EQ(LastError(err).text, "ORA-01012: not logged on");
+  EXPECT_EQ(OCITransCommit(svc, err, OCI_DEFAULT), OCI_ERROR);
+  EXPECT_EQ(OCIBreak(svc, err), OCI_SUCCESS);
+  EXPECT_EQ(OCISessionEnd(svc, err, nullptr, OCI_DEFAULT), OCI_INVALID_HANDLE);
+  OCIServerDetach(server, err, OCI_DEFAULT);
+  OCIHandleFree(svc, OCI_HTYPE_SVCCTX);
+  OCIHandleFree(server, OCI_HTYPE_SERVER);
+  OCIHandleFree(err, OCI_HTYPE_ERROR);
+}
+
+TEST(DamagedDatabaseTest, ACutOffFileIsRefusedOnOpen) {
+  const ConnectTarget target = EnsureDatabase("ROBUSTCUT");
+  OCIEnv* env = oci::CreateEnvironment(oci::DefaultEngineConfig());
+  {
+    OciConnection db(env, "ROBUSTCUT", "system", kSystemPassword);
+    ASSERT_EQ(db.Exec("CREATE TABLE kept(n NUMBER, pad VARCHAR2(4000))"), OCI_SUCCESS) << db.failure().text;
+    ASSERT_EQ(db.Exec("BEGIN FOR i IN 1 .. 50 LOOP INSERT INTO kept VALUES (i, RPAD('x', 3000, 'x')); END LOOP; END;",
+                      OCI_COMMIT_ON_SUCCESS),
+              OCI_SUCCESS)
+        << db.failure().text;
+  }
+  // With its last session gone the database is all in its file; cutting the file loses committed rows.
+  const auto size = std::filesystem::file_size(target.file);
+  for (const std::uintmax_t cut : {std::uintmax_t{1000}, std::uintmax_t{8192}}) {
+    std::filesystem::resize_file(target.file, size - cut);
+    OciConnection db(env, "ROBUSTCUT", "system", kSystemPassword);
+    EXPECT_EQ(db.status(), OCI_ERROR) << "a file cut by " << cut << " bytes was opened";
+    const std::string text = db.failure().text;
+    EXPECT_EQ(text.rfind("ORA-01200: actual file size of ", 0), 0u) << text;
+    EXPECT_NE(text.find(" is smaller than correct size of "), std::string::npos) << text;
+    EXPECT_NE(text.find("ORA-01110: data file 1: '" + target.file.string() + "'"), std::string::npos) << text;
+  }
+  OCIHandleFree(env, OCI_HTYPE_ENV);
+}
+
+}  // namespace
