@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace erdiagram {
@@ -20,34 +21,53 @@ TWinColor PlainColor(const TErTable& t) {
   return t.Owner != d.Schema && d.GrayedShapes ? clSilver : clWhite;
 }
 
-// A parent moves right until it stands just before its nearest child layer.
-void PullParentsRight(const QList<TErTable*>& tables, int last) {
-  for (int l = 0; l <= last; ++l) {
-    for (TErTable* t : tables) {
-      if (!t->Shape.Visible || t->Layer != l || t->ChildRelationCount() == 0) continue;
-      int f = last;
-      for (const TErRelation* r : t->ChildRelations) {
-        const TErTable* c = r->Child;
-        if (c->Shape.Visible && c->Layer > l && c->Layer < f) f = c->Layer;
-      }
-      if (t->Layer < f) t->Layer = f - 1;
+// One pass over the layers, lowest first (`upward`) or highest first, visiting in list order the
+// visible tables that stand in each layer when it is reached; `move` may give a table another
+// layer, where a later step of the pass visits it again.
+void LayerPass(const QList<TErTable*>& tables, int last, bool upward, const std::function<void(TErTable&, int)>& move) {
+  std::vector<std::vector<int>> buckets(size_t(last) + 1);
+  for (int i = 0; i < tables.size(); ++i) {
+    const TErTable* t = tables[i];
+    if (t->Shape.Visible && t->Layer >= 0 && t->Layer <= last) buckets[size_t(t->Layer)].push_back(i);
+  }
+  for (int step = 0; step <= last; ++step) {
+    const int l = upward ? step : last - step;
+    std::vector<int>& at = buckets[size_t(l)];
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    for (const int i : at) {
+      TErTable& t = *tables[i];
+      if (t.Layer != l) continue;
+      move(t, l);
+      if (t.Layer != l && t.Layer >= 0 && t.Layer <= last) buckets[size_t(t.Layer)].push_back(i);
     }
   }
 }
 
+// A parent moves right until it stands just before its nearest child layer.
+void PullParentsRight(const QList<TErTable*>& tables, int last) {
+  LayerPass(tables, last, true, [last](TErTable& t, int l) {
+    if (t.ChildRelationCount() == 0) return;
+    int f = last;
+    for (const TErRelation* r : t.ChildRelations) {
+      const TErTable* c = r->Child;
+      if (c->Shape.Visible && c->Layer > l && c->Layer < f) f = c->Layer;
+    }
+    if (t.Layer < f) t.Layer = f - 1;
+  });
+}
+
 // A child moves left until it stands just after its nearest parent layer.
 void PullChildrenLeft(const QList<TErTable*>& tables, int last) {
-  for (int l = last; l >= 0; --l) {
-    for (TErTable* t : tables) {
-      if (!t->Shape.Visible || t->Layer != l || t->ParentRelationCount() == 0) continue;
-      int g = 0;
-      for (const TErRelation* r : t->ParentRelations) {
-        const TErTable* p = r->Parent;
-        if (p->Shape.Visible && p->Layer < l && p->Layer > g) g = p->Layer;
-      }
-      if (t->Layer > g) t->Layer = g + 1;
+  LayerPass(tables, last, false, [](TErTable& t, int l) {
+    if (t.ParentRelationCount() == 0) return;
+    int g = 0;
+    for (const TErRelation* r : t.ParentRelations) {
+      const TErTable* p = r->Parent;
+      if (p->Shape.Visible && p->Layer < l && p->Layer > g) g = p->Layer;
     }
-  }
+    if (t.Layer > g) t.Layer = g + 1;
+  });
 }
 
 // The rounded mean Top of the visible tables at the far ends of `relations` whose layer passes
@@ -129,15 +149,32 @@ void TErDiagram::AutoLayout(int textHeight) {
 
   // Heights: sweeps toward the parents' and the children's mean, each followed by compaction.
   int fullHeight = 0;
-  for (int m = 0; m <= last; ++m) fullHeight = std::max(fullHeight, LayerHeight(m));
+  QHash<int, int> heights, counts;
+  for (const TErTable* t : tables) {
+    if (!t->Shape.Visible) continue;
+    heights[t->Layer] += t->Shape.Height;
+    ++counts[t->Layer];
+  }
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.key() >= 0 && it.key() <= last)
+      fullHeight = std::max(fullHeight, heights.value(it.key()) + (it.value() - 1) * VerticalSpace);
+  }
   for (TErTable* t : tables) t->Shape.Top = 0;
   std::mt19937 random(20240601u);
   std::uniform_real_distribution<double> fraction(0.0, 1.0);
+  // Layers do not change from here on, so neither do the list positions of each layer, though
+  // the compaction reorders the tables within them.
+  std::vector<std::vector<int>> positions(size_t(last) + 1);
+  for (int i = 0; i < Count(); ++i) {
+    const int layer = m_tables[size_t(i)]->Layer;
+    if (layer >= 0 && layer <= last) positions[size_t(layer)].push_back(i);
+  }
   for (int sweep = 1; sweep <= 50; ++sweep) {
     if (sweep % 2 == 1) {
       for (int m = 0; m <= last; ++m) {
-        for (const auto& t : m_tables) {
-          if (!t->Shape.Visible || t->Layer != m) continue;
+        for (const int i : positions[size_t(m)]) {
+          TErTable* t = m_tables[size_t(i)].get();
+          if (!t->Shape.Visible) continue;
           const auto parents = MeanTop(t->ParentRelations, [](const TErRelation* r) { return r->Parent; },
                                        [m](int layer) { return layer < m; });
           const int y = parents ? *parents
@@ -148,8 +185,9 @@ void TErDiagram::AutoLayout(int textHeight) {
       }
     } else {
       for (int m = last; m >= 0; --m) {
-        for (const auto& t : m_tables) {
-          if (!t->Shape.Visible || t->Layer != m || t->ChildRelationCount() == 0) continue;
+        for (const int i : positions[size_t(m)]) {
+          TErTable* t = m_tables[size_t(i)].get();
+          if (!t->Shape.Visible || t->ChildRelationCount() == 0) continue;
           const auto children = MeanTop(t->ChildRelations, [](const TErRelation* r) { return r->Child; },
                                         [m](int layer) { return layer > m; });
           const int y = children.value_or(t->Shape.Top);
@@ -157,7 +195,7 @@ void TErDiagram::AutoLayout(int textHeight) {
         }
       }
     }
-    CompactLayers(fullHeight);
+    CompactLayers(positions, fullHeight);
   }
 
   // Normalisation to the top-left corner.
@@ -182,18 +220,13 @@ void TErDiagram::AutoLayout(int textHeight) {
   SetChartSize();
 }
 
-void TErDiagram::CompactLayers(int fullHeight) {
-  // Layers do not change while the sweeps run, so neither do the list positions of each layer.
-  QHash<int, QList<int>> positions;
-  for (int i = 0; i < Count(); ++i) {
-    const int layer = m_tables[size_t(i)]->Layer;
-    if (layer >= 0 && layer <= 100) positions[layer].append(i);
-  }
-  for (auto it = positions.cbegin(); it != positions.cend(); ++it) {
-    const QList<int>& at = it.value();
-    for (int a = 0; a < at.size(); ++a) {
+void TErDiagram::CompactLayers(const std::vector<std::vector<int>>& positions, int fullHeight) {
+  // Layers above 100 keep their places.
+  for (size_t layer = 0; layer < positions.size() && layer <= 100; ++layer) {
+    const std::vector<int>& at = positions[layer];
+    for (size_t a = 0; a < at.size(); ++a) {
       if (!m_tables[size_t(at[a])]->Shape.Visible) continue;
-      for (int b = a + 1; b < at.size(); ++b) {
+      for (size_t b = a + 1; b < at.size(); ++b) {
         if (m_tables[size_t(at[b])]->Shape.Top < m_tables[size_t(at[a])]->Shape.Top)
           std::swap(m_tables[size_t(at[a])], m_tables[size_t(at[b])]);
       }

@@ -317,7 +317,7 @@ public:
 
 private:
   static QString Key(const QString& owner, const QString& name);
-  void CompactLayers(int fullHeight);
+  void CompactLayers(const std::vector<std::vector<int>>& positions, int fullHeight);
   void ColourHubs();
   void MarkIdentifyingRelations();
   void PlaceUnconnected();

@@ -283,7 +283,8 @@ TEST(ErDiagramFile, DamagedFilesFailWithTheirMessageAndChangeNothing) {
       {withInteger(good, 0, 5), QStringLiteral("Cannot read newer file format.")},
       {withInteger(good, 0, 2), QStringLiteral("Cannot read stale file format.")},
       {withInteger(good, tabCountAt, 1), QStringLiteral("Stream read error, fewer than two subsets")},
-      {withInteger(good, tabCountAt, 0x7FFFFFFF), QStringLiteral("Stream read error, end of stream exceeded")},
+      {withInteger(good, tabCountAt, 0x7FFFFFFF), QStringLiteral("Stream read error, too many subsets")},
+      {withInteger(good, tabCountAt, 4000), QStringLiteral("Stream read error, end of stream exceeded")},
   };
   TFileRecords hugeCount;
   hugeCount.I(4).S("HR").I(100).I(100).Options().I(2).I(1).S("A").I(1).S("A").I(1).I(1).I(0).I(0x40000000);
