@@ -94,6 +94,8 @@ int ScaleByZoom(int v, int zoom) {
   return int(std::lround(v * 100.0 / zoom));
 }
 
+int TableRowHeight() { return int(std::ceil(QFontMetricsF(ChartFont(12, false)).height())); }
+
 namespace {
 
 struct TTypePicture {
