@@ -190,6 +190,7 @@ TEST_F(RobustnessTest, PlsqlMemoryIsLimitedPerCall) {
            "v(RPAD(i, 32000, 'x')) := i; END LOOP; END;",
            "DECLARE TYPE r IS RECORD (s VARCHAR2(32767)); TYPE t IS TABLE OF r; v t := t(); BEGIN v.EXTEND(100000); "
            "FOR i IN 1 .. 100000 LOOP v(i).s := RPAD('y', 32000, 'y'); END LOOP; END;",
+           "BEGIN DBMS_OUTPUT.ENABLE(NULL); LOOP DBMS_OUTPUT.PUT_LINE(RPAD('x', 32000, 'x')); END LOOP; END;",
        }) {
     EXPECT_EQ(ErrorOf(text).substr(0, outOfMemory.size()), outOfMemory) << text;
     EXPECT_EQ(db_->Scalar("SELECT 1 FROM dual"), "1") << text;
