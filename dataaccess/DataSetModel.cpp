@@ -1,6 +1,7 @@
 #include "dataaccess/DataSetModel.h"
 
 #include "dataaccess/DataSet.h"
+#include "dataaccess/Field.h"
 
 #include <QMetaObject>
 
@@ -21,12 +22,48 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
   DataSet* set = dataSet();
   if (!set || !index.isValid() || index.row() >= m_rows || index.column() >= m_columns) return {};
   const Field& field = set->field(index.column());
-  const QVariant value = set->valueAt(index.row(), index.column());
+  const bool editing = set->state() == DataSetState::Edit && set->recNo() == index.row() + 1;
+  const QVariant value = editing ? set->currentValue(index.column()) : set->valueAt(index.row(), index.column());
   switch (role) {
-  case Qt::DisplayRole: return field.textOf(value, true);
-  case Qt::EditRole: return field.textOf(value, false);
-  default: return {};
+    case Qt::DisplayRole: {
+      if (cellText && !value.isNull()) {
+        const QString text = cellText(field, value);
+        if (!text.isNull()) return text;
+      }
+      return field.textOf(value, true);
+    }
+    case Qt::EditRole: return field.textOf(value, false);
+    case Qt::TextAlignmentRole: return QVariant::fromValue(field.alignment | Qt::AlignVCenter);
+    case IsNullRole: return value.isNull();
+    default: return {};
   }
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags result = QAbstractTableModel::flags(index);
+  DataSet* set = dataSet();
+  if (editable && set && index.isValid() && index.column() < m_columns && set->canModify() &&
+      !set->field(index.column()).readOnly)
+    result |= Qt::ItemIsEditable;
+  return result;
+}
+
+bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  DataSet* set = dataSet();
+  if (role != Qt::EditRole || !set || !index.isValid() || index.row() >= m_rows) return false;
+  try {
+    const bool sameRow = set->recNo() == index.row() + 1;
+    if (!sameRow) set->moveBy(index.row() + 1 - set->recNo());
+    Field& field = set->field(index.column());
+    if (field.textOf(set->currentValue(index.column()), false) == value.toString()) return false;
+    field.setAsString(value.toString());
+  } catch (...) {
+    if (!onError) throw;
+    onError(std::current_exception());
+    return false;
+  }
+  emit dataChanged(index, index);
+  return true;
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -34,11 +71,19 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
   if (orientation == Qt::Vertical) return section + 1;
   DataSet* set = dataSet();
   if (!set || section < 0 || section >= m_columns) return {};
-  return set->field(section).fieldName();
+  return set->field(section).displayLabel;
+}
+
+// While the data set's statement runs in the background there is nothing to fetch yet: asking
+// would wait for the run on the user-interface thread, under the break box. The run's end resets
+// the rows, and the view asks again.
+bool DataSetModel::executing() const {
+  const DataSet* set = dataSet();
+  return set && set->state() == DataSetState::Executing;
 }
 
 bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && !recordCountKnown();
+  return !parent.isValid() && !recordCountKnown() && !executing();
 }
 
 bool DataSetModel::recordCountKnown() const {
@@ -47,7 +92,7 @@ bool DataSetModel::recordCountKnown() const {
 }
 
 void DataSetModel::fetchMore(const QModelIndex& parent) {
-  if (parent.isValid() || !dataSet() || m_changing) return;  // views may ask from inside a change
+  if (parent.isValid() || !dataSet() || m_changing || executing()) return;  // views may ask from inside a change
   dataSet()->fetchUpTo(m_rows + fetchStep);
   syncRows();
 }
@@ -58,7 +103,7 @@ void DataSetModel::requestRowsAround(int row) {
 }
 
 void DataSetModel::fetchRowsFor(int row, quint64 generation) {
-  if (generation != m_generation || !dataSet()) return;  // asked for before a re-query
+  if (generation != m_generation || !dataSet() || executing()) return;  // asked for before a re-query
   dataSet()->fetchUpTo(row + 1 + fetchStep);
   syncRows();
 }

@@ -7,11 +7,17 @@
 
 #include <QAbstractTableModel>
 
+#include <exception>
+#include <functional>
+
 namespace dataaccess {
 
 class DataSetModel : public QAbstractTableModel, private DataSourceListener {
   Q_OBJECT
 public:
+  // Roles besides the standard ones: whether a cell's value is NULL (grids paint it apart).
+  enum Role { IsNullRole = Qt::UserRole + 1 };
+
   explicit DataSetModel(DataSource& source, QObject* parent = nullptr);
   ~DataSetModel() override;
 
@@ -19,14 +25,25 @@ public:
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Moves the data set to the row and sets the field from the text (the row goes into Edit).
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   bool canFetchMore(const QModelIndex& parent) const override;
   void fetchMore(const QModelIndex& parent) override;
 
   // Rows fetched per step (the grid's buffer).
   int fetchStep = 50;
+  // Cells may be edited when the data set can be modified and the field is not read-only.
+  bool editable = false;
+  // The shown text of a cell when it is not the field's own (LOB placeholders, say); return a
+  // null string to keep the field's text. Values of the row being edited come from the edit.
+  std::function<QString(const Field& field, const QVariant& value)> cellText;
+  // Receives what setData raised; without it the error is raised on.
+  std::function<void(std::exception_ptr)> onError;
   // Whether rowCount() is every row of the result, or only those fetched so far.
   bool recordCountKnown() const;
   quint64 generation() const { return m_generation; }
+  DataSet* dataSet() const { return m_source.dataSet(); }
   // Asks, without blocking the caller, for the rows up to `row` plus one step; the answer arrives
   // through the event loop and is dropped when the data set was reopened in between.
   void requestRowsAround(int row);
@@ -35,10 +52,10 @@ private:
   void sourceDataChanged(Field* field) override;
   void sourceStateChanged() override;
   void sourceReset() override;
-  DataSet* dataSet() const { return m_source.dataSet(); }
   void syncRows();
   void resetAll();
   void fetchRowsFor(int row, quint64 generation);
+  bool executing() const;
 
   DataSource& m_source;
   int m_rows = 0;

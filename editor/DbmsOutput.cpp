@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
@@ -38,6 +39,8 @@ const QString kStayOnTop = QStringLiteral("StayOnTop");
 // Server versions as TfrmAnyMain::ServerVersionNumber gives them.
 constexpr int kVersion10gR2 = 1020;
 constexpr int kVersion8i = 810;
+// How long a fetch waits before it tries again while the session is busy.
+constexpr int kBusyRetryMs = 100;
 // The bottom panel's height while the output window in it is hidden.
 constexpr int kHiddenPanelHeight = 2;
 
@@ -225,6 +228,11 @@ void TfrmDbmsOutput::WMGetDbmsOutput() {
   const TDbmsOutputOptions options = m_options();
   if ((!isVisible() && !FFetchArmed) || (!options.serverOutput && !options.javaOutput)) return;
   FFetchArmed = true;
+  if (m_calls->Busy()) {
+    // Waiting here would freeze a break box that runs while a query holds the session.
+    QTimer::singleShot(kBusyRetryMs, this, [this] { platform::PostMessage(this, platform::WM_GETDBMSOUTPUT); });
+    return;
+  }
   QStringList lines;
   try {
     lines = m_calls->GetLines(kLinesPerFetch);

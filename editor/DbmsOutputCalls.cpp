@@ -35,6 +35,8 @@ TSessionDbmsOutputCalls::TSessionDbmsOutputCalls(dataaccess::Session& session)
 
 TSessionDbmsOutputCalls::~TSessionDbmsOutputCalls() = default;
 
+bool TSessionDbmsOutputCalls::Busy() const { return m_session.isBusy(); }
+
 bool TSessionDbmsOutputCalls::Connected() const { return m_session.connected(); }
 
 void TSessionDbmsOutputCalls::Enable(std::optional<double> bufferSize) {

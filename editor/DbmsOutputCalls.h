@@ -17,6 +17,8 @@ class TDbmsOutputCalls {
 public:
   virtual ~TDbmsOutputCalls() = default;
   virtual bool Connected() const = 0;
+  // A call (a query running in the background, say) holds the session now.
+  virtual bool Busy() const { return false; }
   // DBMS_OUTPUT.ENABLE with a buffer size; none: unlimited.
   virtual void Enable(std::optional<double> bufferSize) = 0;
   // DBMS_JAVA.SET_OUTPUT.
@@ -40,6 +42,7 @@ public:
   ~TSessionDbmsOutputCalls() override;
 
   bool Connected() const override;
+  bool Busy() const override;
   void Enable(std::optional<double> bufferSize) override;
   void JavaSetOutput(double bufferSize) override;
   void Disable() override;

@@ -5,11 +5,14 @@
 #include "editor/DbmsOutput.h"
 #include "editor/Editor.h"
 #include "editor/EditorActions.h"
+#include "editor/EditorQuery.h"
 #include "editor/EditorScript.h"
 #include "editor/EditorTemplate.h"
+#include "editor/SqlQuery.h"
 #include "framework/Application.h"
 #include "framework/BasicUtils.h"
 #include "framework/ColorSchemes.h"
+#include "framework/DockPanels.h"
 #include "framework/MainStatusBar.h"
 #include "framework/GenUtils.h"
 #include "framework/UtilsOracle.h"
@@ -45,6 +48,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmAnyEditMain(parent) {
   fraEditor = new TfraEditor(this, std::move(hooks));
   CreateHeader();
   ScriptRun = new TEditorScriptRun(fraEditor);
+  QueryRun = new TEditorQueryRun(fraEditor);
   EditorActions = new TEditorActions(fraEditor);
   ScriptRun->Runner().LobFieldGetText = [this](dataaccess::Field& field, QString& text, bool display) {
     LobFieldGetText(field, text, display);
@@ -110,7 +114,11 @@ void TfrmMain::CreateActions() {
   actDisconnect = MakeAction(this, "actDisconnect", QStringLiteral("&Disconnect"));
   actDisconnect->setEnabled(false);
   connect(actDisconnect, &QAction::triggered, this, &TfrmMain::actDisconnectExecute);
-  // The frame's own action, bound here.
+  // The frame's own actions, bound here.
+  actExecuteQuery = QueryRun->actExecute;
+  actExecuteQuery->setEnabled(true);
+  actExecuteQuery->setVisible(true);
+  connect(actExecuteQuery, &QAction::triggered, this, &TfrmMain::fraEditoractExecuteExecute);
   actExecuteScript = ScriptRun->actExecuteScript;
   actExecuteScript->setEnabled(true);
   actExecuteScript->setVisible(true);
@@ -229,6 +237,23 @@ void TfrmMain::UpdateTransactionState() {
   } catch (const std::exception&) {
     // The hook runs in other code's clean-up; Commit and Rollback stay as they were.
   }
+}
+
+void TfrmMain::fraEditoractExecuteExecute() {
+  ConnectIfNeeded();
+  struct TAfter {
+    TfrmMain* form;
+    ~TAfter() {
+      form->UpdateCaption();
+      TfrmSqlQuery* result = SqlQueryForm();
+      if (result && result->isVisible() && result->Floating()) result->ManualDock(form->plDockBottom, nullptr, framework::TAlign::alClient);
+      if (framework::TfrmAnyDockable* output = form->OutputWindow()) {
+        platform::SendMessage(output, platform::WM_GETDBMSOUTPUT);
+        platform::SendMessage(output, platform::WM_SHOWDBMSOUTPUT);
+      }
+    }
+  } after{this};
+  QueryRun->actExecuteExecute();
 }
 
 void TfrmMain::fraEditoractExecuteScriptExecute() {

@@ -23,6 +23,7 @@ namespace editor {
 class TfraEditor;
 class TEditorActions;
 class TEditorScriptRun;
+class TEditorQueryRun;
 
 class TfrmMain : public framework::TfrmAnyEditMain {
   Q_OBJECT
@@ -32,6 +33,7 @@ public:
 
   TfraEditor* fraEditor = nullptr;
   TEditorScriptRun* ScriptRun = nullptr;
+  TEditorQueryRun* QueryRun = nullptr;
   // The frame's editing commands, shown in the menus and the tool bar.
   TEditorActions* EditorActions = nullptr;
   QFrame* hdHeader = nullptr;
@@ -42,6 +44,7 @@ public:
   QAction* actFileSave = nullptr;
   QAction* actFileSaveAs = nullptr;
   QAction* actDisconnect = nullptr;
+  QAction* actExecuteQuery = nullptr;
   QAction* actExecuteScript = nullptr;
   QAction* actCommit = nullptr;
   QAction* actRollback = nullptr;
@@ -65,6 +68,8 @@ public:
   void fraEditoractFileOpenExecute();
   void fraEditoractFileSaveExecute();
   void fraEditoractFileSaveAsExecute();
+  // Execute Query, then a floating result window docks into the bottom panel.
+  void fraEditoractExecuteExecute();
   void fraEditoractExecuteScriptExecute();
   void btnPrinterSetupClick();
   void actDisconnectExecute();

@@ -47,7 +47,7 @@ void TfrmMain::CreateMenus() {
   mnuDatabase->setObjectName(QStringLiteral("mnuDatabase"));
   mnuDatabase->addActions({mnuConnect, actDisconnect});
   mnuDatabase->addSeparator();
-  mnuDatabase->addAction(actExecuteScript);
+  mnuDatabase->addActions({actExecuteQuery, actExecuteScript});
   QAction* help = mnuHelp->menuAction();
   menuBar()->insertMenu(help, mnuDatabase);
   CreateEditMenus();
@@ -111,6 +111,7 @@ void TfrmMain::CreateToolBar() {
   SetIcon(actConnect, QStringLiteral("DB"), kBlue);
   SetIcon(actCommit, QStringLiteral("\u2714"), kGreen);
   SetIcon(actRollback, QStringLiteral("\u2716"), kRed);
+  SetIcon(actExecuteQuery, QStringLiteral("\u25B7"), kGreen);
   SetIcon(actExecuteScript, QStringLiteral("\u25B6"), kGreen);
   SetIcon(a.actResetBgColor, QStringLiteral("\u25A1"), kDark);
   SetIcon(a.actUndo, QStringLiteral("\u21B6"), kBlue);
@@ -135,7 +136,7 @@ void TfrmMain::CreateToolBar() {
   const QList<QList<QAction*>> groups{
       {actFileNew, actFileOpen, actFileSave},
       {a.actFilePrint, actConnect},
-      {actCommit, actRollback, actExecuteScript, a.actResetBgColor},
+      {actCommit, actRollback, actExecuteQuery, actExecuteScript, a.actResetBgColor},
       {a.actUndo, a.actRedo},
       {a.actCut, a.actCopy, a.actPaste},
       {a.actFind, a.actSearchAgain, a.actReplace, a.actGotoLine, a.actToggleBookmark[0], a.actGotoBookmark[0],

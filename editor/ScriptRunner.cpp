@@ -2,6 +2,7 @@
 
 #include "dataaccess/Errors.h"
 #include "dataaccess/Session.h"
+#include "editor/BreakExec.h"
 #include "framework/AnyMain.h"
 #include "framework/BasicUtils.h"
 #include "framework/GenUtils.h"
@@ -49,9 +50,23 @@ TScriptRunner::TScriptRunner(QObject* parent) : QObject(parent), AskContinue(Ask
   m_query.prefetchRows = 1000;
   m_query.autoCommit = false;
   m_query.macrosEnabled = false;
+  m_query.afterOpen = [this](dataaccess::DataSet&) {
+    if (m_query.nonBlocking) AwaitStatement();
+  };
+  m_query.afterExecute = [this](dataaccess::Query&, bool) {
+    m_runEnded = true;
+    if (m_breakBox) m_breakBox->Finish();
+  };
 }
 
-TScriptRunner::~TScriptRunner() = default;
+void TScriptRunner::AwaitStatement() {
+  if (!m_breakBox) m_breakBox = new TdlgBreakExec(framework::TfrmAnyMain::Instance());
+  AwaitBreakable(m_query, *m_breakBox, m_runEnded);
+}
+
+TScriptRunner::~TScriptRunner() {
+  if (m_breakBox && !m_breakBox->parent()) delete m_breakBox.data();
+}
 
 void TScriptRunner::Run(dataaccess::Session& session, const QString& text) {
   FContinueAll = false;
@@ -82,6 +97,8 @@ void TScriptRunner::BeforeExecute(dataaccess::Script& script, QString& sql, bool
     return;
   }
   m_query.setText(sql);
+  m_query.nonBlocking = BreakableRuns(m_query.session());
+  m_runEnded = false;
   bool prepared = true;
   try {
     m_query.prepare();
@@ -151,6 +168,10 @@ void TScriptRunner::PrintExecute() {
   QElapsedTimer timer;
   timer.start();
   m_query.execute();
+  if (m_query.nonBlocking) {
+    AwaitStatement();
+    if (std::exception_ptr error = m_query.lastError()) std::rethrow_exception(error);
+  }
   QString message = FeedbackText(m_query.statementType(), m_query.rowsProcessed());
   if (Settings.timing) message += framework::FormatElapsedTime(timer.elapsed()) + QStringLiteral(" elapsed.");
   if (!message.isEmpty()) emit OutputText(message);

@@ -3,7 +3,9 @@
 // SQL*Plus lines in front (obeying PROMPT, SET FEEDBACK and SET TIMING), runs the statement
 // itself so that it can print fetched rows and row counts, and reports each statement's place
 // in the script text by signals, so that an editor can mark it. A failed statement is reported
-// once and never run a second time; the user decides whether the run goes on.
+// once and never run a second time; the user decides whether the run goes on. While a statement
+// runs (in the background when breakable), the break box keeps the program painting and lets the
+// user break the statement; the run goes on one statement at a time.
 //
 // All positions are 0-based character indexes into the executed text; ends are inclusive.
 #include "dataaccess/Query.h"
@@ -12,6 +14,7 @@
 
 #include <QDeadlineTimer>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 namespace dataaccess {
@@ -20,6 +23,8 @@ class Session;
 }  // namespace dataaccess
 
 namespace editor {
+
+class TdlgBreakExec;
 
 class TScriptRunner : public QObject {
   Q_OBJECT
@@ -74,6 +79,8 @@ private:
   void PrintExecute();
   QString FeedbackText(dataaccess::StatementType type, int rows) const;
   void AttachLobText();
+  // A statement running in the background keeps the break box up until it ends.
+  void AwaitStatement();
 
   dataaccess::Script m_script;
   dataaccess::Query m_query;
@@ -83,6 +90,8 @@ private:
   QDeadlineTimer FNextProgressTime;
   int m_start = 0;
   int m_end = 0;
+  QPointer<TdlgBreakExec> m_breakBox;
+  bool m_runEnded = false;
 };
 
 }  // namespace editor

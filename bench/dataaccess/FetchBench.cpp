@@ -1,6 +1,7 @@
 // Fetches 1,000,000 rows of five columns through a Query into memory, and the same rows through
 // the client library's functions called directly into plain structs; prints the time ratio and
 // the memory a cached row costs beyond its values.
+#include "bench/BenchDatabase.h"
 #include "dataaccess/OciCall.h"
 #include "dataaccess/OciClient.h"
 #include "dataaccess/Query.h"
@@ -9,11 +10,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 using namespace dataaccess;
 
@@ -23,21 +22,6 @@ constexpr int Side = 1000;
 constexpr int RowCount = Side * Side;
 constexpr const char* Select = "SELECT id, name, amount, code, qty FROM bench_rows";
 constexpr const char* SystemPassword = "Bench-1";
-
-long residentBytes() {
-  QFile statm(QStringLiteral("/proc/self/statm"));
-  if (!statm.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> fields = statm.readAll().split(' ');
-  return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
-}
-
-void createDatabase(const QString& folder) {
-  QProcess tool;
-  tool.start(QStringLiteral(LOCALDB_TOOL), {QStringLiteral("create"), QStringLiteral("BENCH"), QStringLiteral("--dir"), folder});
-  tool.write(QByteArray("Sys-bench-1\n") + SystemPassword + '\n');
-  tool.closeWriteChannel();
-  tool.waitForFinished(60000);
-}
 
 struct PlainRow {
   qint64 id;
@@ -108,7 +92,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir folder;
   qputenv("LOCALDB_HOME", QFile::encodeName(folder.path()));
-  createDatabase(folder.path());
+  bench::CreateDatabase(QStringLiteral(LOCALDB_TOOL), folder.path(), SystemPassword);
   OciClient::instance().switchLibrary(QStringLiteral(LOCALDB_OCI));
   Session session;
   session.setServer(QStringLiteral("BENCH"));
@@ -129,13 +113,13 @@ int main(int argc, char** argv) {
   Query query(&session);
   query.fetchRows = 1000;
   query.setText(QString::fromLatin1(Select));
-  const long before = residentBytes();
+  const long before = bench::ResidentBytes();
   QElapsedTimer timer;
   timer.start();
   query.open();
   query.fetchAll();
   const double layer = double(timer.nsecsElapsed()) / 1e9;
-  const long after = residentBytes();
+  const long after = bench::ResidentBytes();
   if (query.recordCount() != RowCount) {
     std::fprintf(stderr, "fetched %d rows, expected %d\n", query.recordCount(), RowCount);
     return 1;

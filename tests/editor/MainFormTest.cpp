@@ -34,7 +34,7 @@ TEST_F(MainFormTest, MenusListTheCommandsInTheirGroups) {
   const std::pair<const QMenu*, QStringList> menus[] = {
       {form->mnuFile,
        {"&New", "&Open", "&Reopen", "-", "&Save", "Save &as ...", "&Print ...", "Printer Setup", "-", "E&xit"}},
-      {form->mnuDatabase, {"&Connect ...", "&Disconnect", "-", "Execute &Script"}},
+      {form->mnuDatabase, {"&Connect ...", "&Disconnect", "-", "Execute &Query", "Execute &Script"}},
       {form->mnuEdit, {"&Undo", "&Redo", "-", "&Cut", "Cop&y", "&Paste", "-", "Select &All"}},
       {form->mnuSearch,
        {"&Find ...", "&Search Again", "&Replace ...", "-", "&Goto line number ...", "-", "&Toggle Bookmark 0",
@@ -49,7 +49,7 @@ TEST_F(MainFormTest, MenusListTheCommandsInTheirGroups) {
       {a.actUpperCase, QKeySequence(Qt::ALT | Qt::Key_F5)},  {form->actExecuteScript, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
       {a.actGotoLine, QKeySequence(Qt::CTRL | Qt::Key_G)},   {a.actFind, QKeySequence(Qt::CTRL | Qt::Key_F)},
       {a.actSearchAgain, QKeySequence(Qt::Key_F3)},          {a.actReplace, QKeySequence(Qt::CTRL | Qt::Key_R)},
-      {form->actFileSave, QKeySequence(Qt::CTRL | Qt::Key_S)}, {a.actResetBgColor, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}};
+      {form->actFileSave, QKeySequence(Qt::CTRL | Qt::Key_S)}, {form->actExecuteQuery, QKeySequence(Qt::CTRL | Qt::Key_E)}, {a.actResetBgColor, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}};
   for (const auto& [action, keys] : shortcuts) EXPECT_EQ(action->shortcut(), keys) << action->objectName().toStdString();
 }
 
@@ -57,7 +57,7 @@ TEST_F(MainFormTest, ToolBarHoldsTheDatabaseAndEditingButtonsInGroups) {
   const editor::TEditorActions& a = *form->EditorActions;
   const QList<QAction*> expected{form->actFileNew, form->actFileOpen, form->actFileSave, nullptr,
                                  a.actFilePrint, form->actConnect, nullptr,
-                                 form->actCommit, form->actRollback, form->actExecuteScript, a.actResetBgColor, nullptr,
+                                 form->actCommit, form->actRollback, form->actExecuteQuery, form->actExecuteScript, a.actResetBgColor, nullptr,
                                  a.actUndo, a.actRedo, nullptr, a.actCut, a.actCopy, a.actPaste, nullptr,
                                  a.actFind, a.actSearchAgain, a.actReplace, a.actGotoLine, a.actToggleBookmark[0],
                                  a.actGotoBookmark[0], a.actClearAllBookmarks, nullptr,

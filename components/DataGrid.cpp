@@ -1,0 +1,260 @@
+#include "components/DataGrid.h"
+
+#include "components/GridCellDelegate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace components {
+
+namespace {
+
+constexpr int kMaxRecentFilters = 10;
+
+TGridCellDelegate* DelegateOf(const QTableView* view) {
+  return qobject_cast<TGridCellDelegate*>(view->itemDelegate());
+}
+
+}  // namespace
+
+// ---- the table view ----
+
+TGridTableView::TGridTableView(TDataGrid* grid) : QTableView(grid), m_grid(grid) {
+  setItemDelegate(new TGridCellDelegate(this));
+  setTabKeyNavigation(true);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+  setWordWrap(false);
+  setTextElideMode(Qt::ElideRight);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  horizontalHeader()->setSectionsClickable(true);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setTextElideMode(Qt::ElideRight);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 4);
+}
+
+void TGridTableView::FitVisibleRows() {
+  if (!model() || !DelegateOf(this) || DelegateOf(this)->MaxLines <= 1) return;
+  const int first = rowAt(0);
+  if (first < 0) return;
+  int last = rowAt(viewport()->height() - 1);
+  if (last < 0) last = std::min(model()->rowCount() - 1, first + 100);
+  for (int row = first; row <= last; ++row) resizeRowToContents(row);
+}
+
+void TGridTableView::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  if (dy != 0) FitVisibleRows();
+}
+
+bool TGridTableView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Resize) FitVisibleRows();
+  return QTableView::viewportEvent(event);
+}
+
+// ---- the grid ----
+
+TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  m_groupByBox = new QLabel(tr("Drag a column header here to group by that column"), this);
+  m_groupByBox->setObjectName(QStringLiteral("GroupByBox"));
+  m_groupByBox->setContentsMargins(6, 4, 6, 4);
+  m_groupByBox->hide();
+  column->addWidget(m_groupByBox);
+  m_view = new TGridTableView(this);
+  column->addWidget(m_view, 1);
+  m_footer = new QLabel(this);
+  m_footer->setObjectName(QStringLiteral("Footer"));
+  m_footer->setContentsMargins(6, 2, 6, 2);
+  m_footer->hide();
+  column->addWidget(m_footer);
+  BuildFilterBar();
+  column->addWidget(m_filterBar);
+  connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int section) { HeaderClicked(section, QApplication::keyboardModifiers()); });
+  m_view->horizontalHeader()->setSortIndicatorShown(false);
+}
+
+TDataGrid::~TDataGrid() = default;
+
+void TDataGrid::BuildFilterBar() {
+  m_filterBar = new QWidget(this);
+  m_filterBar->setObjectName(QStringLiteral("FilterBox"));
+  auto* row = new QHBoxLayout(m_filterBar);
+  row->setContentsMargins(4, 2, 4, 2);
+  m_filterCheck = new QCheckBox(tr("Filter"), m_filterBar);
+  m_filterCheck->setToolTip(tr("Switch the filter on or off"));
+  m_filterCombo = new QComboBox(m_filterBar);
+  m_filterCombo->setEditable(true);
+  m_filterCombo->setInsertPolicy(QComboBox::NoInsert);
+  m_filterCombo->setMaxVisibleItems(5);
+  m_filterCombo->lineEdit()->setPlaceholderText(tr("for example  SALARY > 5000 AND LAST_NAME LIKE 'K*'"));
+  m_filterClear = new QToolButton(m_filterBar);
+  m_filterClear->setText(QStringLiteral("X"));
+  m_filterClear->setToolTip(tr("Clear the filter"));
+  row->addWidget(m_filterCheck);
+  row->addWidget(m_filterCombo, 1);
+  row->addWidget(m_filterClear);
+  connect(m_filterCombo->lineEdit(), &QLineEdit::returnPressed, this, [this] { FilterEdited(); });
+  connect(m_filterCombo, &QComboBox::activated, this, [this](int) { FilterEdited(); });
+  connect(m_filterCheck, &QCheckBox::clicked, this,
+          [this](bool on) { ApplyFilter(m_filterCombo->currentText(), on); });
+  connect(m_filterClear, &QToolButton::clicked, this, [this] { ClearFilter(); });
+}
+
+void TDataGrid::SetModel(QAbstractItemModel* model) {
+  if (QAbstractItemModel* old = m_view->model()) disconnect(old, nullptr, this, nullptr);
+  m_view->setModel(model);
+  if (!model) return;
+  connect(model, &QAbstractItemModel::modelReset, this, [this] { ModelRowsChanged(); });
+  connect(model, &QAbstractItemModel::rowsInserted, this, [this] { ModelRowsChanged(); });
+}
+
+QAbstractItemModel* TDataGrid::Model() const { return m_view->model(); }
+
+void TDataGrid::ModelRowsChanged() {
+  m_view->FitVisibleRows();
+  ShowSortIndicators();
+}
+
+void TDataGrid::SetCellMaxLines(int lines) {
+  m_cellMaxLines = std::max(1, lines);
+  DelegateOf(m_view)->MaxLines = m_cellMaxLines;
+  m_view->FitVisibleRows();
+}
+
+void TDataGrid::SetHeaderHeight(int pixels) {
+  m_view->horizontalHeader()->setMinimumHeight(pixels);
+  m_view->horizontalHeader()->setFixedHeight(pixels);
+}
+
+void TDataGrid::SetRowIndicator(bool visible, int width) {
+  m_view->verticalHeader()->setVisible(visible);
+  m_view->verticalHeader()->setMinimumWidth(width);
+}
+
+void TDataGrid::SetGroupByBoxVisible(bool visible) {
+  m_groupByBoxVisible = visible;
+  m_groupByBox->setVisible(visible);
+}
+
+void TDataGrid::SetFooterVisible(bool visible) { m_footer->setVisible(visible); }
+
+bool TDataGrid::FooterVisible() const { return !m_footer->isHidden(); }
+
+void TDataGrid::SetFooterText(const QString& text) { m_footer->setText(text); }
+
+QString TDataGrid::FooterText() const { return m_footer->text(); }
+
+// ---- sorting ----
+
+void TDataGrid::SetSortColumns(const QList<TGridSortColumn>& columns) {
+  m_sort = columns;
+  ShowSortIndicators();
+}
+
+void TDataGrid::SetColumnSortable(int column, bool sortable) {
+  m_unsortable.removeAll(column);
+  if (!sortable) m_unsortable.append(column);
+}
+
+void TDataGrid::HeaderClicked(int column, Qt::KeyboardModifiers modifiers) {
+  if (column < 0 || m_unsortable.contains(column)) return;
+  QList<TGridSortColumn> next = m_sort;
+  auto found = std::find_if(next.begin(), next.end(), [column](const TGridSortColumn& c) { return c.column == column; });
+  if (modifiers & Qt::ControlModifier) {
+    if (found == next.end()) return;
+    next.erase(found);
+  } else if (found != next.end()) {
+    found->order = found->order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (!(modifiers & Qt::ShiftModifier)) next = {*found};
+  } else {
+    if (!(modifiers & Qt::ShiftModifier)) next.clear();
+    next.append({column, Qt::AscendingOrder});
+  }
+  if (OnSortingChanged) OnSortingChanged(next);  // a handler that raises keeps the old sort
+  m_sort = next;
+  ShowSortIndicators();
+}
+
+void TDataGrid::ShowSortIndicators() {
+  QHeaderView* header = m_view->horizontalHeader();
+  if (m_sort.isEmpty()) {
+    header->setSortIndicatorShown(false);
+    return;
+  }
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(m_sort.first().column, m_sort.first().order);
+}
+
+// ---- filter ----
+
+void TDataGrid::FilterEdited() { ApplyFilter(m_filterCombo->currentText(), true); }
+
+void TDataGrid::ApplyFilter(const QString& text, bool active) {
+  const QString oldText = m_filterText;
+  const bool oldActive = m_filterActive;
+  m_filterText = text;
+  m_filterActive = active && !text.trimmed().isEmpty();
+  try {
+    if (OnFilterChanged) OnFilterChanged();
+  } catch (...) {
+    m_filterText = oldText;
+    m_filterActive = oldActive;
+    throw;
+  }
+  if (m_filterActive) RememberFilter(text.trimmed());
+  QSignalBlocker block(m_filterCombo);
+  m_filterCombo->setEditText(m_filterText);
+  m_filterCheck->setChecked(m_filterActive);
+}
+
+void TDataGrid::RememberFilter(const QString& text) {
+  m_recentFilters.removeAll(text);
+  m_recentFilters.prepend(text);
+  while (m_recentFilters.size() > kMaxRecentFilters) m_recentFilters.removeLast();
+  QSignalBlocker block(m_filterCombo);
+  m_filterCombo->clear();
+  m_filterCombo->addItems(m_recentFilters);
+}
+
+void TDataGrid::SetRecentFilterRows(int rows) { m_filterCombo->setMaxVisibleItems(rows); }
+
+// ---- measuring ----
+
+void TDataGrid::BestFit(int maxRecords, int maxWidth) {
+  QAbstractItemModel* model = m_view->model();
+  if (!model) return;
+  const int rows = std::min(model->rowCount(), std::max(0, maxRecords));
+  QStyleOptionViewItem option;
+  option.initFrom(m_view);
+  option.font = m_view->font();
+  QAbstractItemDelegate* delegate = m_view->itemDelegate();
+  const QFontMetrics headerMetrics(m_view->horizontalHeader()->font());
+  for (int column = 0; column < model->columnCount(); ++column) {
+    const QString caption = model->headerData(column, Qt::Horizontal).toString();
+    int width = headerMetrics.horizontalAdvance(caption) + 24;
+    for (int row = 0; row < rows; ++row)
+      width = std::max(width, delegate->sizeHint(option, model->index(row, column)).width());
+    if (maxWidth > 0) width = std::min(width, maxWidth);
+    m_view->setColumnWidth(column, width);
+  }
+}
+
+}  // namespace components

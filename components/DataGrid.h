@@ -1,0 +1,136 @@
+#pragma once
+// The data grid every grid of the system is built on: a table view over any item model with a
+// row indicator, sorting by several columns (click a header; Shift+click adds a column), a filter
+// box with recent filters, best fit over the first rows, cell hints for cut texts, cells of
+// several lines, NULL cells told apart from empty ones, incremental search, and a footer with
+// the record count. Whether rows come all at once or in steps is the model's affair
+// (canFetchMore/fetchMore); the grid asks for rows near the ones it shows.
+//
+// The owner decides what a sort or a filter does: the handlers run before the grid takes the new
+// state, and one that raises leaves the grid's sort and filter as they were.
+#include <QList>
+#include <QStringList>
+#include <QTableView>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QToolButton;
+
+namespace components {
+
+// Item roles the grid reads besides the standard ones.
+enum TGridRole {
+  // true for a cell whose value is NULL (painted as "(null)" in grey).
+  NullRole = Qt::UserRole + 1,
+};
+
+struct TGridSortColumn {
+  int column = -1;
+  Qt::SortOrder order = Qt::AscendingOrder;
+  bool operator==(const TGridSortColumn&) const = default;
+};
+
+class TGridTableView;
+
+class TDataGrid : public QWidget {
+  Q_OBJECT
+public:
+  explicit TDataGrid(QWidget* parent = nullptr);
+  ~TDataGrid() override;
+
+  TGridTableView* View() const { return m_view; }
+  void SetModel(QAbstractItemModel* model);
+  QAbstractItemModel* Model() const;
+
+  // ---- view options ----
+  // Cell texts show at most this many lines; rows grow to fit their visible lines.
+  void SetCellMaxLines(int lines);
+  int CellMaxLines() const { return m_cellMaxLines; }
+  void SetHeaderHeight(int pixels);
+  void SetRowIndicator(bool visible, int width);
+  void SetGroupByBoxVisible(bool visible);
+  bool GroupByBoxVisible() const { return m_groupByBoxVisible; }
+  void SetGroupFootersVisible(bool visible) { m_groupFootersVisible = visible; }
+  bool GroupFootersVisible() const { return m_groupFootersVisible; }
+  void SetFooterVisible(bool visible);
+  bool FooterVisible() const;
+  // Rows asked for at a time when the view nears the end of what the model holds.
+  int FetchStep = 50;
+
+  // ---- sorting ----
+  QList<TGridSortColumn> SortColumns() const { return m_sort; }
+  // Sets the sort without asking the handler.
+  void SetSortColumns(const QList<TGridSortColumn>& columns);
+  // A column that cannot be sorted ignores header clicks.
+  void SetColumnSortable(int column, bool sortable);
+  // Clicking a header: a new column sorts ascending alone (with Shift: added after the others),
+  // a sorted one turns to the other order; Ctrl+click removes a column from the sort.
+  void HeaderClicked(int column, Qt::KeyboardModifiers modifiers);
+  std::function<void(const QList<TGridSortColumn>& columns)> OnSortingChanged;
+
+  // ---- filter box ----
+  QString FilterText() const { return m_filterText; }
+  bool FilterActive() const { return m_filterActive && !m_filterText.trimmed().isEmpty(); }
+  // Applies a filter as if typed into the box (it joins the recent filters); asks the handler.
+  void ApplyFilter(const QString& text, bool active = true);
+  void ClearFilter() { ApplyFilter(QString(), false); }
+  QStringList RecentFilters() const { return m_recentFilters; }
+  // Entries the recent-filter list shows before it scrolls.
+  void SetRecentFilterRows(int rows);
+  std::function<void()> OnFilterChanged;
+
+  // ---- measuring and text ----
+  // Sets every column to the width of its widest text among the header and the first
+  // `maxRecords` rows; `maxWidth` 0 means no limit.
+  void BestFit(int maxRecords, int maxWidth = 0);
+  void SetFooterText(const QString& text);
+  QString FooterText() const;
+  // The cell texts cut by the view's width get a hint with the whole text.
+  bool CellHints = true;
+
+private:
+  void BuildFilterBar();
+  void FilterEdited();
+  void ShowSortIndicators();
+  void RememberFilter(const QString& text);
+  void ModelRowsChanged();
+
+  TGridTableView* m_view = nullptr;
+  QWidget* m_groupByBox = nullptr;
+  QWidget* m_filterBar = nullptr;
+  QCheckBox* m_filterCheck = nullptr;
+  QComboBox* m_filterCombo = nullptr;
+  QToolButton* m_filterClear = nullptr;
+  QLabel* m_footer = nullptr;
+  QList<TGridSortColumn> m_sort;
+  QList<int> m_unsortable;
+  QString m_filterText;
+  bool m_filterActive = false;
+  QStringList m_recentFilters;
+  int m_cellMaxLines = 3;
+  bool m_groupByBoxVisible = false;
+  bool m_groupFootersVisible = false;
+};
+
+// The table view of the grid: keyboard search and Tab between cells, rows sized to at most the
+// grid's line count, and rows asked for around the visible ones.
+class TGridTableView : public QTableView {
+  Q_OBJECT
+public:
+  explicit TGridTableView(TDataGrid* grid);
+  // Sizes the rows in view to their texts (at most the grid's line count).
+  void FitVisibleRows();
+
+protected:
+  void scrollContentsBy(int dx, int dy) override;
+  bool viewportEvent(QEvent* event) override;
+
+private:
+  TDataGrid* m_grid;
+};
+
+}  // namespace components

@@ -1,0 +1,136 @@
+// The data grid: multi-column sorting by header clicks with a veto, the filter box and its recent
+// filters, cut cell texts, NULL cells and best fit.
+#include "components/DataGrid.h"
+#include "components/GridCellDelegate.h"
+
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using components::TDataGrid;
+using components::TGridSortColumn;
+
+QList<TGridSortColumn> Sort(std::initializer_list<std::pair<int, Qt::SortOrder>> columns) {
+  QList<TGridSortColumn> list;
+  for (const auto& [column, order] : columns) list.append({column, order});
+  return list;
+}
+
+TEST(DataGridTest, HeaderClicksBuildTheSortInOrder) {
+  TDataGrid grid;
+  const auto A = Qt::AscendingOrder, D = Qt::DescendingOrder;
+  struct Step {
+    int column;
+    Qt::KeyboardModifiers modifiers;
+    QList<TGridSortColumn> expected;
+  };
+  const Step steps[] = {
+      {2, Qt::NoModifier, Sort({{2, A}})},
+      {2, Qt::NoModifier, Sort({{2, D}})},
+      {0, Qt::ShiftModifier, Sort({{2, D}, {0, A}})},
+      {0, Qt::ShiftModifier, Sort({{2, D}, {0, D}})},
+      {2, Qt::ControlModifier, Sort({{0, D}})},
+      {1, Qt::NoModifier, Sort({{1, A}})},
+  };
+  int calls = 0;
+  grid.OnSortingChanged = [&](const QList<TGridSortColumn>&) { ++calls; };
+  for (const Step& step : steps) {
+    grid.HeaderClicked(step.column, step.modifiers);
+    EXPECT_EQ(grid.SortColumns(), step.expected) << "after a click on column " << step.column;
+  }
+  EXPECT_EQ(calls, 6);
+}
+
+TEST(DataGridTest, ARefusedSortKeepsTheOldOneAndUnsortableColumnsIgnoreClicks) {
+  TDataGrid grid;
+  grid.HeaderClicked(1, Qt::NoModifier);
+  grid.OnSortingChanged = [](const QList<TGridSortColumn>& next) {
+    if (next.first().column == 3) throw std::runtime_error("Cannot order by blob field except in memory mode");
+  };
+  EXPECT_THROW(grid.HeaderClicked(3, Qt::NoModifier), std::runtime_error);
+  EXPECT_EQ(grid.SortColumns(), Sort({{1, Qt::AscendingOrder}}));
+  grid.SetColumnSortable(4, false);
+  grid.HeaderClicked(4, Qt::NoModifier);
+  EXPECT_EQ(grid.SortColumns(), Sort({{1, Qt::AscendingOrder}}));
+}
+
+TEST(DataGridTest, FiltersJoinTheRecentListNewestFirstAndARefusedOneIsUndone) {
+  TDataGrid grid;
+  QStringList seen;
+  grid.OnFilterChanged = [&] {
+    if (grid.FilterText() == QLatin1String("bad (")) throw std::runtime_error("does not parse");
+    seen << (grid.FilterActive() ? grid.FilterText() : QStringLiteral("<off>"));
+  };
+  grid.ApplyFilter(QStringLiteral("SALARY > 5000"));
+  grid.ApplyFilter(QStringLiteral("LAST_NAME LIKE 'K*'"));
+  grid.ApplyFilter(QStringLiteral("SALARY > 5000"));
+  EXPECT_THROW(grid.ApplyFilter(QStringLiteral("bad (")), std::runtime_error);
+  EXPECT_EQ(grid.FilterText(), QStringLiteral("SALARY > 5000"));
+  EXPECT_TRUE(grid.FilterActive());
+  grid.ClearFilter();
+  EXPECT_FALSE(grid.FilterActive());
+  EXPECT_EQ(seen, QStringList({"SALARY > 5000", "LAST_NAME LIKE 'K*'", "SALARY > 5000", "<off>"}));
+  EXPECT_EQ(grid.RecentFilters(), QStringList({"SALARY > 5000", "LAST_NAME LIKE 'K*'"}));
+}
+
+TEST(DataGridTest, CellsShowAtMostTheirLineCount) {
+  using components::TGridCellDelegate;
+  struct Case {
+    QString text;
+    int maxLines;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {QStringLiteral("one"), 3, {"one"}},
+      {QStringLiteral("a\r\nb\nc"), 3, {"a", "b", "c"}},
+      {QStringLiteral("a\nb\nc\nd"), 2, {"a", "b..."}},
+      {QStringLiteral("a\rb"), 1, {"a..."}},
+      {QString(), 3, {""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TGridCellDelegate::VisibleLines(c.text, c.maxLines), c.expected) << c.text.toStdString();
+}
+
+TEST(DataGridTest, NullCellsAreToldApartAndRowsGrowToTheirLines) {
+  QStandardItemModel model(2, 1);
+  model.setData(model.index(0, 0), QString());
+  model.setData(model.index(0, 0), true, components::NullRole);
+  model.setData(model.index(1, 0), QStringLiteral("first\nsecond\nthird\nfourth"));
+  TDataGrid grid;
+  grid.SetModel(&model);
+  grid.SetCellMaxLines(3);
+  grid.resize(400, 300);
+  grid.show();
+  grid.View()->FitVisibleRows();
+  const QStyleOptionViewItem option;
+  auto* delegate = static_cast<components::TGridCellDelegate*>(grid.View()->itemDelegate());
+  const int oneLine = delegate->sizeHint(option, model.index(0, 0)).height();
+  const int threeLines = delegate->sizeHint(option, model.index(1, 0)).height();
+  EXPECT_GT(threeLines, 2 * oneLine);
+  EXPECT_EQ(grid.View()->rowHeight(1), threeLines + (grid.View()->showGrid() ? 1 : 0));  // and the grid line
+  const QFontMetrics metrics(option.font);
+  EXPECT_GE(delegate->sizeHint(option, model.index(0, 0)).width(), metrics.horizontalAdvance(components::TGridCellDelegate::NullText()));
+}
+
+TEST(DataGridTest, BestFitMeasuresTheFirstRowsOnlyAndKeepsToTheLimit) {
+  QStandardItemModel model(3, 1);
+  model.setHorizontalHeaderLabels({QStringLiteral("N")});
+  model.setData(model.index(0, 0), QStringLiteral("x"));
+  model.setData(model.index(1, 0), QStringLiteral("x"));
+  model.setData(model.index(2, 0), QString(200, QLatin1Char('W')));
+  TDataGrid grid;
+  grid.SetModel(&model);
+  grid.BestFit(2);
+  const int narrow = grid.View()->columnWidth(0);
+  grid.BestFit(3);
+  const int wide = grid.View()->columnWidth(0);
+  EXPECT_LT(narrow, 100);
+  EXPECT_GT(wide, 500);
+  grid.BestFit(3, 300);
+  EXPECT_EQ(grid.View()->columnWidth(0), 300);
+}
+
+}  // namespace
