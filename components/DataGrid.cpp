@@ -247,9 +247,13 @@ void TDataGrid::BestFit(int maxRecords, int maxWidth) {
   option.font = m_view->font();
   QAbstractItemDelegate* delegate = m_view->itemDelegate();
   const QFontMetrics headerMetrics(m_view->horizontalHeader()->font());
+  // The caption keeps its room when the column shows the sort mark beside it.
+  const QStyle* style = m_view->horizontalHeader()->style();
+  const int headerExtra = 3 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_view->horizontalHeader()) +
+                          style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, m_view->horizontalHeader()) + 8;
   for (int column = 0; column < model->columnCount(); ++column) {
     const QString caption = model->headerData(column, Qt::Horizontal).toString();
-    int width = headerMetrics.horizontalAdvance(caption) + 24;
+    int width = headerMetrics.horizontalAdvance(caption) + headerExtra;
     for (int row = 0; row < rows; ++row)
       width = std::max(width, delegate->sizeHint(option, model->index(row, column)).width());
     if (maxWidth > 0) width = std::min(width, maxWidth);

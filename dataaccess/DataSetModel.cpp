@@ -20,7 +20,7 @@ int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.i
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
   DataSet* set = dataSet();
-  if (!set || !index.isValid() || index.row() >= m_rows || index.column() >= m_columns) return {};
+  if (!set || !index.isValid() || index.row() >= m_rows || !hasField(index.column())) return {};
   const Field& field = set->field(index.column());
   const bool editing = set->state() == DataSetState::Edit && set->recNo() == index.row() + 1;
   const QVariant value = editing ? set->currentValue(index.column()) : set->valueAt(index.row(), index.column());
@@ -42,7 +42,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags result = QAbstractTableModel::flags(index);
   DataSet* set = dataSet();
-  if (editable && set && index.isValid() && index.column() < m_columns && set->canModify() &&
+  if (editable && set && index.isValid() && hasField(index.column()) && set->canModify() &&
       !set->field(index.column()).readOnly)
     result |= Qt::ItemIsEditable;
   return result;
@@ -50,7 +50,7 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
 
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   DataSet* set = dataSet();
-  if (role != Qt::EditRole || !set || !index.isValid() || index.row() >= m_rows) return false;
+  if (role != Qt::EditRole || !set || !index.isValid() || index.row() >= m_rows || !hasField(index.column())) return false;
   try {
     const bool sameRow = set->recNo() == index.row() + 1;
     if (!sameRow) set->moveBy(index.row() + 1 - set->recNo());
@@ -70,8 +70,15 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical) return section + 1;
   DataSet* set = dataSet();
-  if (!set || section < 0 || section >= m_columns) return {};
+  if (!set || section < 0 || !hasField(section)) return {};
   return set->field(section).displayLabel;
+}
+
+// A column the view knows of may be gone from the data set for a moment: its fields are rebuilt
+// for a new statement before the model hears of it (the controls are off meanwhile).
+bool DataSetModel::hasField(int column) const {
+  const DataSet* set = dataSet();
+  return set && column >= 0 && column < m_columns && column < set->fieldCount();
 }
 
 // While the data set's statement runs in the background there is nothing to fetch yet: asking

@@ -56,6 +56,7 @@ private:
   void resetAll();
   void fetchRowsFor(int row, quint64 generation);
   bool executing() const;
+  bool hasField(int column) const;
 
   DataSource& m_source;
   int m_rows = 0;

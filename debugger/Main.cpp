@@ -7,7 +7,6 @@
 #include "editor/DbmsOutput.h"
 #include "editor/Editor.h"
 #include "editor/EditorTemplate.h"
-#include "editor/ToolIcons.h"
 #include "framework/Application.h"
 #include "framework/ColorSchemes.h"
 #include "framework/MainStatusBar.h"
@@ -38,11 +37,9 @@ namespace debugger {
 
 namespace {
 
-QAction* MakeAction(QObject* owner, const char* name, const QString& caption, const QString& glyph = {},
-                    const QColor& color = Qt::darkBlue) {
+QAction* MakeAction(QObject* owner, const char* name, const QString& caption) {
   auto* action = new QAction(caption, owner);
   action->setObjectName(QString::fromLatin1(name));
-  if (!glyph.isEmpty()) action->setIcon(editor::GlyphIcon(glyph, color));
   return action;
 }
 
@@ -193,18 +190,16 @@ void TfrmMain::CreateActions() {
     QAction*& action;
     const char* name;
     const char* caption;
-    const char* glyph;
     QKeySequence key;
   };
-  const TRunAction runs[] = {{actRun, "actRun", "Run", "\u25B6", QKeySequence(Qt::Key_F9)},
-                             {actTraceInto, "actTraceInto", "Trace into", "\u21B3", QKeySequence(Qt::Key_F7)},
-                             {actStepOver, "actStepOver", "Step over", "\u21B7", QKeySequence(Qt::Key_F8)},
-                             {actTraceOut, "actTraceOut", "Trace out", "\u21B0", QKeySequence()},
-                             {actAbort, "actAbort", "Abort execution", "\u25A0", QKeySequence()}};
+  const TRunAction runs[] = {{actRun, "actRun", "Run", QKeySequence(Qt::Key_F9)},
+                             {actTraceInto, "actTraceInto", "Trace into", QKeySequence(Qt::Key_F7)},
+                             {actStepOver, "actStepOver", "Step over", QKeySequence(Qt::Key_F8)},
+                             {actTraceOut, "actTraceOut", "Trace out", QKeySequence()},
+                             {actAbort, "actAbort", "Abort execution", QKeySequence()}};
   int tag = 0;
   for (const TRunAction& run : runs) {
-    run.action = MakeAction(this, run.name, QString::fromLatin1(run.caption), QString::fromUtf8(run.glyph),
-                            tag == 4 ? QColor(Qt::darkRed) : QColor(Qt::darkGreen));
+    run.action = MakeAction(this, run.name, QString::fromLatin1(run.caption));
     run.action->setShortcut(run.key);
     run.action->setData(tag);
     connect(run.action, &QAction::triggered, this,
@@ -214,25 +209,25 @@ void TfrmMain::CreateActions() {
   auto guarded = [this](QAction* action, void (TfrmMain::*handler)()) {
     connect(action, &QAction::triggered, this, [this, handler] { framework::RunGuarded([this, handler] { (this->*handler)(); }); });
   };
-  actEvaluateModify = MakeAction(this, "actEvaluateModify", QStringLiteral("Evaluate/Modify"), QStringLiteral("="));
-  actAddWatch = MakeAction(this, "actAddWatch", QStringLiteral("Add watch"), QStringLiteral("+"));
+  actEvaluateModify = MakeAction(this, "actEvaluateModify", QStringLiteral("Evaluate/Modify"));
+  actAddWatch = MakeAction(this, "actAddWatch", QStringLiteral("Add watch"));
   actAddWatch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
   guarded(actAddWatch, &TfrmMain::actAddWatchClick);
-  actRemoveWatch = MakeAction(this, "actRemoveWatch", QStringLiteral("Remove watch"), QStringLiteral("\u2212"));
+  actRemoveWatch = MakeAction(this, "actRemoveWatch", QStringLiteral("Remove watch"));
   actRemoveWatch->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F5));
   guarded(actRemoveWatch, &TfrmMain::actRemoveWatchClick);
-  actAddBreakpoint = MakeAction(this, "actAddBreakpoint", QStringLiteral("Add breakpoint"), QStringLiteral("\u25CF"), Qt::red);
+  actAddBreakpoint = MakeAction(this, "actAddBreakpoint", QStringLiteral("Add breakpoint"));
   guarded(actAddBreakpoint, &TfrmMain::actAddBreakpointClick);
   actToggleBreakpoint =
-      MakeAction(this, "actToggleBreakpoint", QStringLiteral("Toggle breakpoint"), QStringLiteral("\u25D0"), Qt::red);
+      MakeAction(this, "actToggleBreakpoint", QStringLiteral("Toggle breakpoint"));
   actToggleBreakpoint->setShortcut(QKeySequence(Qt::Key_F5));
   guarded(actToggleBreakpoint, &TfrmMain::actToggleBreakpointClick);
   actRemoveBreakpoint =
-      MakeAction(this, "actRemoveBreakpoint", QStringLiteral("Remove breakpoint"), QStringLiteral("\u25CB"), Qt::red);
+      MakeAction(this, "actRemoveBreakpoint", QStringLiteral("Remove breakpoint"));
   guarded(actRemoveBreakpoint, &TfrmMain::actRemoveBreakpointClick);
-  actOpenPlsqlSource = MakeAction(this, "actOpenPlsqlSource", QStringLiteral("Open PLSQL Source"), QStringLiteral("\u2630"));
+  actOpenPlsqlSource = MakeAction(this, "actOpenPlsqlSource", QStringLiteral("Open PLSQL Source"));
   actOpenAnonymous =
-      MakeAction(this, "actOpenAnonymous", QStringLiteral("Show anonymous PLSQL block (Debug target)"), QStringLiteral("A"));
+      MakeAction(this, "actOpenAnonymous", QStringLiteral("Show anonymous PLSQL block (Debug target)"));
   guarded(actOpenAnonymous, &TfrmMain::actOpenAnonymousExecute);
   acrRemoveSourceTabs = MakeAction(this, "acrRemoveSourceTabs", QStringLiteral("Close all "));
   guarded(acrRemoveSourceTabs, &TfrmMain::acrRemoveSourceTabsExecute);
@@ -264,6 +259,7 @@ void TfrmMain::CreateMenus() {
   addMenu(QStringLiteral("&Breakpoints"), {actAddBreakpoint, actToggleBreakpoint, actRemoveBreakpoint});
   Toolbar = addToolBar(QStringLiteral("Debug"));
   Toolbar->setObjectName(QStringLiteral("Toolbar"));
+  Toolbar->setIconSize(QSize(22, 22));
   for (QAction* action : {actTraceInto, actStepOver, actTraceOut, actRun, actAbort, static_cast<QAction*>(nullptr),
                           actOpenPlsqlSource, static_cast<QAction*>(nullptr), actEvaluateModify, actAddWatch,
                           actRemoveWatch, static_cast<QAction*>(nullptr), actAddBreakpoint, actToggleBreakpoint,

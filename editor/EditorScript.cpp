@@ -31,6 +31,7 @@ framework::TfrmAnyMain* MainWindow() { return framework::TfrmAnyMain::Instance()
 TEditorScriptRun::TEditorScriptRun(TfraEditor* frame) : QObject(frame), m_frame(frame) {
   m_runner.Settings = LoadFeedbackTiming();
   actExecuteScript = new QAction(QStringLiteral("Execute &Script"), this);
+  actExecuteScript->setObjectName(QStringLiteral("actExecuteScript"));
   actExecuteScript->setEnabled(false);
   actExecuteScript->setVisible(false);
   connect(&m_runner, &TScriptRunner::StatementStarted, this, &TEditorScriptRun::StatementStarted);

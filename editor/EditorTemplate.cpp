@@ -1,6 +1,7 @@
 #include "editor/EditorTemplate.h"
 
 #include "editor/Editor.h"
+#include "framework/ActionIcons.h"
 #include "framework/Application.h"
 #include "framework/BasicUtils.h"
 #include "framework/KeyFile.h"
@@ -97,6 +98,7 @@ QString TfrmEditorTemplate::ProgramFile(const char* name) const {
 }
 
 void TfrmEditorTemplate::FormCreate() {
+  framework::ApplyActionIcons(this);
   QDir().mkpath(m_settingsFolder);
   try {
     LoadSettingsFiles();

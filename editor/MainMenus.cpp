@@ -4,12 +4,10 @@
 
 #include "editor/EditorActions.h"
 #include "editor/EditorScript.h"
-#include "editor/ToolIcons.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QToolBar>
 
 namespace editor {
@@ -20,13 +18,6 @@ void SetCaption(QAction* action, const QString& caption, const QKeySequence& sho
   action->setText(caption);
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);
 }
-
-void SetIcon(QAction* action, const QString& glyph, const QColor& color) { action->setIcon(GlyphIcon(glyph, color)); }
-
-const QColor kBlue(0x20, 0x40, 0xA0);
-const QColor kGreen(0x20, 0x80, 0x20);
-const QColor kRed(0xC0, 0x20, 0x20);
-const QColor kDark(0x30, 0x30, 0x30);
 
 }  // namespace
 
@@ -104,35 +95,6 @@ void TfrmMain::CreateToolBar() {
   Toolbar->setObjectName(QStringLiteral("Toolbar"));
   Toolbar->setMovable(false);
   Toolbar->setIconSize(QSize(22, 22));
-  actFileNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-  actFileOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-  actFileSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-  SetIcon(a.actFilePrint, QStringLiteral("P"), kDark);
-  SetIcon(actConnect, QStringLiteral("DB"), kBlue);
-  SetIcon(actCommit, QStringLiteral("\u2714"), kGreen);
-  SetIcon(actRollback, QStringLiteral("\u2716"), kRed);
-  SetIcon(actExecuteQuery, QStringLiteral("\u25B7"), kGreen);
-  SetIcon(actExecuteScript, QStringLiteral("\u25B6"), kGreen);
-  SetIcon(a.actResetBgColor, QStringLiteral("\u25A1"), kDark);
-  SetIcon(a.actUndo, QStringLiteral("\u21B6"), kBlue);
-  SetIcon(a.actRedo, QStringLiteral("\u21B7"), kBlue);
-  SetIcon(a.actCut, QStringLiteral("\u2702"), kDark);
-  SetIcon(a.actCopy, QStringLiteral("\u2750"), kDark);
-  SetIcon(a.actPaste, QStringLiteral("\u25A4"), kDark);
-  SetIcon(a.actFind, QStringLiteral("F"), kBlue);
-  SetIcon(a.actSearchAgain, QStringLiteral("F\u2192"), kBlue);
-  SetIcon(a.actReplace, QStringLiteral("R"), kBlue);
-  SetIcon(a.actGotoLine, QStringLiteral("\u21B5"), kBlue);
-  SetIcon(a.actToggleBookmark[0], QStringLiteral("\u2691"), kBlue);
-  SetIcon(a.actGotoBookmark[0], QStringLiteral("\u2192\u2691"), kBlue);
-  SetIcon(a.actClearAllBookmarks, QStringLiteral("\u2690"), kRed);
-  SetIcon(a.actUnIndent, QStringLiteral("\u21E4"), kDark);
-  SetIcon(a.actIndent, QStringLiteral("\u21E5"), kDark);
-  SetIcon(a.actQuoteBlock, QStringLiteral("--"), kGreen);
-  SetIcon(a.actUnquoteBlock, QStringLiteral("\u2212\u2212"), kRed);
-  SetIcon(a.actLowerCase, QStringLiteral("ab"), kDark);
-  SetIcon(a.actInitCap, QStringLiteral("Ab"), kDark);
-  SetIcon(a.actUpperCase, QStringLiteral("AB"), kDark);
   const QList<QList<QAction*>> groups{
       {actFileNew, actFileOpen, actFileSave},
       {a.actFilePrint, actConnect},

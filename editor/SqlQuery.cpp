@@ -6,9 +6,11 @@
 #include "editor/BreakExec.h"
 #include "editor/Editor.h"
 #include "editor/EditorTemplate.h"
+#include "framework/ActionIcons.h"
 #include "framework/AnyEditMain.h"
 #include "framework/Application.h"
 #include "framework/DBEditors.h"
+#include "framework/DockPanels.h"
 #include "framework/GenUtils.h"
 #include "framework/GridUtils.h"
 #include "framework/RegUtils.h"
@@ -80,6 +82,7 @@ TfrmSqlQuery::TfrmSqlQuery(QWidget* owner) : TfrmAnyDockable(owner) {
   BuildUpdatingBar();
   BuildViews();
   BuildMenus();
+  framework::ApplyActionIcons(this);
   layout->addWidget(plUpdating);
   layout->addWidget(pcView, 1);
   resize(760, 360);
@@ -161,6 +164,8 @@ void TfrmSqlQuery::BuildUpdatingBar() {
   plUpdating = new QWidget(ClientArea());
   plUpdating->setObjectName(QStringLiteral("plUpdating"));
   plUpdating->setFixedHeight(25);
+  // A narrow window cuts the bar off at the right rather than growing the main window.
+  plUpdating->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(plUpdating);
   row->setContentsMargins(2, 0, 2, 0);
   row->setSpacing(1);
@@ -234,9 +239,10 @@ void TfrmSqlQuery::BuildViews() {
   auto* gridColumn = new QVBoxLayout(gridPage);
   gridColumn->setContentsMargins(0, 0, 0, 0);
   gridColumn->setSpacing(0);
-  cbInMemory = new QCheckBox(QStringLiteral("in-memory grid mode"), gridPage);
+  // The check box sits beside the page tabs, so that the grid keeps the window's height.
+  cbInMemory = new QCheckBox(QStringLiteral("in-memory grid mode"), pcView);
   cbInMemory->setObjectName(QStringLiteral("cbInMemory"));
-  gridColumn->addWidget(cbInMemory);
+  pcView->setCornerWidget(cbInMemory, Qt::BottomRightCorner);
   gridColumn->addWidget(GridSqlResult, 1);
   connect(cbInMemory, &QCheckBox::clicked, this, GuardedAction([this] { cbInMemoryClick(); }));
   pcView->addTab(gridPage, QStringLiteral("Grid View"));
@@ -366,6 +372,19 @@ void TfrmSqlQuery::actPrintResultsetExecute() {
 void TfrmSqlQuery::showEvent(QShowEvent* event) {
   TfrmAnyDockable::showEvent(event);
   pcView->setCurrentIndex(pcView->currentIndex() == 2 ? 0 : pcView->currentIndex());
+  // After the panel has opened itself for the window.
+  QMetaObject::invokeMethod(this, &TfrmSqlQuery::FitDockPanel, Qt::QueuedConnection);
+}
+
+// Docked into a panel, the window takes a quarter of the panel's parent, but at least the room
+// for the grid's header and a few rows (while that stays within half of it).
+void TfrmSqlQuery::FitDockPanel() {
+  auto* panel = dynamic_cast<framework::TDockPanel*>(HostDockSite());
+  if (!panel || panel->DockClients().isEmpty() || !panel->parentWidget()) return;
+  const bool left = panel->Side() == framework::TDockPanel::TSide::Left;
+  const int extent = left ? panel->parentWidget()->width() : panel->parentWidget()->height();
+  constexpr int kUsableHeight = 300;
+  panel->SetPanelSize(left ? extent / 4 : std::max(extent / 4, std::min(extent / 2, kUsableHeight)));
 }
 
 void TfrmSqlQuery::closeEvent(QCloseEvent* event) {

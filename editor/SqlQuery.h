@@ -150,6 +150,7 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  void FitDockPanel();
   void BuildUpdatingBar();
   void BuildActions();
   void BuildViews();

@@ -40,7 +40,7 @@ QToolButton* MakeZoomButton(QWidget* parent, const char* name, const QString& ca
   button->setObjectName(QString::fromLatin1(name));
   button->setText(caption);
   button->setToolTip(hint);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   return button;
 }

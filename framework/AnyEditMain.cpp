@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QStyle>
 #include <QToolButton>
 
 namespace framework {
@@ -43,7 +42,6 @@ void TfrmAnyEditMain::CreateOutputControls() {
   btnViewOutputWindow->setObjectName(QStringLiteral("btnViewOutputWindow"));
   btnViewOutputWindow->setAutoRaise(true);
   btnViewOutputWindow->setCheckable(true);
-  btnViewOutputWindow->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   btnViewOutputWindow->setToolTip(QStringLiteral("View DBMS Output Window"));
   row->addWidget(btnViewOutputWindow);
   StatusBar->insertPermanentWidget(1, container);

@@ -1,5 +1,6 @@
 #include "framework/AnyMain.h"
 
+#include "framework/ActionIcons.h"
 #include "framework/Application.h"
 #include "framework/BasicUtils.h"
 #include "framework/ClientLibrarySetup.h"
@@ -75,6 +76,7 @@ void TfrmAnyMain::FormCreate() {
   m_colorSchema = 0;
   m_logo = QPixmap();
   dxComponentPrinter.ApplyPaperSetting(LocalePaperSetting());
+  ApplyActionIcons(this);
 }
 
 void TfrmAnyMain::FormShow() { dxSkinController.ApplySettings(); }

@@ -3,10 +3,12 @@
 
 #include "framework/BasicUtils.h"
 #include "framework/MainStatusBar.h"
+#include "framework/MessageBox.h"
 #include "framework/RegUtils.h"
 #include "framework/UrlOpener.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -90,8 +92,16 @@ void TfrmAnyMain::ShowHelpPage(const QString& page) {
 }
 
 void TfrmAnyMain::mnuHelpAboutClick() {
-  MessageDialog(GetProgramDescription() + QStringLiteral("\r\n") + QStringLiteral("Version ") + GetProgramFileVersion(),
-                TMsgDlgType::mtInformation, mbOK);
+  // The box shows the program's icon where it has one.
+  const QIcon icon = QApplication::windowIcon();
+  ShowMessageBox(
+      GetProgramDescription() + QStringLiteral("\r\n") + QStringLiteral("Version ") + GetProgramFileVersion(),
+      TMsgDlgType::mtInformation, mbOK,
+      [this, icon](QMessageBox& box) {
+        m_msgDialog = &box;
+        if (!icon.isNull()) box.setIconPixmap(icon.pixmap(64, 64));
+      },
+      [this] { m_msgDialog = nullptr; });
 }
 
 }  // namespace framework

@@ -2,6 +2,7 @@
 // entries, mimeapps.list) of the current user.
 #include "framework/BasicUtils.h"
 
+#include "framework/ActionIcons.h"
 #include "framework/KeyFile.h"
 
 #include <QDir>
@@ -81,6 +82,10 @@ void EnsureDesktopEntry(const QString& programPath, const QString& name, const Q
   if (!name.isEmpty() || entry.Value(kDesktopEntry, QStringLiteral("Name")).isEmpty())
     entry.SetValue(kDesktopEntry, QStringLiteral("Name"), name.isEmpty() ? QFileInfo(programPath).baseName() : name);
   entry.SetValue(kDesktopEntry, QStringLiteral("Exec"), QuoteExecArgument(programPath) + QStringLiteral(" %f"));
+  // The program's icon goes where the desktop looks for it; without it the entry has none.
+  const QString program = QFileInfo(programPath).baseName();
+  if (InstallProgramIcon(program, DataHome() + QStringLiteral("/icons")))
+    entry.SetValue(kDesktopEntry, QStringLiteral("Icon"), ProgramIconName(program));
   if (!mimeType.isEmpty()) entry.AddListItem(kDesktopEntry, QStringLiteral("MimeType"), mimeType);
   entry.Save();
 }

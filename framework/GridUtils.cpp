@@ -206,7 +206,10 @@ TDBEditor* CreateRecordViewEditor(dataaccess::DataSource& source, TScrollBox* bo
     throw platform::EErrorMessage(QStringLiteral("cxGridUtils.CreateRecordViewEditors: %1 is not supported.")
                                       .arg(int(editorClass)));
   const int width = RecordEditorWidth(field.size(), editorClass == TRecordEditorClass::Text);
-  editor->setGeometry(15, field.index() * 40 + 20, width > 0 ? width : kDefaultEditorWidth, 21);
+  // A date editor shows date and time: its default width is at least what that text needs.
+  const int defaultWidth = editorClass == TRecordEditorClass::Date ? std::max(kDefaultEditorWidth, editor->sizeHint().width())
+                                                                  : kDefaultEditorWidth;
+  editor->setGeometry(15, field.index() * 40 + 20, width > 0 ? width : defaultWidth, 21);
   editor->setObjectName(QStringLiteral("RecordEditor_") + field.fieldName());
   editors.append(editor);
   editor->Bind(&source, field.fieldName());

@@ -1,10 +1,12 @@
 #include "framework/ProgramStart.h"
 
+#include "framework/ActionIcons.h"
 #include "framework/AnyMain.h"
 #include "framework/Application.h"
 #include "framework/BasicUtils.h"
 #include "framework/CommandLinePassword.h"
 
+#include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,6 +16,8 @@ int StartProgram(int argc, char** argv, const QString& title, const FormFactory&
   TApplication app(argc, argv);
   app.setOrganizationName(QStringLiteral("Brenmoor"));
   app.SetTitle(title);
+  // Every window and dialog of the program shows its icon.
+  app.setWindowIcon(ProgramIcon(QFileInfo(QCoreApplication::applicationFilePath()).baseName()));
   const QString connectString = CommandLineConnectString();
   app.setProperty(kCommandLineConnectProperty, connectString);
   ScrubCommandLinePassword(argc, argv, connectString);

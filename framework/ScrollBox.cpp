@@ -60,14 +60,14 @@ void TScrollBox::UpdateScrollBars() {
         bar->setValue(m_positions[kind]);
       }
       const bool wanted = ClientExtent(kind) < range[kind];
-      if (wanted != bar->isVisible()) {
+      if (wanted == bar->isHidden()) {  // the bar's own state: the box may sit on a page not shown
         bar->setVisible(wanted);
         changed = true;
       }
     }
   }
   for (TScrollKind kind : {sbHorizontal, sbVertical}) {
-    if (m_bars[kind]->isVisible()) PlaceBar(kind);
+    if (!m_bars[kind]->isHidden()) PlaceBar(kind);
     // Content scrolled past what is left of it moves back.
     const int overshoot = std::max(0, m_positions[kind] - std::max(0, range[kind] - ClientExtent(kind)));
     if (overshoot > 0) {
@@ -88,7 +88,7 @@ void TScrollBox::PlaceBar(TScrollKind kind) {
   } else {
     const int w = bar->sizeHint().width();
     const QScrollBar* other = m_bars[sbHorizontal];
-    bar->setGeometry(width() - w, 0, w, other->isVisible() ? other->y() : height());
+    bar->setGeometry(width() - w, 0, w, other->isHidden() ? height() : other->y());
   }
   bar->raise();
 }

@@ -5,6 +5,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
+# breeze-icon-theme is the icon theme behind the programs' own; it is used as Debian installs it.
 $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build ccache pkg-config clang mold \
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6-dev \
@@ -13,5 +14,6 @@ $SUDO apt-get install -y --no-install-recommends \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   qtkeychain-qt6-dev gnome-keyring dbus dbus-x11 libsecret-tools \
   libxlsxwriter-dev \
+  breeze-icon-theme \
   fonts-dejavu-core xvfb xauth x11-apps imagemagick \
   libgl-dev libxkbcommon-dev

@@ -108,6 +108,25 @@ TEST_F(SqlQueryTest, SortingReopensOnTheServerAndRefusesLobColumns) {
   EXPECT_EQ(Column(1), QStringList({"King", "Kochhar", "Ernst"}));
 }
 
+TEST_F(SqlQueryTest, TheGridAsksForNoColumnThatTheNextStatementDropped) {
+  Execute(QStringLiteral("select employee_id, last_name, salary from emp_t order by 1"));
+  dataaccess::DataSetModel* model = result->Model;
+  const int columns = model->columnCount();
+  ASSERT_EQ(columns, 3);
+  // The fields of the next statement come while the controls are off, as before its open.
+  result->SqlQuery.disableControls();
+  result->SqlQuery.setText(QStringLiteral("select 1 one from dual"));
+  result->SqlQuery.recreateFields();
+  for (int column = 0; column < columns; ++column) {
+    EXPECT_NO_THROW(model->headerData(column, Qt::Horizontal)) << column;
+    EXPECT_NO_THROW(model->data(model->index(0, column))) << column;
+  }
+  EXPECT_FALSE(model->headerData(2, Qt::Horizontal).isValid());
+  result->SqlQuery.enableControls();
+  EXPECT_EQ(model->columnCount(), 1);
+  EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ONE"));
+}
+
 TEST_F(SqlQueryTest, TheFilterShowsMatchingRowsAndTakesPercentAsWildcard) {
   Execute(QStringLiteral("select employee_id, last_name, salary from emp_t order by 1"));
   result->GridSqlResult->ApplyFilter(QStringLiteral("SALARY > 10000"));
