@@ -1,6 +1,5 @@
 #include "components/FlowChart.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QtMath>
@@ -74,6 +73,7 @@ void TFcConnection::Reshape() {
   m_path.reset();
   m_shape.reset();
   m_bounds.reset();
+  m_caption.reset();
 }
 
 void TFcConnection::InsertPoint(int index, const QPointF& point) {
@@ -141,14 +141,19 @@ QPainterPath TFcConnection::BuildPath() const {
 }
 
 QRectF TFcConnection::CaptionRect() const {
+  if (!m_caption) m_caption = BuildCaptionRect();
+  return *m_caption;
+}
+
+QRectF TFcConnection::BuildCaptionRect() const {
   if (m_text.trimmed().isEmpty()) return {};
   const QList<QPointF> route = Route();
   if (route.size() < 2) return {};
   // The caption sits on the middle segment of the route.
   const int i = (int(route.size()) - 1) / 2;
   const QPointF mid = (route[i] + route[i + 1]) / 2.0;
-  const QFontMetricsF metrics(Font);
-  const QSizeF size(metrics.horizontalAdvance(m_text) + 4, metrics.height());
+  const QSizeF text = m_texts.Size(0, m_text, Font);
+  const QSizeF size(text.width() + 4, text.height());
   return QRectF(mid - QPointF(size.width() / 2, size.height()), size);
 }
 
@@ -184,7 +189,7 @@ void TFcConnection::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
   if (!Transparent) painter->fillRect(caption, Qt::white);
   painter->setFont(Font);
   painter->setPen(PenColor);
-  painter->drawText(caption, Qt::AlignCenter, m_text);
+  m_texts.DrawCentred(*painter, 0, caption, m_text);
 }
 
 }  // namespace components

@@ -2,6 +2,8 @@
 // The items of the flow chart: objects (boxes with sixteen link points, owner-drawn or plain) and
 // connections between link points of two objects, with intermediate points, end marks and a
 // caption. Coordinates are chart units, which are scene units: the chart's zoom is the view's scale.
+#include "components/TextCache.h"
+
 #include <QColor>
 #include <QFont>
 #include <QGraphicsItem>
@@ -139,6 +141,7 @@ private:
   void Reshape();
   QPainterPath BuildPath() const;
   QRectF CaptionRect() const;
+  QRectF BuildCaptionRect() const;
 
   TFcObject* m_source = nullptr;
   TFcObject* m_dest = nullptr;
@@ -149,6 +152,8 @@ private:
   mutable std::optional<QPainterPath> m_path;
   mutable std::optional<QPainterPath> m_shape;
   mutable std::optional<QRectF> m_bounds;
+  mutable std::optional<QRectF> m_caption;
+  mutable TTextCache m_texts;
 };
 
 }  // namespace components

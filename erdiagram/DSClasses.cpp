@@ -92,7 +92,7 @@ int ScaleByZoom(int v, int zoom) {
   return int(std::lround(v * 100.0 / zoom));
 }
 
-void PaintDataTypePicture(QPainter& painter, const QRectF& rect, int index) {
+void PaintDataTypePicture(QPainter& painter, const QRectF& rect, int index, components::TTextCache& texts, int slot) {
   struct TPicture {
     QColor colour;
     const char* glyph;
@@ -112,11 +112,26 @@ void PaintDataTypePicture(QPainter& painter, const QRectF& rect, int index) {
   font.setPixelSize(int(rect.height() * 0.8));
   font.setBold(true);
   painter.setFont(font);
-  painter.drawText(rect, Qt::AlignCenter, QString::fromLatin1(picture.glyph));
+  texts.DrawCentred(painter, slot, rect, QString::fromLatin1(picture.glyph));
   painter.restore();
 }
 
+void PaintDataTypePicture(QPainter& painter, const QRectF& rect, int index) {
+  components::TTextCache texts;
+  PaintDataTypePicture(painter, rect, index, texts, 0);
+}
+
 void PaintTableShape(const TErTable& table, QPainter& painter, const QRectF& rect, int zoom, const QColor& background) {
+  components::TTextCache texts;
+  PaintTableShape(table, painter, rect, zoom, background, texts);
+}
+
+void PaintTableShape(const TErTable& table, QPainter& painter, const QRectF& rect, int zoom, const QColor& background,
+                     components::TTextCache& texts) {
+  // Slots of `texts`: the title, then per column its row and its data-type picture.
+  constexpr int TitleSlot = 0;
+  const auto rowSlot = [](int column) { return 1 + 2 * column; };
+  const auto pictureSlot = [](int column) { return 2 + 2 * column; };
   painter.save();
   const double W = std::max(rect.width(), 1.0), Hh = std::max(rect.height(), 1.0);
   painter.translate(rect.topLeft());
@@ -125,9 +140,9 @@ void PaintTableShape(const TErTable& table, QPainter& painter, const QRectF& rec
   painter.setFont(title);
   painter.setPen(QPen(Qt::black, 2));
   const QFontMetricsF titleMetrics(title);
-  const QRectF titleRect(5, 0, titleMetrics.horizontalAdvance(table.Name), titleMetrics.height());
+  const QRectF titleRect(QPointF(5, 0), texts.Size(TitleSlot, table.Name, title));
   painter.fillRect(titleRect, background);
-  painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignTop, table.Name);
+  texts.Draw(painter, TitleSlot, titleRect.topLeft(), table.Name);
   // The box.
   const double y0 = titleMetrics.height() + 2;
   painter.setBrush(ToQColor(table.Shape.Color));
@@ -152,9 +167,10 @@ void PaintTableShape(const TErTable& table, QPainter& painter, const QRectF& rec
     if (column.IsFk) text += QStringLiteral(" (FK)");
     if (column.IsAk) text += QStringLiteral(" (AK)");
     const double y = r * i + y0 + ScaleByZoom(i < table.PkCount ? 2 : 6, zoom);
-    if (showBitmap && column.ImageIndex >= 0) PaintDataTypePicture(painter, QRectF(6, y + 1, 14, 14), column.ImageIndex);
+    if (showBitmap && column.ImageIndex >= 0)
+      PaintDataTypePicture(painter, QRectF(6, y + 1, 14, 14), column.ImageIndex, texts, pictureSlot(i));
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(5 + r + ScaleByZoom(5, zoom), y + rowMetrics.ascent()), text);
+    texts.Draw(painter, rowSlot(i), QPointF(5 + r + ScaleByZoom(5, zoom), y), text);
     // A table without key columns shows every row that fits, even when flagged key-only.
     if (table.PkOnly && table.PkCount > 0 && i >= table.PkCount - 1) break;
   }

@@ -2,6 +2,7 @@
 // How tables and foreign keys look on the chart: the table shape with its sixteen link points and
 // its own painting, the relation line, and the hint texts of a shape and of a line.
 #include "components/FlowChart.h"
+#include "components/TextCache.h"
 #include "erdiagram/ER.h"
 
 #include <QColor>
@@ -24,6 +25,8 @@ public:
   TWinColor GetColor() const;
   // Takes position, size, colour and visibility from the table's `Shape`.
   void ApplyShape();
+  // The block's texts as last painted.
+  components::TTextCache Texts;
 
 protected:
   void CalculateLinkPoints(const QRectF& rect,
@@ -50,9 +53,13 @@ int ScaleByZoom(int v, int zoom);
 
 // Paints `table` in chart units with the origin at its shape's top-left corner; `rect` is the
 // shape's rectangle there and `background` the chart's background.
+// `texts` keeps the laid-out texts from one repaint to the next.
 void PaintTableShape(const TErTable& table, QPainter& painter, const QRectF& rect, int zoom, const QColor& background);
+void PaintTableShape(const TErTable& table, QPainter& painter, const QRectF& rect, int zoom, const QColor& background,
+                     components::TTextCache& texts);
 // Paints data-type picture `index` (0..6) into `rect`.
 void PaintDataTypePicture(QPainter& painter, const QRectF& rect, int index);
+void PaintDataTypePicture(QPainter& painter, const QRectF& rect, int index, components::TTextCache& texts, int slot);
 
 // The hint of a table shape and of a relation line: a caption and the text below it.
 struct THintText {

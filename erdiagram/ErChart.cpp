@@ -9,7 +9,7 @@ namespace erdiagram {
 TErChart::TErChart(components::TFlowChart& chart, TErDiagram& diagram) : m_chart(chart), m_diagram(diagram) {
   m_chart.OnDrawObject = [this](components::TFcObject& object, QPainter& painter, const QRectF& rect) {
     if (auto* block = dynamic_cast<TERDiagramBlock*>(&object))
-      PaintTableShape(*block->Table, painter, rect, m_chart.Zoom(), m_chart.BackgroundColor());
+      PaintTableShape(*block->Table, painter, rect, m_chart.Zoom(), m_chart.BackgroundColor(), block->Texts);
   };
   m_chart.OnObjectMoved = [](components::TFcObject& object) {
     if (auto* block = dynamic_cast<TERDiagramBlock*>(&object)) {
