@@ -2,6 +2,7 @@
 
 #include "editor/Editor.h"
 #include "editor/EditorTemplate.h"
+#include "framework/ActionIcons.h"
 #include "framework/AnyEditMain.h"
 #include "framework/Application.h"
 #include "framework/DockPanels.h"
@@ -93,6 +94,7 @@ TfrmDbmsOutput::TfrmDbmsOutput(QWidget* owner, std::unique_ptr<TDbmsOutputCalls>
   layout->setSpacing(0);
   BuildPanel();
   BuildFrame();
+  framework::ApplyActionIcons(this);
   layout->addWidget(Panel1);
   layout->addWidget(fraOutput, 1);
   resize(600, 250);

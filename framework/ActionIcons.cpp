@@ -38,6 +38,13 @@ constexpr std::array kActionIcons = std::to_array<TActionIcon>({
     {"mnuHelpAbout", "help-about"},
     {"mnuSystemEnvironmentInformation", "dialog-information"},
     {"btnViewOutputWindow", "view-list-text"},
+    // The output window.
+    {"btnGet", "view-refresh"},
+    {"btnEmptyBuffer", "edit-delete"},
+    {"btnClearWindow", "edit-clear-all"},
+    {"btnSave", "document-save"},
+    {"btnCopy", "edit-copy"},
+    {"btnSelectAll", "edit-select-all"},
     // Files and printing.
     {"actFileNew", "document-new"},
     {"actFileOpen", "document-open"},

@@ -32,7 +32,7 @@ struct TProgramWindows {
   QString program;
   std::unique_ptr<framework::TfrmAnyMain> form;
   std::unique_ptr<editor::TfrmEditorTemplate> editorTemplate;
-  // Windows the program makes on demand (Scrivo's result window), owned by the form.
+  // Windows the program makes on demand (Scrivo's result and output windows), owned by the form.
   std::vector<QWidget*> more;
 };
 
@@ -42,7 +42,8 @@ protected:
     std::vector<TProgramWindows> programs;
     programs.push_back({QStringLiteral("Scrivo"), framework::TfrmAnyMain::Create<editor::TfrmMain>(),
                         std::make_unique<editor::TfrmEditorTemplate>(nullptr, folder.path()), {}});
-    programs.back().more.push_back(editor::EnsureSqlQueryForm());
+    auto& scrivo = static_cast<editor::TfrmMain&>(*programs.back().form);
+    programs.back().more = {editor::EnsureSqlQueryForm(), scrivo.EnsureOutputWindow()};
     programs.push_back({QStringLiteral("Debugger"), framework::TfrmAnyMain::Create<debugger::TfrmMain>(),
                         std::make_unique<editor::TfrmEditorTemplate>(nullptr, folder.path()), {}});
     programs.push_back({QStringLiteral("Relmap"), framework::TfrmAnyMain::Create<erdiagram::TfrmMain>(), nullptr, {}});
