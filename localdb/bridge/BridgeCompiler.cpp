@@ -80,9 +80,10 @@ std::unique_ptr<PreparedStatement> ReadBridged(TokenCursor& tokens) {
 BridgeCompiler::BridgeCompiler(std::unique_ptr<StatementCompiler> next) : next_(std::move(next)) {}
 
 std::unique_ptr<PreparedStatement> BridgeCompiler::Compile(Session& session, std::string_view text) {
-  const std::vector<SqlToken> tokens = TokenizeSql(text);
+  // Only the leading keywords decide whether the form is the bridge's: a long text (a PL/SQL
+  // block) is not read through for them.
+  std::vector<SqlToken> tokens = LeadingSqlTokens(text, 2);
   TokenCursor probe(tokens, static_cast<int>(text.size()));
-  // Only the leading keywords decide whether the form is the bridge's.
   const bool bridged = probe.PeekWord("COMMIT") || probe.PeekWord("ROLLBACK") || probe.PeekWord("SAVEPOINT") ||
                        probe.PeekWord("GRANT") || probe.PeekWord("REVOKE") ||
                        (tokens.size() > 1 && tokens[1].kind == SqlToken::Kind::Word &&
@@ -91,6 +92,7 @@ std::unique_ptr<PreparedStatement> BridgeCompiler::Compile(Session& session, std
                          (probe.PeekWord("CREATE") && (tokens[1].text == "USER" || tokens[1].text == "PROFILE")) ||
                          (probe.PeekWord("DROP") && tokens[1].text == "PROFILE")));
   if (bridged) {
+    tokens = TokenizeSql(text);
     if (tokens.back().kind == SqlToken::Kind::Symbol && tokens.back().text == ";")
       throw DbError(911, tokens.back().offset);
     TokenCursor cursor(tokens, static_cast<int>(text.size()));

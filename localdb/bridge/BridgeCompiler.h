@@ -16,6 +16,12 @@ class BridgeCompiler : public StatementCompiler {
   // next compiles every statement the bridge does not handle; without one they fail with ORA-00900.
   explicit BridgeCompiler(std::unique_ptr<StatementCompiler> next = nullptr);
   std::unique_ptr<PreparedStatement> Compile(Session& session, std::string_view text) override;
+  void AfterCommit(Session& session) override {
+    if (next_) next_->AfterCommit(session);
+  }
+  void AfterRollback(Session& session, bool whole) override {
+    if (next_) next_->AfterRollback(session, whole);
+  }
 
  private:
   std::unique_ptr<StatementCompiler> next_;

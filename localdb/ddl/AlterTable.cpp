@@ -115,6 +115,8 @@ class TableAlteration {
     c.refColumns = inline_.refColumns;
     c.onDelete = inline_.onDelete;
     c.state.enabled = inline_.state.enabled;
+    c.state.initiallyDeferred = inline_.state.initiallyDeferred;
+    c.state.span = inline_.state.span;
     return c;
   }
 

@@ -86,7 +86,7 @@ void ConstraintManager::TriggersOf(int64_t tableId) {
   std::string insertBody, updateBody, deleteBefore, deleteAfter, updateParent, notNullBody, notNullColumns;
   // NOT NULL (and key columns) on UPDATE, checked only by an UPDATE that sets one of them; an INSERT
   // checks them in its own statement, which spares every inserted row a trigger program.
-  for (const std::string& column : NotNullColumns(db, tableId)) {
+  for (const std::string& column : catalog_.NotNullColumns(tableId)) {
     notNullBody += RaiseWhen("ORA-01407: cannot update " + Quoted(table->owner, table->name, column) + " to NULL",
                              "NEW." + SqlName(column) + " IS NULL");
     notNullColumns += (notNullColumns.empty() ? "" : ", ") + SqlName(column);

@@ -67,19 +67,6 @@ std::vector<ConstraintRow> ConstraintManager::Load(const std::string& where, int
   return rows;
 }
 
-std::set<std::string> NotNullColumns(sqlite3* db, int64_t tableId) {
-  SqliteStmt stmt(db, "SELECT k.column_name, c.constraint_type, c.search_condition FROM ldb_constraints c JOIN "
-                      "ldb_cons_columns k ON k.owner = c.owner AND k.constraint_name = c.constraint_name WHERE "
-                      "c.table_object_id = ?1 AND c.status = 'ENABLED' AND c.constraint_type IN ('C', 'P')");
-  stmt.Bind(1, tableId);
-  std::set<std::string> columns;
-  while (stmt.Step()) {
-    const std::string column = stmt.Text(0);
-    if (stmt.Text(1) == "P" || stmt.Text(2) == SqlName(column) + " IS NOT NULL") columns.insert(column);
-  }
-  return columns;
-}
-
 std::vector<ConstraintRow> ConstraintManager::OfTable(int64_t tableId) const {
   return Load("table_object_id = ?1", tableId);
 }
@@ -124,6 +111,8 @@ void ConstraintManager::Add(const CatalogObject& table, const sqllang::Constrain
     row.columns.push_back(id.name);
   }
   row.enabled = c.state.enabled.value_or(true);
+  // Constraints are checked as each statement ends; one checked at COMMIT instead cannot be had.
+  if (c.state.initiallyDeferred.value_or(false)) throw DbError(3001, static_cast<int>(c.state.span.begin));
   switch (c.type) {
     case ConstraintType::NotNull:
       row.type = "C";

@@ -1,7 +1,7 @@
 #pragma once
 // Table constraints: the catalog rows, the unique indexes that enforce keys, and the SQLite
 // triggers that enforce CHECK and FOREIGN KEY constraints (and NOT NULL on UPDATE) with Oracle's
-// errors. Inserts check NOT NULL columns in the statement itself (see NotNullColumns).
+// errors. Inserts check NOT NULL columns in the statement itself (see SchemaCatalog::NotNullColumns).
 #include <cstdint>
 #include <set>
 #include <string>
@@ -66,9 +66,6 @@ std::string ColumnsMatch(const std::string& left, const std::vector<std::string>
 std::string ColumnsNotNull(const std::string& prefix, const std::vector<std::string>& columns);
 // Columns as a quoted list, each after prefix.
 std::string ColumnList(const std::vector<std::string>& columns, const std::string& prefix = "");
-
-// The columns of a table that an enabled NOT NULL or PRIMARY KEY constraint keeps from being NULL.
-std::set<std::string> NotNullColumns(sqlite3* db, int64_t tableId);
 
 // "OWNER.NAME" of the key (or unique index) behind SQLite's "UNIQUE constraint failed: T12.A, T12.B"; "" when unknown.
 std::string UniqueViolationMessage(sqlite3* db, const std::string& sqliteMessage);

@@ -177,7 +177,8 @@ void DropTable(Session& session, SchemaCatalog& catalog, const CatalogObject& ta
     RunSqlite(catalog.Db(), "DELETE FROM ldb_indexes WHERE object_id = ?1", {Value::Integer(id)});
     RunSqlite(catalog.Db(), "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1", {Value::Integer(id)});
   }
-  ExecSql(catalog.Db(), "DROP TABLE IF EXISTS " + SqlName(table.storage));
+  // (main: a global temporary table's rows of this session are in a table of the same name.)
+  ExecSql(catalog.Db(), "DROP TABLE IF EXISTS main." + SqlName(table.storage));
   catalog.RemoveObject(table.id);
   // Parents lose the triggers that watched this table's rows.
   SqliteStmt parents(catalog.Db(), "SELECT object_id FROM ldb_objects WHERE object_type = 'TABLE' AND storage_name IS NOT NULL");
@@ -209,8 +210,50 @@ CatalogObject TableOfIndex(SchemaCatalog& catalog, const CatalogObject& index) {
   return *found;
 }
 
+// DROP USER name [CASCADE]: the account and its privileges; the objects it owns go with CASCADE
+// only (ORA-01922 without it).
+void DropUser(Session& session, SchemaCatalog& catalog, const DropStatement& s) {
+  const int offset = static_cast<int>(s.name.span.begin);
+  const std::string& name = s.name.name.name;
+  if (!session.HasPrivilege("DROP USER")) throw DbError(1031);
+  if (!SqliteStmt(catalog.Db(), "SELECT 1 FROM ldb_users WHERE username = ?1").Bind(1, name).Step())
+    throw DbError(1918, "user '" + name + "' does not exist", offset);
+  if (name == session.User() || name == "SYS" || name == "SYSTEM")
+    throw DbError(1940, "cannot drop a user that is currently connected", offset);
+  // Units and views first, tables (with their indexes and triggers) last.
+  std::vector<int64_t> ids;
+  {
+    SqliteStmt owned(catalog.Db(), "SELECT object_id FROM ldb_objects WHERE owner = ?1 ORDER BY "
+                                   "CASE object_type WHEN 'TABLE' THEN 2 WHEN 'INDEX' THEN 3 ELSE 1 END, object_id");
+    owned.Bind(1, name);
+    while (owned.Step()) ids.push_back(owned.Integer(0));
+  }
+  if (!ids.empty() && !s.cascade) throw DbError(1922, "CASCADE must be specified to drop '" + name + "'");
+  for (int64_t id : ids) {
+    const std::optional<CatalogObject> object = catalog.FindById(id);
+    if (!object) continue;  // gone with its table
+    if (object->type == "TABLE") {
+      DropTable(session, catalog, *object, true);
+    } else if (object->type == "INDEX") {
+      ExecSql(catalog.Db(), "DROP INDEX IF EXISTS main." + SqlName(object->storage));
+      catalog.RemoveObject(id);
+      RunSqlite(catalog.Db(), "DELETE FROM ldb_indexes WHERE object_id = ?1", {Value::Integer(id)});
+      RunSqlite(catalog.Db(), "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1", {Value::Integer(id)});
+    } else if (object->type == "VIEW" || object->type == "SEQUENCE" || object->type == "SYNONYM") {
+      catalog.RemoveObject(id);
+    } else {
+      RemovePlsqlUnit(catalog, id);
+    }
+  }
+  for (const char* sql : {"DELETE FROM ldb_sys_privs WHERE grantee = ?1", "DELETE FROM ldb_role_privs WHERE grantee = ?1",
+                          "DELETE FROM ldb_tab_privs WHERE grantee = ?1 OR grantor = ?1",
+                          "DELETE FROM ldb_users WHERE username = ?1"})
+    RunSqlite(catalog.Db(), sql, {TextValue(name)});
+}
+
 void Drop(Session& session, SchemaCatalog& catalog, const DropStatement& s) {
   const int offset = static_cast<int>(s.name.span.begin);
+  if (s.objectType == ObjectType::User) return DropUser(session, catalog, s);
   if (s.objectType == ObjectType::Index) {
     auto index = catalog.Find(SchemaCatalog::OwnerFor(session, s.name), s.name.name.name, translate::kIndexNamespace);
     if (!index) throw DbError(1418, offset);

@@ -158,6 +158,10 @@ void CreateTable(Session& session, translate::SchemaCatalog& catalog, const Crea
       c.refColumns = inline_.refColumns;
       c.onDelete = inline_.onDelete;
       c.state.enabled = inline_.state.enabled;
+      c.state.initiallyDeferred = inline_.state.initiallyDeferred;
+      c.state.span = inline_.state.span;
+    c.state.initiallyDeferred = inline_.state.initiallyDeferred;
+    c.state.span = inline_.state.span;
       if (inline_.type == ConstraintType::Check) {
         constraints.Add(table, inline_, text);
         continue;

@@ -1,5 +1,8 @@
 #include "localdb/engine/DbError.h"
 
+#include <string_view>
+#include <utility>
+
 
 namespace localdb {
 
@@ -16,6 +19,33 @@ constexpr Entry kMessages[] = {
     {54, "resource busy and acquire with NOWAIT specified or timeout expired"},
     {600, "internal error code"},
     {900, "invalid SQL statement"},
+    {902, "invalid datatype"},
+    {934, "group function is not allowed here"},
+    {937, "not a single-group group function"},
+    {979, "not a GROUP BY expression"},
+    {1426, "numeric overflow"},
+    {30483, "window  functions are not allowed here"},
+    {903, "invalid table name"},
+    {1006, "bind variable does not exist"},
+    {51, "timeout occurred while waiting for a resource"},
+    {1001, "invalid cursor"},
+    {1403, "no data found"},
+    {1410, "invalid ROWID"},
+    {1422, "exact fetch returns more than requested number of rows"},
+    {6500, "PL/SQL: storage error"},
+    {6501, "PL/SQL: program error"},
+    {6504, "PL/SQL: Return types of Result Set variables or query do not match"},
+    {6511, "PL/SQL: cursor already open"},
+    {6530, "Reference to uninitialized composite"},
+    {6531, "Reference to uninitialized collection"},
+    {6532, "Subscript outside of limit"},
+    {6533, "Subscript beyond count"},
+    {6592, "CASE not found while executing CASE statement"},
+    {1436, "CONNECT BY loop in user data"},
+    {1489, "result of string concatenation is too long"},
+    {3001, "unimplemented feature"},
+    {30929, "ORDER SIBLINGS BY clause not allowed here"},
+    {30930, "NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudocolumn"},
     {911, "invalid character"},
     {922, "missing or invalid option"},
     {933, "SQL command not properly ended"},
@@ -123,6 +153,16 @@ int ErrorOffset(const OraError& error) {
 DbError ParseDbError(std::string_view text) {
   if (const std::optional<int> code = ParseOraErrorCode(text); code && text.size() >= 11)
     return DbError(*code, std::string(text.substr(11)));
+  // What SQLite refuses in a statement its user wrote: the server's own error for it.
+  static constexpr std::pair<std::string_view, int> kUserErrors[] = {
+      {"misuse of aggregate", 934},
+      {"aggregate functions are not allowed in the GROUP BY clause", 934},
+      {"misuse of window function", 30483},
+      {"DISTINCT is not supported for window functions", 3001},
+      {"integer overflow", 1426},
+  };
+  for (const auto& [start, code] : kUserErrors)
+    if (text.substr(0, start.size()) == start) return DbError(code);
   return DbError(600, "internal error code, arguments: [" + std::string(text) + "]");
 }
 

@@ -17,9 +17,9 @@ class Scanner {
  public:
   explicit Scanner(std::string_view text) : text_(text) {}
 
-  std::vector<SqlToken> Run() {
+  std::vector<SqlToken> Run(size_t limit = std::string_view::npos) {
     std::vector<SqlToken> tokens;
-    while (SkipBlanksAndComments()) {
+    while (tokens.size() < limit && SkipBlanksAndComments()) {
       tokens.push_back(Next());
       tokens.back().raw = std::string(text_.substr(tokens.back().offset, pos_ - tokens.back().offset));
     }
@@ -132,6 +132,8 @@ class Scanner {
 
 std::vector<SqlToken> TokenizeSql(std::string_view text) { return Scanner(text).Run(); }
 
+std::vector<SqlToken> LeadingSqlTokens(std::string_view text, size_t count) { return Scanner(text).Run(count); }
+
 std::string NormalizeBindName(std::string_view placeholder) {
   if (!placeholder.empty() && placeholder.front() == ':') placeholder.remove_prefix(1);
   if (placeholder.size() >= 2 && placeholder.front() == '"' && placeholder.back() == '"')
@@ -151,7 +153,7 @@ void PreparedStatement::SetBindArrays(BindArrays arrays) {
 StatementKind StatementKindOf(std::string_view text) {
   std::vector<SqlToken> tokens;
   try {
-    tokens = TokenizeSql(text);
+    tokens = LeadingSqlTokens(text, 1);
   } catch (const OraError&) {
     // The kind comes from the first keyword only; a broken literal later on does not change it.
   }
@@ -182,7 +184,7 @@ std::vector<std::string> PlaceholderNames(const std::vector<SqlToken>& tokens) {
 bool IsPlsqlText(std::string_view text) {
   std::vector<SqlToken> tokens;
   try {
-    tokens = TokenizeSql(text);
+    tokens = LeadingSqlTokens(text, 4);
   } catch (const OraError&) {
     return false;
   }

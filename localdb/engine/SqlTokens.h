@@ -21,6 +21,8 @@ struct SqlToken {
 
 // Throws DbError ORA-01756 / ORA-01740 for an unterminated literal or quoted identifier.
 std::vector<SqlToken> TokenizeSql(std::string_view text);
+// The first count tokens of text (fewer when it has fewer), however long the rest is.
+std::vector<SqlToken> LeadingSqlTokens(std::string_view text, size_t count);
 
 // The kind of a statement from its first keyword ("(" and WITH count as SELECT).
 StatementKind StatementKindOf(std::string_view text);

@@ -133,6 +133,10 @@ class StatementCompiler {
   virtual ~StatementCompiler() = default;
   // Parses, resolves and describes text. Throws DbError for errors of the text (with offsets).
   virtual std::unique_ptr<PreparedStatement> Compile(Session& session, std::string_view text) = 0;
+  // The session's transaction ended in a COMMIT; or a rollback (of a transaction, to a savepoint, or
+  // of a failed statement) undid work, with the transaction still open when whole is false.
+  virtual void AfterCommit(Session&) {}
+  virtual void AfterRollback(Session&, bool whole) { (void)whole; }
 };
 
 // The name under which a placeholder's value is bound: without the ":", upper-cased unless it is

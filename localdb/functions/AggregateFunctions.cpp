@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,25 +68,112 @@ void FinalThunk(sqlite3_context* context)
     }
 }
 
-struct ListAggState {
+// A LISTAGG ordering key as it came: NULL, a NUMBER, or text (dates and timestamps are stored as
+// text that orders as they do).
+struct ListAggKey {
+    enum class Kind : std::uint8_t { Null, Number, Text } kind = Kind::Null;
+    Number number;
     std::string text;
-    bool any = false;
 };
 
-// ora_listagg(value [, separator]): the translator orders the rows (WITHIN GROUP).
+struct ListAggEntry {
+    std::string value;
+    std::vector<ListAggKey> keys;
+};
+
+struct ListAggState {
+    std::deque<ListAggEntry> entries;
+    std::string separator;
+    std::string spec;  // see ListAggStep
+};
+
+// ora_listagg(value [, separator [, spec, key...]]): spec is "D" for DISTINCT or "-", then for each
+// key of WITHIN GROUP (ORDER BY ...) "A" or "D" for its direction and "F" or "L" for where NULLs go.
 void ListAggStep(ListAggState& s, SqlCall& c)
 {
     if (c.IsNull(0))
         return;
-    if (s.any && c.Has(1) && !c.IsNull(1))
-        s.text += c.Text(1);
-    s.text += c.Text(0);
-    s.any = true;
-    if (s.text.size() > kMaxVarchar)
-        throw OraError(1489);
+    if (s.entries.empty()) {
+        s.separator = c.Has(1) && !c.IsNull(1) ? c.Text(1) : std::string();
+        s.spec = c.Has(2) ? c.Text(2) : std::string("-");
+    }
+    ListAggEntry entry;
+    entry.value = c.Text(0);
+    for (int i = 3; i < c.Count(); ++i) {
+        ListAggKey key;
+        if (c.IsNull(i)) {
+            key.kind = ListAggKey::Kind::Null;
+        } else if (c.IsNumeric(i)) {
+            key.kind = ListAggKey::Kind::Number;
+            key.number = c.Num(i);
+        } else {
+            key.kind = ListAggKey::Kind::Text;
+            key.text = c.Text(i);
+        }
+        entry.keys.push_back(std::move(key));
+    }
+    s.entries.push_back(std::move(entry));
 }
 
-void ListAggFinal(const ListAggState* s, const SqlCall& c) { s ? c.ResultText(s->text) : c.ResultNull(); }
+// Its analytic form over a partition: the rows leave in the order they came.
+void ListAggInverse(ListAggState& s, SqlCall& c)
+{
+    if (!c.IsNull(0) && !s.entries.empty())
+        s.entries.pop_front();
+}
+
+// <0, 0, >0 as a comes before, with or after b in the order of key i.
+int CompareKeys(const ListAggKey& a, const ListAggKey& b, bool descending, bool nullsFirst)
+{
+    using Kind = ListAggKey::Kind;
+    if (a.kind == Kind::Null || b.kind == Kind::Null) {
+        if (a.kind == b.kind)
+            return 0;
+        return (a.kind == Kind::Null) == nullsFirst ? -1 : 1;
+    }
+    int order = 0;
+    if (a.kind != b.kind)
+        order = a.kind == Kind::Number ? -1 : 1;
+    else if (a.kind == Kind::Number)
+        order = Compare(a.number, b.number);
+    else
+        order = a.text.compare(b.text);
+    return descending ? -order : order;
+}
+
+void ListAggFinal(const ListAggState* s, const SqlCall& c)
+{
+    if (!s || s->entries.empty())
+        return c.ResultNull();
+    std::vector<const ListAggEntry*> order;
+    for (const ListAggEntry& e : s->entries)
+        order.push_back(&e);
+    std::stable_sort(order.begin(), order.end(), [&](const ListAggEntry* a, const ListAggEntry* b) {
+        for (size_t i = 0; i < a->keys.size() && i < b->keys.size(); ++i) {
+            const size_t at = 1 + 2 * i;
+            const bool descending = at < s->spec.size() && s->spec[at] == 'D';
+            const bool nullsFirst = at + 1 < s->spec.size() && s->spec[at + 1] == 'F';
+            if (const int k = CompareKeys(a->keys[i], b->keys[i], descending, nullsFirst))
+                return k < 0;
+        }
+        return false;
+    });
+    const bool distinct = !s->spec.empty() && s->spec[0] == 'D';
+    std::set<std::string_view> seen;
+    std::string text;
+    bool any = false;
+    for (const ListAggEntry* e : order) {
+        if (distinct && !seen.insert(e->value).second)
+            continue;
+        if (any)
+            text += s->separator;
+        text += e->value;
+        any = true;
+        if (text.size() > kMaxVarchar)
+            throw OraError(1489);
+    }
+    c.ResultText(text);
+}
 
 // xValue: the result so far, the state kept.
 template <typename State, void (*Final)(const State*, const SqlCall&)>
@@ -244,8 +335,8 @@ constexpr AggregateSpec MomentSpec(const char* name)
 }
 
 constexpr AggregateSpec kAggregateSpecs[] = {
-    {"ora_listagg", 1, 2, StepThunk<ListAggState, ListAggStep>, FinalThunk<ListAggState, ListAggFinal>, nullptr,
-     nullptr},
+    {"ora_listagg", 1, 12, StepThunk<ListAggState, ListAggStep>, FinalThunk<ListAggState, ListAggFinal>,
+     ValueThunk<ListAggState, ListAggFinal>, StepThunk<ListAggState, ListAggInverse>},
     WindowSpec<SumState, SumStep, SumInverse, SumFinal>("ora_sum"),
     WindowSpec<SumState, SumStep, SumInverse, AvgFinal>("ora_avg"),
     MomentSpec<Moment::Variance>("ora_variance"),

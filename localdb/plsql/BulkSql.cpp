@@ -78,11 +78,15 @@ int64_t Interpreter::BulkInto(const std::vector<ExprPtr>& targets, const std::ve
 }
 
 void Interpreter::ReturningInto(const ReturningClause& returning, const ReturnedRows& returned) {
+  ReturningInto(returning.into, returning.bulkCollect, returned);
+}
+
+void Interpreter::ReturningInto(const std::vector<sqllang::ExprPtr>& into, bool bulk, const ReturnedRows& returned) {
   std::vector<ColumnDescription> cols(returned.types.size());
   for (size_t i = 0; i < cols.size(); ++i) cols[i].type = returned.types[i];
-  if (returning.bulkCollect) {
+  if (bulk) {
     ListedRows rows(returned.rows);
-    BulkInto(returning.into, cols, &rows, -1);
+    BulkInto(into, cols, &rows, -1);
     return;
   }
   // No row leaves the targets as they were. (A statement whose targets are all binds has already
@@ -90,9 +94,9 @@ void Interpreter::ReturningInto(const ReturningClause& returning, const Returned
   if (returned.rows.empty()) return;
   if (returned.rows.size() > 1) throw PlsqlError(1422, "exact fetch returns more than requested number of rows");
   const std::vector<Value>& row = returned.rows.front();
-  if (returning.into.size() != row.size())
+  if (into.size() != row.size())
     throw PlsqlError(6550, "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
-  for (size_t i = 0; i < row.size(); ++i) Assign(*returning.into[i], Datum::FromValue(row[i], IsDateColumn(cols[i])));
+  for (size_t i = 0; i < row.size(); ++i) Assign(*into[i], Datum::FromValue(row[i], IsDateColumn(cols[i])));
 }
 
 void Interpreter::RunOpenFor(const OpenForStmt& s) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "localdb/engine/Sqlite.h"
 #include "localdb/plsql/Interpreter.h"
 #include "localdb/session/Session.h"
 
@@ -271,7 +272,28 @@ Datum Interpreter::EvalName(const ColumnRefExpr& e) {
   if (TriggerPredicate(e.parts, {}, result)) return result;
   if (CallStored(e.parts, {}, result)) return result;
   if (Builtin(e.parts, {}, result)) return result;
+  if (SequenceValue(e, result)) return result;
   Undeclared(e.parts.back().name);
+}
+
+// [schema.]sequence.NEXTVAL and .CURRVAL in an expression: the value SQL gives for them.
+bool Interpreter::SequenceValue(const ColumnRefExpr& e, Datum& result) {
+  const Identifier& last = e.parts.back();
+  if (e.parts.size() < 2 || e.parts.size() > 3 || last.quoted || (last.name != "NEXTVAL" && last.name != "CURRVAL"))
+    return false;
+  std::string sql = "SELECT ";
+  for (size_t i = 0; i + 1 < e.parts.size(); ++i) sql += QuoteSqliteIdentifier(e.parts[i].name) + ".";  // Oracle quotes names the same way
+  sql += last.name + " FROM dual";
+  SqlOutcome outcome;
+  try {
+    outcome = runner_.Run(sql, {});
+  } catch (const OraError& error) {
+    throw PlsqlError(error.Code(), error.Message());
+  }
+  std::vector<Value> row;
+  if (!outcome.cursor || !outcome.cursor->Next(row) || row.empty()) return false;
+  result = Datum::FromValue(row[0]);
+  return true;
 }
 
 Datum Interpreter::EvalCall(const FunctionCallExpr& e) {

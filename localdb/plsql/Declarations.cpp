@@ -86,6 +86,13 @@ void Interpreter::DeclareType(const TypeDecl& d, Scope& scope) {
 }
 
 void Interpreter::DeclarePragma(const PragmaDecl& d, Scope& scope) {
+  if (d.pragma == PragmaKind::AutonomousTransaction) {
+    // One connection holds one transaction: an autonomous unit can only be what it is when its
+    // caller has nothing uncommitted that the unit's COMMIT or ROLLBACK would end too.
+    if (session_.InTransaction()) throw PlsqlError(3001, "unimplemented feature");
+    scope.autonomous = true;
+    return;
+  }
   if (d.pragma != PragmaKind::ExceptionInit || d.args.size() != 2) return;
   const auto* name = TryAs<ColumnRefExpr>(d.args[0].get());
   if (!name) return;

@@ -5,6 +5,7 @@
 
 #include "localdb/engine/SqlTokens.h"
 #include "localdb/plsql/Interpreter.h"
+#include "localdb/values/Representation.h"
 #include "sqllang/AstDml.h"
 #include "sqllang/Lexer.h"
 
@@ -319,17 +320,41 @@ void Interpreter::RunSql(const SqlStmt& s) {
   AssignRow(*s.into, outcome.columns, row);
 }
 
-// The USING values of dynamic SQL by placeholder, in order of first appearance.
-BindValues Interpreter::DynamicBinds(const std::string& sql, const std::vector<UsingArg>& args) {
-  BindValues binds;
-  size_t next = 0;
-  for (const Token& t : Tokenize(sql)) {
-    if (t.kind != TokenKind::Bind) continue;
+// The USING values of dynamic SQL by placeholder name. A PL/SQL block takes one argument per
+// distinct name, in order of first appearance; a SQL statement one per placeholder, by position
+// whatever the names (a name written twice is made two in sql). names: the placeholder each
+// argument went to, then the returning placeholders (the last `returning` ones, bound by a
+// RETURNING INTO clause). ORA-01008 for too few arguments, ORA-01006 for too many.
+BindValues Interpreter::DynamicBinds(std::string& sql, const std::vector<UsingArg>& args, std::vector<std::string>* names,
+                                     size_t returning) {
+  const bool plsql = IsPlsqlText(sql);
+  std::vector<Token> placeholders;
+  for (const Token& t : Tokenize(sql))
+    if (t.kind == TokenKind::Bind) placeholders.push_back(t);
+  std::vector<std::string> slots;  // the names, each once, in order
+  bool repeated = false;
+  for (const Token& t : placeholders) {
     std::string name = NormalizeBindName(t.text);
-    if (binds.count(name)) continue;
-    if (next >= args.size()) throw PlsqlError(1008, "not all variables bound");
-    binds[name] = Eval(*args[next++].value).ToValue();
+    if (std::find(slots.begin(), slots.end(), name) == slots.end()) slots.push_back(std::move(name));
+    else repeated = true;
   }
+  if (repeated && !plsql) {
+    std::string text;
+    size_t copied = 0;
+    slots.clear();
+    for (const Token& t : placeholders) {
+      slots.push_back("LDB_USING" + std::to_string(slots.size() + 1));
+      text.append(sql, copied, t.begin - copied).append(":").append(slots.back());
+      copied = t.End();
+    }
+    sql = text.append(sql, copied, std::string::npos);
+  }
+  if (slots.size() > args.size() + returning) throw PlsqlError(1008, "not all variables bound");
+  if (slots.size() < args.size() + returning) throw PlsqlError(1006, "bind variable does not exist");
+  BindValues binds;
+  for (size_t i = 0; i < slots.size(); ++i)
+    binds[slots[i]] = i >= args.size() || args[i].mode == ParamMode::Out ? Value() : Eval(*args[i].value).ToValue();
+  if (names) *names = std::move(slots);
   return binds;
 }
 
@@ -339,7 +364,9 @@ void Interpreter::RunExecuteImmediate(const ExecuteImmediateStmt& s) {
   const StatementKind kind = StatementKindOf(sql);
   const bool ddl = kind == StatementKind::Create || kind == StatementKind::Alter || kind == StatementKind::Drop;
   if (ddl && !s.usingArgs.empty()) throw PlsqlError(1027, "bind variables not allowed for data definition operations");
-  BindValues binds = ddl ? BindValues() : DynamicBinds(sql, s.usingArgs);
+  std::vector<std::string> names;
+  const size_t returning = s.returningInto ? s.returningInto->targets.size() : 0;
+  BindValues binds = ddl ? BindValues() : DynamicBinds(sql, s.usingArgs, &names, returning);
   // A SQL statement may come with a final ";"; a PL/SQL text keeps its own.
   const bool plsql = IsPlsqlText(sql);
   while (!sql.empty() && ((!plsql && sql.back() == ';') || std::isspace(static_cast<unsigned char>(sql.back()))))
@@ -350,6 +377,7 @@ void Interpreter::RunExecuteImmediate(const ExecuteImmediateStmt& s) {
   } catch (const OraError& e) {
     throw PlsqlError(e.Code(), e.Message());
   }
+  DynamicOutputs(s, names, outcome);
   sqlRowCount_ = outcome.rowsAffected;
   sqlFound_ = outcome.rowsAffected > 0;
   if (!s.into) return;
@@ -362,6 +390,32 @@ void Interpreter::RunExecuteImmediate(const ExecuteImmediateStmt& s) {
   if (!outcome.cursor || !outcome.cursor->Next(row)) throw PlsqlError(1403, "no data found");
   if (outcome.cursor->Next(extra)) throw PlsqlError(1422, "exact fetch returns more than requested number of rows");
   AssignRow(*s.into, outcome.columns, row);
+}
+
+// OUT and IN OUT arguments of EXECUTE IMMEDIATE take what a block left in their placeholders, or
+// what a statement's RETURNING clause returned into them; a RETURNING INTO clause takes the latter.
+void Interpreter::DynamicOutputs(const ExecuteImmediateStmt& s, const std::vector<std::string>& names, const SqlOutcome& outcome) {
+  const BindValues* out = outcome.statement ? outcome.statement->OutBinds() : nullptr;
+  const ReturnedRows* returned = outcome.statement ? outcome.statement->Returned() : nullptr;
+  if (s.returningInto) {
+    if (!returned) throw PlsqlError(6547, "RETURNING clause must be used with INSERT, UPDATE, or DELETE statements");
+    ReturningInto(s.returningInto->targets, s.returningInto->bulkCollect, *returned);
+  }
+  for (size_t i = 0; i < names.size() && i < s.usingArgs.size(); ++i) {
+    if (s.usingArgs[i].mode == ParamMode::In) continue;
+    Value v;
+    if (out) {
+      if (auto found = out->find(names[i]); found != out->end()) v = found->second;
+    } else if (returned) {
+      const auto at = std::find(returned->binds.begin(), returned->binds.end(), names[i]);
+      if (at == returned->binds.end()) continue;  // an OUT argument SQL does not write keeps its value
+      if (returned->rows.size() > 1) throw PlsqlError(1422, "exact fetch returns more than requested number of rows");
+      if (!returned->rows.empty()) v = returned->rows.front()[static_cast<size_t>(at - returned->binds.begin())];
+    } else {
+      continue;
+    }
+    Assign(*s.usingArgs[i].value, Datum::FromValue(v, v.IsText() && DetectStoredKind(v.AsText()) != StoredKind::Other));
+  }
 }
 
 CursorState* Interpreter::FindCursor(const Expr& e) {

@@ -74,6 +74,23 @@ Interpreter::Flow Interpreter::RunBlock(const Block& block) {
 }
 
 Interpreter::Flow Interpreter::RunBody(const Block& block, Scope& scope) {
+  if (!scope.autonomous) return RunHandled(block, scope);
+  Flow flow;
+  try {
+    flow = RunHandled(block, scope);
+  } catch (...) {
+    // An autonomous unit left by an error takes its own uncommitted work with it.
+    if (session_.InTransaction()) session_.Rollback();
+    throw;
+  }
+  if (session_.InTransaction()) {
+    session_.Rollback();
+    throw PlsqlError(6519, "active autonomous transaction detected and rolled back");
+  }
+  return flow;
+}
+
+Interpreter::Flow Interpreter::RunHandled(const Block& block, Scope& scope) {
   try {
     return RunList(block.statements);
   } catch (const OraError& e) {

@@ -87,6 +87,7 @@ class Interpreter {
   // Blocks and statements (Interpreter.cpp)
   Flow RunBlock(const sqllang::plsql::Block& block);
   Flow RunBody(const sqllang::plsql::Block& block, Scope& scope);
+  Flow RunHandled(const sqllang::plsql::Block& block, Scope& scope);
   Flow Handle(const sqllang::plsql::Block& block, Scope& scope, PlsqlError& error);
   Flow RunList(const sqllang::plsql::StmtList& list);
   Flow Run(const sqllang::plsql::Stmt& s);
@@ -111,6 +112,7 @@ class Interpreter {
 
   // Names, calls and subprograms (Calls.cpp)
   Datum EvalName(const sqllang::ColumnRefExpr& e);
+  bool SequenceValue(const sqllang::ColumnRefExpr& e, Datum& result);
   Datum EvalCall(const sqllang::FunctionCallExpr& e);
   bool ResolveTarget(const sqllang::Expr& e, Target& out);
   Datum* HostTable(const std::string& name) const;
@@ -224,13 +226,18 @@ class Interpreter {
   Datum RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row);
   template <typename Replace>
   size_t ElementReference(const std::vector<sqllang::Token>& tokens, size_t at, Variable& coll, Replace& replace);
-  BindValues DynamicBinds(const std::string& sql, const std::vector<sqllang::plsql::UsingArg>& args);
+  // USING's values by placeholder (sql may change: see EmbeddedSql.cpp); names: each argument's placeholder.
+  BindValues DynamicBinds(std::string& sql, const std::vector<sqllang::plsql::UsingArg>& args,
+                          std::vector<std::string>* names = nullptr, size_t returning = 0);
+  void DynamicOutputs(const sqllang::plsql::ExecuteImmediateStmt& s, const std::vector<std::string>& names,
+                      const SqlOutcome& outcome);
 
   // Bulk binds and cursor variables (BulkSql.cpp)
   // Replaces the target collections' contents with up to limit rows (all when limit < 0); the count.
   int64_t BulkInto(const std::vector<sqllang::ExprPtr>& targets, const std::vector<ColumnDescription>& cols, RowCursor* rows,
                    int64_t limit);
   void ReturningInto(const sqllang::ReturningClause& returning, const ReturnedRows& returned);
+  void ReturningInto(const std::vector<sqllang::ExprPtr>& into, bool bulk, const ReturnedRows& returned);
   void RunOpenFor(const sqllang::plsql::OpenForStmt& s);
   void RunForAll(const sqllang::plsql::ForAllStmt& s);
   Datum BulkRowCount(const sqllang::Expr& index);

@@ -52,6 +52,8 @@ struct Scope {
   std::map<std::string, const sqllang::plsql::SubprogramDecl*> subprograms;
   std::map<std::string, CursorState> cursors;
   std::vector<std::string> labels;
+  // PRAGMA AUTONOMOUS_TRANSACTION: the unit's body runs as a transaction of its own.
+  bool autonomous = false;
 
   Variable* FindHere(const std::string& name) const {
     // Names are mostly short: the first character settles most comparisons.

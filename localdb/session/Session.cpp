@@ -48,6 +48,7 @@ Session::~Session() {
   if (SqliteTransactionOpen()) {
     try {
       connection_->Exec("ROLLBACK");
+      if (compiler_) compiler_->AfterRollback(*this, true);
     } catch (const OraError&) {
       // The connection closes next, which discards the transaction anyway.
     }
@@ -98,6 +99,7 @@ auto Session::InStatementSavepoint(F&& body) {
       connection_->Exec("RELEASE " + std::string(kStatementSavepoint));
       statementLevels_ = level - 1;
     }
+    AfterRollback();
     throw;
   }
 }
@@ -137,7 +139,14 @@ ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds
       } else if (!block) {
         BeginTransaction();
         // It completes or changes nothing: no savepoint needed to undo it.
-        if (statement.AtomicByItself()) return statement.Execute(*this, binds);
+        if (statement.AtomicByItself()) {
+          try {
+            return statement.Execute(*this, binds);
+          } catch (...) {
+            AfterRollback();
+            throw;
+          }
+        }
       }
       try {
         ExecuteResult result = InStatementSavepoint([&] { return statement.Execute(*this, binds); });
@@ -234,6 +243,7 @@ void Session::Commit() {
   statementLevels_ = 0;
   provisional_ = false;
   if (SqliteTransactionOpen()) connection_->Exec("COMMIT");
+  if (compiler_) compiler_->AfterCommit(*this);
 }
 
 void Session::Rollback() {
@@ -241,6 +251,11 @@ void Session::Rollback() {
   statementLevels_ = 0;
   provisional_ = false;
   if (SqliteTransactionOpen()) connection_->Exec("ROLLBACK");
+  AfterRollback();
+}
+
+void Session::AfterRollback() {
+  if (compiler_) compiler_->AfterRollback(*this, !SqliteTransactionOpen());
 }
 
 void Session::Savepoint(const std::string& name) {
@@ -256,6 +271,7 @@ void Session::RollbackToSavepoint(const std::string& name) {
   if (!InTransaction() || it == savepoints_.end())
     throw DbError(1086, "savepoint '" + name + "' never established in this session or is invalid");
   connection_->Exec("ROLLBACK TO " + SqliteSavepointName(name));
+  AfterRollback();
   // The savepoints set after it, statement savepoints included, are gone.
   statementLevels_ = std::min(statementLevels_, it->second);
   savepoints_.erase(it + 1, savepoints_.end());

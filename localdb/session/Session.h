@@ -208,6 +208,8 @@ class Session {
   [[noreturn]] static void ThrowBroken();
   bool SqliteTransactionOpen() const;
   void EndProvisionalTransaction();
+  // Tells the compiler that a rollback undid work (what outlives transactions is written again).
+  void AfterRollback();
 
   std::unique_ptr<SqliteConnection> connection_;
   LogonResult logon_;

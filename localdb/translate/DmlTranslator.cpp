@@ -467,7 +467,7 @@ void PlanInsert(Session& session, Translator& t, const Target& target, const Ins
 
 std::string Insert(Session& session, Translator& t, const InsertStatement& s, Compiled& out) {
   Target target = ResolveTarget(t, *s.target, {"INSERT"});
-  target.notNull = ddl::NotNullColumns(t.catalog().Db(), target.object.id);
+  target.notNull = t.catalog().NotNullColumns(target.object.id);
   std::vector<const CatalogColumn*> columns;
   if (s.columns.empty())
     for (const CatalogColumn& column : target.item.columns) columns.push_back(&column);
@@ -603,7 +603,7 @@ bool TargetHasTriggers(Translator& t, const Statement& statement) {
   if (statement.type == StatementType::Merge) ref = As<sqllang::MergeStatement>(statement).target.get();
   if (!ref || ref->kind != TableRefKind::Table) return false;
   auto object = t.catalog().Lookup(t.session(), As<NamedTable>(*ref).name);
-  return object && TableHasTriggers(t.session().Connection(), object->id);
+  return object && t.catalog().HasTriggers(object->id);
 }
 
 // The source of a MERGE as a FROM item: its SQLite text and scope item.
@@ -674,7 +674,7 @@ std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const 
   InsertColumns row;
   std::string insertFrom;  // the source rows to insert: FROM ... WHERE ...
   if (s.hasInsert) {
-    target.notNull = ddl::NotNullColumns(t.catalog().Db(), target.object.id);
+    target.notNull = t.catalog().NotNullColumns(target.object.id);
     std::vector<const CatalogColumn*> columns;
     if (s.insertColumns.empty())
       for (const CatalogColumn& column : target.item.columns) columns.push_back(&column);

@@ -117,6 +117,35 @@ void SortKey(sqlite3_context* context, int, sqlite3_value** argv) {
   }
 }
 
+// ldb_range_key(number): the number as a binary double, for measuring the distance between rows of a
+// RANGE window frame; other values pass unchanged.
+void RangeKey(sqlite3_context* context, int, sqlite3_value** argv) {
+  const int type = sqlite3_value_type(argv[0]);
+  if (type != SQLITE_BLOB) return sqlite3_result_value(context, argv[0]);
+  if (!DecodeLongNumber(sqlite3_value_blob(argv[0]), static_cast<size_t>(sqlite3_value_bytes(argv[0]))))
+    return sqlite3_result_value(context, argv[0]);
+  try {
+    sqlite3_result_double(context, StoredNumber(argv[0]).AsDouble());
+  } catch (const OraError& e) {
+    Fail(context, e);
+  }
+}
+
+// ldb_connect_loop(): ORA-01436, for a row of a hierarchy that is its own ancestor.
+void ConnectLoop(sqlite3_context* context, int, sqlite3_value**) { Fail(context, DbError(1436)); }
+
+// ldb_connect_path(path, separator, value): SYS_CONNECT_BY_PATH one level down.
+void ConnectPath(SqlCall& c) {
+  const std::string separator = c.IsNull(1) ? std::string() : c.Text(1);
+  const std::string value = c.IsNull(2) ? std::string() : c.Text(2);
+  if (!separator.empty() && value.find(separator) != std::string::npos)
+    throw DbError(30004, "when using SYS_CONNECT_BY_PATH function, cannot have separator as part of column value");
+  std::string path = c.IsNull(0) ? std::string() : c.Text(0);
+  path += separator + value;
+  if (path.size() > 4000) throw DbError(1489);
+  c.ResultText(path);
+}
+
 // 18 characters: "AAA", the object id in 6 and the row in 9 base-64 digits.
 void RowidText(sqlite3_context* context, int, sqlite3_value** argv) {
   static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -152,6 +181,7 @@ void NextValue(sqlite3_context* context, int, sqlite3_value** argv) {
     SqliteStmt write(db, "UPDATE ldb_sequences SET last_number = ?2 WHERE object_id = ?1");
     write.Bind(1, id).Bind(2, Value::Number(next)).Run();
     state->currval[id] = value;
+    state->moved[id] = next;
     ResultNumber(context, value);
   } catch (const OraError& e) {
     Fail(context, e);
@@ -242,6 +272,18 @@ Value FitText(const Value& value, size_t maximum, bool inCharacters, bool pad, s
   return Value::Text(stored ? std::move(*stored) : text);
 }
 
+void RestoreSequences(sqlite3* db, SequenceState& state) {
+  if (state.moved.empty()) return;
+  // A cycling sequence may have started over: it takes this session's value as it stands.
+  SqliteStmt write(db, "UPDATE ldb_sequences SET last_number = CASE WHEN cycle_flag = 'Y' THEN ?2 "
+                       "WHEN increment_by > 0 THEN max(last_number, ?2) ELSE min(last_number, ?2) END "
+                       "WHERE object_id = ?1");
+  for (const auto& [id, next] : state.moved) {
+    write.Bind(1, id).Bind(2, Value::Number(next)).Run();
+    write.Reset();
+  }
+}
+
 void RegisterEngineFunctions(sqlite3* db, SequenceState& state) {
   const int deterministic = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
   sqlite3_create_function(db, "ldb_add", 2, deterministic, nullptr, AddIntegers<false>, nullptr, nullptr);
@@ -251,6 +293,9 @@ void RegisterEngineFunctions(sqlite3* db, SequenceState& state) {
   sqlite3_create_function(db, "ldb_arithmetic", -1, deterministic, nullptr, ArithmeticChain, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_negate", 1, deterministic, nullptr, NegateFunction, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_sort_key", 1, deterministic, nullptr, SortKey, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_range_key", 1, deterministic, nullptr, RangeKey, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_connect_loop", 0, SQLITE_UTF8, nullptr, ConnectLoop, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_connect_path", 3, deterministic, nullptr, ScalarThunk<ConnectPath>, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_rowid", 2, deterministic, nullptr, RowidText, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_fit_number", 3, deterministic, nullptr, FitNumber, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_fit_text", 5, deterministic, nullptr, FitTextFunction, nullptr, nullptr);

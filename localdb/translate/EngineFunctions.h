@@ -13,10 +13,18 @@ struct sqlite3;
 
 namespace localdb::translate {
 
-// What the session remembers of its sequences: CURRVAL by sequence object id.
+// What the session remembers of its sequences: CURRVAL by sequence object id, and the next value
+// of each sequence this session has moved since its last COMMIT. A sequence moves outside the
+// transactions of its users: a rollback, of a failed statement or of a transaction, gives back
+// none of the numbers taken, so the session writes those next values again after one.
 struct SequenceState {
   std::map<int64_t, double> currval;
+  std::map<int64_t, double> moved;
 };
+
+// Writes again the next values of the sequences state has moved (after a rollback undid them);
+// a sequence another session has moved further meanwhile keeps its own.
+void RestoreSequences(sqlite3* db, SequenceState& state);
 
 // ldb_divide(a, b), ldb_rowid(object_id, rowid), ldb_nextval(id), ldb_currval(id), and the checks of a
 // value stored in a column: ldb_fit_number(v, precision, scale), ldb_fit_text(v, maximum, in_characters,

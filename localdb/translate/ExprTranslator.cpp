@@ -241,14 +241,15 @@ Sql Translator::Pseudo(const PseudoColumnExpr& pseudo, const Scope& scope) {
     case PseudoColumn::Systimestamp: return Typed("ora_systimestamp()", OraType::Timestamp);
     case PseudoColumn::User: return Typed("ora_user()", OraType::Varchar2);
     case PseudoColumn::Uid: return Typed("ora_uid()", OraType::Number);
-    case PseudoColumn::Rownum: return Typed("row_number() OVER ()", OraType::Number);
+    case PseudoColumn::Rownum: return Rownum(static_cast<int>(pseudo.span.begin));
     case PseudoColumn::Level:
       if (levelColumn_.empty()) throw DbError(976, static_cast<int>(pseudo.span.begin));
       return Typed(levelColumn_, OraType::Number);
     case PseudoColumn::Rowid: {
       for (const ScopeItem& item : scope.items)
         if (item.hasRowid) {
-          Sql sql = Typed("ldb_rowid(" + std::to_string(item.objectId) + ", " + item.sqlAlias + ".rowid)",
+          Sql sql = Typed("ldb_rowid(" + std::to_string(item.objectId) + ", " +
+                              (item.rowidSql.empty() ? item.sqlAlias + ".rowid" : item.rowidSql) + ")",
                           OraType::RowId);
           sql.column.size = 18;
           return sql;
@@ -294,13 +295,13 @@ Sql Translator::Column(const ColumnRefExpr& ref, const Scope& scope) {
       }
     }
     if (found) {
-      Sql sql = Typed((found->sqlAlias.empty() ? "" : found->sqlAlias + ".") + SqlName(column->name), column->type.type);
+      Sql sql = Typed(ColumnSql(*found, column->name), column->type.type);
       sql.column = column->type;
       sql.isColumn = true;
       return sql;
     }
   }
-  if (ref.parts.size() == 1 && last == "ROWNUM") return Typed("row_number() OVER ()", OraType::Number);
+  if (ref.parts.size() == 1 && last == "ROWNUM") return Rownum(static_cast<int>(ref.span.begin));
   // A package function SQL may name without parentheses: the open transaction's id, NULL without one.
   if (qualifier == "DBMS_TRANSACTION" && last == "LOCAL_TRANSACTION_ID" && (owner.empty() || owner == "SYS"))
     return Typed("ora_session_info('TRANSACTION_ID')", OraType::Varchar2);
@@ -403,8 +404,20 @@ Sql Translator::Arithmetic(BinaryOp op, const Sql& left, const Sql& right) {
   return Typed(function + left.text + ", " + right.text + ")", OraType::Number);
 }
 
+Sql Translator::Rownum(int offset) {
+  if (!rownumLevel_.empty()) return Typed(rownumLevel_, OraType::Number);
+  if (rownumRefused_) throw DbError(3001, offset);
+  return Typed("row_number() OVER ()", OraType::Number);
+}
+
+std::string ColumnSql(const ScopeItem& item, const std::string& name) {
+  return (item.sqlAlias.empty() ? "" : item.sqlAlias + ".") + SqlName(item.columnPrefix + name);
+}
+
 Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
   CheckStackDepth(36);
+  if (!computed_.empty())
+    if (auto found = computed_.find(&expr); found != computed_.end()) return found->second;
   switch (expr.kind) {
     case ExprKind::Literal: return Literal(As<LiteralExpr>(expr));
     case ExprKind::ColumnRef: return Column(As<ColumnRefExpr>(expr), scope);

@@ -87,7 +87,36 @@ std::string Translator::Window(const OverClause& over, const Scope& scope) {
     text += "PARTITION BY ";
     for (size_t i = 0; i < over.partitionBy.size(); ++i) text += (i ? ", " : "") + Expr(*over.partitionBy[i], scope).text;
   }
-  if (!over.orderBy.empty()) text += (over.partitionBy.empty() ? "" : " ") + OrderItems(over.orderBy, scope);
+  // A RANGE frame n PRECEDING or FOLLOWING measures distances along its one ORDER BY value: a
+  // NUMBER as a number, a DATE or TIMESTAMP in days.
+  std::vector<std::string> words;
+  for (size_t at = 0; at < over.frame.size();) {
+    const size_t end = std::min(over.frame.find(' ', at), over.frame.size());
+    std::string word = over.frame.substr(at, end - at);
+    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::toupper(c); });
+    words.push_back(std::move(word));
+    at = end + 1;
+  }
+  bool offset = false;
+  for (size_t i = 1; i < words.size(); ++i)
+    if ((words[i] == "PRECEDING" || words[i] == "FOLLOWING") && words[i - 1] != "UNBOUNDED") offset = true;
+  const int at = static_cast<int>(over.span.begin);
+  if (offset && !words.empty() && words[0] == "RANGE") {
+    if (std::find(words.begin(), words.end(), "INTERVAL") != words.end()) throw DbError(3001, at);
+    if (over.orderBy.size() != 1) throw DbError(30486, "invalid window aggregation group in the window specification", at);
+    const OrderItem& item = over.orderBy.front();
+    const Sql key = Expr(*item.expr, scope);
+    std::string term;
+    if (key.type == OraType::Number) term = "ldb_range_key(" + key.text + ")";
+    else if (IsDateType(key.type)) term = "julianday(" + key.text + ")";
+    else throw DbError(30486, "invalid window aggregation group in the window specification", at);
+    bool nullsFirst = item.descending;
+    if (item.nulls != OrderItem::Nulls::Default) nullsFirst = item.nulls == OrderItem::Nulls::First;
+    text += (over.partitionBy.empty() ? "" : " ") + std::string("ORDER BY ") + term + (item.descending ? " DESC" : "") +
+            (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+  } else if (!over.orderBy.empty()) {
+    text += (over.partitionBy.empty() ? "" : " ") + OrderItems(over.orderBy, scope);
+  }
   if (!over.frame.empty()) text += " " + over.frame;
   return text + ")";
 }
@@ -136,7 +165,23 @@ Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
     result.column.size = result.column.type == OraType::Number ? 22 : result.column.type == OraType::Date ? 7 : 4000;
     if (IsCharacterType(result.column.type)) result.column.charLength = 4000;
   };
-  if (kNative.count(name)) {
+  // Only LISTAGG is an ordered-set aggregate here.
+  if (!call.withinGroup.empty() && name != "LISTAGG") throw DbError(3001, static_cast<int>(call.span.begin));
+  if (name == "LISTAGG") {
+    if (args.empty() || args.size() > 2) throw DbError(909, "invalid number of arguments", static_cast<int>(call.span.begin));
+    if (call.withinGroup.size() > 9) throw DbError(3001, static_cast<int>(call.span.begin));
+    // ora_listagg(value, separator, spec, keys...): see the function for spec.
+    std::string spec = call.distinct ? "D" : "-", keys;
+    for (const OrderItem& item : call.withinGroup) {
+      bool nullsFirst = item.descending;
+      if (item.nulls != OrderItem::Nulls::Default) nullsFirst = item.nulls == OrderItem::Nulls::First;
+      spec += std::string(item.descending ? "D" : "A") + (nullsFirst ? "F" : "L");
+      keys += ", " + Expr(*item.expr, scope).text;
+    }
+    make("ora_listagg(" + args[0].text + ", " + (args.size() > 1 ? args[1].text : std::string("NULL")) + ", '" + spec +
+             "'" + keys + ")",
+         OraType::Varchar2);
+  } else if (kNative.count(name)) {
     std::string inner = call.star ? "*" : (call.distinct ? "DISTINCT " : "") + joined();
     std::optional<OraType> type = OraType::Number;
     if ((name == "MIN" || name == "MAX" || name == "FIRST_VALUE" || name == "LAST_VALUE" || name == "LAG" ||

@@ -175,6 +175,18 @@ std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std
   throw DbError(900);
 }
 
+void OracleCompiler::AfterCommit(Session& session) {
+  sequences_.moved.clear();
+  if (prepared_) SessionTables(session.Connection(), lookups_.get()).AfterCommit();
+}
+
+void OracleCompiler::AfterRollback(Session& session, bool whole) {
+  if (!prepared_) return;
+  RestoreSequences(session.Connection(), sequences_);
+  if (whole) sequences_.moved.clear();  // written outside any transaction: they stand
+  SessionTables(session.Connection(), lookups_.get()).AfterRollback();
+}
+
 std::unique_ptr<StatementCompiler> MakeDefaultCompiler() {
   return std::make_unique<BridgeCompiler>(std::make_unique<OracleCompiler>());
 }

@@ -13,6 +13,9 @@ namespace localdb::translate {
 class OracleCompiler : public StatementCompiler {
  public:
   std::unique_ptr<PreparedStatement> Compile(Session& session, std::string_view text) override;
+  void AfterCommit(Session& session) override;
+  // Numbers taken from sequences stay taken.
+  void AfterRollback(Session& session, bool whole) override;
 
  private:
   void Prepare(Session& session);

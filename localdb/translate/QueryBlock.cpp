@@ -1,5 +1,9 @@
 // One query block (SELECT ... FROM ... WHERE ... GROUP BY ... HAVING) and set operations.
+#include <algorithm>
+#include <set>
+
 #include "localdb/engine/DbError.h"
+#include "localdb/translate/Hierarchy.h"
 #include "localdb/translate/Translator.h"
 
 namespace localdb::translate {
@@ -47,34 +51,24 @@ void Marks(const sqllang::Expr* expr, std::vector<const ColumnRefExpr*>& out) {
   }
 }
 
-std::optional<std::string> RownumLimit(const sqllang::Expr* expr) {
-  auto* binary = TryAs<BinaryExpr>(expr);
-  if (!binary) return std::nullopt;
-  auto isRownum = [](const sqllang::Expr* e) {
-    auto* pseudo = TryAs<PseudoColumnExpr>(e);
-    if (pseudo) return pseudo->which == PseudoColumn::Rownum;
-    auto* ref = TryAs<ColumnRefExpr>(e);
-    return ref && ref->parts.size() == 1 && !ref->parts[0].quoted && ref->parts[0].name == "ROWNUM";
-  };
-  auto number = [](const sqllang::Expr* e) -> const LiteralExpr* {
-    auto* literal = TryAs<LiteralExpr>(e);
-    return literal && literal->literal == LiteralKind::Number ? literal : nullptr;
-  };
-  BinaryOp op = binary->op;
-  const LiteralExpr* n = nullptr;
-  if (isRownum(binary->left.get())) {
-    n = number(binary->right.get());
-  } else if (isRownum(binary->right.get())) {
-    n = number(binary->left.get());
-    if (op == BinaryOp::Ge) op = BinaryOp::Le;
-    else if (op == BinaryOp::Gt) op = BinaryOp::Lt;
-    else if (op != BinaryOp::Eq) return std::nullopt;
-  }
-  if (!n) return std::nullopt;
-  if (op == BinaryOp::Le) return "CAST(" + n->value + " AS INTEGER)";
-  if (op == BinaryOp::Lt) return "(CAST(ceil(" + n->value + ") AS INTEGER) - 1)";
-  if (op == BinaryOp::Eq) return n->value == "1" ? std::string("1") : std::string("0");
-  return std::nullopt;
+bool IsRownum(const sqllang::Expr* e) {
+  if (auto* pseudo = TryAs<PseudoColumnExpr>(e)) return pseudo->which == PseudoColumn::Rownum;
+  auto* ref = TryAs<ColumnRefExpr>(e);
+  return ref && ref->parts.size() == 1 && !ref->parts[0].quoted && ref->parts[0].name == "ROWNUM";
+}
+
+// A value a ROWNUM condition may compare with: a number, a bind, or either negated.
+bool IsRownumBound(const sqllang::Expr* e) {
+  if (auto* unary = TryAs<UnaryExpr>(e); unary && (unary->op == UnaryOp::Minus || unary->op == UnaryOp::Plus))
+    e = unary->operand.get();
+  auto* literal = TryAs<LiteralExpr>(e);
+  return (literal && literal->literal == LiteralKind::Number) || e->kind == ExprKind::Bind;
+}
+
+// The larger of two LIMITs (-1 is none).
+std::string Smaller(const std::string& a, const std::string& b) {
+  return "(CASE WHEN (" + a + ") < 0 THEN (" + b + ") WHEN (" + b + ") < 0 THEN (" + a + ") ELSE min(" + a + ", " + b +
+         ") END)";
 }
 
 std::string Label(const SelectItem& item, std::string_view text) {
@@ -97,27 +91,29 @@ class QueryBlockTranslator {
       firstItem_.push_back(scope_.items.size());
       sources.push_back(Source(*from));
     }
-    if (block_.connectBy) sources.front() = Hierarchy(sources.front());
     std::vector<const sqllang::Expr*> conjuncts;
     SplitAnd(block_.where.get(), conjuncts);
     std::map<size_t, std::vector<std::string>> joinConditions;  // FROM position -> ON terms
     std::vector<std::string> where;
+    std::vector<const sqllang::Expr*> walked;  // a hierarchy's conditions on its walked rows
     std::optional<std::string> limit;
     for (const sqllang::Expr* conjunct : conjuncts) {
-      if (auto rownum = RownumLimit(conjunct); rownum && !limit) {
-        limit = rownum;
+      if (auto rownum = RownumLimit(conjunct)) {
+        limit = limit ? Smaller(*limit, *rownum) : *rownum;
         continue;
       }
       std::vector<const ColumnRefExpr*> marks;
       Marks(conjunct, marks);
       if (marks.empty()) {
-        where.push_back(t_.Expr(*conjunct, scope_).text);
+        // In a hierarchical query only join conditions apply before the walk.
+        if (block_.connectBy && !JoinsItems(*conjunct)) walked.push_back(conjunct);
+        else where.push_back(Condition(*conjunct));
         continue;
       }
       const size_t position = FromPositionOf(*marks.front());
       for (const ColumnRefExpr* mark : marks)
         if (FromPositionOf(*mark) != position) throw DbError(1468, static_cast<int>(mark->span.begin));
-      joinConditions[position].push_back(t_.Expr(*conjunct, scope_).text);
+      joinConditions[position].push_back(Condition(*conjunct));
     }
     std::string from;
     for (size_t i = 0; i < sources.size(); ++i)
@@ -125,18 +121,40 @@ class QueryBlockTranslator {
     for (auto& [position, terms] : joinConditions) {
       from += (from.empty() ? "" : " LEFT JOIN ") + sources[position] + " ON " + JoinedRun(terms, " AND ");
     }
+    if (block_.connectBy) {
+      HierarchyTranslator hierarchy(t_, block_, scope_);
+      hierarchy.Collect(RestOfBlock(walked), order);
+      from = hierarchy.From(from, where);
+      std::vector<std::string> conditions;
+      for (const sqllang::Expr* conjunct : walked) conditions.push_back(Condition(*conjunct));
+      where = {hierarchy.Where(conditions.empty() ? std::string() : JoinedRun(conditions, " AND "))};
+    }
+    // ROWNUM counts the rows before they are grouped or made distinct.
+    if (limit && (block_.quantifier == SetQuantifier::Distinct || !block_.groupBy.empty() || block_.having ||
+                  Aggregates())) {
+      Scope mapped;
+      const std::string alias = SqlName(t_.NewAlias());
+      std::string select = ItemColumns(scope_, mapped, alias);
+      if (select.empty()) select = "1";
+      select = "(SELECT " + select + " FROM " + from + WhereClause(where) + " LIMIT " + *limit + ") AS " + alias;
+      for (size_t k = 0; k < scope_.items.size(); ++k) scope_.items[k] = mapped.items[k];
+      from = select;
+      where.clear();
+      limit.reset();
+    }
     QuerySql result;
     std::string select = "SELECT ";
     if (block_.quantifier == SetQuantifier::Distinct) select += "DISTINCT ";
     SelectList(select, result.columns);
-    select += " FROM " + from;
-    if (!where.empty()) select += " WHERE " + JoinedRun(where, " AND ");
-    if (!block_.groupBy.empty()) {
-      select += " GROUP BY ";
-      for (size_t i = 0; i < block_.groupBy.size(); ++i)
-        select += (i ? ", " : "") + t_.Expr(*block_.groupBy[i], scope_).text;
+    select += " FROM " + from + WhereClause(where);
+    {
+      Refusing refusing(t_);
+      std::vector<std::string> groups;
+      for (const ExprPtr& e : block_.groupBy) groups.push_back(t_.Expr(*e, scope_).text);
+      for (size_t i = 0; i < groups.size(); ++i) select += (i ? ", " : " GROUP BY ") + groups[i];
+      if (!groups.empty() || Aggregates()) CheckGrouped(groups);
+      if (block_.having) select += " HAVING " + t_.Expr(*block_.having, scope_).text;
     }
-    if (block_.having) select += " HAVING " + t_.Expr(*block_.having, scope_).text;
     for (const ColumnDescription& c : result.columns) scope_.labels.push_back(c.name);
     if (limit && order) {
       Scope labels;
@@ -148,49 +166,129 @@ class QueryBlockTranslator {
     }
     result.text = std::move(select);
     t_.levelColumn_.clear();
+    t_.computed_.clear();
     return result;
   }
 
  private:
-  // CONNECT BY over one table: a recursive common table expression walks the tree from the START
-  // WITH rows, depth first, carrying LEVEL and the path of rowids that stops a cycle from repeating.
-  std::string Hierarchy(const std::string& source) {
-    const int offset = static_cast<int>(block_.connectBy->span.begin);
-    if (scope_.items.size() != 1 || !scope_.items.front().hasRowid)
-      throw DbError(900, "hierarchical queries are supported over one table only", offset);
-    ScopeItem& item = scope_.items.front();
-    const std::string child = item.sqlAlias;
-    Scope parent;
-    parent.outer = scope_.outer;
-    parent.items.push_back(item);
-    parent.items.front().sqlAlias = "ldb_parent";
-    std::string names, values;
-    for (const CatalogColumn& column : item.columns) {
-      names += SqlName(column.name) + ", ";
-      values += child + "." + SqlName(column.name) + ", ";
+  // Sets the translator's refusal of ROWNUM (conditions other than a plain limit) while it lives.
+  class Refusing {
+   public:
+    explicit Refusing(Translator& t) : t_(t), saved_(t.rownumRefused_) { t_.rownumRefused_ = true; }
+    ~Refusing() { t_.rownumRefused_ = saved_; }
+    Refusing(const Refusing&) = delete;
+    Refusing& operator=(const Refusing&) = delete;
+
+   private:
+    Translator& t_;
+    bool saved_;
+  };
+
+  std::string Condition(const sqllang::Expr& condition) {
+    Refusing refusing(t_);
+    return t_.Condition(condition, scope_).text;
+  }
+
+  static std::string WhereClause(const std::vector<std::string>& where) {
+    return where.empty() ? std::string() : " WHERE " + JoinedRun(where, " AND ");
+  }
+
+  // A ROWNUM condition as a LIMIT (-1: none), nothing for other conditions. ROWNUM is given to a
+  // row as it passes, so a condition no first row passes passes no row.
+  std::optional<std::string> RownumLimit(const sqllang::Expr* expr) {
+    auto* binary = TryAs<BinaryExpr>(expr);
+    if (!binary) return std::nullopt;
+    BinaryOp op = binary->op;
+    const sqllang::Expr* bound = nullptr;
+    if (IsRownum(binary->left.get()) && IsRownumBound(binary->right.get())) {
+      bound = binary->right.get();
+    } else if (IsRownum(binary->right.get()) && IsRownumBound(binary->left.get())) {
+      bound = binary->left.get();
+      op = op == BinaryOp::Lt ? BinaryOp::Gt : op == BinaryOp::Gt ? BinaryOp::Lt : op == BinaryOp::Le ? BinaryOp::Ge
+           : op == BinaryOp::Ge ? BinaryOp::Le : op;
+    } else {
+      return std::nullopt;
     }
-    const std::string tree = SqlName(t_.NewAlias());
-    const std::string rowid = "'/' || " + child + ".rowid || '/'";
-    t_.levelColumn_ = "1";
-    std::string anchor = "SELECT " + values + "1, " + rowid + " FROM " + source;
-    if (block_.startWith) anchor += " WHERE " + t_.Condition(*block_.startWith, scope_).text;
-    t_.levelColumn_ = "(ldb_parent.ldb_level + 1)";
-    t_.priorScope_ = &parent;
-    std::string connect;
+    const std::string n = "ora_to_number(" + t_.Expr(*bound, scope_).text + ")";
+    switch (op) {
+      case BinaryOp::Le: return "max(0, CAST(floor(" + n + ") AS INTEGER))";
+      case BinaryOp::Lt: return "max(0, CAST(ceil(" + n + ") AS INTEGER) - 1)";
+      case BinaryOp::Eq: return "(CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END)";
+      case BinaryOp::Ge: return "(CASE WHEN " + n + " <= 1 THEN -1 ELSE 0 END)";
+      case BinaryOp::Gt: return "(CASE WHEN " + n + " < 1 THEN -1 ELSE 0 END)";
+      case BinaryOp::Ne:
+        return "(CASE WHEN " + n + " >= 1 AND " + n + " = floor(" + n + ") THEN CAST(" + n + " AS INTEGER) - 1 ELSE -1 END)";
+      default: return std::nullopt;
+    }
+  }
+
+  // Whether a condition reads columns of two FROM items of the block (a join condition).
+  bool JoinsItems(const sqllang::Expr& condition) {
+    if (scope_.items.size() < 2) return false;
+    std::string text;
     try {
-      connect = t_.Condition(*block_.connectBy, scope_).text;
-    } catch (...) {
-      t_.priorScope_ = nullptr;
-      throw;
+      text = Condition(condition);
+    } catch (const OraError&) {
+      return false;  // it names what only the walked rows have
     }
-    t_.priorScope_ = nullptr;
-    const std::string step = "SELECT " + values + "ldb_parent.ldb_level + 1, ldb_parent.ldb_path || " + child +
-                             ".rowid || '/' FROM " + source + " JOIN " + tree + " AS ldb_parent ON " + connect +
-                             " AND instr(ldb_parent.ldb_path, " + rowid + ") = 0";
-    t_.levelColumn_ = child + ".ldb_level";
-    item.hasRowid = false;
-    return "(WITH RECURSIVE " + tree + "(" + names + "ldb_level, ldb_path) AS (" + anchor + " UNION ALL " + step +
-           " ORDER BY " + std::to_string(item.columns.size() + 1) + " DESC) SELECT * FROM " + tree + ") AS " + child;
+    int items = 0;
+    for (const ScopeItem& item : scope_.items)
+      if (text.find(item.sqlAlias + ".") != std::string::npos) ++items;
+    return items > 1;
+  }
+
+  // The expressions of the block read after a hierarchy is walked.
+  std::vector<const sqllang::Expr*> RestOfBlock(const std::vector<const sqllang::Expr*>& walked) const {
+    std::vector<const sqllang::Expr*> rest = walked;
+    for (const SelectItem& item : block_.items)
+      if (item.expr) rest.push_back(item.expr.get());
+    for (const ExprPtr& e : block_.groupBy) rest.push_back(e.get());
+    if (block_.having) rest.push_back(block_.having.get());
+    return rest;
+  }
+
+  // In a grouped block the select list and HAVING read only groups: GROUP BY's expressions and
+  // aggregates of the rows (ORA-00979, or ORA-00937 without GROUP BY).
+  void CheckGrouped(const std::vector<std::string>& groups) {
+    // Expressions need comparing with GROUP BY's only when it groups by more than columns.
+    const bool columnsOnly = std::all_of(block_.groupBy.begin(), block_.groupBy.end(),
+                                         [](const ExprPtr& g) { return g->kind == ExprKind::ColumnRef; });
+    auto check = [&](const sqllang::Expr& e) {
+      if (auto* call = TryAs<FunctionCallExpr>(&e); call && !call->over && IsAggregate(*call)) return false;
+      if (e.kind == ExprKind::Literal || e.kind == ExprKind::Bind) return false;
+      if (columnsOnly && e.kind != ExprKind::ColumnRef) return true;
+      const Sql sql = t_.Expr(e, scope_);
+      if (std::find(groups.begin(), groups.end(), sql.text) != groups.end()) return false;
+      if (sql.isColumn && std::any_of(scope_.items.begin(), scope_.items.end(), [&](const ScopeItem& item) {
+            return sql.text.rfind(item.sqlAlias + ".", 0) == 0;
+          }))
+        throw DbError(groups.empty() ? 937 : 979, static_cast<int>(e.span.begin));
+      return true;
+    };
+    for (const SelectItem& item : block_.items) {
+      if (item.star) throw DbError(groups.empty() ? 937 : 979, static_cast<int>(item.span.begin));
+      VisitExpr(item.expr.get(), check);
+    }
+    VisitExpr(block_.having.get(), check);
+  }
+
+  static bool IsAggregate(const FunctionCallExpr& call) {
+    static const std::set<std::string> kAggregates = {"COUNT",  "SUM",         "MIN",     "MAX",         "AVG",
+                                                      "LISTAGG", "VARIANCE",   "STDDEV",  "VAR_SAMP",    "STDDEV_SAMP",
+                                                      "VAR_POP", "STDDEV_POP", "MEDIAN"};
+    return call.name.size() == 1 && kAggregates.count(call.name[0].name) > 0;
+  }
+
+  // Whether the select list or HAVING holds an aggregate function (not an analytic one).
+  bool Aggregates() const {
+    bool found = false;
+    auto visit = [&](const sqllang::Expr& e) {
+      if (auto* call = TryAs<FunctionCallExpr>(&e); call && !call->over && IsAggregate(*call)) found = true;
+      return !found;
+    };
+    for (const SelectItem& item : block_.items) VisitExpr(item.expr.get(), visit);
+    VisitExpr(block_.having.get(), visit);
+    return found;
   }
 
   std::string Source(const TableRef& ref) {
@@ -238,7 +336,7 @@ class QueryBlockTranslator {
               for (size_t r = rightBegin; r < scope_.items.size(); ++r)
                 for (const CatalogColumn& rc : scope_.items[r].columns)
                   if (lc.name == rc.name) common.push_back(lc.name);
-        if (join.on) text += " ON " + t_.Expr(*join.on, scope_).text;
+        if (join.on) text += " ON " + Condition(*join.on);
         if (!common.empty()) {
           std::string on;
           for (const std::string& name : common) {
@@ -257,7 +355,7 @@ class QueryBlockTranslator {
   std::string ColumnIn(size_t begin, size_t end, const std::string& name) {
     for (size_t i = begin; i < end; ++i)
       for (const CatalogColumn& c : scope_.items[i].columns)
-        if (c.name == name) return scope_.items[i].sqlAlias + "." + SqlName(name);
+        if (c.name == name) return ColumnSql(scope_.items[i], name);
     throw DbError(904, "\"" + name + "\": invalid identifier");
   }
 
@@ -296,7 +394,7 @@ class QueryBlockTranslator {
         for (const ScopeItem& s : scope_.items) {
           if (!qualifier.empty() && s.qualifier != qualifier) continue;
           any = true;
-          for (const CatalogColumn& c : s.columns) add(s.sqlAlias + "." + SqlName(c.name), c.name, c.type, c.nullable);
+          for (const CatalogColumn& c : s.columns) add(ColumnSql(s, c.name), c.name, c.type, c.nullable);
         }
         if (!any) throw DbError(904, "\"" + qualifier + "\": invalid identifier", static_cast<int>(item.span.begin));
         continue;

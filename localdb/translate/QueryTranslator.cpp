@@ -28,11 +28,7 @@ std::string Translator::OrderItems(const std::vector<OrderItem>& items, const Sc
     } else if (scope.items.empty() && !scope.labels.empty()) {
       throw DbError(1785, static_cast<int>(item.expr->span.begin));
     } else {
-      const Sql sql = Expr(*item.expr, scope);
-      // Numbers of more than 15 digits are stored apart from the others (Representation.h); a
-      // column that cannot hold one orders as SQLite stores it.
-      const bool shortNumbers = sql.isColumn && sql.column.precision > 0 && sql.column.precision <= 15;
-      term = sql.type == OraType::Number && !shortNumbers ? "ldb_sort_key(" + sql.text + ")" : sql.text;
+      term = OrderTerm(Expr(*item.expr, scope));
     }
     bool nullsFirst = item.descending;
     if (item.nulls == OrderItem::Nulls::First) nullsFirst = true;
@@ -40,6 +36,13 @@ std::string Translator::OrderItems(const std::vector<OrderItem>& items, const Sc
     text += (i ? ", " : "") + term + (item.descending ? " DESC" : "") + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
   }
   return text;
+}
+
+std::string Translator::OrderTerm(const Sql& sql) {
+  // Numbers of more than 15 digits are stored apart from the others (Representation.h); a column
+  // that cannot hold one orders as SQLite stores it.
+  const bool shortNumbers = sql.isColumn && sql.column.precision > 0 && sql.column.precision <= 15;
+  return sql.type == OraType::Number && !shortNumbers ? "ldb_sort_key(" + sql.text + ")" : sql.text;
 }
 
 std::string Translator::RelationSource(const NamedTable& table, ScopeItem& item) {
@@ -83,6 +86,22 @@ std::string Translator::RelationSource(const NamedTable& table, ScopeItem& item)
 
 QuerySql Translator::Query(const sqllang::Query& query, const Scope* outer) {
   CheckStackDepth(36);
+  // A nested query starts without its container's ROWNUM rules, ORDER SIBLINGS BY and LEVEL.
+  struct Saved {
+    Translator& t;
+    bool refused;
+    const std::vector<OrderItem>* siblings;
+    std::string level;
+    std::map<const sqllang::Expr*, Sql> computed;
+    ~Saved() {
+      t.rownumRefused_ = refused;
+      t.siblings_ = siblings;
+      t.levelColumn_ = std::move(level);
+      t.computed_ = std::move(computed);
+    }
+  } saved{*this, rownumRefused_, siblings_, levelColumn_, computed_};
+  rownumRefused_ = false;
+  siblings_ = nullptr;
   std::string with;
   auto savedCtes = ctes_;
   for (const WithItem& item : query.with) {
@@ -100,7 +119,14 @@ QuerySql Translator::Query(const sqllang::Query& query, const Scope* outer) {
     with += (with.empty() ? "WITH " : ", ") + SqlName(item.name.name) + "(" + names + ") AS (" + sub.text + ")";
     ctes_[item.name.name] = std::move(columns);
   }
-  QuerySql result = Body(*query.body, outer, query.orderBy.empty() ? nullptr : &query.orderBy);
+  const std::vector<OrderItem>* order = query.orderBy.empty() ? nullptr : &query.orderBy;
+  if (query.orderSiblings) {
+    const auto* block = query.body->kind == QueryExprKind::Block ? &As<QueryBlock>(*query.body) : nullptr;
+    if (!block || !block->connectBy) throw DbError(30929, static_cast<int>(query.orderBy.front().span.begin));
+    siblings_ = order;
+    order = nullptr;
+  }
+  QuerySql result = Body(*query.body, outer, order);
   ctes_ = std::move(savedCtes);
   if (!with.empty()) result.text = with + " " + result.text;
   return result;

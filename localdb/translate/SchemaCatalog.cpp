@@ -14,15 +14,19 @@ namespace localdb::translate {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(CatalogLookup::Count)> kLookupSql = {
-    "SELECT object_id, owner, object_name, object_type, storage_name FROM ldb_objects "
+    "SELECT object_id, owner, object_name, object_type, storage_name, temporary FROM ldb_objects "
     "WHERE owner = ?1 AND object_name = ?2 AND namespace = ?3",
-    "SELECT object_id, owner, object_name, object_type, storage_name FROM ldb_objects WHERE object_id = ?1",
+    "SELECT object_id, owner, object_name, object_type, storage_name, temporary FROM ldb_objects WHERE object_id = ?1",
     "SELECT table_owner, table_name FROM ldb_synonyms WHERE object_id = ?1",
     "SELECT 1 FROM ldb_tab_privs WHERE object_id = ?1 AND grantee = 'PUBLIC' AND privilege = 'SELECT'",
     "SELECT column_id, column_name, data_type, data_length, data_precision, data_scale, nullable, "
     "char_length, char_used, data_default FROM ldb_columns WHERE object_id = ?1 "
     "AND hidden_column = 'NO' ORDER BY column_id",
     "SELECT text FROM ldb_views WHERE object_id = ?1",
+    "SELECT k.column_name, c.constraint_type, c.search_condition FROM ldb_constraints c JOIN ldb_cons_columns k "
+    "ON k.owner = c.owner AND k.constraint_name = c.constraint_name WHERE c.table_object_id = ?1 "
+    "AND c.status = 'ENABLED' AND c.constraint_type IN ('C', 'P')",
+    "SELECT 1 FROM ldb_triggers WHERE table_object_id = ?1 LIMIT 1",
 };
 
 sqlite3_stmt* PrepareLookup(sqlite3* db, CatalogLookup which, unsigned flags) {
@@ -40,6 +44,7 @@ CatalogObject ReadObject(const CatalogQuery& stmt) {
   object.name = stmt.Text(2);
   object.type = stmt.Text(3);
   object.storage = stmt.Text(4);
+  object.temporary = stmt.Text(5) == "Y";
   return object;
 }
 
@@ -145,6 +150,7 @@ CatalogObject SchemaCatalog::ResolveRelation(const Session& session, const sqlla
   std::optional<CatalogObject> found = Lookup(session, name);
   if (!found || (found->storage.empty() && found->type != "VIEW"))
     throw DbError(942, static_cast<int>(name.span.begin));
+  if (found->temporary && found->type == "TABLE") SessionTables(db_, kept_).Reach(found->id, found->storage);
   return *found;
 }
 
@@ -207,6 +213,82 @@ std::string SchemaCatalog::ViewText(int64_t objectId) const {
   CatalogQuery stmt = Query(CatalogLookup::ViewText);
   stmt.Bind(1, objectId);
   return stmt.Step() ? stmt.Text(0) : std::string();
+}
+
+namespace {
+
+bool HasTemporaryTable(sqlite3* db, const std::string& storage) {
+  SqliteStmt found(db, "SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ?1");
+  found.Bind(1, storage);
+  return found.Step();
+}
+
+// The definition of a table, an index or a trigger of the database, made the connection's own.
+std::string TemporaryDefinition(const std::string& type, std::string sql) {
+  auto replaceStart = [&](std::string_view from, std::string_view to) {
+    if (sql.compare(0, from.size(), from) == 0) sql.replace(0, from.size(), to);
+  };
+  if (type == "table") replaceStart("CREATE TABLE", "CREATE TEMP TABLE");
+  if (type == "trigger") replaceStart("CREATE TRIGGER", "CREATE TEMP TRIGGER");
+  if (type == "index") {
+    replaceStart("CREATE UNIQUE INDEX ", "CREATE UNIQUE INDEX temp.");
+    replaceStart("CREATE INDEX ", "CREATE INDEX temp.");
+  }
+  return sql;
+}
+
+}  // namespace
+
+void SessionTables::Reach(int64_t objectId, const std::string& storage) {
+  if (kept_ && kept_->temporaryTables.count(storage)) return;
+  if (!HasTemporaryTable(db_, storage)) Create(storage);
+  if (!kept_) return;
+  SqliteStmt duration(db_, "SELECT duration FROM ldb_tables WHERE object_id = ?1");
+  duration.Bind(1, objectId);
+  kept_->temporaryTables[storage] = duration.Step() && duration.Text(0) == "SYS$TRANSACTION";
+}
+
+void SessionTables::Create(const std::string& storage) {
+  // The table first, then its indexes and triggers.
+  SqliteStmt definitions(db_, "SELECT type, sql FROM main.sqlite_master WHERE tbl_name = ?1 AND sql IS NOT NULL "
+                              "ORDER BY type <> 'table', type");
+  definitions.Bind(1, storage);
+  std::vector<std::string> statements;
+  while (definitions.Step()) statements.push_back(TemporaryDefinition(definitions.Text(0), definitions.Text(1)));
+  definitions.Reset();
+  for (const std::string& sql : statements) CheckSqlite(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), db_);
+}
+
+void SessionTables::AfterCommit() {
+  if (!kept_) return;
+  for (const auto& [storage, deleteRows] : kept_->temporaryTables)
+    if (deleteRows) {
+      const std::string sql = "DELETE FROM temp." + QuoteSqliteIdentifier(storage);
+      CheckSqlite(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), db_);
+    }
+}
+
+void SessionTables::AfterRollback() {
+  if (!kept_) return;
+  for (const auto& [storage, deleteRows] : kept_->temporaryTables)
+    if (!HasTemporaryTable(db_, storage)) Create(storage);
+}
+
+std::set<std::string> SchemaCatalog::NotNullColumns(int64_t tableId) const {
+  CatalogQuery stmt = Query(CatalogLookup::NotNull);
+  stmt.Bind(1, tableId);
+  std::set<std::string> columns;
+  while (stmt.Step()) {
+    const std::string column = stmt.Text(0);
+    if (stmt.Text(1) == "P" || stmt.Text(2) == QuoteSqliteIdentifier(column) + " IS NOT NULL") columns.insert(column);
+  }
+  return columns;
+}
+
+bool SchemaCatalog::HasTriggers(int64_t tableId) const {
+  CatalogQuery stmt = Query(CatalogLookup::Triggers);
+  stmt.Bind(1, tableId);
+  return stmt.Step();
 }
 
 int64_t SchemaCatalog::AddObject(std::string_view owner, std::string_view name, std::string_view type, int ns,

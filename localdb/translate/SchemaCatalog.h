@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,10 +42,29 @@ enum class CatalogLookup {
   PublicSelect,   // ?1 object id: a row when SELECT on it is granted to PUBLIC
   Columns,        // ?1 object id: its visible columns in order
   ViewText,       // ?1 object id
+  NotNull,        // ?1 table's object id: its columns with an enabled NOT NULL or primary key constraint
+  Triggers,       // ?1 table's object id: a row when triggers fire on it
   Count
 };
 
 class CatalogStatements;
+
+// The rows of a global temporary table are each session's own: the connection reaches the table's
+// SQLite name in its temporary schema first, where it has a table of the same definition (indexes
+// and constraint triggers too) made when it first names the table. A rollback that undid the making
+// makes it again; COMMIT deletes the rows of tables ON COMMIT DELETE ROWS.
+class SessionTables {
+ public:
+  SessionTables(sqlite3* db, CatalogStatements* kept) : db_(db), kept_(kept) {}
+  void Reach(int64_t objectId, const std::string& storage);
+  void AfterCommit();
+  void AfterRollback();
+
+ private:
+  void Create(const std::string& storage);
+  sqlite3* db_;
+  CatalogStatements* kept_;
+};
 
 // One run of a look-up: a kept statement while it is free, else one prepared for this run only
 // (a look-up started while the same one is still being read). Reset, bindings cleared, on release.
@@ -79,6 +99,10 @@ class CatalogStatements {
 
  private:
   friend class CatalogQuery;
+  friend class SessionTables;
+  // The global temporary tables the connection has its own rows of (SessionTables), by SQLite
+  // name: whether COMMIT deletes them.
+  std::map<std::string, bool> temporaryTables;
   struct Finalize {
     void operator()(sqlite3_stmt* stmt) const;
   };
@@ -96,6 +120,7 @@ struct CatalogObject {
   std::string name;
   std::string type;     // TABLE, VIEW, SEQUENCE, SYNONYM ...
   std::string storage;  // the SQLite relation; empty for a user view and for objects without rows
+  bool temporary = false;  // a global temporary table
 };
 
 struct CatalogColumn {
@@ -142,6 +167,9 @@ class SchemaCatalog {
   std::vector<CatalogColumn> Columns(int64_t objectId) const;
   // The Oracle text of a user view.
   std::string ViewText(int64_t objectId) const;
+  // The columns of a table that take no NULL (NOT NULL and primary key constraints, enabled).
+  std::set<std::string> NotNullColumns(int64_t tableId) const;
+  bool HasTriggers(int64_t tableId) const;
 
   // Registers an object (ORA-00955 when the name is taken in its namespace) and returns its id.
   int64_t AddObject(std::string_view owner, std::string_view name, std::string_view type, int ns,

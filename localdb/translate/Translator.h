@@ -3,6 +3,7 @@
 // names against the catalog (tables, views, synonyms, common table expressions), numbers the
 // placeholders (?1..?n in order of first use, one per distinct name) and infers the Oracle type of
 // what it translates so that dates, concatenation and division keep Oracle's meaning.
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -32,7 +33,14 @@ struct ScopeItem {
   std::vector<CatalogColumn> columns;
   int64_t objectId = 0;   // tables: for ROWID
   bool hasRowid = false;
+  // How the item's columns are named in the SQLite text: the prefix before each name (an item
+  // read through a derived table that holds the columns of several items).
+  std::string columnPrefix;
+  std::string rowidSql;   // the SQLite rowid when it is not sqlAlias.rowid
 };
+
+// A column of item as the SQLite text names it.
+std::string ColumnSql(const ScopeItem& item, const std::string& name);
 
 struct Scope {
   std::vector<ScopeItem> items;
@@ -76,6 +84,9 @@ class Translator {
 
  private:
   friend class QueryBlockTranslator;
+  friend class HierarchyTranslator;
+  // The ORDER BY term of a translated value (NUMBERs of every stored form order together).
+  static std::string OrderTerm(const Sql& sql);
   Sql Column(const sqllang::ColumnRefExpr& ref, const Scope& scope);
   Sql Function(const sqllang::FunctionCallExpr& call, const Scope& scope);
   std::optional<Sql> StoredFunction(const sqllang::FunctionCallExpr& call, const Scope& scope);
@@ -84,6 +95,7 @@ class Translator {
   static Sql Arithmetic(sqllang::BinaryOp op, const Sql& left, const Sql& right);
   Sql Literal(const sqllang::LiteralExpr& literal);
   Sql Pseudo(const sqllang::PseudoColumnExpr& pseudo, const Scope& scope);
+  Sql Rownum(int offset);
   Sql Sequence(const sqllang::ColumnRefExpr& ref);
   std::string Subquery(const sqllang::Query& query, const Scope& scope);
   std::string Window(const sqllang::OverClause& over, const Scope& scope);
@@ -103,7 +115,23 @@ class Translator {
   // Inside CONNECT BY: the scope PRIOR expressions read (the parent row); LEVEL's SQLite column.
   const Scope* priorScope_ = nullptr;
   std::string levelColumn_;
+  // Expressions of a hierarchical query computed while its tree is walked (CONNECT_BY_ROOT x,
+  // SYS_CONNECT_BY_PATH, PRIOR x in the select list, CONNECT_BY_ISLEAF): the column that holds each.
+  std::map<const sqllang::Expr*, Sql> computed_;
+  // Where ROWNUM cannot be given its meaning (conditions other than a plain limit): ORA-03001.
+  bool rownumRefused_ = false;
+  // ROWNUM in a CONNECT BY condition over one row: the LEVEL of the row being connected.
+  std::string rownumLevel_;
+  // ORDER SIBLINGS BY of the query being translated, for its hierarchical query block.
+  const std::vector<sqllang::OrderItem>* siblings_ = nullptr;
 };
+
+// Calls visit for expr and, while visit returns true, for the expressions inside it (not those of
+// subqueries).
+void VisitExpr(const sqllang::Expr* expr, const std::function<bool(const sqllang::Expr&)>& visit);
+// The columns of scope's items as a select list ("x AS ldb0_X, ..."), for a derived table alias
+// that holds them all; mapped: the items as read from it.
+std::string ItemColumns(const Scope& scope, Scope& mapped, const std::string& alias);
 
 // The Oracle label of a select item written as text: upper case outside quotes, blanks removed.
 std::string ExpressionLabel(std::string_view source);

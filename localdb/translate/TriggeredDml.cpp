@@ -189,12 +189,6 @@ std::string RowidArray(const std::vector<int64_t>& rowids) {
   return out + "]";
 }
 
-bool TableHasTriggers(sqlite3* db, int64_t tableId) {
-  SqliteStmt find(db, "SELECT 1 FROM ldb_triggers WHERE table_object_id = ?1 LIMIT 1");
-  find.Bind(1, tableId);
-  return find.Step();
-}
-
 std::unique_ptr<PreparedStatement> WithTriggers(std::unique_ptr<PreparedStatement> plain,
                                                 std::vector<TriggeredDmlPlan> parts,
                                                 std::vector<std::string> bindNames,

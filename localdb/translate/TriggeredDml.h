@@ -50,8 +50,6 @@ struct TriggeredDmlPlan {
 // rowids as the JSON array a statement's SQL reads with json_each.
 std::string RowidArray(const std::vector<int64_t>& rowids);
 
-// True when a trigger (enabled or not) is defined on the table.
-bool TableHasTriggers(sqlite3* db, int64_t tableId);
 
 // plain: the statement without triggers; parts: its parts in the order they change rows;
 // bindNames: the statement's placeholders in order; returning: the RETURNING ... INTO that plain

@@ -412,10 +412,12 @@ TEST_F(TranslatorTest, ConnectByWalksTheTreeDepthFirstWithLevel) {
   });
   EXPECT_EQ(ErrorText(*session_, "SELECT PRIOR employee_id FROM employees"),
             "ORA-00976: Specified pseudocolumn or operator not allowed here.");
-  // A cycle ends its branch instead of repeating forever.
+  // A cycle is an error; NOCYCLE ends its branch instead.
   session_->Execute("CREATE TABLE ring (id NUMBER, next_id NUMBER)");
   session_->Execute("INSERT INTO ring SELECT 1, 2 FROM dual UNION ALL SELECT 2, 3 FROM dual UNION ALL SELECT 3, 1 FROM dual");
-  EXPECT_EQ(Rows(*session_, "SELECT id, LEVEL FROM ring START WITH id = 1 CONNECT BY id = PRIOR next_id"),
+  EXPECT_EQ(ErrorText(*session_, "SELECT id, LEVEL FROM ring START WITH id = 1 CONNECT BY id = PRIOR next_id"),
+            "ORA-01436: CONNECT BY loop in user data");
+  EXPECT_EQ(Rows(*session_, "SELECT id, LEVEL FROM ring START WITH id = 1 CONNECT BY NOCYCLE id = PRIOR next_id"),
             "1,1;2,2;3,3");
   session_->Execute("DROP TABLE ring");
 }

@@ -1,5 +1,6 @@
-// PL/SQL interpreter figures: a 1,000,000-iteration arithmetic loop in an anonymous block, and a
-// cursor loop updating 100,000 rows against the same work in C++ (CursorUpdate.cpp).
+// PL/SQL interpreter figures: a 1,000,000-iteration arithmetic loop in an anonymous block, a
+// cursor loop updating 100,000 rows against the same work in C++ (CursorUpdate.cpp), and a block
+// of 8,000 INSERTs (BlockInserts.cpp).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BlockInserts.h"
 #include "CursorUpdate.h"
 #include "localdb/plsql/PlsqlBlock.h"
 #include "localdb/session/Logon.h"
@@ -18,7 +20,7 @@
 using namespace localdb;
 using Clock = std::chrono::steady_clock;
 
-// Arguments "loop" or "cursor" run only that figure (for profiling); none runs both.
+// Arguments "loop", "cursor" or "inserts" run only that figure (for profiling); none runs both.
 int main(int argc, char** argv) {
   const auto wanted = [&](const char* name) {
     if (argc < 2) return true;
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
   }
   session.reset();
   const bool cursorOk = !wanted("cursor") || RunCursorUpdateBench(folder, password);
+  const bool insertsOk = !wanted("inserts") || RunBlockInsertsBench(folder, password);
   std::filesystem::remove_all(folder);
-  return cursorOk ? 0 : 1;
+  return cursorOk && insertsOk ? 0 : 1;
 }

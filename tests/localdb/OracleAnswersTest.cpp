@@ -1,0 +1,333 @@
+// Idioms of real Oracle scripts with the answers Oracle gives: hierarchical queries, LISTAGG,
+// analytic frames, ROWNUM, sequences outside transactions, dynamic SQL with OUT binds; and the
+// statements the server cannot answer faithfully, refused with the server's own error.
+#include <gtest/gtest.h>
+
+#include "localdb/engine/DbError.h"
+#include "tests/localdb/HrSchema.h"
+#include "tests/localdb/LocalDbFixture.h"
+
+using namespace localdb;
+using namespace localdbtest;
+
+namespace {
+
+class OracleAnswersTest : public HrSessionTest {
+ protected:
+  static void SetUpTestSuite() {
+    target_ = CreateHrDatabase("ANSWERS");
+    auto hr = LogonHr(target_);
+    Session::Call call(*hr);
+    const char* setup[] = {
+        "CREATE TABLE tree_t (id NUMBER PRIMARY KEY, parent_id NUMBER, name VARCHAR2(10))",
+        "INSERT INTO tree_t VALUES (1, NULL, 'KING')",
+        "INSERT INTO tree_t VALUES (2, 1, 'SMITH')",
+        "INSERT INTO tree_t VALUES (3, 1, 'ADAMS')",
+        "INSERT INTO tree_t VALUES (4, 2, 'ZED')",
+        "INSERT INTO tree_t VALUES (5, 2, 'BAKER')",
+        "INSERT INTO tree_t VALUES (6, 3, 'CLARK')",
+        "CREATE TABLE days_t (d DATE, n NUMBER)",
+        "INSERT INTO days_t VALUES (DATE '2024-01-01', 10)",
+        "INSERT INTO days_t VALUES (DATE '2024-01-02', 11)",
+        "INSERT INTO days_t VALUES (DATE '2024-01-05', 15)",
+        "CREATE TABLE out_t (n NUMBER)",
+        "CREATE SEQUENCE answers_seq",
+        "CREATE GLOBAL TEMPORARY TABLE gtt_tx (n NUMBER PRIMARY KEY) ON COMMIT DELETE ROWS",
+        "CREATE GLOBAL TEMPORARY TABLE gtt_session (n NUMBER) ON COMMIT PRESERVE ROWS",
+    };
+    for (const char* sql : setup) hr->Execute(sql);
+    hr->End();
+  }
+
+  const ConnectTarget& Target() const override { return target_; }
+
+  // The rows as "a,b;c,d", or the error as "ORA-nnnnn: message".
+  std::string Answer(const std::string& sql, const BindValues& binds = {}) {
+    try {
+      return RowsOf(*session_, sql, binds);
+    } catch (const OraError& e) {
+      return e.what();
+    }
+  }
+
+  struct Case {
+    const char* sql;
+    const char* expected;
+  };
+  void Expect(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(Answer(c.sql), c.expected) << c.sql;
+  }
+
+  static ConnectTarget target_;
+};
+
+ConnectTarget OracleAnswersTest::target_;
+
+TEST_F(OracleAnswersTest, ConnectByGeneratesRowsFromDual) {
+  Expect({
+      {"SELECT LEVEL FROM dual CONNECT BY LEVEL <= 3", "1;2;3"},
+      {"SELECT LEVEL FROM dual CONNECT BY ROWNUM <= 3", "1;2;3"},
+      {"SELECT SUM(LEVEL) FROM dual CONNECT BY LEVEL <= 1000", "500500"},
+      // Without PRIOR every row is a child of every row: 2 roots, 4 children.
+      {"SELECT COUNT(*) FROM (SELECT id FROM tree_t WHERE id <= 2) CONNECT BY LEVEL <= 2", "6"},
+      // WHERE filters the walked rows: 6 roots and 36 children walked, 2 + 12 kept.
+      {"SELECT COUNT(*) FROM tree_t WHERE id <= 2 CONNECT BY LEVEL <= 2", "14"},
+  });
+}
+
+TEST_F(OracleAnswersTest, ConnectByWalksDepthFirstWithItsPseudocolumns) {
+  Expect({
+      {"SELECT name, LEVEL FROM tree_t START WITH parent_id IS NULL CONNECT BY PRIOR id = parent_id "
+       "ORDER SIBLINGS BY name",
+       "KING,1;ADAMS,2;CLARK,3;SMITH,2;BAKER,3;ZED,3"},
+      {"SELECT name FROM tree_t START WITH parent_id IS NULL CONNECT BY PRIOR id = parent_id "
+       "ORDER SIBLINGS BY name DESC",
+       "KING;SMITH;ZED;BAKER;ADAMS;CLARK"},
+      {"SELECT SYS_CONNECT_BY_PATH(name, '/'), CONNECT_BY_ROOT name, CONNECT_BY_ISLEAF FROM tree_t "
+       "START WITH parent_id IS NULL CONNECT BY parent_id = PRIOR id ORDER SIBLINGS BY name",
+       "/KING,KING,0;/KING/ADAMS,KING,0;/KING/ADAMS/CLARK,KING,1;/KING/SMITH,KING,0;/KING/SMITH/BAKER,KING,1;"
+       "/KING/SMITH/ZED,KING,1"},
+      {"SELECT name, PRIOR name FROM tree_t START WITH id = 2 CONNECT BY PRIOR id = parent_id ORDER SIBLINGS BY name",
+       "SMITH,NULL;BAKER,SMITH;ZED,SMITH"},
+      // WHERE drops a row, not its descendants.
+      {"SELECT name FROM tree_t WHERE name <> 'ADAMS' START WITH parent_id IS NULL CONNECT BY PRIOR id = parent_id "
+       "ORDER SIBLINGS BY name",
+       "KING;CLARK;SMITH;BAKER;ZED"},
+      {"SELECT name FROM tree_t WHERE ROWNUM <= 3 START WITH parent_id IS NULL CONNECT BY PRIOR id = parent_id "
+       "ORDER SIBLINGS BY name",
+       "KING;ADAMS;CLARK"},
+      {"WITH w AS (SELECT id, parent_id, name FROM tree_t WHERE id <> 6) SELECT name FROM w "
+       "START WITH parent_id IS NULL CONNECT BY PRIOR id = parent_id ORDER SIBLINGS BY name",
+       "KING;ADAMS;SMITH;BAKER;ZED"},
+      // Over a join: the join condition applies before the walk.
+      {"SELECT e.last_name, d.department_name FROM employees e, departments d WHERE e.department_id = d.department_id "
+       "START WITH e.employee_id = 101 CONNECT BY PRIOR e.employee_id = e.manager_id ORDER SIBLINGS BY e.last_name",
+       "Yang,Executive;Brown,Public Relations;Gruenberg,Finance;Chen,Finance;Faviet,Finance;Popp,Finance;"
+       "Sciarra,Finance;Urman,Finance;Higgins,Accounting;Gietz,Accounting;Jacobs,Human Resources;"
+       "Whalen,Administration"},
+      {"SELECT name FROM tree_t ORDER SIBLINGS BY name", "ORA-30929: ORDER SIBLINGS BY clause not allowed here"},
+      {"SELECT CONNECT_BY_ISCYCLE FROM tree_t CONNECT BY PRIOR id = parent_id",
+       "ORA-30930: NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudocolumn"},
+  });
+}
+
+TEST_F(OracleAnswersTest, ConnectByLoopIsAnErrorUnlessNocycle) {
+  session_->Execute("UPDATE tree_t SET parent_id = 4 WHERE id = 1");
+  Expect({
+      {"SELECT name FROM tree_t START WITH id = 1 CONNECT BY PRIOR id = parent_id", "ORA-01436: CONNECT BY loop in user data"},
+      {"SELECT name, CONNECT_BY_ISCYCLE FROM tree_t START WITH id = 1 CONNECT BY NOCYCLE PRIOR id = parent_id "
+       "ORDER SIBLINGS BY name",
+       "KING,0;ADAMS,0;CLARK,0;SMITH,0;BAKER,0;ZED,1"},
+      // A row is its own child when PRIOR's values repeat.
+      {"SELECT COUNT(*) FROM tree_t CONNECT BY PRIOR id = id AND LEVEL <= 2", "ORA-01436: CONNECT BY loop in user data"},
+  });
+}
+
+TEST_F(OracleAnswersTest, ListaggOrdersWithinGroup) {
+  Expect({
+      {"SELECT LISTAGG(name, ',') WITHIN GROUP (ORDER BY name) FROM tree_t", "ADAMS,BAKER,CLARK,KING,SMITH,ZED"},
+      {"SELECT LISTAGG(name, '+') WITHIN GROUP (ORDER BY id DESC) FROM tree_t", "CLARK+BAKER+ZED+ADAMS+SMITH+KING"},
+      {"SELECT parent_id, LISTAGG(name, '+') WITHIN GROUP (ORDER BY name) FROM tree_t GROUP BY parent_id "
+       "ORDER BY parent_id",
+       "1,ADAMS+SMITH;2,BAKER+ZED;3,CLARK;NULL,KING"},
+      {"SELECT LISTAGG(DISTINCT parent_id, '-') WITHIN GROUP (ORDER BY parent_id DESC) FROM tree_t", "3-2-1"},
+      {"SELECT id, LISTAGG(name, '+') WITHIN GROUP (ORDER BY name) OVER (PARTITION BY parent_id) FROM tree_t "
+       "WHERE parent_id = 2 ORDER BY id",
+       "4,BAKER+ZED;5,BAKER+ZED"},
+  });
+}
+
+TEST_F(OracleAnswersTest, AnalyticFramesCountAsOracleDoes) {
+  Expect({
+      {"SELECT COUNT(*) OVER (ORDER BY d RANGE BETWEEN 1 PRECEDING AND CURRENT ROW) FROM days_t ORDER BY d", "1;2;1"},
+      {"SELECT COUNT(*) OVER (ORDER BY n RANGE BETWEEN 1 PRECEDING AND CURRENT ROW) FROM days_t ORDER BY n", "1;2;1"},
+      {"SELECT COUNT(*) OVER (ORDER BY d DESC RANGE 1 PRECEDING) FROM days_t ORDER BY d", "2;1;1"},
+      {"SELECT SUM(n) OVER (ORDER BY d RANGE BETWEEN CURRENT ROW AND 3 FOLLOWING) FROM days_t ORDER BY d", "21;26;15"},
+      {"SELECT COUNT(*) OVER (ORDER BY n ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM days_t ORDER BY n", "1;2;2"},
+      // The default frame with ORDER BY takes the peers of the current row.
+      {"SELECT SUM(m) OVER (ORDER BY m) FROM (SELECT 1 m FROM dual UNION ALL SELECT 1 FROM dual UNION ALL "
+       "SELECT 2 FROM dual) ORDER BY 1",
+       "2;2;4"},
+  });
+}
+
+TEST_F(OracleAnswersTest, RownumConditions) {
+  Expect({
+      {"SELECT COUNT(*) FROM employees WHERE ROWNUM <= 5", "5"},
+      {"SELECT COUNT(DISTINCT department_id) FROM employees WHERE ROWNUM <= 1", "1"},
+      {"SELECT DISTINCT parent_id FROM tree_t WHERE ROWNUM <= 2 AND parent_id IS NOT NULL", "1"},
+      {"SELECT id FROM tree_t WHERE ROWNUM <= -1", ""},
+      {"SELECT id FROM tree_t WHERE ROWNUM > 1", ""},
+      {"SELECT id FROM tree_t WHERE ROWNUM = 2", ""},
+      {"SELECT id FROM tree_t WHERE ROWNUM >= 1 AND ROWNUM < 3 AND 2.5 >= ROWNUM ORDER BY id", "1;2"},
+      {"SELECT id FROM tree_t WHERE id = 6 OR ROWNUM < 3", "ORA-03001: unimplemented feature"},
+  });
+  EXPECT_EQ(Answer("SELECT id FROM tree_t WHERE ROWNUM < :n ORDER BY id", {{"N", Value::Integer(3)}}), "1;2");
+}
+
+TEST_F(OracleAnswersTest, ErrorsCarryTheServersText) {
+  Expect({
+      {"CREATE TABLE bad_t (x no_such_type)", "ORA-00902: invalid datatype"},
+      {"SELECT RANK(1) WITHIN GROUP (ORDER BY id) FROM tree_t", "ORA-03001: unimplemented feature"},
+      {"SELECT COUNT(*) FROM tree_t WHERE COUNT(*) > 1", "ORA-00934: group function is not allowed here"},
+      {"SELECT id FROM tree_t WHERE ROW_NUMBER() OVER (ORDER BY id) = 1",
+       "ORA-30483: window  functions are not allowed here"},
+  });
+}
+
+// A grouped query reads groups only: what SQLite would answer from an arbitrary row is an error.
+TEST_F(OracleAnswersTest, GroupedQueriesReadOnlyGroups) {
+  Expect({
+      {"SELECT parent_id, name, COUNT(*) FROM tree_t GROUP BY parent_id", "ORA-00979: not a GROUP BY expression"},
+      {"SELECT name, COUNT(*) FROM tree_t", "ORA-00937: not a single-group group function"},
+      {"SELECT * FROM tree_t GROUP BY id", "ORA-00979: not a GROUP BY expression"},
+      {"SELECT parent_id + 1, COUNT(*) FROM tree_t GROUP BY parent_id + 1 ORDER BY 1", "2,2;3,2;4,1;NULL,1"},
+      {"SELECT t.parent_id, MAX(name) FROM tree_t t GROUP BY parent_id HAVING COUNT(*) > 1 ORDER BY 1",
+       "1,SMITH;2,ZED"},
+      {"SELECT parent_id, RANK() OVER (ORDER BY COUNT(*) DESC, parent_id) FROM tree_t GROUP BY parent_id ORDER BY 1",
+       "1,1;2,2;3,3;NULL,4"},
+  });
+}
+
+// Sequence numbers are taken outside transactions: neither a rollback nor a failed statement
+// gives one back.
+TEST_F(OracleAnswersTest, SequenceNumbersStayTaken) {
+  const std::string first = Answer("SELECT answers_seq.NEXTVAL FROM dual");
+  const int64_t n = std::stoll(first);
+  session_->Rollback();
+  EXPECT_EQ(Answer("SELECT answers_seq.NEXTVAL FROM dual"), std::to_string(n + 1));
+  session_->Execute("INSERT INTO out_t VALUES (answers_seq.NEXTVAL)");
+  session_->Rollback();
+  EXPECT_EQ(Answer("INSERT INTO tree_t VALUES (1, answers_seq.NEXTVAL, 'DUP')").substr(0, 10), "ORA-00001:");
+  EXPECT_EQ(Answer("SELECT answers_seq.NEXTVAL FROM dual"), std::to_string(n + 4));
+  EXPECT_EQ(Answer("BEGIN INSERT INTO out_t VALUES (answers_seq.NEXTVAL); RAISE NO_DATA_FOUND; END;"),
+            "ORA-01403: no data found\nORA-06512: at line 1");
+  session_->Execute("INSERT INTO out_t VALUES (answers_seq.NEXTVAL)");
+  session_->Execute("SAVEPOINT s1");
+  session_->Execute("INSERT INTO out_t VALUES (answers_seq.NEXTVAL)");
+  session_->RollbackToSavepoint("S1");
+  EXPECT_EQ(Answer("SELECT answers_seq.NEXTVAL FROM dual"), std::to_string(n + 8));
+  EXPECT_EQ(Answer("SELECT answers_seq.CURRVAL FROM dual"), std::to_string(n + 8));
+}
+
+TEST_F(OracleAnswersTest, ExecuteImmediateBindsOutAndByPosition) {
+  session_->Execute(
+      "DECLARE n NUMBER := 5; m NUMBER; BEGIN\n"
+      "  EXECUTE IMMEDIATE 'begin :a := :b * 2; end;' USING OUT n, IN 21;\n"
+      "  INSERT INTO out_t VALUES (n);\n"
+      "  EXECUTE IMMEDIATE 'INSERT INTO out_t VALUES (:x + :x)' USING 1, 2;\n"
+      "  EXECUTE IMMEDIATE 'UPDATE out_t SET n = n + 100 WHERE n = 3 RETURNING n INTO :r' RETURNING INTO m;\n"
+      "  INSERT INTO out_t VALUES (m);\n"
+      "END;");
+  EXPECT_EQ(Answer("SELECT n FROM out_t ORDER BY n"), "42;103;103");
+  EXPECT_EQ(Answer("BEGIN EXECUTE IMMEDIATE 'INSERT INTO out_t VALUES (:x + :x)' USING 1; END;"),
+            "ORA-01008: not all variables bound\nORA-06512: at line 1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OracleAnswersTest, SequenceValuesInPlsqlExpressions) {
+  session_->Execute(
+      "DECLARE n NUMBER; BEGIN n := answers_seq.NEXTVAL; INSERT INTO out_t VALUES (n - hr.answers_seq.CURRVAL); END;");
+  EXPECT_EQ(Answer("SELECT n FROM out_t"), "0");
+}
+
+// An autonomous unit commits only its own work: it runs while its caller has nothing uncommitted,
+// and is refused otherwise (its COMMIT would commit the caller's rows too).
+TEST_F(OracleAnswersTest, AutonomousTransactionsCommitOnlyTheirOwnWork) {
+  session_->Execute(
+      "CREATE OR REPLACE PROCEDURE log_alone(p NUMBER) IS PRAGMA AUTONOMOUS_TRANSACTION;\n"
+      "BEGIN INSERT INTO out_t VALUES (p); COMMIT; END;");
+  session_->Execute(
+      "CREATE OR REPLACE PROCEDURE log_open(p NUMBER) IS PRAGMA AUTONOMOUS_TRANSACTION;\n"
+      "BEGIN INSERT INTO out_t VALUES (p); END;");
+  EXPECT_EQ(Answer("BEGIN log_alone(1); ROLLBACK; END;"), "");
+  EXPECT_EQ(Answer("SELECT n FROM out_t"), "1");
+  EXPECT_EQ(Answer("BEGIN INSERT INTO out_t VALUES (2); log_alone(3); END;"),
+            "ORA-03001: unimplemented feature\nORA-06512: at \"HR.LOG_ALONE\", line 1\nORA-06512: at line 1");
+  session_->Rollback();
+  EXPECT_EQ(Answer("BEGIN log_open(4); END;").substr(0, 69),
+            "ORA-06519: active autonomous transaction detected and rolled back\nORA");
+  EXPECT_EQ(Answer("SELECT n FROM out_t ORDER BY n"), "1");
+  session_->Execute("DELETE FROM out_t");
+  session_->Commit();
+}
+
+TEST_F(OracleAnswersTest, DeferredConstraintsAreRefused) {
+  EXPECT_EQ(Answer("CREATE TABLE deferred_t (id NUMBER CONSTRAINT deferred_pk PRIMARY KEY DEFERRABLE INITIALLY DEFERRED)"),
+            "ORA-03001: unimplemented feature");
+  EXPECT_EQ(Answer("CREATE TABLE immediate_t (id NUMBER CONSTRAINT immediate_pk PRIMARY KEY DEFERRABLE INITIALLY IMMEDIATE)"),
+            "");
+  EXPECT_EQ(Answer("INSERT INTO immediate_t SELECT 1 FROM dual UNION ALL SELECT 1 FROM dual").substr(0, 10), "ORA-00001:");
+}
+
+}  // namespace
+
+namespace {
+
+// A global temporary table's rows are each session's own; ON COMMIT DELETE ROWS empties it at COMMIT.
+TEST_F(OracleAnswersTest, GlobalTemporaryTablesKeepEachSessionsRows) {
+  std::unique_ptr<Session> other = LogonHr(Target());
+  auto count = [](Session& session, const char* table) {
+    return RowsOf(session, std::string("SELECT COUNT(*) FROM ") + table);
+  };
+  session_->Execute("INSERT INTO gtt_tx VALUES (1)");
+  session_->Execute("INSERT INTO gtt_session VALUES (5)");
+  EXPECT_EQ(count(*session_, "gtt_tx"), "1");
+  EXPECT_EQ(Answer("INSERT INTO gtt_tx VALUES (1)").substr(0, 10), "ORA-00001:");
+  session_->Commit();
+  EXPECT_EQ(count(*session_, "gtt_tx"), "0");
+  {
+    Session::Call call(*other);
+    EXPECT_EQ(count(*other, "gtt_session"), "0");
+    other->Execute("INSERT INTO gtt_session VALUES (7)");
+    other->Commit();
+    EXPECT_EQ(RowsOf(*other, "SELECT n FROM gtt_session"), "7");
+  }
+  EXPECT_EQ(Answer("SELECT n FROM gtt_session"), "5");
+  other.reset();
+  // A rollback that undoes the session's first use of the table leaves it usable.
+  std::unique_ptr<Session> third = LogonHr(Target());
+  Session::Call call(*third);
+  third->Execute("INSERT INTO out_t VALUES (1)");
+  EXPECT_EQ(count(*third, "gtt_session"), "0");
+  third->Rollback();
+  third->Execute("INSERT INTO gtt_session VALUES (9)");
+  EXPECT_EQ(RowsOf(*third, "SELECT n FROM gtt_session"), "9");
+  third->Rollback();
+  session_->Execute("TRUNCATE TABLE gtt_session");
+}
+
+TEST_F(OracleAnswersTest, DropUserCascadeDropsWhatItOwns) {
+  auto system = Logon(Target(), "SYSTEM", kSystemPassword, ConnectMode::Normal, CompilerOptions());
+  Session::Call call(*system);
+  system->Execute("CREATE USER leaver IDENTIFIED BY Leaver_pw_1");
+  system->Execute("GRANT CONNECT, RESOURCE, CREATE VIEW TO leaver");
+  {
+    auto leaver = Logon(Target(), "leaver", "Leaver_pw_1", ConnectMode::Normal, CompilerOptions());
+    Session::Call call(*leaver);
+    for (const char* sql : {"CREATE TABLE kept (n NUMBER PRIMARY KEY)", "CREATE SEQUENCE kept_seq",
+                            "CREATE VIEW kept_v AS SELECT n FROM kept",
+                            "CREATE PROCEDURE kept_p IS BEGIN NULL; END;"})
+      leaver->Execute(sql);
+    leaver->End();
+  }
+  auto outcome = [&](const char* sql) {
+    try {
+      return RowsOf(*system, sql);
+    } catch (const OraError& e) {
+      return std::string(e.what());
+    }
+  };
+  EXPECT_EQ(outcome("DROP USER leaver"), "ORA-01922: CASCADE must be specified to drop 'LEAVER'");
+  EXPECT_EQ(outcome("DROP USER leaver CASCADE"), "");
+  EXPECT_EQ(outcome("SELECT COUNT(*) FROM dba_objects WHERE owner = 'LEAVER'"), "0");
+  EXPECT_EQ(outcome("SELECT COUNT(*) FROM dba_users WHERE username = 'LEAVER'"), "0");
+  EXPECT_EQ(outcome("DROP USER leaver"), "ORA-01918: user 'LEAVER' does not exist");
+  EXPECT_THROW(Logon(Target(), "leaver", "Leaver_pw_1", ConnectMode::Normal, CompilerOptions()), OraError);
+  EXPECT_EQ(outcome("DROP USER system"), "ORA-01940: cannot drop a user that is currently connected");
+}
+
+}  // namespace
