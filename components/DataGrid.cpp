@@ -1,10 +1,16 @@
 #include "components/DataGrid.h"
 
 #include "components/GridCellDelegate.h"
+#include "components/GridGroupModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFrame>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,6 +25,8 @@ namespace components {
 namespace {
 
 constexpr int kMaxRecentFilters = 10;
+// A column header dragged onto the group-by box carries the column's number.
+constexpr char kColumnMime[] = "application/x-bm-grid-column";
 
 TGridCellDelegate* DelegateOf(const QTableView* view) {
   return qobject_cast<TGridCellDelegate*>(view->itemDelegate());
@@ -66,18 +74,48 @@ bool TGridTableView::viewportEvent(QEvent* event) {
   return QTableView::viewportEvent(event);
 }
 
+// ---- the group-by box ----
+
+class TGroupByBox : public QFrame {
+public:
+  explicit TGroupByBox(QWidget* parent) : QFrame(parent), Row(new QHBoxLayout(this)) {
+    setAcceptDrops(true);
+    Row->setContentsMargins(6, 4, 6, 4);
+  }
+  std::function<void(int column)> OnDrop;
+  QHBoxLayout* Row;
+
+protected:
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (event->mimeData()->hasFormat(QLatin1String(kColumnMime))) event->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* event) override {
+    bool ok = false;
+    const int column = event->mimeData()->data(QLatin1String(kColumnMime)).toInt(&ok);
+    if (ok && OnDrop) OnDrop(column);
+    event->acceptProposedAction();
+  }
+};
+
 // ---- the grid ----
 
 TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  m_groupByBox = new QLabel(tr("Drag a column header here to group by that column"), this);
+  m_groupByBox = new TGroupByBox(this);
   m_groupByBox->setObjectName(QStringLiteral("GroupByBox"));
-  m_groupByBox->setContentsMargins(6, 4, 6, 4);
+  m_groupByBox->OnDrop = [this](int dropped) { AddGroupColumn(dropped); };
   m_groupByBox->hide();
   column->addWidget(m_groupByBox);
+  m_groupModel = new TGridGroupModel(this);
+  // Group and footer rows span the row once the view has taken the new rows.
+  connect(m_groupModel, &QAbstractItemModel::modelReset, this, [this] { ShowGroupSpans(); }, Qt::QueuedConnection);
   m_view = new TGridTableView(this);
+  m_view->horizontalHeader()->viewport()->installEventFilter(this);
+  connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    if (Grouped() && m_groupModel->IsGroupRow(index.row())) m_groupModel->ToggleGroup(index.row());
+  });
   column->addWidget(m_view, 1);
   m_footer = new QLabel(this);
   m_footer->setObjectName(QStringLiteral("Footer"));
@@ -89,6 +127,7 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent) {
   connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int section) { HeaderClicked(section, QApplication::keyboardModifiers()); });
   m_view->horizontalHeader()->setSortIndicatorShown(false);
+  RebuildGroupByBox();
 }
 
 TDataGrid::~TDataGrid() = default;
@@ -119,14 +158,135 @@ void TDataGrid::BuildFilterBar() {
 }
 
 void TDataGrid::SetModel(QAbstractItemModel* model) {
-  if (QAbstractItemModel* old = m_view->model()) disconnect(old, nullptr, this, nullptr);
-  m_view->setModel(model);
+  if (m_source) disconnect(m_source, nullptr, this, nullptr);
+  m_source = model;
+  m_groupModel->SetSource(model);
+  ShowModel();
   if (!model) return;
   connect(model, &QAbstractItemModel::modelReset, this, [this] { ModelRowsChanged(); });
   connect(model, &QAbstractItemModel::rowsInserted, this, [this] { ModelRowsChanged(); });
 }
 
-QAbstractItemModel* TDataGrid::Model() const { return m_view->model(); }
+QAbstractItemModel* TDataGrid::Model() const { return m_source; }
+
+// The view shows the grouped rows while the group-by box shows with columns on it, else the
+// model's own rows.
+void TDataGrid::ShowModel() {
+  QAbstractItemModel* shown = Grouped() ? static_cast<QAbstractItemModel*>(m_groupModel) : m_source;
+  if (m_view->model() != shown) {
+    QItemSelectionModel* old = m_view->selectionModel();
+    m_view->setModel(shown);
+    delete old;
+    if (QItemSelectionModel* selection = m_view->selectionModel())
+      connect(selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        const int row = current.isValid() ? SourceRow(current.row()) : -1;
+        if (row >= 0) emit CurrentSourceRowChanged(row);
+      });
+  }
+  ShowGroupSpans();
+}
+
+void TDataGrid::ShowGroupSpans() {
+  m_view->clearSpans();
+  if (!Grouped()) return;
+  const int columns = m_groupModel->columnCount();
+  for (int row = 0; row < m_groupModel->rowCount(); ++row)
+    if (!m_groupModel->IsDataRow(row) && columns > 1) m_view->setSpan(row, 0, 1, columns);
+}
+
+// ---- grouping ----
+
+QList<int> TDataGrid::GroupColumns() const { return m_groupModel->GroupColumns(); }
+
+bool TDataGrid::Grouped() const { return m_groupByBoxVisible && !m_groupModel->GroupColumns().isEmpty(); }
+
+void TDataGrid::SetGroupColumns(const QList<int>& columns) {
+  m_groupModel->SetGroupColumns(columns);
+  RebuildGroupByBox();
+  ShowModel();
+}
+
+void TDataGrid::AddGroupColumn(int column) {
+  QList<int> columns = GroupColumns();
+  if (column < 0 || !m_source || column >= m_source->columnCount() || columns.contains(column)) return;
+  columns.append(column);
+  SetGroupColumns(columns);
+}
+
+void TDataGrid::RemoveGroupColumn(int column) {
+  QList<int> columns = GroupColumns();
+  columns.removeAll(column);
+  SetGroupColumns(columns);
+}
+
+void TDataGrid::SetGroupsExpanded(bool expanded) {
+  m_groupModel->SetAllExpanded(expanded);
+  ShowGroupSpans();
+}
+
+int TDataGrid::SourceRow(int viewRow) const { return Grouped() ? m_groupModel->SourceRow(viewRow) : viewRow; }
+
+int TDataGrid::ViewRow(int sourceRow) const { return Grouped() ? m_groupModel->RowOfSource(sourceRow) : sourceRow; }
+
+void TDataGrid::SetCurrentSourceCell(int sourceRow, int column) {
+  const int row = ViewRow(sourceRow);
+  if (row < 0 || !m_view->model() || m_view->currentIndex() == m_view->model()->index(row, column)) return;
+  const QSignalBlocker block(m_view->selectionModel());
+  m_view->setCurrentIndex(m_view->model()->index(row, column));
+}
+
+// The box lists the grouped columns (a click ungroups one), or says how to group.
+void TDataGrid::RebuildGroupByBox() {
+  while (QLayoutItem* item = m_groupByBox->Row->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  const QList<int> columns = GroupColumns();
+  if (columns.isEmpty() || !m_source) {
+    m_groupByBox->Row->addWidget(new QLabel(tr("Drag a column header here to group by that column"), m_groupByBox));
+  } else {
+    for (int column : columns) {
+      auto* button = new QToolButton(m_groupByBox);
+      button->setText(m_source->headerData(column, Qt::Horizontal).toString() + QStringLiteral("  x"));
+      button->setToolTip(tr("Click to stop grouping by this column"));
+      connect(button, &QToolButton::clicked, this, [this, column] { RemoveGroupColumn(column); });
+      m_groupByBox->Row->addWidget(button);
+    }
+  }
+  m_groupByBox->Row->addStretch(1);
+}
+
+// A header dragged down or up out of the header row while the group-by box shows.
+bool TDataGrid::StartHeaderDrag(QObject* watched, QEvent* event) {
+  QHeaderView* header = m_view->horizontalHeader();
+  if (watched != header->viewport()) return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+    m_headerPress = mouse->position().toPoint();
+    m_headerPressSection = header->logicalIndexAt(m_headerPress);
+    return false;
+  }
+  if (event->type() != QEvent::MouseMove || !(mouse->buttons() & Qt::LeftButton) || m_headerPressSection < 0 ||
+      !m_groupByBoxVisible)
+    return false;
+  const QPoint at = mouse->position().toPoint();
+  if ((at - m_headerPress).manhattanLength() < QApplication::startDragDistance() || (at.y() >= 0 && at.y() < header->height()))
+    return false;
+  const int section = m_headerPressSection;
+  m_headerPressSection = -1;
+  auto* drag = new QDrag(this);
+  auto* mime = new QMimeData;
+  mime->setData(QLatin1String(kColumnMime), QByteArray::number(section));
+  drag->setMimeData(mime);
+  drag->exec(Qt::CopyAction);
+  return true;
+}
+
+bool TDataGrid::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) && StartHeaderDrag(watched, event))
+    return true;
+  return QWidget::eventFilter(watched, event);
+}
 
 void TDataGrid::ModelRowsChanged() {
   m_view->FitVisibleRows();
@@ -152,6 +312,12 @@ void TDataGrid::SetRowIndicator(bool visible, int width) {
 void TDataGrid::SetGroupByBoxVisible(bool visible) {
   m_groupByBoxVisible = visible;
   m_groupByBox->setVisible(visible);
+  ShowModel();
+}
+
+void TDataGrid::SetGroupFootersVisible(bool visible) {
+  m_groupFootersVisible = visible;
+  m_groupModel->SetFootersVisible(visible);
 }
 
 void TDataGrid::SetFooterVisible(bool visible) { m_footer->setVisible(visible); }
@@ -239,7 +405,7 @@ void TDataGrid::SetRecentFilterRows(int rows) { m_filterCombo->setMaxVisibleItem
 // ---- measuring ----
 
 void TDataGrid::BestFit(int maxRecords, int maxWidth) {
-  QAbstractItemModel* model = m_view->model();
+  QAbstractItemModel* model = m_source;
   if (!model) return;
   const int rows = std::min(model->rowCount(), std::max(0, maxRecords));
   QStyleOptionViewItem option;

@@ -26,6 +26,8 @@ namespace components {
 enum TGridRole {
   // true for a cell whose value is NULL (painted as "(null)" in grey).
   NullRole = Qt::UserRole + 1,
+  // true for a group's row or a group footer's row (grouped grids only).
+  GroupRowRole = Qt::UserRole + 2,
 };
 
 struct TGridSortColumn {
@@ -35,6 +37,8 @@ struct TGridSortColumn {
 };
 
 class TGridTableView;
+class TGridGroupModel;
+class TGroupByBox;
 
 class TDataGrid : public QWidget {
   Q_OBJECT
@@ -54,12 +58,26 @@ public:
   void SetRowIndicator(bool visible, int width);
   void SetGroupByBoxVisible(bool visible);
   bool GroupByBoxVisible() const { return m_groupByBoxVisible; }
-  void SetGroupFootersVisible(bool visible) { m_groupFootersVisible = visible; }
+  void SetGroupFootersVisible(bool visible);
   bool GroupFootersVisible() const { return m_groupFootersVisible; }
   void SetFooterVisible(bool visible);
   bool FooterVisible() const;
   // Rows asked for at a time when the view nears the end of what the model holds.
   int FetchStep = 50;
+
+  // ---- grouping (while the group-by box shows) ----
+  // Columns dragged onto the group-by box, outermost first.
+  QList<int> GroupColumns() const;
+  void SetGroupColumns(const QList<int>& columns);
+  void AddGroupColumn(int column);
+  void RemoveGroupColumn(int column);
+  bool Grouped() const;
+  void SetGroupsExpanded(bool expanded);
+  // The model row (of Model()) a view row shows, -1 for a group's row; and back.
+  int SourceRow(int viewRow) const;
+  int ViewRow(int sourceRow) const;
+  // Makes the cell of a model row current without telling CurrentSourceRowChanged.
+  void SetCurrentSourceCell(int sourceRow, int column);
 
   // ---- sorting ----
   QList<TGridSortColumn> SortColumns() const { return m_sort; }
@@ -92,15 +110,27 @@ public:
   // The cell texts cut by the view's width get a hint with the whole text.
   bool CellHints = true;
 
+signals:
+  // The current row of the view moved to a row of Model().
+  void CurrentSourceRowChanged(int sourceRow);
+
 private:
   void BuildFilterBar();
   void FilterEdited();
   void ShowSortIndicators();
   void RememberFilter(const QString& text);
   void ModelRowsChanged();
+  void ShowModel();
+  void ShowGroupSpans();
+  void RebuildGroupByBox();
+  bool StartHeaderDrag(QObject* watched, QEvent* event);
 
   TGridTableView* m_view = nullptr;
-  QWidget* m_groupByBox = nullptr;
+  QAbstractItemModel* m_source = nullptr;
+  TGridGroupModel* m_groupModel = nullptr;
+  TGroupByBox* m_groupByBox = nullptr;
+  QPoint m_headerPress;
+  int m_headerPressSection = -1;
   QWidget* m_filterBar = nullptr;
   QCheckBox* m_filterCheck = nullptr;
   QComboBox* m_filterCombo = nullptr;
@@ -114,6 +144,9 @@ private:
   int m_cellMaxLines = 3;
   bool m_groupByBoxVisible = false;
   bool m_groupFootersVisible = false;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // The table view of the grid: keyboard search and Tab between cells, rows sized to at most the

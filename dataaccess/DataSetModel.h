@@ -44,6 +44,9 @@ public:
   bool recordCountKnown() const;
   quint64 generation() const { return m_generation; }
   DataSet* dataSet() const { return m_source.dataSet(); }
+  // Shows the rows the data set has fetched by itself (fetchAll, navigation): fetching tells
+  // no listener, so whoever fetched calls this.
+  void showFetchedRows() { syncRows(); }
   // Asks, without blocking the caller, for the rows up to `row` plus one step; the answer arrives
   // through the event loop and is dropped when the data set was reopened in between.
   void requestRowsAround(int row);

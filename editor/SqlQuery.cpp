@@ -148,11 +148,8 @@ void TfrmSqlQuery::BuildActions() {
   for (QAction* later : {actReport, actExcel, actEMSExport, actEMSImport}) later->setVisible(false);
   actPrintResultset = make("actPrintResultset", QStringLiteral("Print ..."), [this] { actPrintResultsetExecute(); });
   actBestFit = make("actBestFit", QStringLiteral("Best fit columns"), [this] { actBestFitExecute(); });
-  // Grouping comes with the grid's group-by box.
-  actExpandGroups = make("actExpandGroups", QStringLiteral("Expand Groups"), [] {});
-  actCollapseGroups = make("actCollapseGroups", QStringLiteral("Collapse Groups"), [] {});
-  actExpandGroups->setVisible(false);
-  actCollapseGroups->setVisible(false);
+  actExpandGroups = make("actExpandGroups", QStringLiteral("Expand Groups"), [this] { GridSqlResult->SetGroupsExpanded(true); });
+  actCollapseGroups = make("actCollapseGroups", QStringLiteral("Collapse Groups"), [this] { GridSqlResult->SetGroupsExpanded(false); });
   mnuEditBlob = make("mnuEditBlob", QStringLiteral("Text Editor ..."), [this] { mnuEditBlobClick(); });
   mnuShowWith = make("mnuShowWith", QStringLiteral("Show with ..."), [this] { mnuShowWithClick(); });
   mnuLoadBlob = make("mnuLoadBlob", QStringLiteral("Load from file ..."), [this] { mnuLoadBlobClick(); });
@@ -262,11 +259,11 @@ void TfrmSqlQuery::BuildViews() {
   connect(pcView, &QTabWidget::currentChanged, this, [this](int page) { framework::RunGuarded([this, page] { pcViewChange(page); }); });
 
   // The grid follows the data set's row, and the data set the grid's.
-  connect(GridSqlResult->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& current) {
-            framework::RunGuarded([this, current] {
-              if (!current.isValid() || !SqlQuery.isActive() || SqlQuery.state() == dataaccess::DataSetState::Executing) return;
-              const int delta = current.row() + 1 - SqlQuery.recNo();
+  connect(GridSqlResult, &components::TDataGrid::CurrentSourceRowChanged, this,
+          [this](int row) {
+            framework::RunGuarded([this, row] {
+              if (row < 0 || !SqlQuery.isActive() || SqlQuery.state() == dataaccess::DataSetState::Executing) return;
+              const int delta = row + 1 - SqlQuery.recNo();
               if (delta != 0 && SqlQuery.recNo() > 0) SqlQuery.moveBy(delta);
             });
           });

@@ -103,11 +103,8 @@ void TfrmSqlQuery::AfterDataChange() {
   if (!SqlQuery.isActive() || SqlQuery.state() == DataSetState::Executing) return;
   if (GridSqlResult->FooterVisible()) GridSqlResult->SetFooterText(QStringLiteral("Count: %1").arg(SqlQuery.recordCount()));
   const int row = SqlQuery.recNo() - 1;
-  QTableView* view = GridSqlResult->View();
-  if (row >= 0 && row < Model->rowCount() && view->currentIndex().row() != row) {
-    const QSignalBlocker block(view->selectionModel());
-    view->setCurrentIndex(Model->index(row, std::max(0, view->currentIndex().column())));
-  }
+  if (row >= 0 && row < Model->rowCount())
+    GridSqlResult->SetCurrentSourceCell(row, std::max(0, GridSqlResult->View()->currentIndex().column()));
 }
 
 // ---- navigator ----
@@ -246,12 +243,8 @@ void TfrmSqlQuery::ShowBlobMenu(framework::TDBEditor& editor) {
   if (!SqlQuery.isActive()) return;
   if (dataaccess::Field* field = editor.BoundField()) {
     const int column = field->index();
-    QTableView* view = GridSqlResult->View();
     const int row = std::max(0, SqlQuery.recNo() - 1);
-    if (row < Model->rowCount()) {
-      const QSignalBlocker block(view->selectionModel());
-      view->setCurrentIndex(Model->index(row, column));
-    }
+    if (row < Model->rowCount()) GridSqlResult->SetCurrentSourceCell(row, column);
   }
   pMenuBlob->popup(QCursor::pos());
 }

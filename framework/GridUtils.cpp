@@ -122,7 +122,7 @@ void ApplyTableViewMode(components::TDataGrid* grid, dataaccess::DataSetModel* m
     model->fetchStep = kGridModeBuffer;
     if (inMemory && model->dataSet() && model->dataSet()->isActive()) {
       model->dataSet()->fetchAll();
-      while (model->canFetchMore({})) model->fetchMore({});
+      model->showFetchedRows();
     }
   }
   grid->FetchStep = kGridModeBuffer;

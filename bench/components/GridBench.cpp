@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   // In-memory mode: every row fetched and kept.
   const long before = bench::ResidentBytes();
   query.fetchAll();
-  while (model.canFetchMore({})) model.fetchMore({});
+  model.showFetchedRows();
   const long after = bench::ResidentBytes();
   if (query.recordCount() != RowCount || model.rowCount() != RowCount) {
     std::fprintf(stderr, "fetched %d rows, expected %d\n", query.recordCount(), RowCount);

@@ -204,9 +204,15 @@ std::string HierarchyTranslator::From(const std::string& from, const std::vector
   const bool keyed = !priors_.empty();
   const bool paths = !leaves_.empty() || !cycles_.empty();
   std::string anchorKey, stepKey;
+  // LEVEL of the row being made: 1 for a root, one more than its parent's for a child.
+  const std::string anchorLevel = "1", stepLevel = "(ldb_parent.ldb_level + 1)";
+  auto atLevel = [&](const std::string& level, auto&& translate) {
+    Setting<std::string> setting(t_.levelColumn_, level);
+    return translate();
+  };
   if (keyed) {
-    anchorKey = Key(child);
-    stepKey = Key(child);
+    anchorKey = atLevel(anchorLevel, [&] { return Key(child); });
+    stepKey = atLevel(stepLevel, [&] { return Key(child); });
   }
   columns.push_back({"ldb_rn", rowNumber, rowNumber});
   columns.push_back({"ldb_level", "1", "ldb_parent.ldb_level + 1"});
@@ -221,8 +227,8 @@ std::string HierarchyTranslator::From(const std::string& from, const std::vector
     for (size_t i = 0; i < t_.siblings_->size(); ++i) {
       const OrderItem& item = (*t_.siblings_)[i];
       const std::string name = "ldb_sibling" + std::to_string(i);
-      const std::string key = Translator::OrderTerm(t_.Expr(*item.expr, child));
-      columns.push_back({name, key, key});
+      auto key = [&] { return Translator::OrderTerm(t_.Expr(*item.expr, child)); };
+      columns.push_back({name, atLevel(anchorLevel, key), atLevel(stepLevel, key)});
       bool nullsFirst = item.descending;
       if (item.nulls != OrderItem::Nulls::Default) nullsFirst = item.nulls == OrderItem::Nulls::First;
       queue += ", " + name + (item.descending ? " DESC" : "") + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
@@ -231,23 +237,27 @@ std::string HierarchyTranslator::From(const std::string& from, const std::vector
   queue += ", ldb_rn";
   std::vector<std::pair<const sqllang::Expr*, Sql>> computed;
   for (size_t i = 0; i < roots_.size(); ++i) {
-    const Sql value = t_.Expr(*As<UnaryExpr>(*roots_[i]).operand, child);
+    const Sql value = atLevel(anchorLevel, [&] { return t_.Expr(*As<UnaryExpr>(*roots_[i]).operand, child); });
     const std::string name = "ldb_root" + std::to_string(i);
     columns.push_back({name, value.text, "ldb_parent." + name});
     computed.emplace_back(roots_[i], Computed(alias_ + "." + name, value));
   }
   for (size_t i = 0; i < parents_.size(); ++i) {
-    const Sql value = t_.Expr(*As<UnaryExpr>(*parents_[i]).operand, parent);
+    const Sql value =
+        atLevel("ldb_parent.ldb_level", [&] { return t_.Expr(*As<UnaryExpr>(*parents_[i]).operand, parent); });
     const std::string name = "ldb_prior" + std::to_string(i);
     columns.push_back({name, "NULL", value.text});
     computed.emplace_back(parents_[i], Computed(alias_ + "." + name, value));
   }
   for (size_t i = 0; i < paths_.size(); ++i) {
-    const std::string value = t_.Expr(*paths_[i]->args[0].value, child).text;
-    const std::string separator = t_.Expr(*paths_[i]->args[1].value, child).text;
+    auto made = [&](const std::string& level, const std::string& before) {
+      return atLevel(level, [&] {
+        return "ldb_connect_path(" + before + ", " + t_.Expr(*paths_[i]->args[1].value, child).text + ", " +
+               t_.Expr(*paths_[i]->args[0].value, child).text + ")";
+      });
+    };
     const std::string name = "ldb_path" + std::to_string(i);
-    columns.push_back({name, "ldb_connect_path(NULL, " + separator + ", " + value + ")",
-                       "ldb_connect_path(ldb_parent." + name + ", " + separator + ", " + value + ")"});
+    columns.push_back({name, made(anchorLevel, "NULL"), made(stepLevel, "ldb_parent." + name)});
     Sql path = Numeric(alias_ + "." + name);
     path.type = path.column.type = OraType::Varchar2;
     path.column.size = path.column.charLength = 4000;

@@ -133,4 +133,46 @@ TEST(DataGridTest, BestFitMeasuresTheFirstRowsOnlyAndKeepsToTheLimit) {
   EXPECT_EQ(grid.View()->columnWidth(0), 300);
 }
 
+TEST(DataGridTest, GroupingShowsGroupsInValueOrderWithCountsFootersAndCollapsedGroups) {
+  QStandardItemModel model(5, 2);
+  model.setHorizontalHeaderLabels({QStringLiteral("DEPT"), QStringLiteral("NAME")});
+  const char* rows[][2] = {{"100", "King"}, {"20", "Hartstein"}, {"100", "Kochhar"}, {"", "Grant"}, {"20", "Fay"}};
+  for (int row = 0; row < 5; ++row) {
+    model.setData(model.index(row, 0), QString::fromLatin1(rows[row][0]));
+    model.setData(model.index(row, 1), QString::fromLatin1(rows[row][1]));
+  }
+  model.setData(model.index(3, 0), true, components::NullRole);
+  TDataGrid grid;
+  grid.SetModel(&model);
+  grid.SetGroupColumns({0});
+  EXPECT_FALSE(grid.Grouped());  // only while the group-by box shows
+  EXPECT_EQ(grid.View()->model(), &model);
+  grid.SetGroupByBoxVisible(true);
+  ASSERT_TRUE(grid.Grouped());
+  const auto shown = [&grid] {
+    QStringList lines;
+    const QAbstractItemModel* view = grid.View()->model();
+    for (int row = 0; row < view->rowCount(); ++row) {
+      const int source = grid.SourceRow(row);
+      lines << (source < 0 ? view->index(row, 0).data().toString().trimmed() : QStringLiteral("row %1").arg(source));
+    }
+    return lines;
+  };
+  // The NULL group first, then 20 before 100: numbers go by their value.
+  EXPECT_EQ(shown(), QStringList({"- DEPT : (null)  (1)", "row 3", "- DEPT : 20  (2)", "row 1", "row 4",
+                                  "- DEPT : 100  (2)", "row 0", "row 2"}));
+  EXPECT_EQ(grid.ViewRow(2), 7);
+  grid.SetGroupFootersVisible(true);
+  EXPECT_EQ(shown().mid(0, 3), QStringList({"- DEPT : (null)  (1)", "row 3", "Count: 1"}));
+  grid.SetGroupFootersVisible(false);
+  grid.View()->clicked(grid.View()->model()->index(2, 0));  // a click on a group's row collapses it
+  EXPECT_EQ(shown(), QStringList({"- DEPT : (null)  (1)", "row 3", "+ DEPT : 20  (2)", "- DEPT : 100  (2)", "row 0", "row 2"}));
+  EXPECT_EQ(grid.ViewRow(1), -1);
+  grid.SetGroupsExpanded(true);
+  EXPECT_EQ(shown().size(), 8);
+  grid.RemoveGroupColumn(0);
+  EXPECT_FALSE(grid.Grouped());
+  EXPECT_EQ(grid.View()->model(), &model);
+}
+
 }  // namespace

@@ -12,6 +12,8 @@
 #include "editor/ScriptRunner.h"
 #include "editor/SqlQuery.h"
 #include "framework/DBEditors.h"
+#include "framework/RegUtils.h"
+#include "framework/GridUtils.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
 #include "tests/support/DialogScript.h"
 
@@ -125,6 +127,19 @@ TEST_F(SqlQueryTest, TheGridAsksForNoColumnThatTheNextStatementDropped) {
   result->SqlQuery.enableControls();
   EXPECT_EQ(model->columnCount(), 1);
   EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ONE"));
+}
+
+TEST_F(SqlQueryTest, GridModeFetchesInStepsAndInMemoryModeShowsEveryRow) {
+  const auto fetchSize = [](int rows) {
+    framework::WriteRegInteger(QStringLiteral("Shared"), QStringLiteral("Data Contents"), QStringLiteral("ArrayFetchSize"), rows);
+  };
+  fetchSize(1);
+  Execute(QStringLiteral("select employee_id from emp_t order by 1"));
+  fetchSize(70);
+  EXPECT_LT(result->Model->rowCount(), 3);
+  framework::ApplyTableViewMode(result->GridSqlResult, result->Model, true, true);
+  EXPECT_EQ(Column(0), QStringList({"100", "101", "102"}));
+  EXPECT_TRUE(result->GridSqlResult->FooterVisible());
 }
 
 TEST_F(SqlQueryTest, TheFilterShowsMatchingRowsAndTakesPercentAsWildcard) {

@@ -68,6 +68,9 @@ TEST_F(OracleAnswersTest, ConnectByGeneratesRowsFromDual) {
       {"SELECT LEVEL FROM dual CONNECT BY LEVEL <= 3", "1;2;3"},
       {"SELECT LEVEL FROM dual CONNECT BY ROWNUM <= 3", "1;2;3"},
       {"SELECT SUM(LEVEL) FROM dual CONNECT BY LEVEL <= 1000", "500500"},
+      {"SELECT LEVEL, SYS_CONNECT_BY_PATH(LEVEL, '-'), CONNECT_BY_ROOT LEVEL, PRIOR LEVEL FROM dual WHERE LEVEL > 3 "
+       "CONNECT BY LEVEL <= 5",
+       "4,-1-2-3-4,1,3;5,-1-2-3-4-5,1,4"},
       // Without PRIOR every row is a child of every row: 2 roots, 4 children.
       {"SELECT COUNT(*) FROM (SELECT id FROM tree_t WHERE id <= 2) CONNECT BY LEVEL <= 2", "6"},
       // WHERE filters the walked rows: 6 roots and 36 children walked, 2 + 12 kept.
