@@ -92,6 +92,8 @@ int ScaleByZoom(int v, int zoom) {
   return int(std::lround(v * 100.0 / zoom));
 }
 
+int TableRowHeight() { return int(std::ceil(QFontMetricsF(ChartFont(12, false)).height())); }
+
 void PaintDataTypePicture(QPainter& painter, const QRectF& rect, int index, components::TTextCache& texts, int slot) {
   struct TPicture {
     QColor colour;

@@ -57,6 +57,9 @@ int ScaleByZoom(int v, int zoom);
 void PaintTableShape(const TErTable& table, QPainter& painter, const QRectF& rect, int zoom, const QColor& background);
 void PaintTableShape(const TErTable& table, QPainter& painter, const QRectF& rect, int zoom, const QColor& background,
                      components::TTextCache& texts);
+// The height of a column row of a table shape in chart units, the text height the layout sizes
+// shapes by.
+int TableRowHeight();
 // Paints data-type picture `index` (0..6) into `rect`.
 void PaintDataTypePicture(QPainter& painter, const QRectF& rect, int index);
 void PaintDataTypePicture(QPainter& painter, const QRectF& rect, int index, components::TTextCache& texts, int slot);

@@ -1,7 +1,5 @@
 #include "erdiagram/ER.h"
 
-#include "framework/RegUtils.h"
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -21,6 +19,8 @@ std::optional<quint32> PackPoint(const QPoint& point) {
 }
 
 QPoint UnpackPoint(quint32 packed) { return QPoint(int(packed >> 16), int(packed & 0xFFFFu)); }
+
+TSubsetTabs DefaultSubsetTabs() { return {{kEntireDiagram, 100}, {kRemainingTables, 100}}; }
 
 // ---- columns, subset definitions, relations ----
 
@@ -94,6 +94,10 @@ TErTableSubsetDef* TErTable::FindSubsetDef(const QString& caption) const {
 TErTableSubsetDef& TErTable::AddSubsetDef(const QString& caption) {
   m_subsetDefs.push_back(std::make_unique<TErTableSubsetDef>(caption));
   return *m_subsetDefs.back();
+}
+
+void TErTable::RemoveSubsetDef(const QString& caption) {
+  std::erase_if(m_subsetDefs, [&](const auto& def) { return def->Caption.compare(caption, Qt::CaseInsensitive) == 0; });
 }
 
 TErRelation* TErTable::AddRelation(const QString& fkName, const QString& pkName, const TErRelationFlags& flags,
@@ -194,26 +198,23 @@ void TErTable::ShowLineCaptions(bool show) {
 
 // ---- the diagram ----
 
-TErDiagram::TErDiagram() { ReadOptions(); }
+TErDiagram::TErDiagram() = default;
 
 TErDiagram::~TErDiagram() { Clear(); }
 
-void TErDiagram::ReadOptions() {
-  using framework::ReadRegBool;
-  using framework::ReadRegInteger;
-  const QString scope = QStringLiteral("frmMain"), section = QStringLiteral("Options");
-  HorizontalSpace = ReadRegInteger(scope, section, QStringLiteral("Horizontal Space"), 300);
-  VerticalSpace = ReadRegInteger(scope, section, QStringLiteral("Vertical Space"), 100);
-  ShapeWidth = ReadRegInteger(scope, section, QStringLiteral("Default Shape Width"), 350);
-  MaxShapeHeight = ReadRegInteger(scope, section, QStringLiteral("Max Shape Height"), 1500);
-  ColoredRelations = ReadRegBool(scope, section, QStringLiteral("Colored Relations"), true);
-  ColoredShapes = ReadRegBool(scope, section, QStringLiteral("Colored Shapes"), true);
-  GrayedShapes = ReadRegBool(scope, section, QStringLiteral("Grayed Shapes"), true);
-  ShowPkOnly = ReadRegBool(scope, section, QStringLiteral("Show Pk Only"), false);
-  ShowFkNames = ReadRegBool(scope, section, QStringLiteral("Show Fk Names"), true);
-  IgnoreVireoTemporary = ReadRegBool(scope, section, QStringLiteral("Ignore VIREO_TEMPORARY"), true);
-  IgnorePlanTable = ReadRegBool(scope, section, QStringLiteral("Ignore PLAN_TABLE"), true);
-  ShowBitmap = ReadRegBool(scope, section, QStringLiteral("Show Bitmap"), true);
+void TErDiagram::CopyOptionsTo(TErDiagram& other) const {
+  other.ColoredRelations = ColoredRelations;
+  other.ColoredShapes = ColoredShapes;
+  other.GrayedShapes = GrayedShapes;
+  other.ShowPkOnly = ShowPkOnly;
+  other.ShowFkNames = ShowFkNames;
+  other.HorizontalSpace = HorizontalSpace;
+  other.VerticalSpace = VerticalSpace;
+  other.ShapeWidth = ShapeWidth;
+  other.MaxShapeHeight = MaxShapeHeight;
+  other.IgnoreVireoTemporary = IgnoreVireoTemporary;
+  other.IgnorePlanTable = IgnorePlanTable;
+  other.ShowBitmap = ShowBitmap;
 }
 
 QString TErDiagram::Key(const QString& owner, const QString& name) {
@@ -241,6 +242,26 @@ TErRelation* TErDiagram::AddRelation(const QString& fkName, const QString& pkNam
   TErTable* child = FindOrAddTable(childOwner, childName);
   if (!parent || !child) return nullptr;
   return parent->AddRelation(fkName, pkName, flags, child);
+}
+
+TErTable* TErDiagram::FindQualified(const QString& qualifiedName) const {
+  const qsizetype dot = qualifiedName.indexOf(QLatin1Char('.'));
+  return dot < 0 ? FindTable(Schema, qualifiedName) : FindTable(qualifiedName.left(dot), qualifiedName.mid(dot + 1));
+}
+
+TErTable* TErDiagram::FindOrAddQualified(const QString& qualifiedName) {
+  const qsizetype dot = qualifiedName.indexOf(QLatin1Char('.'));
+  return dot < 0 ? FindOrAddTable(Schema, qualifiedName)
+                 : FindOrAddTable(qualifiedName.left(dot), qualifiedName.mid(dot + 1));
+}
+
+void TErDiagram::TakeTablesFrom(TErDiagram& other) {
+  Clear();
+  m_tables = std::move(other.m_tables);
+  m_index = std::move(other.m_index);
+  other.m_tables.clear();
+  other.m_index.clear();
+  for (const auto& table : m_tables) table->Diagram = this;
 }
 
 void TErDiagram::Clear() {

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,6 +21,7 @@ namespace erdiagram {
 class TErDiagram;
 class TErTable;
 class TErRelation;
+class TSaveStream;
 
 // A colour as the diagram stores it: 0x00BBGGRR.
 using TWinColor = quint32;
@@ -31,6 +33,21 @@ constexpr TWinColor clBlack = 0x000000;
 // The subset captions every table has.
 inline const QString kEntireDiagram = QStringLiteral("Entire Diagram");
 inline const QString kRemainingTables = QStringLiteral("Remaining Tables");
+
+// A subset tab: its caption and the zoom stored with it. The tab list of a diagram has
+// "Entire Diagram" first, "Remaining Tables" last and the user subsets between them.
+struct TSubsetTab {
+  QString Caption;
+  int Zoom = 100;
+  bool operator==(const TSubsetTab&) const = default;
+};
+using TSubsetTabs = QList<TSubsetTab>;
+TSubsetTabs DefaultSubsetTabs();
+
+// The eight fill colours of the groups around the most connected tables; the first group takes
+// the last colour.
+inline constexpr TWinColor HubPalette[8] = {0x00FFFF99, 0x0088FFFF, 0x00FFCCFF, 0x0099FF99,
+                                            0x00FFCCCC, 0x00AAAAFF, 0x00C0E0EE, 0x00D0D0AA};
 
 // The four flags of a foreign key, named, so that no call can swap two of them.
 struct TErRelationFlags {
@@ -78,6 +95,10 @@ public:
   int ImageIndex;
   bool IsFk = false;
   bool IsAk = false;
+
+  void SaveToStream(TSaveStream& stream) const;
+  // Appends the column of the next record to `table`.
+  static void LoadFromStream(TSaveStream& stream, TErTable& table);
 };
 
 // A bend point of a relation line stored in a subset definition.
@@ -158,6 +179,7 @@ public:
   TErTableSubsetDef& SubsetDef(int index) const { return *m_subsetDefs[size_t(index)]; }
   TErTableSubsetDef* FindSubsetDef(const QString& caption) const;
   TErTableSubsetDef& AddSubsetDef(const QString& caption);
+  void RemoveSubsetDef(const QString& caption);
 
   TErRelation* AddRelation(const QString& fkName, const QString& pkName, const TErRelationFlags& flags, TErTable* child);
   int ParentRelationCount() const { return int(ParentRelations.size()); }
@@ -184,6 +206,20 @@ public:
   void ShowLineCaptions(bool show);
   // Routes the lines at this table over distinct link points with short horizontal stubs.
   void TidyUpConnections();
+  // Places each child's shape right of this one and draws the relation's line; true when the
+  // table has any child relation.
+  bool PlaceChildren(int x, int y);
+  // Gives this table and, further on, its children a layer of at least `layer`; a name already
+  // visited ends the walk.
+  void AssignLayer(int layer, QStringList* visited = nullptr);
+
+  // The table's block of a diagram file; the subset definitions follow the tabs in tab order.
+  void SaveToStream(TSaveStream& stream, const TSubsetTabs& tabs);
+  // Reads a block into this table; returns how many subset definitions it held.
+  int LoadFromStream(TSaveStream& stream, const TSubsetTabs& tabs);
+  // Takes the sizes, key count and subset geometry of `stored`, a table read from a file whose
+  // first `storedDefs` definitions came from the file, and keeps its own columns and keys.
+  void MergeFrom(const TErTable& stored, int storedDefs, const TSubsetTabs& tabs);
 
 private:
   std::vector<std::unique_ptr<TERColumn>> m_columns;
@@ -192,7 +228,6 @@ private:
 
 class TErDiagram {
 public:
-  // Reads the options from the settings (scope "frmMain", section "Options").
   TErDiagram();
   ~TErDiagram();
   TErDiagram(const TErDiagram&) = delete;
@@ -216,7 +251,10 @@ public:
   bool IgnorePlanTable = true;
   bool ShowBitmap = true;
 
+  // Reads the options from the settings (scope "frmMain", section "Options").
   void ReadOptions();
+  // Copies the layout and drawing options to `other`.
+  void CopyOptionsTo(TErDiagram& other) const;
 
   // Null for an ignored name; otherwise the table of owner "." name, made when missing.
   TErTable* FindOrAddTable(const QString& owner, const QString& name);
@@ -249,8 +287,41 @@ public:
   // Resets every relation's line.
   void ResetLines();
 
+  // ---- automatic layout ----
+  // Lays the visible tables out in layers from left to right, parents before children, colours
+  // the groups, marks identifying relations, stacks unconnected tables in extra columns and
+  // routes the lines. `textHeight` is the height of a text row on the chart at zoom 100.
+  void AutoLayout(int textHeight);
+  // Moves hidden shapes to (0, 0) and computes the extent of the drawing.
+  void SetChartSize();
+
+  // ---- files ----
+  static constexpr int FormatVersion = 4;
+  void SaveToStream(const TSubsetTabs& tabs, TSaveStream& stream);
+  // Reads a whole file into a new model first: a file that cannot be read changes nothing. Once
+  // it is read, `beforeChange` runs (the chart lets go of the old tables), and the model and
+  // `tabs` take what the file holds.
+  void LoadFromStream(TSubsetTabs& tabs, TSaveStream& stream, const std::function<void()>& beforeChange = {});
+  // Brings the sizes, geometry, colours and subsets of a file over a model a scan has just
+  // filled; a file that cannot be read changes nothing.
+  void MergeFromStream(TSubsetTabs& tabs, TSaveStream& stream);
+  void SaveToFile(const TSubsetTabs& tabs, const QString& fileName);
+  void LoadFromFile(TSubsetTabs& tabs, const QString& fileName, const std::function<void()>& beforeChange = {});
+  void MergeFromFile(TSubsetTabs& tabs, const QString& fileName);
+
+  // The table of a name as files store it: owner "." name, or a name of the diagram's schema.
+  TErTable* FindOrAddQualified(const QString& qualifiedName);
+  TErTable* FindQualified(const QString& qualifiedName) const;
+  // Takes the tables of `other`, which is left empty; the diagram's own tables are freed.
+  void TakeTablesFrom(TErDiagram& other);
+
 private:
   static QString Key(const QString& owner, const QString& name);
+  void CompactLayers(const std::vector<std::vector<int>>& positions, int fullHeight);
+  void ColourHubs();
+  void MarkIdentifyingRelations();
+  void PlaceUnconnected();
+  void ReadFile(TSubsetTabs& tabs, TSaveStream& stream, QHash<const TErTable*, int>& definitionsRead);
   std::vector<std::unique_ptr<TErTable>> m_tables;
   QHash<QString, TErTable*> m_index;
 };

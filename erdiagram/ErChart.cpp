@@ -108,6 +108,16 @@ void TErChart::TidyUp() {
   m_chart.EndUpdate();
 }
 
+void TErChart::AutoLayout() {
+  m_diagram.AutoLayout(TableRowHeight());
+  Sync();
+}
+
+void TErChart::SetChartSize() {
+  m_diagram.SetChartSize();
+  Sync();
+}
+
 QSize TErChart::VisibleSize() const { return m_chart.viewport()->size(); }
 
 void TErChart::PaintVisible(QPainter& painter) const {

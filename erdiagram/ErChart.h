@@ -36,6 +36,10 @@ public:
   void UpdateLineCaptions();
   // Routes every line again at zoom 100 and shows the result.
   void TidyUp();
+  // The automatic layout with the chart's text height, shown on the chart.
+  void AutoLayout();
+  // Hidden shapes to the corner and the extent of the drawing computed.
+  void SetChartSize();
 
   // Paints what the chart shows, as wide and high as the chart, on its background, without
   // selection marks.

@@ -1,5 +1,5 @@
-// Relation lines and the placement of the shapes: line creation, the first placement after a
-// scan, the routing of lines over link points, captions and the move before printing.
+// Relation lines: line creation, the first rough placement that draws them, the routing of lines
+// over link points, captions and the move before printing.
 #include "erdiagram/ER.h"
 
 #include <algorithm>
@@ -22,56 +22,29 @@ void CreateRelationLine(TErTable& child, TErTable& parent, TErRelation& relation
   relation.Line = std::move(line);
 }
 
-namespace {
-
-// The column of `table`: one more than the deepest of its parents, following foreign keys
-// upwards; a cycle is cut where it closes.
-int ParentDepth(TErTable* table, QHash<TErTable*, int>& depth, QList<TErTable*>& path) {
-  if (const auto it = depth.constFind(table); it != depth.cend()) return *it;
-  path.append(table);
-  int result = 0;
-  for (TErRelation* r : table->ParentRelations) {
-    if (r->Parent == table || path.contains(r->Parent) || !r->Parent->Shape.Visible) continue;
-    result = std::max(result, ParentDepth(r->Parent, depth, path) + 1);
+bool TErTable::PlaceChildren(int x, int y) {
+  for (TErRelation* r : ChildRelations) {
+    TErTable* child = r->Child;
+    child->Shape.Left = Diagram->HorizontalSpace + Shape.Width + x;
+    child->Shape.Top = y;
+    CreateRelationLine(*child, *this, *r);
   }
-  path.removeLast();
-  depth.insert(table, result);
-  return result;
+  return !ChildRelations.isEmpty();
 }
 
-}  // namespace
-
 void TErDiagram::InitialPlacement() {
-  QHash<TErTable*, int> depth;
-  QList<TErTable*> order;
-  double area = 0;
-  int tallest = 0;
+  int k = 0;
   for (int i = 0; i < Count(); ++i) {
     TErTable* table = Tables(i);
-    if (!table->Shape.Visible) continue;
-    QList<TErTable*> path;
-    table->Layer = ParentDepth(table, depth, path);
-    order.append(table);
-    area += double(table->Shape.Width + HorizontalSpace) * double(table->Shape.Height + VerticalSpace);
-    tallest = std::max(tallest, table->Shape.Height);
-  }
-  std::stable_sort(order.begin(), order.end(), [](const TErTable* a, const TErTable* b) { return a->Layer < b->Layer; });
-  // Columns as high as a landscape page of the drawing's area would be.
-  const int target = std::max(tallest, int(std::sqrt(area * 0.75)));
-  int x = 10, y = 20, columnWidth = 0;
-  for (TErTable* table : order) {
-    TErShapeGeometry& s = table->Shape;
-    if (y > 20 && y + s.Height > target + 20) {
-      x += columnWidth + HorizontalSpace;
-      y = 20;
-      columnWidth = 0;
+    if (table->ChildRelationCount() > 0) {
+      table->Shape.Left = 250;
+      table->Shape.Top = 0;
+      table->PlaceChildren(250, 0);
+    } else {
+      table->Shape.Left = 0;
+      table->Shape.Top = k++ * VerticalSpace;
     }
-    s.Left = x;
-    s.Top = y;
-    y += s.Height + VerticalSpace;
-    columnWidth = std::max(columnWidth, s.Width);
   }
-  for (int i = 0; i < Count(); ++i) Tables(i)->ConnectVisible();
 }
 
 void TErTable::TidyUpConnections() {

@@ -3,9 +3,12 @@
 #include "components/FlowChart.h"
 #include "components/FlowChartPrint.h"
 #include "erdiagram/ErChart.h"
+#include "erdiagram/OptionsDialog.h"
+#include "erdiagram/SubsetDialog.h"
 #include "erdiagram/SchemaScan.h"
 #include "erdiagram/StartupDialogs.h"
 #include "framework/Application.h"
+#include "framework/BasicUtils.h"
 #include "framework/HeaderStrip.h"
 #include "framework/GenUtils.h"
 #include "framework/MainStatusBar.h"
@@ -15,11 +18,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -69,6 +75,11 @@ void TfrmMain::CreateWorkArea() {
   auto* column = new QVBoxLayout(area);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  tcSubsets = new QTabBar(area);
+  tcSubsets->setObjectName(QStringLiteral("tcSubsets"));
+  tcSubsets->setExpanding(false);
+  tcSubsets->setDrawBase(false);
+  column->addWidget(tcSubsets);
   hdHeader = new framework::THeaderStrip(area);
   column->addWidget(hdHeader);
   auto* row = new QHBoxLayout;
@@ -120,6 +131,8 @@ void TfrmMain::CreateWorkArea() {
   connect(tbZoom, &QSlider::valueChanged, this, [this] { framework::RunGuarded([this] { cxTrackBarZoomPropertiesChange(); }); });
   connect(cmbTableNames, &QComboBox::activated, this,
           [this] { framework::RunGuarded([this] { cmbTableNamesPropertiesCloseUp(); }); });
+  SetSubsetTabs(DefaultSubsetTabs());
+  connect(tcSubsets, &QTabBar::currentChanged, this, [this] { framework::RunGuarded([this] { tcSubsetsChange(); }); });
 }
 
 void TfrmMain::CreateMenus() {
@@ -129,6 +142,12 @@ void TfrmMain::CreateMenus() {
   mnuFile->setTitle(QStringLiteral("&File "));
   mnuScanSchema = MakeAction(this, "mnuScanSchema", QStringLiteral("&Scan Schema ..."));
   guarded(mnuScanSchema, &TfrmMain::mnuScanSchemaClick);
+  mnuUpdatefromSchema = MakeAction(this, "mnuUpdatefromSchema", QStringLiteral("&Update from Schema ..."));
+  guarded(mnuUpdatefromSchema, &TfrmMain::mnuUpdatefromSchemaClick);
+  mnuLoadFromFile = MakeAction(this, "mnuLoadFromFile", QStringLiteral("&Open ..."));
+  guarded(mnuLoadFromFile, &TfrmMain::mnuLoadFromFileClick);
+  mnuSave = MakeAction(this, "mnuSave", QStringLiteral("Save"));
+  guarded(mnuSave, &TfrmMain::mnuSaveClick);
   mnuSaveAs = MakeAction(this, "mnuSaveAs", QStringLiteral("&Save as ..."));
   guarded(mnuSaveAs, &TfrmMain::mnuSaveAsClick);
   mnuCopyToClipboard = MakeAction(this, "mnuCopyToClipboard", QStringLiteral("&Copy to clipboard"));
@@ -137,12 +156,36 @@ void TfrmMain::CreateMenus() {
   mnuPrint = MakeAction(this, "mnuPrint", QStringLiteral("&Print ..."));
   guarded(mnuPrint, &TfrmMain::mnuPrintClick);
   QAction* exit = mnuExit;
-  mnuFile->insertAction(exit, mnuScanSchema);
+  mnuFile->insertActions(exit, {mnuScanSchema, mnuUpdatefromSchema});
   mnuFile->insertSeparator(exit);
-  mnuFile->insertActions(exit, {mnuSaveAs, mnuCopyToClipboard});
+  mnuFile->insertActions(exit, {mnuLoadFromFile, mnuSave, mnuSaveAs, mnuCopyToClipboard});
   mnuFile->insertSeparator(exit);
   mnuFile->insertAction(exit, mnuPrint);
   mnuFile->insertSeparator(exit);
+
+  connect(mnuFile, &QMenu::aboutToShow, this, [this] { mnuFilePopup(); });
+
+  mnuSubset = new QMenu(QStringLiteral("&Subset"), this);
+  mnuSubset->setObjectName(QStringLiteral("mnuSubset"));
+  mnuNewSubset = MakeAction(this, "mnuNewSubset", QStringLiteral("&New ..."));
+  guarded(mnuNewSubset, &TfrmMain::mnuNewSubsetClick);
+  mnuModifySubset = MakeAction(this, "mnuModifySubset", QStringLiteral("&Modify ..."));
+  guarded(mnuModifySubset, &TfrmMain::mnuModifySubsetClick);
+  mnuRemoveSubset = MakeAction(this, "mnuRemoveSubset", QStringLiteral("&Remove ..."));
+  guarded(mnuRemoveSubset, &TfrmMain::mnuRemoveSubsetClick);
+  mnuAutolayout = MakeAction(this, "mnuAutolayout", QStringLiteral("Auto&layout ..."));
+  guarded(mnuAutolayout, &TfrmMain::mnuAutolayoutClick);
+  mnuSubset->addActions({mnuNewSubset, mnuModifySubset, mnuRemoveSubset});
+  mnuSubset->addSeparator();
+  mnuSubset->addAction(mnuAutolayout);
+  connect(mnuSubset, &QMenu::aboutToShow, this, [this] { mnuSubsetClick(); });
+  menuBar()->insertMenu(mnuHelp->menuAction(), mnuSubset);
+  // The options dialog is also reached through the autolayout command.
+  QMenu* extras = new QMenu(QStringLiteral("&Extras"), this);
+  extras->setObjectName(QStringLiteral("mnuExtras"));
+  mnuOptions = MakeAction(this, "mnuOptions", QStringLiteral("&Options  ..."));
+  guarded(mnuOptions, &TfrmMain::mnuOptionsClick);
+  extras->addAction(mnuOptions);
 
   QMenu* zoom = new QMenu(QStringLiteral("&Zoom"), this);
   zoom->setObjectName(QStringLiteral("mnuZoom"));
@@ -156,6 +199,7 @@ void TfrmMain::CreateMenus() {
 
 void TfrmMain::FormCreate() {
   m_diagram = std::make_unique<TErDiagram>();
+  m_diagram->ReadOptions();
   m_chart = std::make_unique<TErChart>(*dxFlowChart, *m_diagram);
   m_scan = std::make_unique<TSchemaScan>(&OraSession);
   m_scan->ShowStatus = [this](const QString& text) { SetStatusText(text); };
@@ -194,13 +238,32 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmMain::WMAfterShow() {
-  // Diagram files cannot be opened yet: without one, the start dialog decides.
-  if (dlgStartup().Execute() == 0) mnuScanSchemaClick();
+  const QString file = framework::GetCommandLineFile();
+  if (!file.isEmpty() && QFileInfo(file).isFile()) {
+    OpenDiagramFile(file);
+    FileName = file;
+    return;
+  }
+  if (dlgStartup().Execute() == 0) {
+    mnuScanSchemaClick();
+  } else {
+    mnuLoadFromFileClick();
+  }
 }
 
 TdlgStartup& TfrmMain::dlgStartup() {
   if (!m_dlgStartup) m_dlgStartup = std::make_unique<TdlgStartup>(this);
   return *m_dlgStartup;
+}
+
+TdlgSubset& TfrmMain::dlgSubset() {
+  if (!m_dlgSubset) m_dlgSubset = std::make_unique<TdlgSubset>(this);
+  return *m_dlgSubset;
+}
+
+TdlgOptions& TfrmMain::dlgOptions() {
+  if (!m_dlgOptions) m_dlgOptions = std::make_unique<TdlgOptions>(this);
+  return *m_dlgOptions;
 }
 
 TdlgCurrSchema& TfrmMain::dlgCurrSchema() {

@@ -3,11 +3,15 @@
 // box, the schema scan, pictures, clipboard and printing.
 #include "framework/AnyMain.h"
 
+#include "erdiagram/ER.h"
+
 #include <memory>
 
 class QComboBox;
 class QGraphicsItem;
+class QMenu;
 class QSlider;
+class QTabBar;
 class QToolButton;
 class QTimer;
 
@@ -30,6 +34,8 @@ class TSchemaScan;
 class TERDiagramBlock;
 class TdlgStartup;
 class TdlgCurrSchema;
+class TdlgSubset;
+class TdlgOptions;
 
 class TfrmMain : public framework::TfrmAnyMain {
   Q_OBJECT
@@ -45,8 +51,18 @@ public:
   QSlider* tbZoom = nullptr;
   framework::THeaderStrip* hdHeader = nullptr;
   QComboBox* cmbTableNames = nullptr;
+  QTabBar* tcSubsets = nullptr;
   QAction* mnuScanSchema = nullptr;
+  QAction* mnuUpdatefromSchema = nullptr;
+  QAction* mnuLoadFromFile = nullptr;
+  QAction* mnuSave = nullptr;
   QAction* mnuSaveAs = nullptr;
+  QMenu* mnuSubset = nullptr;
+  QAction* mnuNewSubset = nullptr;
+  QAction* mnuModifySubset = nullptr;
+  QAction* mnuRemoveSubset = nullptr;
+  QAction* mnuAutolayout = nullptr;
+  QAction* mnuOptions = nullptr;
   QAction* mnuCopyToClipboard = nullptr;
   QAction* mnuPrint = nullptr;
   QAction* mnuZoom100 = nullptr;
@@ -68,9 +84,30 @@ public:
   // ---- commands ----
   void mnuConnectClick() { actConnectExecute(); }
   void mnuScanSchemaClick();
+  // Scans the schema again and keeps the layout, subsets, colours and bend points of the tables
+  // that still exist.
+  void mnuUpdatefromSchemaClick();
+  void mnuLoadFromFileClick();
+  void mnuSaveClick();
   // Saves what the chart shows as a picture: ".SVG" or ".PNG" by the file's extension.
   void SavePicture(const QString& path);
+  // A ".DGR" name saves the diagram to that file, ".SVG" and ".PNG" a picture.
   void mnuSaveAsClick();
+  void mnuFilePopup();
+  void mnuAutolayoutClick();
+  void mnuOptionsClick();
+  // ---- subsets ----
+  void mnuSubsetClick();
+  void mnuNewSubsetClick();
+  void mnuModifySubsetClick();
+  void mnuRemoveSubsetClick();
+  void DeleteSubset(int index);
+  // Shows the subset of the selected tab, after storing the geometry of the one on screen.
+  void tcSubsetsChange();
+  // Whether the tab may close: only a user subset may.
+  bool tcSubsetsCanClose(int index) const;
+  TSubsetTabs SubsetTabs() const;
+  void SetSubsetTabs(const TSubsetTabs& tabs);
   void mnuCopyToClipboardClick();
   void mnuPrintClick();
   void btnZoom100PercentClick();
@@ -85,11 +122,14 @@ public:
   void ClearChart();
   TErTable* SelectedTable() const;
   void FillTableNameCombo();
+  void OpenDiagramFile(const QString& path);
   // The report title of a print: schema and today's date.
   QString PrintTitle() const;
 
   TdlgStartup& dlgStartup();
   TdlgCurrSchema& dlgCurrSchema();
+  TdlgSubset& dlgSubset();
+  TdlgOptions& dlgOptions();
 
   // Runs once the window is complete (TfrmAnyMain::Create).
   void FormCreate() override;
@@ -99,6 +139,7 @@ protected:
   void actConnectExecute() override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
 private:
   void CreateWorkArea();
@@ -108,8 +149,16 @@ private:
   void dxFlowChartMouseMove(const QPoint& viewportPoint);
   void ShowHint();
   void SetTrackBarFromZoom();
-  // Readable placement, line routing, captions and zoom after the tables are read.
+  // Weights, first placement, automatic layout, captions and routing after the tables are read.
   void AdjustDiagram();
+  // The automatic layout of the shapes on the chart, ending at the zoom the options choose.
+  void RunAutoLayout();
+  void ApplyOptionsZoom();
+  // Draws the chart from the model again: lines, find-table list, captions and routing.
+  void RedrawSubset();
+  void ShowSubset();
+  void StoreShownSubset();
+  QString SelectedSubset() const;
   QString PictureFolder() const;
   void StorePictureFolder(const QString& path);
 
@@ -119,6 +168,10 @@ private:
   std::unique_ptr<components::TFcReportLink> m_printLink;
   std::unique_ptr<TdlgStartup> m_dlgStartup;
   std::unique_ptr<TdlgCurrSchema> m_dlgCurrSchema;
+  std::unique_ptr<TdlgSubset> m_dlgSubset;
+  std::unique_ptr<TdlgOptions> m_dlgOptions;
+  // The subset whose geometry the shapes on the chart hold; empty when none does.
+  QString m_shownSubset;
   QTimer* m_hintTimer = nullptr;
   QPoint m_hintPoint;
   QString m_dialogFolder;

@@ -3,6 +3,7 @@
 #include "components/FlowChartPrint.h"
 #include "erdiagram/ErChart.h"
 #include "erdiagram/Main.h"
+#include "erdiagram/OptionsDialog.h"
 #include "erdiagram/SchemaScan.h"
 #include "erdiagram/StartupDialogs.h"
 #include "framework/BasicUtils.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDate>
 #include <QFileDialog>
@@ -27,6 +29,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSvgGenerator>
+#include <QTabBar>
 
 namespace erdiagram {
 
@@ -73,13 +76,15 @@ void TfrmMain::mnuScanSchemaClick() {
   dlgCurrSchema().Execute(schema, exclude, IncludeForeignSchemas);
   m_diagram->Schema = schema;
   TCommandGuard guard(*this);
+  SetSubsetTabs(DefaultSubsetTabs());
+  m_shownSubset.clear();
   ClearChart();
   m_diagram->Clear();
   TScanRequest request;
   request.Schema = schema;
   request.Exclude = exclude;
   request.IncludeForeignSchemas = IncludeForeignSchemas;
-  request.IgnoreVireoTemporary = m_diagram->IgnoreVireoTemporary;
+  request.IgnoreVireoTemporary = dlgOptions().cbIgnoreVireoTemporary->isChecked();
   m_scan->ServerVersion = ServerVersion();
   m_scan->Scan(*m_diagram, request, [this] { FillTableNameCombo(); });
   SetStatusText(QStringLiteral("Adjusting diagram"));
@@ -90,17 +95,9 @@ void TfrmMain::AdjustDiagram() {
   m_diagram->ComputeWeights();
   m_diagram->SortByWeight();
   m_diagram->InitialPlacement();
-  FillTableNameCombo();
-  m_diagram->TidyUpAll();
-  m_chart->Sync();
-  const QString scope = QStringLiteral("frmMain"), section = QStringLiteral("Options");
-  if (framework::ReadRegBool(scope, section, QStringLiteral("AutoZoom"), true)) {
-    m_chart->ZoomToFit();
-  } else {
-    m_chart->SetZoom(framework::ReadRegInteger(scope, section, QStringLiteral("Default Zoom"), 100));
-  }
-  SetTrackBarFromZoom();
-  m_chart->UpdateLineCaptions();
+  RunAutoLayout();
+  m_shownSubset = SelectedSubset();
+  RedrawSubset();
 }
 
 // ---- pictures ----
@@ -139,16 +136,22 @@ void TfrmMain::SavePicture(const QString& path) {
 }
 
 void TfrmMain::mnuSaveAsClick() {
+  StoreShownSubset();
   QFileDialog dialog(this, QStringLiteral("Save ER Diagram"), PictureFolder());
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters({QStringLiteral("SVG Picture (*.SVG *.svg)"), QStringLiteral("PNG Picture (*.PNG *.png)"),
-                         QStringLiteral("All Files (*)")});
-  dialog.setDefaultSuffix(QStringLiteral("SVG"));
+  dialog.setNameFilters({QStringLiteral("Diagram Files (*.DGR *.dgr)"), QStringLiteral("SVG Picture (*.SVG *.svg)"),
+                         QStringLiteral("PNG Picture (*.PNG *.png)"), QStringLiteral("All Files (*)")});
+  dialog.setDefaultSuffix(QStringLiteral("DGR"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (platform::ModalSeam::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) platform::Abort();
   const QString path = dialog.selectedFiles().first();
   framework::THourglass hourglass;
-  SavePicture(path);
+  if (QFileInfo(path).suffix().toUpper() == QLatin1String("DGR")) {
+    m_diagram->SaveToFile(SubsetTabs(), path);
+    FileName = path;
+  } else {
+    SavePicture(path);
+  }
   StorePictureFolder(path);
 }
 
@@ -180,8 +183,10 @@ void TfrmMain::mnuCopyToClipboardClick() {
 // ---- printing ----
 
 QString TfrmMain::PrintTitle() const {
-  return m_diagram->Schema + QStringLiteral(" [") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) +
-         QLatin1Char(']');
+  QString title = m_diagram->Schema + QStringLiteral(" [") +
+                  QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(']');
+  if (tcSubsets->currentIndex() > 0) title += QStringLiteral(" - ") + SelectedSubset();
+  return title;
 }
 
 void TfrmMain::mnuPrintClick() {

@@ -28,8 +28,6 @@ TdlgStartup::TdlgStartup(QWidget* parent) : TdlgAnyModal(parent) {
   rgSource = new QButtonGroup(this);
   rbScanSchema = new QRadioButton(QStringLiteral("Scan schema"), group);
   rbLoadFromFile = new QRadioButton(QStringLiteral("Load from file (*.dgr)"), group);
-  // Diagram files cannot be read yet.
-  rbLoadFromFile->setEnabled(false);
   rgSource->addButton(rbScanSchema, 0);
   rgSource->addButton(rbLoadFromFile, 1);
   rbScanSchema->setChecked(true);

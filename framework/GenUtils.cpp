@@ -1,6 +1,7 @@
 #include "framework/GenUtils.h"
 
 #include "platform/SystemFacts.h"
+#include "platform/Windows1252.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,21 +20,6 @@ bool IsPlainXmlByte(unsigned char b) {
          b == ',' || b == '-' || b == '.' || b == ':' || b == ';' || b == '_';
 }
 
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F; the five unassigned codes map to
-// themselves as C1 controls.
-QString DecodeWindows1252(const QByteArray& bytes) {
-  static constexpr std::array<char16_t, 32> kHigh = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-  QString text;
-  text.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    text += (b >= 0x80 && b <= 0x9F) ? QChar(kHigh[b - 0x80]) : QChar(b);
-  }
-  return text;
-}
 
 
 enum class TDateOrder { YearFirst, DayFirst };
@@ -103,7 +89,7 @@ QString XmlUnescape(const QString& text) {
   }
   QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
   QString decoded = utf8(bytes);
-  return utf8.hasError() ? DecodeWindows1252(bytes) : decoded;
+  return utf8.hasError() ? platform::DecodeWindows1252(bytes) : decoded;
 }
 
 QDateTime ParseDateTimeText(const QString& text) {

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-60}
-TARGETS=(fuzz_parser fuzz_translator fuzz_plsql fuzz_oci)
+TARGETS=(fuzz_parser fuzz_translator fuzz_plsql fuzz_oci fuzz_dgr)
 # Inputs as long as a real script: deep expressions and long lists only show beyond a few KB.
 MAX_LEN=${FUZZ_MAX_LEN:-200000}
 
@@ -32,14 +32,24 @@ for target in "${TARGETS[@]}"; do
   corpus="$BUILD_DIR/fuzz-corpus/$target"
   regressions="tests/fuzz/$target"
   mkdir -p "$corpus" "$BUILD_DIR/fuzz-artifacts"
-  echo "== $target for ${SECONDS_PER_TARGET}s"
-  # A target's own dictionary, else the SQL keywords of the parser's (every target reads SQL).
+  # A target's own dictionary, else the SQL keywords of the parser's.
   dict=(-dict=tests/sqllang/fuzz_parser.dict)
   for own in tests/*/"$target.dict"; do [ -f "$own" ] && dict=(-dict="$own"); done
+  # A target's own seed folder, else the SQL seeds.
+  seeds="$SEEDS"
+  for own in tests/*/"$target.seeds"; do [ -d "$own" ] && seeds="$own"; done
+  seconds=$SECONDS_PER_TARGET
+  max_len=$MAX_LEN
+  # The diagram file reader is small: a short run with files of a few KB covers it.
+  if [ "$target" = fuzz_dgr ]; then
+    [ "$seconds" -gt 15 ] && seconds=15
+    max_len=4096
+  fi
+  echo "== $target for ${seconds}s"
   extra=()
   [ -d "$regressions" ] && extra=("$regressions")
-  if ! "$BUILD_DIR/fuzz/$target" "$corpus" "$SEEDS" "${extra[@]}" -max_total_time="$SECONDS_PER_TARGET" \
-      -max_len="$MAX_LEN" "${dict[@]}" \
+  if ! "$BUILD_DIR/fuzz/$target" "$corpus" "$seeds" "${extra[@]}" -max_total_time="$seconds" \
+      -max_len="$max_len" "${dict[@]}" \
       -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$BUILD_DIR/fuzz-artifacts/$target-" -print_final_stats=1; then
     echo "== $target failed; see $BUILD_DIR/fuzz-artifacts" >&2
     status=1

@@ -16,4 +16,5 @@ $SUDO apt-get install -y --no-install-recommends \
   libxlsxwriter-dev \
   breeze-icon-theme \
   fonts-dejavu-core xvfb xauth x11-apps imagemagick \
-  libgl-dev libxkbcommon-dev
+  libgl-dev libxkbcommon-dev \
+  graphviz

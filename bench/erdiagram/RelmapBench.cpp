@@ -1,5 +1,5 @@
-// Scans a schema of 500 tables with 700 foreign keys into the diagram (with the placement and the
-// routing of the lines), then paints the whole drawing at zoom 100; prints both times.
+// Scans a schema of 500 tables with 700 foreign keys into the diagram (with the automatic layout and
+// the routing of the lines), then paints the whole drawing at zoom 100; prints both times.
 #include "components/FlowChart.h"
 #include "dataaccess/OciClient.h"
 #include "dataaccess/Query.h"
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   diagram.ComputeWeights();
   diagram.SortByWeight();
   diagram.InitialPlacement();
-  diagram.TidyUpAll();
+  diagram.AutoLayout(TableRowHeight());
   const double scanSeconds = timer.nsecsElapsed() / 1e9;
   if (diagram.Count() != TableCount || diagram.Relations().size() != 700) {
     std::fprintf(stderr, "scanned %d tables and %d relations\n", diagram.Count(), int(diagram.Relations().size()));

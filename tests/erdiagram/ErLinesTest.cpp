@@ -100,33 +100,25 @@ TEST(ErRelationLine, CaptionsHideWhenTooSmallOrSwitchedOff) {
   EXPECT_EQ(r->Line->Text, QStringLiteral(" "));
 }
 
-TEST(ErPlacement, ParentsStandLeftOfChildrenAndNoShapesOverlap) {
+TEST(ErPlacement, FirstPlacementPutsChildrenRightOfTheirParentAndDrawsEveryLine) {
   TErDiagram d;
-  // HR's shape: a chain, a cycle through a self-reference and a lone table.
-  Fk(d, QStringLiteral("C_R"), QStringLiteral("COUNTRIES"), QStringLiteral("REGIONS"));
-  Fk(d, QStringLiteral("L_C"), QStringLiteral("LOCATIONS"), QStringLiteral("COUNTRIES"));
-  Fk(d, QStringLiteral("D_L"), QStringLiteral("DEPARTMENTS"), QStringLiteral("LOCATIONS"));
-  Fk(d, QStringLiteral("D_E"), QStringLiteral("DEPARTMENTS"), QStringLiteral("EMPLOYEES"));
-  Fk(d, QStringLiteral("E_D"), QStringLiteral("EMPLOYEES"), QStringLiteral("DEPARTMENTS"));
-  Fk(d, QStringLiteral("E_E"), QStringLiteral("EMPLOYEES"), QStringLiteral("EMPLOYEES"));
-  d.FindOrAddTable(QStringLiteral("HR"), QStringLiteral("LONE"));
-  for (int i = 0; i < d.Count(); ++i) d.Tables(i)->Shape.Height = 100 + 20 * i;
+  d.HorizontalSpace = 300;
+  d.VerticalSpace = 100;
+  Fk(d, QStringLiteral("C_P"), QStringLiteral("C"), QStringLiteral("P"));
+  d.FindOrAddTable(QStringLiteral("HR"), QStringLiteral("LONE1"));
+  d.FindOrAddTable(QStringLiteral("HR"), QStringLiteral("LONE2"));
+  Table(d, QStringLiteral("P"))->Shape.Width = 120;
   d.InitialPlacement();
-  for (int i = 0; i < d.Count(); ++i) {
-    for (int j = i + 1; j < d.Count(); ++j) {
-      EXPECT_FALSE(d.Tables(i)->Shape.Rect().intersects(d.Tables(j)->Shape.Rect()))
-          << d.Tables(i)->Name.toStdString() << " " << d.Tables(j)->Name.toStdString();
-    }
-  }
-  const auto column = [&](const char* name) { return Table(d, QLatin1String(name))->Shape.Left; };
-  EXPECT_LE(column("REGIONS"), column("COUNTRIES"));
-  EXPECT_LE(column("COUNTRIES"), column("LOCATIONS"));
-  EXPECT_LE(column("LOCATIONS"), column("DEPARTMENTS"));
-  // Every relation got a line.
+  EXPECT_EQ(Table(d, QStringLiteral("P"))->Shape.Rect().topLeft(), QPoint(250, 0));
+  // The child's line was made where its parent put it; then the child, which has no children of
+  // its own, went down the left edge as the first such table.
+  TErRelation* r = d.Relations().first();
+  ASSERT_TRUE(r->Line);
+  EXPECT_EQ(r->Line->Points.first(), QPoint(250 + 300 + 120 + 20, 0));
+  EXPECT_EQ(Table(d, QStringLiteral("C"))->Shape.Rect().topLeft(), QPoint(0, 0));
+  EXPECT_EQ(Table(d, QStringLiteral("LONE1"))->Shape.Rect().topLeft(), QPoint(0, 100));
+  EXPECT_EQ(Table(d, QStringLiteral("LONE2"))->Shape.Rect().topLeft(), QPoint(0, 200));
   for (TErRelation* r : d.Relations()) EXPECT_TRUE(r->Line) << r->FkName.toStdString();
-  // The drawing is wider than high, as a landscape page.
-  d.ComputeExtent();
-  EXPECT_GE(d.ExtentRight - d.ExtentLeft, (d.ExtentBottom - d.ExtentTop) / 2);
 }
 
 TEST(ErPlacement, NormalizeForPrintMovesShapesAndBendPointsTogether) {
