@@ -352,13 +352,15 @@ void RegexpReplace(SqlCall& c)
         ++seen;
         if (occurrence != 0 && seen != occurrence)
             continue;
-        out.append(s, copied, matches.Begin(0) - copied);
-        out += Expand(replacement, s, matches);
+        const std::string expanded = Expand(replacement, s, matches);
+        c.CheckLength(out.size() + (matches.Begin(0) - copied) + expanded.size());
+        out.append(s, copied, matches.Begin(0) - copied).append(expanded);
         copied = matches.End(0);
         if (occurrence != 0)
             break;
     }
-    c.ResultText(out + s.substr(copied));
+    c.CheckLength(out.size() + (s.size() - copied));
+    c.ResultText(out.append(s, copied));
 }
 
 // (s, pattern [, position [, match]])

@@ -116,6 +116,13 @@ DateTime SqlCall::Date(int i) const
     return ParseDateTime(text, host.Nls().dateFormat, host.Nls(), host.StatementTime());
 }
 
+void SqlCall::CheckLength(size_t bytes) const
+{
+    const int limit = sqlite3_limit(sqlite3_context_db_handle(ctx_), SQLITE_LIMIT_LENGTH, -1);
+    if (bytes > static_cast<size_t>(limit))
+        throw OraError(1489);
+}
+
 void SqlCall::ResultText(const std::string& text) const
 {
     if (text.empty())

@@ -46,6 +46,10 @@ public:
     // Date: the stored DATE/TIMESTAMP text, else text read with NLS_DATE_FORMAT.
     DateTime Date(int i) const;
 
+    // A text result being built may reach `bytes`: ORA-01489 beyond the longest value the engine
+    // holds, checked before the text grows that far.
+    void CheckLength(size_t bytes) const;
+
     void ResultNull() const { sqlite3_result_null(ctx_); }
     // '' becomes NULL.
     void ResultText(const std::string& text) const;

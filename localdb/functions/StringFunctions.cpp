@@ -196,9 +196,12 @@ void Replace(SqlCall& c)
     const std::string with = c.Has(2) && !c.IsNull(2) ? c.Text(2) : std::string();
     std::string out;
     size_t at = 0;
-    for (size_t hit; (hit = s.find(search, at)) != std::string::npos; at = hit + search.size())
-        out += s.substr(at, hit - at) + with;
-    c.ResultText(out + s.substr(at));
+    for (size_t hit; (hit = s.find(search, at)) != std::string::npos; at = hit + search.size()) {
+        c.CheckLength(out.size() + (hit - at) + with.size());
+        out.append(s, at, hit - at).append(with);
+    }
+    c.CheckLength(out.size() + (s.size() - at));
+    c.ResultText(out.append(s, at));
 }
 
 void Translate(SqlCall& c)
@@ -226,8 +229,11 @@ void Concat(SqlCall& c)
 {
     std::string out;
     for (int i = 0; i < c.Count(); ++i)
-        if (!c.IsNull(i))
-            out += c.Text(i);
+        if (!c.IsNull(i)) {
+            const std::string text = c.Text(i);
+            c.CheckLength(out.size() + text.size());
+            out += text;
+        }
     c.ResultText(out);
 }
 

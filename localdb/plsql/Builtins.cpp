@@ -198,6 +198,8 @@ void Interpreter::OutputPut(const std::string& text, bool endLine) {
     return;
   }
   pending = Value::Null();
+  // An unlimited buffer (ENABLE(NULL)) still holds no more than PL/SQL memory may.
+  if (out.Enabled()) CheckMemory(out.Used() + line.size());
   if (!out.PutLine(line)) {
     size_t limit = 0;
     auto it = session_.Packages().variables.find("SYS.DBMS_OUTPUT.LIMIT");

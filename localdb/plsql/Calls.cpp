@@ -47,12 +47,36 @@ namespace {
 // What count elements of a collection take at least (map node and value).
 size_t ElementsBytes(size_t count) { return count * (sizeof(Datum) + 48); }
 
+// What a value takes with everything it holds: texts, record fields, collection keys and elements.
+size_t DeepBytes(const Datum& d) {
+  if (d.IsText()) return sizeof(Datum) + d.AsText().size();
+  size_t bytes = sizeof(Datum);
+  if (d.IsRecord())
+    for (const Datum& field : d.AsRecord().values) bytes += DeepBytes(field);
+  if (d.IsCollection()) {
+    const Collection& c = d.AsCollection();
+    bytes += ElementsBytes(c.byInt.size() + c.byText.size());
+    for (const auto& [key, element] : c.byInt) bytes += DeepBytes(element);
+    for (const auto& [key, element] : c.byText) bytes += key.size() + DeepBytes(element);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 void Interpreter::CheckMemory(size_t bytes) const {
   if (bytes > session_.PlsqlMemoryLimit())
     throw PlsqlError(4030, "out of process memory when trying to allocate " + std::to_string(bytes) +
                                " bytes (PL/SQL,session memory)");
+}
+
+void Interpreter::CheckGrowth(const Variable& variable, size_t bytes) {
+  // Measuring walks the whole variable: it waits for growth in proportion to the last size found.
+  unmeasured_ += bytes;
+  if (unmeasured_ < std::max(session_.PlsqlMemoryLimit() / 16, lastMeasured_ / 2)) return;
+  unmeasured_ = 0;
+  lastMeasured_ = DeepBytes(variable.value) + bytes;
+  CheckMemory(lastMeasured_);
 }
 
 Datum* Interpreter::Element(Datum& coll, const Datum& key, bool create) {
@@ -66,6 +90,7 @@ Datum* Interpreter::Element(Datum& coll, const Datum& key, bool create) {
     if (it != c.byText.end()) return &it->second;
     if (!create) throw PlsqlError(1403, "no data found");
     CheckMemory(ElementsBytes(c.byText.size() + 1) + k.size());
+    unmeasured_ += k.size();
     return &(c.byText[k] = DefaultFor(c.type->element));
   }
   Datum n = ToNumber(key);
@@ -152,6 +177,9 @@ void Interpreter::Store(Target& t, Datum value) {
   const bool asIs = kind == Kind::Any || (kind == Kind::Number && !t.type->hasScale && value.IsNumber()) ||
                     (kind == Kind::Integer && value.IsInt() && value.AsInt() >= INT32_MIN && value.AsInt() <= INT32_MAX) || (kind == Kind::Boolean && value.IsBool());
   Datum converted = asIs ? std::move(value) : Convert(value, t.type);
+  // An element or field: the variable holding it may grow without bound (a collection).
+  if (t.variable && t.datum != &t.variable->value)
+    CheckGrowth(*t.variable, converted.IsText() ? converted.AsText().size() + sizeof(Datum) : sizeof(Datum));
   if (t.variable && t.variable->notNull && converted.IsNull() && t.datum == &t.variable->value) throw ValueError("");
   *t.datum = std::move(converted);
 }

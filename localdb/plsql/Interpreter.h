@@ -245,6 +245,9 @@ class Interpreter {
   PlsqlError Convert(const OraError& e) const;
   // ORA-04030 when a value of bytes would pass the session's PL/SQL memory limit.
   void CheckMemory(std::size_t bytes) const;
+  // An element or field of variable grows by about bytes: once such growth adds up to a part of
+  // the limit, the whole variable is measured against it (ORA-04030).
+  void CheckGrowth(const Variable& variable, std::size_t bytes);
   // Adds line of the current frame to error's backtrace unless the frame has done so; the first
   // frame that does is where it was raised, which the hook hears of then.
   void RecordLine(PlsqlError& error, std::uint32_t line);
@@ -272,6 +275,8 @@ class Interpreter {
   std::map<int64_t, int64_t> bulkRowCounts_;  // SQL%BULK_ROWCOUNT of the last FORALL
   int sqlFound_ = -1;
   int depth_ = 0;
+  std::size_t unmeasured_ = 0;    // growth of variables' elements since one was last measured
+  std::size_t lastMeasured_ = 0;  // the size then found
   std::vector<std::shared_ptr<LoadedUnit>> unitsInUse_;  // the session's units this run reached
   std::set<std::string> notStored_;
   // Names resolved to stored units during this run (keyed with the schema and rights they were

@@ -43,6 +43,8 @@ class ServerOutput {
     used_ = 0;
   }
   bool Enabled() const { return enabled_; }
+  // Bytes of the lines waiting to be read.
+  size_t Used() const { return used_; }
   // False when the buffer limit would be exceeded (the caller raises ORU-10027).
   bool PutLine(std::string line) {
     if (!enabled_) return true;

@@ -314,6 +314,27 @@ TEST_F(Functions, Aggregates)
     });
 }
 
+// A text result that would outgrow the longest value the engine holds is refused before it grows
+// (nested REPLACEs would otherwise multiply into gigabytes); up to that length it is built.
+TEST_F(Functions, TextResultsStopAtTheLongestValue)
+{
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 100000);
+    const char* tooLong = "error: ORA-01489: result of string concatenation is too long";
+    Check({
+        {"length(ora_replace(ora_rpad('a', 1000, 'a'), 'a', ora_rpad('b', 100, 'b')))", "100000"},
+        {"ora_replace(ora_rpad('a', 1000, 'a'), 'a', ora_rpad('b', 101, 'b'))", tooLong},
+        {"ora_replace(ora_replace(ora_rpad('a', 4000, 'a'), 'a', ora_rpad('b', 4000, 'b')), 'b', 'cc')", tooLong},
+        {"length(ora_regexp_replace(ora_rpad('a', 1000, 'a'), 'a', ora_rpad('b', 100, 'b')))", "100000"},
+        {"ora_regexp_replace(ora_rpad('a', 1000, 'a'), 'a', ora_rpad('b', 101, 'b'))", tooLong},
+        {"length(ora_concat(ora_rpad('a', 30000, 'a'), ora_rpad('a', 30000, 'a'), ora_rpad('a', 30000, 'a'), "
+         "ora_rpad('a', 10000, 'a')))",
+         "100000"},
+        {"ora_concat(ora_rpad('a', 30000, 'a'), ora_rpad('a', 30000, 'a'), ora_rpad('a', 30000, 'a'), "
+         "ora_rpad('a', 10001, 'a'))",
+         tooLong},
+    });
+}
+
 TEST_F(Functions, ErrorsReachTheEngineAsOracleText)
 {
     sqlite3_stmt* stmt = nullptr;

@@ -184,10 +184,21 @@ TEST_F(RobustnessTest, PlsqlMemoryIsLimitedPerCall) {
            "DECLARE TYPE t IS TABLE OF NUMBER; v t := t(); BEGIN v.EXTEND(2147483647); END;",
            "DECLARE TYPE t IS TABLE OF NUMBER INDEX BY PLS_INTEGER; v t; BEGIN FOR i IN 1 .. 100000000 LOOP v(i) := i; "
            "END LOOP; END;",
+           "DECLARE TYPE t IS TABLE OF VARCHAR2(32767) INDEX BY PLS_INTEGER; v t; BEGIN FOR i IN 1 .. 100000 LOOP "
+           "v(i) := RPAD('y', 32000, 'y'); END LOOP; END;",
+           "DECLARE TYPE t IS TABLE OF NUMBER INDEX BY VARCHAR2(32767); v t; BEGIN FOR i IN 1 .. 100000 LOOP "
+           "v(RPAD(i, 32000, 'x')) := i; END LOOP; END;",
+           "DECLARE TYPE r IS RECORD (s VARCHAR2(32767)); TYPE t IS TABLE OF r; v t := t(); BEGIN v.EXTEND(100000); "
+           "FOR i IN 1 .. 100000 LOOP v(i).s := RPAD('y', 32000, 'y'); END LOOP; END;",
+           "BEGIN DBMS_OUTPUT.ENABLE(NULL); LOOP DBMS_OUTPUT.PUT_LINE(RPAD('x', 32000, 'x')); END LOOP; END;",
        }) {
     EXPECT_EQ(ErrorOf(text).substr(0, outOfMemory.size()), outOfMemory) << text;
     EXPECT_EQ(db_->Scalar("SELECT 1 FROM dual"), "1") << text;
   }
+  // Values replaced again and again take no more room than the last of them.
+  EXPECT_EQ(ErrorOf("DECLARE TYPE t IS TABLE OF VARCHAR2(32767) INDEX BY PLS_INTEGER; v t; BEGIN FOR i IN 1 .. 4000 "
+                    "LOOP v(MOD(i, 10)) := RPAD('y', 32000, 'y'); END LOOP; END;"),
+            "");
 }
 
 TEST_F(RobustnessTest, PlsIntegerOverflowRaisesNumericOverflow) {
