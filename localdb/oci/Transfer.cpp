@@ -57,9 +57,16 @@ void ReadBindInto(const OCIBind& bind, ub4 i, Value& value) {
       return text(strnlen(reinterpret_cast<const char*>(p), static_cast<size_t>(bind.valueSize)));
     case SQLT_INT: value = ReadInteger(p, bind.valueSize); return;
     case SQLT_FLT: value = ReadFloat(p, bind.valueSize); return;
-    case SQLT_VNU: value = DecodeOraNumber(p + 1, p[0]); return;
+    case SQLT_VNU:
+      // A length byte, then that many bytes of the number, all inside the buffer.
+      if (capacity < 1 || p[0] > capacity - 1) throw DbError(1460, "unimplemented or unreasonable conversion requested");
+      value = DecodeOraNumber(p + 1, p[0]);
+      return;
     case SQLT_NUM: value = DecodeOraNumber(p, length); return;
-    case SQLT_DAT: value = Value::Text(DecodeDate7(p)); return;
+    case SQLT_DAT:
+      if (capacity < 7) throw DbError(1460, "unimplemented or unreasonable conversion requested");
+      value = Value::Text(DecodeDate7(p));
+      return;
     case SQLT_BIN:
     case SQLT_LBI:
       value = length == 0 ? Value::Null() : Value::Blob(Bytes(p, p + length));

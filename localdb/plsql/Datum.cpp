@@ -1,4 +1,5 @@
 #include "localdb/plsql/Datum.h"
+#include "localdb/plsql/PlsqlError.h"
 
 #include <cmath>
 
@@ -41,6 +42,8 @@ Datum Datum::Num(const Number& n) {
 Number Datum::AsNumber() const {
   if (IsInt()) return Number::Of(scalar_.integer);
   if (IsReal()) return NumberFromStoredReal(scalar_.real);
+  // A NULL or a value of another kind has no number (a NULL count or index given to a built-in).
+  if (kind_ != Kind::LongNumber) throw ValueError();
   return *static_cast<const Number*>(owned_);
 }
 
