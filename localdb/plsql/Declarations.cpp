@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "localdb/plsql/Interpreter.h"
+#include "localdb/session/Session.h"
 
 namespace localdb::plsql {
 
