@@ -14,6 +14,7 @@
 #include "localdb/storage/Paths.h"
 #include "tests/framework/AnyMainFixture.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/ShownErrors.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QComboBox>
@@ -45,16 +46,7 @@ protected:
     tpl = std::make_unique<editor::TfrmEditorTemplate>(nullptr, dir->path());
     form->dmGlobal();
     form->CreateDataModules();
-    framework::TApplication::Instance()->SetExceptionHandler([this](std::exception_ptr error) {
-      try {
-        std::rethrow_exception(error);
-      } catch (const dataaccess::OraError& e) {
-        errorCodes.push_back(e.code());
-        errors.append(QString::fromUtf8(e.what()));
-      } catch (const std::exception& e) {
-        errors.append(QString::fromUtf8(e.what()));
-      }
-    });
+    testsupport::RecordShownErrors(errors, errorCodes);
   }
   void TearDown() override {
     form.reset();

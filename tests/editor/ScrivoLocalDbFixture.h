@@ -9,6 +9,7 @@
 #include "localdb/storage/Catalog.h"
 #include "localdb/storage/Paths.h"
 #include "tests/framework/AnyMainFixture.h"
+#include "tests/support/ShownErrors.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -37,16 +38,7 @@ protected:
     form->OraSession.setUsername(QStringLiteral("SYSTEM"));
     form->OraSession.setPassword(QString::fromLatin1(kPassword));
     form->OraSession.connect();
-    framework::TApplication::Instance()->SetExceptionHandler([this](std::exception_ptr error) {
-      try {
-        std::rethrow_exception(error);
-      } catch (const dataaccess::OraError& e) {
-        errorCodes.push_back(e.code());
-        errors.append(QString::fromUtf8(e.what()));
-      } catch (const std::exception& e) {
-        errors.append(QString::fromUtf8(e.what()));
-      }
-    });
+    testsupport::RecordShownErrors(errors, errorCodes);
   }
   void TearDown() override {
     form.reset();
