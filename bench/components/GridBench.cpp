@@ -2,7 +2,7 @@
 // first answer (open() returning with the first rows) the grid has painted its first rows in grid
 // mode, how far the grid gets to the last row in grid mode, and, with every row fetched (in-memory
 // mode), the memory a row costs and its ratio to the row's own data.
-#include "bench/BenchDatabase.h"
+#include "bench/BenchSession.h"
 #include "components/DataGrid.h"
 #include "dataaccess/DataSetModel.h"
 #include "dataaccess/DataSource.h"
@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
@@ -66,14 +65,9 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   QTemporaryDir folder;
-  qputenv("LOCALDB_HOME", QFile::encodeName(folder.path()));
-  bench::CreateDatabase(QStringLiteral(LOCALDB_TOOL), folder.path(), SystemPassword);
-  OciClient::instance().switchLibrary(QStringLiteral(LOCALDB_OCI));
   Session session;
-  session.setServer(QStringLiteral("BENCH"));
-  session.setUsername(QStringLiteral("SYSTEM"));
-  session.setPassword(QString::fromLatin1(SystemPassword));
-  session.connect();
+  bench::ConnectToNewDatabase(session, QStringLiteral(LOCALDB_TOOL), QStringLiteral(LOCALDB_OCI), folder.path(),
+                              SystemPassword);
   fillTable(session);
   session.commit();
 

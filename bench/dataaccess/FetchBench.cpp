@@ -1,7 +1,7 @@
 // Fetches 1,000,000 rows of five columns through a Query into memory, and the same rows through
 // the client library's functions called directly into plain structs; prints the time ratio and
 // the memory a cached row costs beyond its values.
-#include "bench/BenchDatabase.h"
+#include "bench/BenchSession.h"
 #include "dataaccess/OciCall.h"
 #include "dataaccess/OciClient.h"
 #include "dataaccess/Query.h"
@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <string>
@@ -91,14 +90,9 @@ void fillTable(Session& session) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir folder;
-  qputenv("LOCALDB_HOME", QFile::encodeName(folder.path()));
-  bench::CreateDatabase(QStringLiteral(LOCALDB_TOOL), folder.path(), SystemPassword);
-  OciClient::instance().switchLibrary(QStringLiteral(LOCALDB_OCI));
   Session session;
-  session.setServer(QStringLiteral("BENCH"));
-  session.setUsername(QStringLiteral("SYSTEM"));
-  session.setPassword(QString::fromLatin1(SystemPassword));
-  session.connect();
+  bench::ConnectToNewDatabase(session, QStringLiteral(LOCALDB_TOOL), QStringLiteral(LOCALDB_OCI), folder.path(),
+                              SystemPassword);
   fillTable(session);
   session.commit();
 
