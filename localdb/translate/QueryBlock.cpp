@@ -197,16 +197,11 @@ class QueryBlockTranslator {
       where.clear();
       passedRownum.emplace(t_.rownumLevel_, alias + ".ldb_rownum");
     }
-    // ROWNUM counts the rows before they are grouped or made distinct.
-    if (limit && (block_.quantifier == SetQuantifier::Distinct || !block_.groupBy.empty() || block_.having ||
-                  Aggregates())) {
-      Scope mapped;
-      const std::string alias = SqlName(t_.NewAlias());
-      std::string select = ItemColumns(scope_, mapped, alias);
-      if (select.empty()) select = "1";
-      select = "(SELECT " + select + " FROM " + from + WhereClause(where) + " LIMIT " + *limit + ") AS " + alias;
-      for (size_t k = 0; k < scope_.items.size(); ++k) scope_.items[k] = mapped.items[k];
-      from = select;
+    // ROWNUM counts the rows before they are sorted, grouped, made distinct or given to analytic
+    // functions.
+    if (limit && (order || block_.quantifier == SetQuantifier::Distinct || !block_.groupBy.empty() ||
+                  block_.having || Aggregates() || Analytics())) {
+      from = FirstRows(from, where, *limit);
       where.clear();
       limit.reset();
     }
@@ -243,14 +238,8 @@ class QueryBlockTranslator {
       if (block_.having) select += " HAVING " + t_.Expr(*block_.having, scope_).text;
     }
     for (const ColumnDescription& c : result.columns) scope_.labels.push_back(c.name);
-    if (limit && order) {
-      Scope labels;
-      labels.labels = scope_.labels;
-      select = "SELECT * FROM (" + select + " LIMIT " + *limit + ") " + t_.OrderItems(*order, labels);
-    } else {
-      if (order) select += " " + t_.OrderItems(*order, scope_);
-      if (limit) select += " LIMIT " + *limit;
-    }
+    if (order) select += " " + t_.OrderItems(*order, scope_);
+    if (limit) select += LimitFirst(*limit);
     result.text = std::move(select);
     t_.levelColumn_.clear();
     t_.computed_.clear();
@@ -413,6 +402,48 @@ class QueryBlockTranslator {
     }
     for (size_t k = 0; k < scope_.items.size(); ++k) scope_.items[k] = mapped.items[k];
     return "(SELECT " + select + " FROM " + from + WhereClause(where) + ") AS " + alias;
+  }
+
+  // The first rows of from as a derived table, with what the rest of the block reads of them: the
+  // items' columns and ROWIDs, LEVEL and the hierarchy's other values, the ROWNUM rows were given.
+  std::string FirstRows(const std::string& from, const std::vector<std::string>& where, const std::string& limit) {
+    Scope mapped;
+    const std::string alias = SqlName(t_.NewAlias());
+    std::string select = ItemColumns(scope_, mapped, alias);
+    auto carry = [&](const std::string& sql, const std::string& name) {
+      select += (select.empty() ? "" : ", ") + sql + " AS " + name;
+      return alias + "." + name;
+    };
+    for (size_t k = 0; k < scope_.items.size(); ++k) {
+      const ScopeItem& item = scope_.items[k];
+      if (!item.hasRowid) continue;
+      mapped.items[k].hasRowid = true;
+      mapped.items[k].rowidSql =
+          carry(item.rowidSql.empty() ? item.sqlAlias + ".rowid" : item.rowidSql, "ldb_rowid" + std::to_string(k));
+    }
+    if (!t_.levelColumn_.empty()) t_.levelColumn_ = carry(t_.levelColumn_, "ldb_level");
+    if (!t_.rownumLevel_.empty()) t_.rownumLevel_ = carry(t_.rownumLevel_, "ldb_rownum");
+    size_t n = 0;
+    for (auto& [expr, sql] : t_.computed_) sql.text = carry(sql.text, "ldb_value" + std::to_string(n++));
+    if (select.empty()) select = "1";
+    for (size_t k = 0; k < scope_.items.size(); ++k) scope_.items[k] = mapped.items[k];
+    return "(SELECT " + select + " FROM " + from + WhereClause(where) + LimitFirst(limit) + ") AS " + alias;
+  }
+
+  // A ROWNUM limit keeps the first rows as they come, before anything sorts, groups or windows
+  // them. The OFFSET keeps SQLite from merging the limited query into an enclosing one (a derived
+  // table, a WITH query, a view): merged, the enclosing ORDER BY would pick the rows kept.
+  static std::string LimitFirst(const std::string& limit) { return " LIMIT " + limit + " OFFSET 0"; }
+
+  // Whether the select list holds an analytic function.
+  bool Analytics() const {
+    bool found = false;
+    auto visit = [&](const sqllang::Expr& e) {
+      if (auto* call = TryAs<FunctionCallExpr>(&e); call && call->over) found = true;
+      return !found;
+    };
+    for (const SelectItem& item : block_.items) VisitExpr(item.expr.get(), visit);
+    return found;
   }
 
   // Whether the select list or HAVING holds an aggregate function (not an analytic one).

@@ -196,6 +196,22 @@ TEST_F(OracleAnswersTest, RownumConditions) {
       {"SELECT id FROM tree_t WHERE ROWNUM > 1", ""},
       {"SELECT id FROM tree_t WHERE ROWNUM = 2", ""},
       {"SELECT id FROM tree_t WHERE ROWNUM >= 1 AND ROWNUM < 3 AND 2.5 >= ROWNUM ORDER BY id", "1;2"},
+      // The first rows as they come, then sorted or windowed: not the first rows of the sorted whole.
+      {"SELECT employee_id FROM employees WHERE ROWNUM <= 4 ORDER BY salary, employee_id", "103;101;102;100"},
+      {"SELECT SUM(salary) OVER () FROM employees WHERE ROWNUM <= 3", "58000;58000;58000"},
+      {"SELECT employee_id, RANK() OVER (ORDER BY salary DESC) FROM employees WHERE ROWNUM <= 3 ORDER BY 1",
+       "100,1;101,2;102,2"},
+      {"SELECT employee_id FROM employees WHERE ROWNUM <= 3 ORDER BY RANK() OVER (ORDER BY salary), employee_id",
+       "101;102;100"},
+      {"SELECT employee_id FROM (SELECT * FROM employees WHERE ROWNUM <= 4) ORDER BY salary, employee_id",
+       "103;101;102;100"},
+      {"WITH f AS (SELECT * FROM employees WHERE ROWNUM <= 4) SELECT employee_id FROM f ORDER BY salary, 1",
+       "103;101;102;100"},
+      {"SELECT id FROM tree_t WHERE ROWNUM <= 2 ORDER BY ROWID DESC", "2;1"},
+      {"SELECT COUNT(ROWID) FROM tree_t WHERE ROWNUM <= 2", "2"},
+      {"SELECT COUNT(*), MAX(LEVEL) FROM tree_t WHERE ROWNUM <= 3 START WITH parent_id IS NULL "
+       "CONNECT BY PRIOR id = parent_id", "3,3"},
+      {"SELECT id, ROWNUM FROM tree_t WHERE (id > 3 OR ROWNUM = 1) AND ROWNUM <= 2 ORDER BY id DESC", "4,2;1,1"},
   });
   EXPECT_EQ(Answer("SELECT id FROM tree_t WHERE ROWNUM < :n ORDER BY id", {{"N", Value::Integer(3)}}), "1;2");
 }
