@@ -189,8 +189,7 @@ std::string PivotTranslator::Unpivot(const PivotRef& pivot, const std::string& s
     for (const UnpivotColumns& in : pivot.unpivotIn) {
       const Sql value = SourceColumn(inner, in.columns[m]);
       if (type && IsCharacterType(type->type) != IsCharacterType(value.column.type))
-        throw DbError(1790, "expression must have same datatype as corresponding expression",
-                      static_cast<int>(in.columns[m].span.begin));
+        throw DbError(1790, static_cast<int>(in.columns[m].span.begin));
       values.push_back(value.text);
       type = type ? CombinedColumn(*type, value.column) : value.column;
     }

@@ -344,6 +344,24 @@ TEST_F(OracleAnswersTest, QuantifiedComparisons) {
   });
 }
 
+// A set operator's operands give each column values of one kind; a NULL fits any.
+TEST_F(OracleAnswersTest, SetOperatorsMatchTheirColumnsTypes) {
+  const std::string mismatch = "ORA-01790: expression must have same datatype as corresponding expression";
+  Expect({
+      {"SELECT 1 FROM dual UNION SELECT '2' FROM dual", mismatch},
+      {"SELECT SYSDATE FROM dual UNION ALL SELECT 1 FROM dual", mismatch},
+      {"SELECT name FROM tree_t INTERSECT SELECT DATE '2020-01-01' FROM dual", mismatch},
+      {"SELECT id, name FROM tree_t MINUS SELECT id, id FROM tree_t", mismatch},
+      {"SELECT COUNT(*) FROM (SELECT 1 a FROM dual UNION ALL SELECT 'x' FROM dual)", mismatch},
+      // DECODE whose first result is NULL gives text.
+      {"SELECT DECODE(1, 2, NULL, 3) FROM dual UNION SELECT 2 FROM dual", mismatch},
+      {"SELECT 1 FROM dual UNION ALL SELECT NULL FROM dual UNION ALL SELECT 2.5 FROM dual", "1;NULL;2.5"},
+      {"SELECT NULL FROM dual UNION SELECT 2 FROM dual ORDER BY 1", "2;NULL"},
+      {"SELECT TO_CHAR(1) FROM dual UNION SELECT 'x' FROM dual", "1;x"},
+      {"SELECT COUNT(*) FROM (SELECT SYSTIMESTAMP FROM dual UNION ALL SELECT SYSDATE FROM dual)", "2"},
+  });
+}
+
 // A MERGE updates each target row from one source row: several matching ones are an error.
 TEST_F(OracleAnswersTest, MergeNeedsOneSourceRowPerTargetRow) {
   EXPECT_EQ(Answer("MERGE INTO tree_t t USING (SELECT 2 id, 'X' nm FROM dual UNION ALL SELECT 2, 'Y' FROM dual) s "
