@@ -426,6 +426,40 @@ TEST_F(OracleAnswersTest, ErrorsCarryTheServersText) {
   });
 }
 
+// Messages that name what failed carry the name where the server puts it.
+TEST_F(OracleAnswersTest, ErrorsNameWhatFailed) {
+  session_->Execute("CREATE SEQUENCE up_to_two MAXVALUE 2");
+  session_->Execute("CREATE SEQUENCE down_to_one START WITH 1 INCREMENT BY -1 MINVALUE 1 MAXVALUE 5");
+  Expect({
+      {"SELECT RATIO_TO_REPORT(id) FROM tree_t", "ORA-30484: missing window specification for this function"},
+      {"SET TRANSACTION USE ROLLBACK SEGMENT rbs_one", "ORA-01534: rollback segment 'RBS_ONE' doesn't exist"},
+      {"ROLLBACK TO SAVEPOINT never_set",
+       "ORA-01086: savepoint 'NEVER_SET' never established in this session or is invalid"},
+      {"SELECT up_to_two.NEXTVAL FROM dual", "1"},
+      {"SELECT up_to_two.NEXTVAL FROM dual", "2"},
+      {"SELECT up_to_two.NEXTVAL FROM dual",
+       "ORA-08004: sequence UP_TO_TWO.NEXTVAL exceeds MAXVALUE and cannot be instantiated"},
+      {"SELECT down_to_one.NEXTVAL FROM dual", "1"},
+      {"SELECT down_to_one.NEXTVAL FROM dual",
+       "ORA-08004: sequence DOWN_TO_ONE.NEXTVAL goes below MINVALUE and cannot be instantiated"},
+      {"SELECT INTERVAL '1' DAY * INTERVAL '1' DAY FROM dual",
+       "ORA-00932: inconsistent datatypes: expected NUMBER got INTERVAL DAY TO SECOND"},
+  });
+}
+
+// A cursor variable opens for a query only: any other dynamic statement is refused before it runs.
+TEST_F(OracleAnswersTest, OpenForRefusesAStatementThatIsNoQuery) {
+  session_->Execute("INSERT INTO out_t VALUES (41)");
+  const std::string open = "DECLARE c SYS_REFCURSOR; BEGIN OPEN c FOR '";
+  Expect({
+      {open + "DELETE FROM out_t WHERE n = 41'; END;", "ORA-06539: target of OPEN must be a query\nORA-06512: at line 1"},
+      {open + "INSERT INTO out_t VALUES (42)'; END;", "ORA-06539: target of OPEN must be a query\nORA-06512: at line 1"},
+      {"SELECT n FROM out_t WHERE n IN (41, 42)", "41"},
+      {open + "SELECT n FROM out_t WHERE n = 41'; CLOSE c; END;", ""},
+  });
+  session_->Rollback();
+}
+
 // A grouped query reads groups only: what SQLite would answer from an arbitrary row is an error.
 TEST_F(OracleAnswersTest, GroupedQueriesReadOnlyGroups) {
   Expect({
