@@ -90,6 +90,7 @@ constexpr Entry kMessages[] = {
     {1418, "specified index does not exist"},
     {1422, "exact fetch returns more than requested number of rows"},
     {1426, "numeric overflow"},
+    {1427, "single-row subquery returns more than one row"},
     {1428, "argument '%s' is out of range"},
     {1430, "column being added already exists in table"},
     {1432, "public synonym to be dropped does not exist"},

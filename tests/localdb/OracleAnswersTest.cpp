@@ -362,6 +362,25 @@ TEST_F(OracleAnswersTest, SetOperatorsMatchTheirColumnsTypes) {
   });
 }
 
+// A subquery used as a value gives one row at most, of one column.
+TEST_F(OracleAnswersTest, ScalarSubqueriesGiveOneRow) {
+  const std::string tooMany = "ORA-01427: single-row subquery returns more than one row";
+  Expect({
+      {"SELECT (SELECT name FROM tree_t WHERE parent_id = 1) FROM dual", tooMany},
+      {"SELECT COUNT(*) FROM tree_t WHERE id = (SELECT id FROM tree_t WHERE parent_id = 2)", tooMany},
+      {"UPDATE tree_t SET name = (SELECT name FROM tree_t WHERE parent_id = 1) WHERE id = 1", tooMany},
+      {"UPDATE tree_t SET (name, parent_id) = (SELECT name, parent_id FROM tree_t WHERE parent_id = 1) WHERE id = 1",
+       tooMany},
+      {"SELECT (SELECT id, name FROM tree_t WHERE id = 1) FROM dual", "ORA-00913: too many values"},
+      {"SELECT (SELECT name FROM tree_t WHERE id = 4) FROM dual", "ZED"},
+      {"SELECT NVL((SELECT name FROM tree_t WHERE id = 99), 'none') FROM dual", "none"},
+      {"SELECT id, (SELECT COUNT(*) FROM tree_t c WHERE c.parent_id = p.id) FROM tree_t p WHERE id <= 3 ORDER BY id",
+       "1,2;2,2;3,1"},
+      {"SELECT (SELECT MAX(id) FROM tree_t HAVING MAX(id) > 10) FROM dual", "NULL"},
+      {"SELECT name FROM tree_t WHERE id = 1", "KING"},
+  });
+}
+
 // A MERGE updates each target row from one source row: several matching ones are an error.
 TEST_F(OracleAnswersTest, MergeNeedsOneSourceRowPerTargetRow) {
   EXPECT_EQ(Answer("MERGE INTO tree_t t USING (SELECT 2 id, 'X' nm FROM dual UNION ALL SELECT 2, 'Y' FROM dual) s "
