@@ -131,6 +131,7 @@ constexpr Entry kMessages[] = {
     {1785, "ORDER BY item must be the number of a SELECT-list expression"},
     {1789, "query block has incorrect number of result columns"},
     {1790, "expression must have same datatype as corresponding expression"},
+    {1791, "not a SELECTed expression"},
     {1795, "maximum number of expressions in a list is 1000"},
     {1810, "format code appears twice"},
     {1820, "format code cannot appear in date input format"},

@@ -362,6 +362,21 @@ TEST_F(OracleAnswersTest, SetOperatorsMatchTheirColumnsTypes) {
   });
 }
 
+// Rows made distinct sort by what they hold.
+TEST_F(OracleAnswersTest, DistinctRowsSortBySelectedExpressions) {
+  const std::string notSelected = "ORA-01791: not a SELECTed expression";
+  Expect({
+      {"SELECT DISTINCT parent_id FROM tree_t ORDER BY name", notSelected},
+      {"SELECT DISTINCT parent_id FROM tree_t ORDER BY parent_id + 1", notSelected},
+      {"SELECT DISTINCT parent_id, COUNT(*) FROM tree_t GROUP BY parent_id ORDER BY MAX(id)", notSelected},
+      {"SELECT DISTINCT parent_id FROM tree_t t ORDER BY t.parent_id DESC NULLS LAST", "3;2;1;NULL"},
+      {"SELECT DISTINCT parent_id p FROM tree_t ORDER BY p NULLS FIRST", "NULL;1;2;3"},
+      {"SELECT DISTINCT parent_id + 1 FROM tree_t ORDER BY parent_id + 1", "2;3;4;NULL"},
+      {"SELECT DISTINCT * FROM tree_t WHERE id < 3 ORDER BY name", "1,NULL,KING;2,1,SMITH"},
+      {"SELECT DISTINCT parent_id, COUNT(*) FROM tree_t GROUP BY parent_id ORDER BY COUNT(*), 1", "3,1;NULL,1;1,2;2,2"},
+  });
+}
+
 // A subquery used as a value gives one row at most, of one column.
 TEST_F(OracleAnswersTest, ScalarSubqueriesGiveOneRow) {
   const std::string tooMany = "ORA-01427: single-row subquery returns more than one row";
