@@ -242,7 +242,7 @@ Interpreter::Flow Interpreter::Run(const Stmt& s) {
       c->rows.reset();
       return Flow::Normal;
     }
-    default: throw PlsqlError(6550, "line " + std::to_string(s.line) + ", column 1:\nPLS-00999: implementation restriction (may be temporary) statement not supported");
+    default: throw CompileError(s.line, ora::PlsText(999, {"statement not supported"}));
   }
 }
 
@@ -322,7 +322,7 @@ Interpreter::Flow Interpreter::RunCursorFor(const LoopStmt& s) {
     rows = OpenQuery(*s.query, {});
   } else {
     CursorState* c = FindCursor(*s.cursor);
-    if (!c->decl) throw PlsqlError(6550, "PLS-00382: expression is of wrong type");
+    if (!c->decl) throw PlsqlError(6550, ora::PlsText(382));
     if (c->rows) throw PlsqlError(6511);
     rows = OpenDeclared(*c, *s.cursor);
     // WHERE CURRENT OF the cursor inside the loop means the loop's row.
@@ -350,7 +350,7 @@ Interpreter::Flow Interpreter::RunCursorFor(const LoopStmt& s) {
 
 void Interpreter::RunRaise(const RaiseStmt& s) {
   if (s.exception.empty()) {
-    if (handling_.empty()) throw PlsqlError(6550, "PLS-00367: a RAISE statement with no exception name must be inside an exception handler");
+    if (handling_.empty()) throw PlsqlError(6550, ora::PlsText(367));
     PlsqlError again(*handling_.back());
     again.backtrace.clear();
     again.lineRecorded = false;
@@ -363,7 +363,7 @@ void Interpreter::RunRaise(const RaiseStmt& s) {
 }
 
 void Interpreter::Undeclared(const std::string& name) const {
-  throw PlsqlError(6550, "line " + std::to_string(stack_.back().line) + ", column 1:\nPLS-00201: identifier '" + name + "' must be declared");
+  throw CompileError(stack_.back().line, ora::PlsText(201, {name}));
 }
 
 }  // namespace localdb::plsql

@@ -165,7 +165,7 @@ Sql ScaledInterval(BinaryOp op, const Sql& left, const Sql& right) {
     const std::string got = IsDate(factor)     ? (factor.type == OraType::Date ? "DATE" : "TIMESTAMP")
                             : yearToMonth ? "INTERVAL YEAR TO MONTH"
                                           : "INTERVAL DAY TO SECOND";
-    throw DbError(932, "inconsistent datatypes: expected NUMBER got " + got);
+    throw DbError(932, {"NUMBER", got});
   }
   return Typed("ora_interval_scale(" + interval.text + ", " + factor.text + ", " +
                    (op == BinaryOp::Divide ? "1" : "0") + ")",
@@ -678,7 +678,7 @@ Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
           // A simple CASE compares values of one type: text and numbers do not mix.
           const bool character = IsText(*operand);
           if ((character && value.type == OraType::Number) || (operand->type == OraType::Number && IsText(value)))
-            throw DbError(932, std::string("inconsistent datatypes: expected ") + (character ? "CHAR got NUMBER" : "NUMBER got CHAR"),
+            throw DbError(932, {character ? "CHAR" : "NUMBER", character ? "NUMBER" : "CHAR"},
                           static_cast<int>(when.when->span.begin));
           value = Comparison(BinaryOp::Eq, c.operand.get(), *operand, when.when.get(), value);
         }

@@ -58,6 +58,8 @@ struct QuerySql {
   std::vector<ColumnDescription> columns;
   // The SELECTs of the compound the text is (1 when it is not a chain of set operations).
   int compoundTerms = 1;
+  // The type each column's values are known to have; none where a NULL or a bind leaves it open.
+  std::vector<std::optional<OraType>> valueTypes;
 };
 
 class Translator {
