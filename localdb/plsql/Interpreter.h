@@ -196,6 +196,9 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   Datum Arithmetic(sqllang::BinaryOp op, const Datum& a, const Datum& b);
   Datum IntervalArithmetic(sqllang::BinaryOp op, const Datum& a, const Datum& b);
   Datum Compare(sqllang::BinaryOp op, const Datum& a, const Datum& b);
+  // A comparison of two operands of it: CHAR values and text literals compare blank-padded.
+  Datum CompareOperands(const sqllang::BinaryExpr& e, const Datum& a, const Datum& b);
+  bool CharTyped(const sqllang::Expr& e) const;
   Datum EvalCase(const sqllang::CaseExpr& e);
   Datum EvalLiteral(const sqllang::LiteralExpr& e);
   Datum EvalAttribute(const sqllang::AttributeExpr& e);

@@ -238,6 +238,7 @@ class QueryBlockTranslator {
       if (block_.having) select += " HAVING " + t_.Expr(*block_.having, scope_).text;
     }
     for (const ColumnDescription& c : result.columns) scope_.labels.push_back(c.name);
+    if (order && block_.quantifier == SetQuantifier::Distinct) CheckDistinctOrder(*order);
     if (order) select += " " + t_.OrderItems(*order, scope_);
     if (limit) select += LimitFirst(*limit);
     result.text = std::move(select);
@@ -570,6 +571,7 @@ class QueryBlockTranslator {
     auto add = [&](const std::string& sql, const std::string& label, const ColumnType& type, bool nullable,
                    std::optional<OraType> valueType) {
       valueTypes.push_back(valueType);
+      selected_.push_back(sql);
       select += (first ? "" : ", ") + sql + " AS " + SqlName(label);
       first = false;
       ColumnDescription column;
@@ -598,9 +600,26 @@ class QueryBlockTranslator {
     }
   }
 
+  // Rows made distinct can only be sorted by what they hold: a select-list position, label or
+  // expression (ORA-01791 otherwise).
+  void CheckDistinctOrder(const std::vector<OrderItem>& order) {
+    for (const OrderItem& item : order) {
+      auto* literal = TryAs<LiteralExpr>(item.expr.get());
+      auto* ref = TryAs<ColumnRefExpr>(item.expr.get());
+      if (literal && literal->literal == LiteralKind::Number) continue;
+      if (ref && ref->parts.size() == 1 &&
+          std::find(scope_.labels.begin(), scope_.labels.end(), ref->parts[0].name) != scope_.labels.end())
+        continue;
+      const std::string sql = t_.Expr(*item.expr, scope_).text;
+      if (std::find(selected_.begin(), selected_.end(), sql) == selected_.end())
+        throw DbError(1791, static_cast<int>(item.expr->span.begin));
+    }
+  }
+
   Translator& t_;
   const QueryBlock& block_;
   Scope scope_;
+  std::vector<std::string> selected_;  // the select list's columns as SQLite reads them
   std::vector<size_t> firstItem_;  // first scope item of each FROM position
   std::vector<const sqllang::Expr*> hidden_;
 };

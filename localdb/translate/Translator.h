@@ -194,6 +194,9 @@ std::string SqlString(std::string_view text);
 std::string JoinedRun(const std::vector<std::string>& operands, const char* op);
 // A SQLite identifier.
 std::string SqlName(std::string_view name);
+// The value of column in the one row from gives, NULL when it gives none: a subquery used as a
+// value. More than one row is ORA-01427 (SQLite would take the first).
+std::string SingleRowValue(const std::string& from, const std::string& column);
 // The parts of a dotted name, as written.
 std::vector<std::string> Parts(const std::vector<sqllang::Identifier>& name);
 std::vector<std::string> Parts(const sqllang::ObjectName& name);

@@ -362,6 +362,40 @@ TEST_F(OracleAnswersTest, SetOperatorsMatchTheirColumnsTypes) {
   });
 }
 
+// Rows made distinct sort by what they hold.
+TEST_F(OracleAnswersTest, DistinctRowsSortBySelectedExpressions) {
+  const std::string notSelected = "ORA-01791: not a SELECTed expression";
+  Expect({
+      {"SELECT DISTINCT parent_id FROM tree_t ORDER BY name", notSelected},
+      {"SELECT DISTINCT parent_id FROM tree_t ORDER BY parent_id + 1", notSelected},
+      {"SELECT DISTINCT parent_id, COUNT(*) FROM tree_t GROUP BY parent_id ORDER BY MAX(id)", notSelected},
+      {"SELECT DISTINCT parent_id FROM tree_t t ORDER BY t.parent_id DESC NULLS LAST", "3;2;1;NULL"},
+      {"SELECT DISTINCT parent_id p FROM tree_t ORDER BY p NULLS FIRST", "NULL;1;2;3"},
+      {"SELECT DISTINCT parent_id + 1 FROM tree_t ORDER BY parent_id + 1", "2;3;4;NULL"},
+      {"SELECT DISTINCT * FROM tree_t WHERE id < 3 ORDER BY name", "1,NULL,KING;2,1,SMITH"},
+      {"SELECT DISTINCT parent_id, COUNT(*) FROM tree_t GROUP BY parent_id ORDER BY COUNT(*), 1", "3,1;NULL,1;1,2;2,2"},
+  });
+}
+
+// A subquery used as a value gives one row at most, of one column.
+TEST_F(OracleAnswersTest, ScalarSubqueriesGiveOneRow) {
+  const std::string tooMany = "ORA-01427: single-row subquery returns more than one row";
+  Expect({
+      {"SELECT (SELECT name FROM tree_t WHERE parent_id = 1) FROM dual", tooMany},
+      {"SELECT COUNT(*) FROM tree_t WHERE id = (SELECT id FROM tree_t WHERE parent_id = 2)", tooMany},
+      {"UPDATE tree_t SET name = (SELECT name FROM tree_t WHERE parent_id = 1) WHERE id = 1", tooMany},
+      {"UPDATE tree_t SET (name, parent_id) = (SELECT name, parent_id FROM tree_t WHERE parent_id = 1) WHERE id = 1",
+       tooMany},
+      {"SELECT (SELECT id, name FROM tree_t WHERE id = 1) FROM dual", "ORA-00913: too many values"},
+      {"SELECT (SELECT name FROM tree_t WHERE id = 4) FROM dual", "ZED"},
+      {"SELECT NVL((SELECT name FROM tree_t WHERE id = 99), 'none') FROM dual", "none"},
+      {"SELECT id, (SELECT COUNT(*) FROM tree_t c WHERE c.parent_id = p.id) FROM tree_t p WHERE id <= 3 ORDER BY id",
+       "1,2;2,2;3,1"},
+      {"SELECT (SELECT MAX(id) FROM tree_t HAVING MAX(id) > 10) FROM dual", "NULL"},
+      {"SELECT name FROM tree_t WHERE id = 1", "KING"},
+  });
+}
+
 // A MERGE updates each target row from one source row: several matching ones are an error.
 TEST_F(OracleAnswersTest, MergeNeedsOneSourceRowPerTargetRow) {
   EXPECT_EQ(Answer("MERGE INTO tree_t t USING (SELECT 2 id, 'X' nm FROM dual UNION ALL SELECT 2, 'Y' FROM dual) s "
