@@ -87,8 +87,8 @@ public:
   }
 
   // Places the columns at `left` (column) and the tables in each from `top`, at first at their
-  // Tops times `scale`, then by sweeps toward the mean height of their parents and of their
-  // children in other columns.
+  // Tops times `scale`, then by sweeps over the columns, rightward and leftward in turn, toward
+  // the mean height of their parents and children in other columns.
   template <class Left>
   void Place(int top, int height, double scale, Left left) {
     std::vector<QList<TErTable*>> columns(m_stack.size());
@@ -108,12 +108,12 @@ public:
     };
     for (size_t c = 0; c < columns.size(); ++c) place(columns[c], int(c));
     for (int sweep = 0; sweep < Sweeps; ++sweep) {
-      const bool towardParents = sweep % 2 == 0;
+      const bool rightward = sweep % 2 == 0;
       for (size_t k = 0; k < columns.size(); ++k) {
-        const size_t c = towardParents ? k : columns.size() - 1 - k;
+        const size_t c = rightward ? k : columns.size() - 1 - k;
         for (const TErTable* t : columns[c]) {
           const int i = m_index.value(t);
-          if (const auto mean = MeanNeighbourTop(i, towardParents)) wish[size_t(i)] = *mean - top;
+          if (const auto mean = MeanNeighbourTop(i)) wish[size_t(i)] = *mean - top;
         }
         place(columns[c], int(c));
       }
@@ -151,19 +151,20 @@ private:
     return column;
   }
 
-  // The Top that puts the middle of table `i` at the mean middle of its parents (or children) in
+  // The Top that puts the middle of table `i` at the mean middle of its parents and children in
   // other columns; none when it has no such neighbour.
-  std::optional<double> MeanNeighbourTop(int i, bool parents) const {
+  std::optional<double> MeanNeighbourTop(int i) const {
     const TErTable* t = m_tables[i];
     double sum = 0;
     int count = 0;
-    for (const TErRelation* r : parents ? t->ParentRelations : t->ChildRelations) {
-      const TErTable* other = parents ? r->Parent : r->Child;
+    const auto add = [&](const TErTable* other) {
       const int j = m_index.value(other, -1);
-      if (j < 0 || m_column[size_t(j)] == m_column[size_t(i)]) continue;
+      if (j < 0 || m_column[size_t(j)] == m_column[size_t(i)]) return;
       sum += other->Shape.Top + other->Shape.Height / 2.0;
       ++count;
-    }
+    };
+    for (const TErRelation* r : t->ParentRelations) add(r->Parent);
+    for (const TErRelation* r : t->ChildRelations) add(r->Child);
     if (count == 0) return std::nullopt;
     return sum / count - t->Shape.Height / 2.0;
   }
