@@ -38,10 +38,8 @@ void TPaintedPicture::Paint(QPainter& painter, const QRectF& bounds, const QByte
     m_fraction = fraction;
     m_hints = painter.renderHints();
   }
-  painter.save();
-  painter.resetTransform();
-  painter.drawImage(pixel, m_picture);
-  painter.restore();
+  // The painter only moves: the corner less the fraction is the device pixel the picture starts at.
+  painter.drawImage(bounds.topLeft() - fraction, m_picture);
 }
 
 }  // namespace components
