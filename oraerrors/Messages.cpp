@@ -13,10 +13,12 @@ struct Entry {
 
 // Sorted by code; the texts are the server's own, "%s" where it fills in an argument.
 constexpr Entry kMessages[] = {
+    {0, "normal, successful completion"},
     {1, "unique constraint (%s.%s) violated"},
     {36, "maximum number of recursive SQL levels (%s) exceeded"},
     {51, "timeout occurred while waiting for a resource"},
     {54, "resource busy and acquire with NOWAIT specified or timeout expired"},
+    {96, "invalid value %s for parameter %s, must be from among %s"},
     {600, "internal error code, arguments: [%s]"},
     {900, "invalid SQL statement"},
     {901, "invalid CREATE command"},
@@ -42,7 +44,7 @@ constexpr Entry kMessages[] = {
     {927, "missing equal sign"},
     {928, "missing SELECT keyword"},
     {931, "missing identifier"},
-    {932, "inconsistent datatypes"},
+    {932, "inconsistent datatypes: expected %s got %s"},
     {933, "SQL command not properly ended"},
     {934, "group function is not allowed here"},
     {936, "missing expression"},
@@ -74,7 +76,10 @@ constexpr Entry kMessages[] = {
     {1031, "insufficient privileges"},
     {1034, "ORACLE not available"},
     {1036, "illegal variable name/number"},
-    {1086, "savepoint never established in this session or is invalid"},
+    {1045, "user %s lacks CREATE SESSION privilege; logon denied"},
+    {1086, "savepoint '%s' never established in this session or is invalid"},
+    {1110, "data file %s: '%s'"},
+    {1200, "actual file size of %s is smaller than correct size of %s blocks"},
     {1400, "cannot insert NULL into (%s)"},
     {1403, "no data found"},
     {1405, "fetched column value is NULL"},
@@ -85,6 +90,7 @@ constexpr Entry kMessages[] = {
     {1418, "specified index does not exist"},
     {1422, "exact fetch returns more than requested number of rows"},
     {1426, "numeric overflow"},
+    {1427, "single-row subquery returns more than one row"},
     {1428, "argument '%s' is out of range"},
     {1430, "column being added already exists in table"},
     {1432, "public synonym to be dropped does not exist"},
@@ -106,6 +112,7 @@ constexpr Entry kMessages[] = {
     {1481, "invalid number format model"},
     {1484, "arrays can only be bound to PL/SQL statements"},
     {1489, "result of string concatenation is too long"},
+    {1534, "rollback segment '%s' doesn't exist"},
     {1722, "invalid number"},
     {1727, "numeric precision specifier is out of range (1 to 38)"},
     {1728, "numeric scale specifier is out of range (-84 to 127)"},
@@ -123,6 +130,8 @@ constexpr Entry kMessages[] = {
     {1780, "string literal required"},
     {1785, "ORDER BY item must be the number of a SELECT-list expression"},
     {1789, "query block has incorrect number of result columns"},
+    {1790, "expression must have same datatype as corresponding expression"},
+    {1791, "not a SELECTed expression"},
     {1795, "maximum number of expressions in a list is 1000"},
     {1810, "format code appears twice"},
     {1820, "format code cannot appear in date input format"},
@@ -151,6 +160,9 @@ constexpr Entry kMessages[] = {
     {1917, "user or role '%s' does not exist"},
     {1918, "user '%s' does not exist"},
     {1919, "role '%s' does not exist"},
+    {1920, "user name '%s' conflicts with another user or role name"},
+    {1921, "role name '%s' conflicts with another user or role name"},
+    {1922, "CASCADE must be specified to drop '%s'"},
     {1924, "role not granted or does not exist"},
     {1927, "cannot REVOKE privileges you did not grant"},
     {1935, "missing user or role name"},
@@ -169,6 +181,7 @@ constexpr Entry kMessages[] = {
     {2266, "unique/primary keys in table referenced by enabled foreign keys"},
     {2270, "no matching unique or primary key for this column-list"},
     {2273, "this unique/primary key is referenced by some foreign keys"},
+    {2287, "sequence number not allowed here"},
     {2289, "sequence does not exist"},
     {2290, "check constraint (%s.%s) violated"},
     {2291, "integrity constraint (%s.%s) violated - parent key not found"},
@@ -179,9 +192,12 @@ constexpr Entry kMessages[] = {
     {2299, "cannot validate - duplicate keys found"},
     {2376, "invalid or redundant resource"},
     {2377, "invalid resource limit"},
+    {2379, "profile %s already exists"},
     {2380, "profile %s does not exist"},
     {2381, "cannot drop PUBLIC_DEFAULT profile"},
+    {2382, "profile %s has users assigned, cannot drop without CASCADE"},
     {2429, "cannot drop index used for enforcement of unique/primary key"},
+    {2431, "cannot disable constraint (%s) - no such constraint"},
     {2443, "Cannot drop constraint  - nonexistent constraint"},
     {2447, "cannot defer a constraint that is not deferrable"},
     {2448, "constraint does not exist"},
@@ -191,24 +207,35 @@ constexpr Entry kMessages[] = {
     {3290, "Invalid truncate command - missing CLUSTER or TABLE keyword"},
     {4030, "out of process memory when trying to allocate %s bytes (%s,%s)"},
     {4043, "object %s does not exist"},
+    {4061, "existing state of %s has been invalidated"},
+    {4063, "%s has errors"},
+    {4067, "not executed, %s does not exist"},
+    {4068, "existing state of packages%s%s%s has been discarded"},
+    {4088, "error during execution of trigger '%s'"},
+    {4091, "table %s is mutating, trigger/function may not see it"},
+    {4098, "trigger '%s.%s' is invalid and failed re-validation"},
     {6500, "PL/SQL: storage error"},
     {6501, "PL/SQL: program error"},
-    {6502, "PL/SQL: numeric or value error"},
+    {6502, "PL/SQL: numeric or value error%s"},
     {6504, "PL/SQL: Return types of Result Set variables or query do not match"},
     {6510, "PL/SQL: unhandled user-defined exception"},
     {6511, "PL/SQL: cursor already open"},
+    {6512, "at %sline %s"},
     {6513, "PL/SQL: index for PL/SQL table out of range for host language array"},
     {6519, "active autonomous transaction detected and rolled back"},
     {6530, "Reference to uninitialized composite"},
     {6531, "Reference to uninitialized collection"},
     {6532, "Subscript outside of limit"},
     {6533, "Subscript beyond count"},
+    {6539, "target of OPEN must be a query"},
     {6547, "RETURNING clause must be used with INSERT, UPDATE, or DELETE statements"},
     {6550, "line %s, column %s:\n%s"},
+    {6575, "Package or function %s is in an invalid state"},
     {6576, "not a valid function or procedure name"},
     {6592, "CASE not found while executing CASE statement"},
+    {7443, "function %s not found"},
     {8002, "sequence CURRVAL is not yet defined in this session"},
-    {8004, "sequence NEXTVAL exceeds MAXVALUE and cannot be instantiated"},
+    {8004, "sequence %s.NEXTVAL %s %sVALUE and cannot be instantiated"},
     {12154, "TNS:could not resolve the connect identifier specified"},
     {12505, "TNS:listener does not currently know of SID given in connect descriptor"},
     {12514, "TNS:listener does not currently know of service requested in connect descriptor"},
@@ -221,6 +248,7 @@ constexpr Entry kMessages[] = {
     {12728, "invalid range in regular expression"},
     {12729, "invalid character class in regular expression"},
     {12899, "value too large for column %s (actual: %s, maximum: %s)"},
+    {21000, "error number argument to raise_application_error of %s%s is out of range"},
     {22275, "invalid LOB locator specified"},
     {22816, "unsupported feature with RETURNING clause"},
     {22905, "cannot access rows from a non-nested table item"},
@@ -235,6 +263,7 @@ constexpr Entry kMessages[] = {
     {25137, "Data value out of range"},
     {28000, "the account is locked"},
     {28001, "the password has expired"},
+    {28002, "the password will expire within %s days"},
     {28003, "password verification for the specified password failed"},
     {28007, "the password cannot be reused"},
     {28008, "invalid old password"},
@@ -245,22 +274,58 @@ constexpr Entry kMessages[] = {
     {30076, "invalid extract field for extract source"},
     {30088, "datetime/interval precision is out of range"},
     {30483, "window  functions are not allowed here"},
+    {30484, "missing window specification for this function"},
     {30486, "invalid window aggregation group in the window specification"},
+    {30487, "ORDER BY not allowed here"},
     {30625, "method dispatch on NULL SELF argument is disallowed"},
     {30926, "unable to get a stable set of rows in the source tables"},
     {30929, "ORDER SIBLINGS BY clause not allowed here"},
     {30930, "NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudocolumn"},
+    {38104, "Columns referenced in the ON Clause cannot be updated: %s"},
+    {56901, "non-constant expression is not allowed for pivot|unpivot values"},
+    {56902, "expect aggregate function inside pivot operation"},
 };
 
-static_assert(std::is_sorted(std::begin(kMessages), std::end(kMessages),
-                             [](const Entry& a, const Entry& b) { return a.code < b.code; }));
+// Sorted by code; the PL/SQL compiler's own texts, "%s" where it fills in an argument.
+constexpr Entry kPlsMessages[] = {
+    {49, "bad bind variable '%s'"},
+    {103, "%s"},
+    {201, "identifier '%s' must be declared"},
+    {222, "no function with name '%s' exists in this scope"},
+    {302, "component '%s' must be declared"},
+    {304, "cannot compile body of '%s' without its specification"},
+    {306, "wrong number or types of arguments in call to '%s'"},
+    {307, "too many declarations of '%s' match this call"},
+    {311, "the declaration of \"%s\" is incomplete or malformed"},
+    {328, "A subprogram body must be defined for the forward declaration of %s."},
+    {363, "expression '%s' cannot be used as an assignment target"},
+    {367, "a RAISE statement with no exception name must be inside an exception handler"},
+    {382, "expression is of wrong type"},
+    {394, "wrong number of values in the INTO list of a FETCH statement"},
+    {404, "cursor '%s' must be declared with FOR UPDATE to use with CURRENT OF"},
+    {497, "cannot mix between single row and multi-row (BULK) in INTO list"},
+    {642, "local collection types not allowed in SQL statements"},
+    {905, "object %s is invalid"},
+    {999, "implementation restriction (may be temporary) %s"},
+};
+
+template <std::size_t N>
+constexpr bool Sorted(const Entry (&table)[N]) {
+  return std::is_sorted(std::begin(table), std::end(table), [](const Entry& a, const Entry& b) { return a.code < b.code; });
+}
+static_assert(Sorted(kMessages) && Sorted(kPlsMessages));
+
+template <std::size_t N>
+std::string_view Find(const Entry (&table)[N], int code) {
+  const Entry* at = std::lower_bound(std::begin(table), std::end(table), code,
+                                     [](const Entry& e, int c) { return e.code < c; });
+  return at != std::end(table) && at->code == code ? at->text : std::string_view();
+}
 
 }  // namespace
 
-std::string_view MessageTemplate(int code) {
-  const Entry* at = std::lower_bound(std::begin(kMessages), std::end(kMessages), code,
-                                     [](const Entry& e, int c) { return e.code < c; });
-  return at != std::end(kMessages) && at->code == code ? at->text : std::string_view();
-}
+std::string_view MessageTemplate(int code) { return Find(kMessages, code); }
+
+std::string_view PlsTemplate(int code) { return Find(kPlsMessages, code); }
 
 }  // namespace ora

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 namespace ora {
+namespace {
 
-std::string Message(int code, std::initializer_list<std::string_view> args) {
-  const std::string_view pattern = MessageTemplate(code);
+std::string Filled(std::string_view pattern, std::initializer_list<std::string_view> args) {
   std::string text;
   text.reserve(pattern.size() + 32);
   const std::string_view* next = args.begin();
@@ -18,6 +18,18 @@ std::string Message(int code, std::initializer_list<std::string_view> args) {
     }
   }
   return text;
+}
+
+}  // namespace
+
+std::string Message(int code, std::initializer_list<std::string_view> args) {
+  return Filled(MessageTemplate(code), args);
+}
+
+std::string PlsText(int code, std::initializer_list<std::string_view> args) {
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "PLS-%05d: ", code);
+  return std::string(prefix).append(Filled(PlsTemplate(code), args));
 }
 
 std::string FormatError(int code, std::string_view message) {

@@ -95,4 +95,10 @@ std::string ErrorText(int code, std::initializer_list<std::string_view> args = {
 // The code of a text that starts with "ORA-nnnnn:", else nothing.
 std::optional<int> ParseErrorCode(std::string_view text);
 
+// The PL/SQL compiler's messages, a table of their own (PLS codes overlap ORA codes).
+// Its template for code; "" for a code the table does not hold.
+std::string_view PlsTemplate(int code);
+// "PLS-nnnnn: message" with the arguments filled in as Message fills them.
+std::string PlsText(int code, std::initializer_list<std::string_view> args = {});
+
 }  // namespace ora

@@ -173,7 +173,7 @@ struct OrderItem : Node {
 struct OverClause : Node {
   std::vector<ExprPtr> partitionBy;
   std::vector<OrderItem> orderBy;
-  std::string frame;  // the ROWS/RANGE clause as written, empty when absent
+  std::vector<std::string> frame;  // the ROWS/RANGE clause's tokens as written, empty when absent
 };
 
 struct Argument : Node {

@@ -156,7 +156,7 @@ void Printer::Call(const FunctionCallExpr& e) {
       if (!e.over->partitionBy.empty()) out += ' ';
       OrderBy(e.over->orderBy);
     }
-    if (!e.over->frame.empty()) out += " " + e.over->frame;
+    for (const std::string& token : e.over->frame) out += " " + token;
     out += ')';
   }
 }

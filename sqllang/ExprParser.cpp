@@ -453,13 +453,12 @@ std::unique_ptr<OverClause> ExprParser::ParseOver() {
     over->orderBy = ParseOrderByItems();
   }
   if (cur_.IsWord("ROWS") || cur_.IsWord("RANGE")) {
-    // The window frame is kept as its tokens joined by blanks (comments dropped).
+    // The window frame is kept as its tokens (comments dropped).
     int depth = 0;
     while (!cur_.AtEnd() && !(depth == 0 && cur_.IsOp(Op::RParen))) {
       if (cur_.IsOp(Op::LParen)) ++depth;
       if (cur_.IsOp(Op::RParen)) --depth;
-      if (!over->frame.empty()) over->frame += ' ';
-      over->frame += cur_.Take().text;
+      over->frame.emplace_back(cur_.Take().text);
     }
   }
   cur_.ExpectOp(Op::RParen, ora::kMissingRightParen);

@@ -87,7 +87,7 @@ void Children(const sqllang::Expr& e, OnExpr&& onExpr, OnQuery&& onQuery) {
 }  // namespace
 
 void Checker::Undeclared(const std::vector<Identifier>& parts, size_t count) {
-  Fail(parts[0].span.begin, 201, "PLS-00201: identifier '" + Joined(parts, count) + "' must be declared");
+  Fail(parts[0].span.begin, 201, ora::PlsText(201, {Joined(parts, count)}));
 }
 
 void Checker::Expr(const sqllang::Expr& e) {
@@ -129,7 +129,7 @@ void Checker::Name(const std::vector<Identifier>& parts, const std::vector<Argum
   const std::string& first = parts[0].name;
   if (const Declared* d = scope_->Find(first)) {
     if (target && parts.size() == 1 && (d->kind == Kind::Constant || d->kind == Kind::InParameter))
-      Fail(parts[0].span.begin, 363, "PLS-00363: expression '" + first + "' cannot be used as an assignment target");
+      Fail(parts[0].span.begin, 363, ora::PlsText(363, {first}));
     if (d->kind == Kind::Subprogram && parts.size() == 1 && !target) {
       std::vector<std::vector<PackageMembers::Param>> overloads;
       for (const SubprogramHeading* h : d->overloads) {
@@ -159,7 +159,7 @@ void Checker::Stored(const SchemaObject& object, const std::vector<Identifier>& 
   const bool unit = object.type == "PACKAGE" || object.type == "PROCEDURE" || object.type == "FUNCTION";
   if (!unit || (object.owner == "SYS" && names_.IsNativePackage(object.name)) || object.id == self_) return;
   if (!object.valid && !session_.CompileUnit(object.id))
-    Fail(parts[0].span.begin, 905, "PLS-00905: object " + object.owner + "." + object.name + " is invalid");
+    Fail(parts[0].span.begin, 905, ora::PlsText(905, {object.owner + "." + object.name}));
   const PackageMembers* members = names_.Members(object);
   if (!members) return;
   if (object.type != "PACKAGE") {
@@ -175,10 +175,10 @@ void Checker::Stored(const SchemaObject& object, const std::vector<Identifier>& 
   }
   if (members->items.count(member.name)) {
     if (target && parts.size() == used + 1 && members->constants.count(member.name))
-      Fail(parts[0].span.begin, 363, "PLS-00363: expression '" + Joined(parts, used + 1) + "' cannot be used as an assignment target");
+      Fail(parts[0].span.begin, 363, ora::PlsText(363, {Joined(parts, used + 1)}));
     return;
   }
-  Fail(member.span.begin, 302, "PLS-00302: component '" + member.name + "' must be declared");
+  Fail(member.span.begin, 302, ora::PlsText(302, {member.name}));
 }
 
 void Checker::Arguments(const std::vector<std::vector<PackageMembers::Param>>& overloads, const std::vector<Argument>* args,
@@ -205,7 +205,7 @@ void Checker::Arguments(const std::vector<std::vector<PackageMembers::Param>>& o
     return true;
   };
   if (std::any_of(overloads.begin(), overloads.end(), fits)) return;
-  Fail(name.span.begin, 306, "PLS-00306: wrong number or types of arguments in call to '" + name.name + "'");
+  Fail(name.span.begin, 306, ora::PlsText(306, {name.name}));
 }
 
 }  // namespace localdb::compile

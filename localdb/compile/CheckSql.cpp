@@ -98,7 +98,7 @@ void Checker::Table(const TableRef& table, const std::set<std::string>& names) {
         result_.uses.insert(object->id);
         return;
       }
-      Fail(name.name.span.begin, 942, "PL/SQL: ORA-00942: table or view does not exist");
+      Fail(name.name.span.begin, 942, "PL/SQL: " + ora::ErrorText(942));
     }
     case TableRefKind::Derived:
       if (As<DerivedTable>(table).query) Query(*As<DerivedTable>(table).query, names);

@@ -77,9 +77,8 @@ void Checker::SqlNames(const sqllang::Node& statement, const sqllang::Node* into
       continue;
     if (declared->localCollection && i >= 2 && tokens[i - 1].Is(Op::LParen) && tokens[i - 2].kind == TokenKind::Word &&
         ToUpperAscii(tokens[i - 2].text) == "TABLE") {
-      Report(statement.span.begin + t.begin, 642, "PLS-00642: local collection types not allowed in SQL statements");
-      Fail(statement.span.begin + tokens[i - 2].begin, 22905,
-           "PL/SQL: ORA-22905: cannot access rows from a non-nested table item");
+      Report(statement.span.begin + t.begin, 642, ora::PlsText(642));
+      Fail(statement.span.begin + tokens[i - 2].begin, 22905,"PL/SQL: " + ora::ErrorText(22905));
     }
     // The variable, an element of it and the fields after either are one value.
     size_t last = i;
@@ -114,7 +113,7 @@ void Checker::SqlNames(const sqllang::Node& statement, const sqllang::Node* into
       const std::string name = ToUpperAscii(part->text);
       if (scope_->Find(name) || labels_.count(name) || names_.Object(nullptr, name) || names_.IsSchema(name)) return;
     }
-    Fail(at, 904, "PL/SQL: ORA-00904: " + e.Message());
+    Fail(at, 904, "PL/SQL: " + ora::FormatError(904, e.Message()));
   } catch (const std::exception&) {
   }
 }

@@ -78,7 +78,7 @@ void Checker::Unit(const sqllang::plsql::Unit& unit) {
   scope_ = nullptr;
   for (const GotoStmt* g : gotos_)
     if (!labels_.count(g->label.name)) {
-      Report(g->label.span.begin, 201, "PLS-00201: identifier '" + g->label.name + "' must be declared");
+      Report(g->label.span.begin, 201, ora::PlsText(201, {g->label.name}));
       Report(g->span.begin, 0, "PL/SQL: Statement ignored");
     }
 }
@@ -120,14 +120,14 @@ std::optional<SchemaObject> Checker::Specification(const sqllang::plsql::Unit& u
   const std::string owner = unit.name->schema ? unit.name->schema->name : session_.CurrentSchema();
   std::optional<SchemaObject> spec = names_.Object(&owner, name);
   if (!spec || spec->type != type) {
-    Report(unit.name->name.span.begin, 201, "PLS-00201: identifier '" + name + "' must be declared");
-    Report(unit.name->name.span.begin, 304, "PLS-00304: cannot compile body of '" + name + "' without its specification");
+    Report(unit.name->name.span.begin, 201, ora::PlsText(201, {name}));
+    Report(unit.name->name.span.begin, 304, ora::PlsText(304, {name}));
     Terminated();
     return std::nullopt;
   }
   result_.uses.insert(spec->id);
   if (!spec->valid) {
-    Report(unit.name->name.span.begin, 905, "PLS-00905: object " + spec->owner + "." + spec->name + " is invalid");
+    Report(unit.name->name.span.begin, 905, ora::PlsText(905, {spec->owner + "." + spec->name}));
     Terminated();
     return std::nullopt;
   }

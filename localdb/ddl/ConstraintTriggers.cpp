@@ -193,7 +193,7 @@ void ConstraintManager::TriggersOf(int64_t tableId) {
 
 void ConstraintManager::SetEnabled(const CatalogObject& table, const std::string& name, bool enable, int offset) {
   std::vector<ConstraintRow> rows = Load("table_object_id = ?1 AND constraint_name = " + SqlString(name), table.id);
-  if (rows.empty()) throw DbError(2431, "cannot disable constraint (" + name + ") - no such constraint", offset);
+  if (rows.empty()) throw DbError(2431, {name}, offset);
   ConstraintRow& row = rows.front();
   if (row.enabled == enable) return;
   row.enabled = enable;

@@ -228,7 +228,7 @@ void DropUser(Session& session, SchemaCatalog& catalog, const DropStatement& s) 
     owned.Bind(1, name);
     while (owned.Step()) ids.push_back(owned.Integer(0));
   }
-  if (!ids.empty() && !s.cascade) throw DbError(1922, "CASCADE must be specified to drop '" + name + "'");
+  if (!ids.empty() && !s.cascade) throw DbError(1922, {name});
   for (int64_t id : ids) {
     const std::optional<CatalogObject> object = catalog.FindById(id);
     if (!object) continue;  // gone with its table

@@ -64,9 +64,8 @@ void CheckDatabaseFileSize(const std::string& path) {
   }
   if (!state || !Short(*state)) return;
   const std::uintmax_t blocks = std::max<std::uintmax_t>(state->pages, state->size / state->pageSize + 1);
-  throw DbError(1200, "actual file size of " + std::to_string(state->size / state->pageSize) +
-                          " is smaller than correct size of " + std::to_string(blocks) + " blocks\nORA-01110: data file 1: '" +
-                          path + "'");
+  throw DbError(1200, ora::Message(1200, {std::to_string(state->size / state->pageSize), std::to_string(blocks)}) + "\n" +
+                          ora::ErrorText(1110, {"1", path}));
 }
 
 }  // namespace localdb

@@ -41,7 +41,7 @@ localdb::Number Value::ToNumber() const {
   if (IsBlob())
     if (auto number = DecodeLongNumber(AsBlob().data(), AsBlob().size())) return *number;
   if (IsNull()) return localdb::Number::Of(int64_t{0});
-  throw ServerError(932, "inconsistent datatypes: expected NUMBER got BINARY");
+  throw ServerError(932, {"NUMBER", "BINARY"});
 }
 
 Value Value::Text(std::string v) {

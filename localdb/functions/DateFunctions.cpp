@@ -111,8 +111,7 @@ void DateAddInterval(SqlCall& c) {
   const DateTime start = timestamp ? c.Date(0) : WithoutFraction(c.Date(0));
   const std::optional<IntervalValue> interval = ParseStoredInterval(c.Text(1));
   if (!interval)
-    throw ServerError(
-        932, "inconsistent datatypes: expected INTERVAL got " + std::string(c.IsNumeric(1) ? "NUMBER" : "CHAR"));
+    throw ServerError(932, {"INTERVAL", c.IsNumeric(1) ? "NUMBER" : "CHAR"});
   const int64_t sign = c.Integer(2) < 0 ? -1 : 1;
   DateTime result = start;
   if (interval->yearToMonth) {
@@ -138,7 +137,7 @@ void IntervalAdd(SqlCall& c) {
   if (c.AnyNull()) return c.ResultNull();
   const std::optional<IntervalValue> a = ParseStoredInterval(c.Text(0)), b = ParseStoredInterval(c.Text(1));
   if (!a || !b || a->yearToMonth != b->yearToMonth)
-    throw ServerError(932, "inconsistent datatypes: expected INTERVAL got INTERVAL");
+    throw ServerError(932, {"INTERVAL", "INTERVAL"});
   const int64_t sign = c.Integer(2) < 0 ? -1 : 1;
   IntervalValue sum = *a;
   sum.months += sign * b->months;
@@ -155,13 +154,12 @@ void IntervalFit(SqlCall& c) {
   const bool yearToMonth = c.Integer(1) != 0;
   const char* expected = yearToMonth ? "INTERVAL YEAR TO MONTH" : "INTERVAL DAY TO SECOND";
   if (c.IsNumeric(0))
-    throw ServerError(932, std::string("inconsistent datatypes: expected ") + expected + " got NUMBER");
+    throw ServerError(932, {expected, "NUMBER"});
   const std::string text = c.Text(0);
   std::optional<IntervalValue> value = ParseStoredInterval(text);
   if (!value) value = yearToMonth ? ParseYearToMonthText(text) : ParseDayToSecondText(text);
   if (value->yearToMonth != yearToMonth)
-    throw ServerError(932, std::string("inconsistent datatypes: expected ") + expected + " got " +
-                               (yearToMonth ? "INTERVAL DAY TO SECOND" : "INTERVAL YEAR TO MONTH"));
+    throw ServerError(932, {expected, yearToMonth ? "INTERVAL DAY TO SECOND" : "INTERVAL YEAR TO MONTH"});
   c.ResultText(
       FormatStoredInterval(FitInterval(*value, static_cast<int>(c.Integer(2)), static_cast<int>(c.Integer(3)))));
 }
@@ -170,7 +168,7 @@ void IntervalFit(SqlCall& c) {
 void IntervalScale(SqlCall& c) {
   if (c.AnyNull()) return c.ResultNull();
   const std::optional<IntervalValue> interval = ParseStoredInterval(c.Text(0));
-  if (!interval) throw ServerError(932, "inconsistent datatypes: expected INTERVAL got CHAR");
+  if (!interval) throw ServerError(932, {"INTERVAL", "CHAR"});
   c.ResultText(FormatStoredInterval(ScaleInterval(*interval, c.Num(1), c.Integer(2) != 0)));
 }
 

@@ -35,7 +35,7 @@ Number StoredNumber(sqlite3_value* value) {
     case SQLITE_BLOB:
       if (auto number = DecodeLongNumber(sqlite3_value_blob(value), static_cast<size_t>(sqlite3_value_bytes(value))))
         return *number;
-      throw ServerError(932, "inconsistent datatypes: expected NUMBER got BINARY");
+      throw ServerError(932, {"NUMBER", "BINARY"});
     default: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
       return ParseNumber(std::string_view(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(value))));
@@ -77,7 +77,7 @@ Number SqlCall::Num(int i) const {
     case SQLITE_FLOAT: return NumberFromStoredReal(sqlite3_value_double(argv_[i]));
     case SQLITE_BLOB:
       if (auto number = LongNumber(i)) return *number;
-      throw ServerError(932, "inconsistent datatypes: expected NUMBER got BINARY");
+      throw ServerError(932, {"NUMBER", "BINARY"});
     default: return ParseNumber(Text(i));
   }
 }
@@ -85,8 +85,8 @@ Number SqlCall::Num(int i) const {
 int64_t SqlCall::Integer(int i) const { return TruncatedInteger(Num(i)); }
 
 DateTime SqlCall::Date(int i) const {
-  if (Type(i) == SQLITE_BLOB) throw ServerError(932, "inconsistent datatypes: expected DATE got BINARY");
-  if (IsNumeric(i)) throw ServerError(932, "inconsistent datatypes: expected DATE got NUMBER");
+  if (Type(i) == SQLITE_BLOB) throw ServerError(932, {"DATE", "BINARY"});
+  if (IsNumeric(i)) throw ServerError(932, {"DATE", "NUMBER"});
   const std::string text = Text(i);
   if (auto stored = ParseStoredDateTime(text)) return *stored;
   const FunctionHost& host = Host();

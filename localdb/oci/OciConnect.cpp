@@ -49,7 +49,7 @@ sword BeginSession(OCISvcCtx* svc, OCIError* err, OCISession* user, ConnectMode 
   svc->userSession = user;
   svc->server->session = user->session;
   if (!graceDays) return OCI_SUCCESS;
-  SetError(err, DbError(28002, "the password will expire within " + std::to_string(*graceDays) + " days"));
+  SetError(err, DbError(28002, {std::to_string(*graceDays)}));
   return OCI_SUCCESS_WITH_INFO;
 }
 

@@ -30,14 +30,14 @@ Value ReadInteger(const unsigned char* p, sb4 size) {
     case 2: { int16_t v; std::memcpy(&v, p, 2); return Value::Integer(v); }
     case 4: { int32_t v; std::memcpy(&v, p, 4); return Value::Integer(v); }
     case 8: { int64_t v; std::memcpy(&v, p, 8); return Value::Integer(v); }
-    default: throw DbError(932);
+    default: throw DbError(932, {"-", "-"});
   }
 }
 
 Value ReadFloat(const unsigned char* p, sb4 size) {
   if (size == 4) { float v; std::memcpy(&v, p, 4); return Value::Number(v); }
   if (size == 8) { double v; std::memcpy(&v, p, 8); return Value::Number(v); }
-  throw DbError(932);
+  throw DbError(932, {"-", "-"});
 }
 
 // Element i of a bind as a value; a text reuses the room of the text value held before.
@@ -96,7 +96,7 @@ void ReadBindInto(const OCIBind& bind, ub4 i, Value& value) {
       const bool yearToMonth = bind.type == SQLT_INTERVAL_YM;
       const auto* given = ReadAt<OCIInterval*>(bind.value, sizeof(OCIInterval*), i);
       const auto* interval = As<OCIInterval>(given, yearToMonth ? OCI_DTYPE_INTERVAL_YM : OCI_DTYPE_INTERVAL_DS);
-      if (given && !interval) throw DbError(932);
+      if (given && !interval) throw DbError(932, {"-", "-"});
       if (!interval) return void(value = Value::Null());
       // Bound values have the widest interval types: nine digits of years or days and of the second's fraction.
       IntervalValue bound;
@@ -109,7 +109,7 @@ void ReadBindInto(const OCIBind& bind, ub4 i, Value& value) {
       return;
     }
     default:
-      throw DbError(932);
+      throw DbError(932, {"-", "-"});
   }
 }
 
@@ -218,14 +218,14 @@ void PutInterval(const Slot& slot, const Value& value) {
   std::memcpy(&given, slot.Buffer(), sizeof given);
   auto* interval = As<OCIInterval>(given, yearToMonth ? OCI_DTYPE_INTERVAL_YM : OCI_DTYPE_INTERVAL_DS);
   if (!given) throw DbError(24374);
-  if (!interval) throw DbError(932);
+  if (!interval) throw DbError(932, {"-", "-"});
   if (value.IsNull()) {
     slot.Indicator(-1);
     slot.Code(0);
     return;
   }
   const std::optional<IntervalValue> parsed = value.IsText() ? ParseStoredInterval(value.AsText()) : std::nullopt;
-  if (!parsed || parsed->yearToMonth != yearToMonth) throw DbError(932);
+  if (!parsed || parsed->yearToMonth != yearToMonth) throw DbError(932, {"-", "-"});
   interval->months = parsed->months;
   interval->nanoseconds = parsed->nanoseconds;
   slot.Indicator(0);
@@ -308,7 +308,7 @@ bool WriteValue(const Slot& slot, const Value& value, const ColumnType& type, co
       return false;
     }
     default:
-      throw DbError(932);
+      throw DbError(932, {"-", "-"});
   }
 }
 

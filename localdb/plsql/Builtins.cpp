@@ -19,6 +19,9 @@ using namespace sqllang;
 namespace {
 
 constexpr size_t kMaxLine = 32767;
+
+// SQLERRM of code 0: the server writes this one code with four digits.
+std::string NormalCompletion() { return "ORA-0000: " + ora::Message(0); }
 const char* const kPendingLine = "SYS.DBMS_OUTPUT.PENDING";
 const char* const kReadSincePut = "SYS.DBMS_OUTPUT.READ";
 
@@ -58,7 +61,7 @@ Datum Interpreter::SqliteFunction(const std::string& name, const std::vector<Dat
     } else if (a.IsRaw()) {
       sqlite3_bind_blob(stmt, p, a.AsRaw().data(), static_cast<int>(a.AsRaw().size()), SQLITE_TRANSIENT);
     } else if (a.IsNull()) sqlite3_bind_null(stmt, p);
-    else if (a.IsBool()) throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + name + "'");
+    else if (a.IsBool()) throw WrongArguments(name);
     else {
       const std::string& s = a.IsDate() ? a.AsDate() : ToText(a);
       sqlite3_bind_text(stmt, p, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
@@ -111,17 +114,17 @@ bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::ve
   if (n == "SQLERRM") {
     if (!args.empty()) {
       int code = static_cast<int>(-ToNumber(Eval(*args[0].value)).AsDouble());
-      if (code == 0) return result = Datum::Text("ORA-0000: normal, successful completion"), true;
+      if (code == 0) return result = Datum::Text(NormalCompletion()), true;
       return result = Datum::Text(ora::ErrorText(code == -100 ? 1403 : code)), true;
     }
-    return result = Datum::Text(handling_.empty() ? "ORA-0000: normal, successful completion" : handling_.back()->SqlErrm()), true;
+    return result = Datum::Text(handling_.empty() ? NormalCompletion() : handling_.back()->SqlErrm()), true;
   }
   if (n == "RAISE_APPLICATION_ERROR") {
-    if (args.size() < 2) throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to 'RAISE_APPLICATION_ERROR'");
+    if (args.size() < 2) throw WrongArguments("RAISE_APPLICATION_ERROR");
     Datum code = ToNumber(Eval(*args[0].value));
     std::string text = ToText(Eval(*args[1].value)).substr(0, 2048);
     int c = code.IsNull() ? 0 : static_cast<int>(-code.AsDouble());
-    if (c < 20000 || c > 20999) throw PlsqlError(21000, "error number argument to raise_application_error of " + std::to_string(-c) + " is out of range");
+    if (c < 20000 || c > 20999) throw PlsqlError(21000, ora::Message(21000, {std::to_string(-c)}));
     throw PlsqlError(c, text);
   }
   std::vector<Datum> values;
@@ -221,7 +224,7 @@ bool Interpreter::DbmsOutput(const std::string& proc, const std::vector<Argument
     session_.Packages().variables[kReadSincePut] = Value::Integer(1);
     Target lines;
     if (!ResolveTarget(*args.at(0).value, lines) || !lines.datum || !lines.datum->IsCollection())
-      throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to 'GET_LINES'");
+      throw WrongArguments("GET_LINES");
     int64_t wanted = static_cast<int64_t>(ToNumber(arg(1)).AsDouble());
     Collection& c = lines.datum->AsCollection();
     c.byInt.clear();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "localdb/plsql/Interpreter.h"
+#include "sqllang/Parser.h"
 
 namespace localdb::plsql {
 
@@ -12,6 +13,16 @@ using namespace sqllang::plsql;
 using Kind = TypeInfo::Kind;
 
 namespace {
+
+// A dynamic statement that parses as anything but a query; one that does not parse is left to the
+// run to refuse.
+bool IsOtherThanQuery(const std::string& sql) {
+  try {
+    return sqllang::Parse(sql)->type != StatementType::Select;
+  } catch (const sqllang::ParseError&) {
+    return false;
+  }
+}
 
 bool IsDateColumn(const ColumnDescription& c) { return c.type.type == OraType::Date || c.type.type == OraType::Timestamp; }
 
@@ -38,7 +49,7 @@ int64_t Interpreter::BulkInto(const std::vector<ExprPtr>& targets, const std::ve
   for (const ExprPtr& target : targets) {
     Target t;
     if (!ResolveTarget(*target, t) || !t.datum || !t.datum->IsCollection())
-      throw PlsqlError(6550, "PLS-00497: cannot mix between single row and multi-row (BULK) in INTO list");
+      throw PlsqlError(6550, ora::PlsText(497));
     Collection& c = t.datum->AsCollection();
     c.initialized = true;
     c.byInt.clear();
@@ -49,7 +60,7 @@ int64_t Interpreter::BulkInto(const std::vector<ExprPtr>& targets, const std::ve
   const bool wholeRows = collections.size() == 1 &&
                          (cols.size() > 1 || collections[0]->type->element->kind == Kind::Record);
   if (!wholeRows && collections.size() != cols.size())
-    throw PlsqlError(6550, "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
+    throw PlsqlError(6550, ora::PlsText(394));
   TypePtr rowType;
   if (wholeRows && collections[0]->type->element->kind != Kind::Record) {
     auto type = std::make_shared<TypeInfo>();
@@ -68,7 +79,7 @@ int64_t Interpreter::BulkInto(const std::vector<ExprPtr>& targets, const std::ve
     }
     const TypePtr& element = rowType ? rowType : collections[0]->type->element;
     if (element->fields.size() != row.size())
-      throw PlsqlError(6550, "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
+      throw PlsqlError(6550, ora::PlsText(394));
     Record r{element, {}};
     for (size_t i = 0; i < row.size(); ++i)
       r.values.push_back(Convert(Datum::FromValue(row[i], IsDateColumn(cols[i])), element->fields[i].second));
@@ -95,20 +106,22 @@ void Interpreter::ReturningInto(const std::vector<sqllang::ExprPtr>& into, bool 
   if (returned.rows.size() > 1) throw PlsqlError(1422);
   const std::vector<Value>& row = returned.rows.front();
   if (into.size() != row.size())
-    throw PlsqlError(6550, "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
+    throw PlsqlError(6550, ora::PlsText(394));
   for (size_t i = 0; i < row.size(); ++i) Assign(*into[i], Datum::FromValue(row[i], IsDateColumn(cols[i])));
 }
 
 void Interpreter::RunOpenFor(const OpenForStmt& s) {
   const auto* hostBind = TryAs<BindExpr>(s.cursor.get());
-  if (hostBind && !hostCursors_) throw PlsqlError(6550, "PLS-00382: expression is of wrong type");
+  if (hostBind && !hostCursors_) throw PlsqlError(6550, ora::PlsText(382));
   CursorState* c = hostBind ? nullptr : FindCursor(*s.cursor);
-  if (c && c->decl) throw PlsqlError(6550, "PLS-00382: expression is of wrong type");
+  if (c && c->decl) throw PlsqlError(6550, ora::PlsText(382));
   std::unique_ptr<CursorRows> rows;
   if (s.query) {
     rows = OpenQuery(*s.query, {});
   } else {
     std::string sql = ToText(Eval(*s.dynamicText));
+    // Only a query opens a cursor: anything else is refused before it runs.
+    if (IsOtherThanQuery(sql)) throw PlsqlError(6539);
     BindValues binds = DynamicBinds(sql, s.usingArgs);
     rows = std::make_unique<CursorRows>();
     try {
@@ -116,7 +129,7 @@ void Interpreter::RunOpenFor(const OpenForStmt& s) {
     } catch (const ServerError& e) {
       throw Convert(e);
     }
-    if (!rows->outcome.cursor) throw PlsqlError(6550, "PLS-00455: cursor used in an OPEN ... FOR statement must return rows");
+    if (!rows->outcome.cursor) throw PlsqlError(6539);
   }
   if (hostBind) {
     // The host's cursor variable: its rows go to the client, which fetches them after the block.
@@ -141,7 +154,7 @@ void Interpreter::RunForAll(const ForAllStmt& s) {
     for (int64_t i = std::llround(lo.AsDouble()), end = std::llround(hi.AsDouble()); i <= end; ++i) indices.push_back(i);
   } else {
     Datum coll = Eval(*s.collection);
-    if (!coll.IsCollection()) throw PlsqlError(6550, "PLS-00382: expression is of wrong type");
+    if (!coll.IsCollection()) throw PlsqlError(6550, ora::PlsText(382));
     for (const auto& [key, value] : coll.AsCollection().byInt)
       indices.push_back(s.bounds == ForAllStmt::Bounds::IndicesOf ? key : std::llround(ToNumber(value).AsDouble()));
   }
@@ -188,7 +201,7 @@ bool Interpreter::BulkException(const Expr& e, Datum& result) {
     return base && base->parts.size() == 1 && base->parts[0].name == "SQL" && attr->attribute == "BULK_EXCEPTIONS";
   };
   if (isBulkExceptions(member->base.get())) {
-    if (member->member.name != "COUNT") throw PlsqlError(6550, "PLS-00302: component '" + member->member.name + "' must be declared");
+    if (member->member.name != "COUNT") throw PlsqlError(6550, ora::PlsText(302, {member->member.name}));
     result = Datum::Int(static_cast<int64_t>(bulkExceptions_.size()));
     return true;
   }
@@ -201,7 +214,7 @@ bool Interpreter::BulkException(const Expr& e, Datum& result) {
   const auto& [position, code] = bulkExceptions_[static_cast<size_t>(n - 1)];
   if (member->member.name == "ERROR_INDEX") result = Datum::Int(position);
   else if (member->member.name == "ERROR_CODE") result = Datum::Int(code);
-  else throw PlsqlError(6550, "PLS-00302: component '" + member->member.name + "' must be declared");
+  else throw PlsqlError(6550, ora::PlsText(302, {member->member.name}));
   return true;
 }
 

@@ -35,7 +35,7 @@ inline void FollowFields(const std::vector<Identifier>& parts, size_t& i, Datum*
     Record& r = d->AsRecord();
     int f = r.Find(parts[i].name);
     if (f < 0 && r.type->object) return;
-    if (f < 0) throw PlsqlError(6550, "PLS-00302: component '" + parts[i].name + "' must be declared");
+    if (f < 0) throw PlsqlError(6550, ora::PlsText(302, {parts[i].name}));
     if (type) *type = r.type->fields[f].second;
     d = &r.values[f];
     ++i;
@@ -86,8 +86,8 @@ void Interpreter::CheckGrowth(const Variable& variable, size_t bytes) {
   CheckMemory(lastMeasured_);
 }
 
-Datum* Interpreter::Element(Datum& coll, const Datum& key, bool create) {
-  if (!coll.IsCollection()) throw PlsqlError(6550, "PLS-00222: no function with this name exists in this scope");
+Datum* Interpreter::Element(Datum& coll, const Datum& key, bool create, std::string_view name) {
+  if (!coll.IsCollection()) throw PlsqlError(6550, ora::PlsText(222, {name}));
   Collection& c = coll.AsCollection();
   if (!c.initialized) throw PlsqlError(6531);
   if (key.IsNull()) throw ValueError("NULL index table key value");
@@ -131,7 +131,7 @@ bool Interpreter::ResolveTarget(const Expr& e, Target& out) {
     if (NullAttribute(*out.datum, out.type, *parts, i)) throw PlsqlError(6530);
     if (i != parts->size()) return false;
     if (args && !args->empty()) {
-      out.datum = Element(*out.datum, Eval(*(*args)[0].value), true);
+      out.datum = Element(*out.datum, Eval(*(*args)[0].value), true, parts->back().name);
       out.type = out.type->element ? out.type->element : TypeInfo::Any();
     }
     return true;
@@ -180,7 +180,7 @@ void Interpreter::Store(Target& t, Datum value) {
     return;
   }
   if (t.variable && t.variable->constant)
-    throw PlsqlError(6550, "PLS-00363: expression '" + t.variable->name + "' cannot be used as an assignment target");
+    throw PlsqlError(6550, ora::PlsText(363, {t.variable->name}));
   // Values that need no conversion (a number into an unconstrained NUMBER, ...) go in as they are.
   const TypeInfo::Kind kind = t.type->kind;
   const bool asIs = kind == Kind::Any || (kind == Kind::Number && !t.type->hasScale && value.IsNumber()) ||
@@ -248,7 +248,7 @@ bool Interpreter::CollectionMethod(Datum& d, const std::string& m, const std::ve
       if (lo <= hi) c.byInt.erase(c.byInt.lower_bound(lo), c.byInt.upper_bound(hi));
     }
   } else if (m == "EXTEND") {
-    if (c.type->kind == Kind::IndexBy) throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to 'EXTEND'");
+    if (c.type->kind == Kind::IndexBy) throw WrongArguments("EXTEND");
     int64_t n = args.empty() ? 1 : std::llround(ToNumber(arg(0)).AsDouble());
     int64_t last = c.byInt.empty() ? 0 : c.byInt.rbegin()->first;
     if (c.type->kind == Kind::Varray && last + n > c.type->limit) throw PlsqlError(6532);
@@ -274,7 +274,7 @@ Datum Interpreter::EvalName(const ColumnRefExpr& e) {
     if (i + 1 == e.parts.size() && d->IsCollection() && CollectionMethod(*d, e.parts[i].name, {}, result)) return result;
     if (NullAttribute(*d, type, e.parts, i)) return Datum();
     if (i + 1 == e.parts.size() && CallMethod(*d, type, e.parts[i].name, {}, result)) return result;
-    throw PlsqlError(6550, "PLS-00302: component '" + e.parts[i].name + "' must be declared");
+    throw PlsqlError(6550, ora::PlsText(302, {e.parts[i].name}));
   }
   Scope* where = nullptr;
   if (e.parts.size() == 1)
@@ -316,10 +316,10 @@ Datum Interpreter::EvalCall(const FunctionCallExpr& e) {
     TypePtr type = v->type;
     FollowFields(e.name, i, d, &type);
     Datum result;
-    if (i == e.name.size() && !e.args.empty()) return *Element(*d, Eval(*e.args[0].value), false);
+    if (i == e.name.size() && !e.args.empty()) return *Element(*d, Eval(*e.args[0].value), false, e.name.back().name);
     if (i + 1 == e.name.size() && d->IsCollection() && CollectionMethod(*d, e.name[i].name, e.args, result)) return result;
     if (i + 1 == e.name.size() && CallMethod(*d, type, e.name[i].name, e.args, result)) return result;
-    throw PlsqlError(6550, "PLS-00302: component '" + e.name.back().name + "' must be declared");
+    throw PlsqlError(6550, ora::PlsText(302, {e.name.back().name}));
   }
   Datum result;
   // A call found to be a built-in stays one: names resolve the same way each time it runs.
@@ -374,10 +374,10 @@ Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, co
       ++positional;
     }
     if (index >= params.size())
-      throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + sub.heading.name.name + "'");
+      throw WrongArguments(sub.heading.name.name);
     actual[index] = a.value.get();
   }
-  if (!sub.body) throw PlsqlError(6550, "PLS-00328: A subprogram body must be defined for the forward declaration of " + sub.heading.name.name + ".");
+  if (!sub.body) throw PlsqlError(6550, ora::PlsText(328, {sub.heading.name.name}));
   Scope scope;
   scope.serial = ++scopes_;
   scope.parent = defining;
@@ -395,7 +395,7 @@ Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, co
     if (params[p].mode == ParamMode::Out) v.value = DefaultFor(type);
     else if (actual[p]) v.value = Convert(Eval(*actual[p]), type);
     else if (params[p].defaultValue) v.value = Convert(Eval(*params[p].defaultValue), type);
-    else throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + sub.heading.name.name + "'");
+    else throw WrongArguments(sub.heading.name.name);
     v.constant = params[p].mode == ParamMode::In;
   }
   if (self && !selfVariable) {

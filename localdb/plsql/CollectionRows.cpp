@@ -22,7 +22,6 @@ constexpr int kColumns = 1000;
 constexpr char kTag[] = "\xFF\x00" "C#";
 constexpr size_t kTagSize = 4;
 
-const char* const kNotNested = "cannot access rows from a non-nested table item";
 
 ColumnType SqlColumn(const TypeInfo& type) {
   ColumnType column;
@@ -179,7 +178,7 @@ int Filter(sqlite3_vtab_cursor* base, int, const char*, int argc, sqlite3_value*
   if (sqlite3_value_type(argv[0]) == SQLITE_BLOB && DecodeRows(bytes, size, cursor->columns, cursor->cells)) return SQLITE_OK;
   cursor->cells.clear();
   sqlite3_free(base->pVtab->zErrMsg);
-  base->pVtab->zErrMsg = sqlite3_mprintf("ORA-22905: %s", kNotNested);
+  base->pVtab->zErrMsg = sqlite3_mprintf("%s", ora::ErrorText(22905).c_str());
   return SQLITE_ERROR;
 }
 
@@ -292,7 +291,7 @@ Value CollectionValue(const Datum& collection) {
 
 void RegisterCollectionRows(sqlite3* db) {
   if (sqlite3_create_module_v2(db, "ldb_collection", &kModule, nullptr, nullptr) != SQLITE_OK)
-    throw DbError(600, "ldb_collection could not be registered");
+    throw DbError(600, {"ldb_collection could not be registered"});
 }
 
 }  // namespace localdb::plsql

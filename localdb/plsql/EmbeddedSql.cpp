@@ -84,7 +84,7 @@ EmbeddedSql::Words& EmbeddedSql::Text(const sqllang::Node& statement, const sqll
         // :NEW.column and :OLD.column of a trigger become binds of their values.
         const std::string& field = words.upper[i + 2];
         const int f = row->AsRecord().Find(field);
-        if (f < 0) throw PlsqlError(6550, "PLS-00049: bad bind variable '" + name + "." + field + "'");
+        if (f < 0) throw PlsqlError(6550, ora::PlsText(49, {name + "." + field}));
         replace(t.begin, tokens[i + 2].End(), row->AsRecord().values[f]);
         resume = i + 3;
         continue;
@@ -146,7 +146,7 @@ EmbeddedSql::Words& EmbeddedSql::Text(const sqllang::Node& statement, const sqll
       } else if (i >= 2 && tokens[i - 1].Is(Op::LParen) && (words.upper[i - 2] == "TABLE" || words.upper[i - 2] == "CAST")) {
         // TABLE(coll) reads the collection's rows: SQL gets its value with its schema type.
         const std::optional<CollectionShape> shape = ShapeOf(*v->value.AsCollection().type);
-        if (!shape) throw PlsqlError(6550, "PLS-00642: local collection types not allowed in SQL statements");
+        if (!shape) throw PlsqlError(6550, ora::PlsText(642));
         const auto number = static_cast<std::uint32_t>(++named);
         Words::Cut cut{static_cast<std::uint32_t>(t.begin), static_cast<std::uint32_t>(t.End()), number};
         if (words.upper[i - 2] == "TABLE") cut.castTo = QuotedName(shape->owner) + "." + QuotedName(shape->name);
@@ -246,7 +246,7 @@ size_t EmbeddedSql::ElementReference(const std::vector<Token>& tokens, size_t at
     std::string field(tokens[end + 2].text);
     for (char& ch : field) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     const int f = element->AsRecord().Find(field);
-    if (f < 0) throw PlsqlError(6550, "PLS-00302: component '" + field + "' must be declared");
+    if (f < 0) throw PlsqlError(6550, ora::PlsText(302, {field}));
     element = &element->AsRecord().values[f];
     end += 2;
   }

@@ -116,7 +116,7 @@ Datum Interpreter::EvalOther(const Expr& e) {
       // Reading ":table(i)" finds the element; only an assignment creates one.
       if (auto a = TryAs<ApplyExpr>(&e); a && !a->args.empty())
         if (auto b = TryAs<BindExpr>(a->base.get()); b && HostTable(b->name))
-          return *Element(*HostTable(b->name), Eval(*a->args[0].value), false);
+          return *Element(*HostTable(b->name), Eval(*a->args[0].value), false, b->name);
       if (auto a = TryAs<ApplyExpr>(&e); a && a->args.size() == 1)
         if (auto attr = TryAs<AttributeExpr>(a->base.get()); attr && attr->attribute == "BULK_ROWCOUNT")
           return BulkRowCount(*a->args[0].value);
@@ -127,13 +127,13 @@ Datum Interpreter::EvalOther(const Expr& e) {
     }
     default: break;
   }
-  throw PlsqlError(6550, "line " + std::to_string(stack_.back().line) + ", column 1:\nPLS-00999: implementation restriction (may be temporary) expression not supported");
+  throw CompileError(stack_.back().line, ora::PlsText(999, {"expression not supported"}));
 }
 
 bool Interpreter::EvalCondition(const Expr& e) {
   Datum v = Eval(e);
   if (v.IsNull()) return false;
-  if (!v.IsBool()) throw PlsqlError(6550, "PLS-00382: expression is of wrong type");
+  if (!v.IsBool()) throw PlsqlError(6550, ora::PlsText(382));
   return v.AsBool();
 }
 
@@ -222,8 +222,63 @@ Datum Interpreter::EvalBinary(const BinaryExpr& e) {
     }
     case BinaryOp::Add: case BinaryOp::Subtract: case BinaryOp::Multiply: case BinaryOp::Divide:
       return Arithmetic(e.op, a, b);
-    default: return Compare(e.op, a, b);
+    default: return CompareOperands(e, a, b);
   }
+}
+
+namespace {
+
+Datum Relation(BinaryOp op, int c) {
+  switch (op) {
+    case BinaryOp::Eq: return Datum::Bool(c == 0);
+    case BinaryOp::Ne: return Datum::Bool(c != 0);
+    case BinaryOp::Lt: return Datum::Bool(c < 0);
+    case BinaryOp::Le: return Datum::Bool(c <= 0);
+    case BinaryOp::Gt: return Datum::Bool(c > 0);
+    default: return Datum::Bool(c >= 0);
+  }
+}
+
+// Whether blank-padding the shorter of two texts could change how they compare: only when it is
+// the start of the longer.
+bool PaddingMatters(const std::string& a, const std::string& b) {
+  return a.size() != b.size() && (a.size() < b.size() ? b.compare(0, a.size(), a) == 0 : a.compare(0, b.size(), b) == 0);
+}
+
+int ComparePadded(const std::string& a, const std::string& b) {
+  const size_t n = std::max(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char x = i < a.size() ? a[i] : ' ', y = i < b.size() ? b[i] : ' ';
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+Datum Interpreter::CompareOperands(const BinaryExpr& e, const Datum& a, const Datum& b) {
+  if (a.IsText() && b.IsText() && PaddingMatters(a.AsText(), b.AsText()) && CharTyped(*e.left) && CharTyped(*e.right))
+    return Relation(e.op, ComparePadded(a.AsText(), b.AsText()));
+  return Compare(e.op, a, b);
+}
+
+// Text literals and CHAR variables, parameters and record fields.
+bool Interpreter::CharTyped(const sqllang::Expr& e) const {
+  if (const auto* literal = TryAs<LiteralExpr>(&e))
+    return literal->literal == LiteralKind::String || literal->literal == LiteralKind::NationalString;
+  const auto* ref = TryAs<ColumnRefExpr>(&e);
+  if (!ref) return false;
+  size_t i = 1;
+  const Variable* v = FindVariable(ref->parts[0].name, i);
+  if (!v) return false;
+  TypePtr type = v->type;
+  for (; type && i < ref->parts.size(); ++i) {
+    TypePtr field;
+    for (const auto& [name, fieldType] : type->fields)
+      if (name == ref->parts[i].name) field = fieldType;
+    type = field;
+  }
+  return type && type->kind == TypeInfo::Kind::Char;
 }
 
 namespace {
@@ -244,7 +299,7 @@ Datum Interpreter::Arithmetic(BinaryOp op, const Datum& a, const Datum& b) {
     if (a.IsDate() && (op == BinaryOp::Add || op == BinaryOp::Subtract))
       return Datum::Date(SqliteFunction(op == BinaryOp::Add ? "ora_date_add" : "ora_date_sub", {a, ToNumber(b)}).AsText());
     if (b.IsDate() && op == BinaryOp::Add) return Datum::Date(SqliteFunction("ora_date_add", {b, ToNumber(a)}).AsText());
-    throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + std::string(op == BinaryOp::Add ? "+" : "-") + "'");
+    throw WrongArguments(op == BinaryOp::Add ? "+" : "-");
   }
   const Datum converted[2] = {a.IsNumber() ? Datum() : ToNumber(a), b.IsNumber() ? Datum() : ToNumber(b)};
   const Datum& x = a.IsNumber() ? a : converted[0];
@@ -299,7 +354,7 @@ Datum Interpreter::IntervalArithmetic(BinaryOp op, const Datum& a, const Datum& 
   if (multiply && b.IsInterval() && !a.IsInterval() && !a.IsDate())
     return AsInterval(SqliteFunction("ora_interval_scale", {b, ToNumber(a), Datum::Int(0)}));
   const char* shown = add ? "+" : subtract ? "-" : multiply ? "*" : "/";
-  throw PlsqlError(6550, std::string("PLS-00306: wrong number or types of arguments in call to '") + shown + "'");
+  throw WrongArguments(shown);
 }
 
 Datum Interpreter::Compare(BinaryOp op, const Datum& a, const Datum& b) {
@@ -320,7 +375,7 @@ Datum Interpreter::Compare(BinaryOp op, const Datum& a, const Datum& b) {
   } else if (a.IsInterval() || b.IsInterval()) {
     const std::optional<IntervalValue> x = a.IsInterval() ? ParseStoredInterval(a.AsInterval()) : std::nullopt;
     const std::optional<IntervalValue> y = b.IsInterval() ? ParseStoredInterval(b.AsInterval()) : std::nullopt;
-    if (!x || !y || x->yearToMonth != y->yearToMonth) throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '='");
+    if (!x || !y || x->yearToMonth != y->yearToMonth) throw WrongArguments("=");
     c = x->yearToMonth ? (x->months < y->months ? -1 : x->months > y->months)
                        : (x->nanoseconds < y->nanoseconds ? -1 : x->nanoseconds > y->nanoseconds);
   } else if (a.IsDate() || b.IsDate()) {
@@ -329,14 +384,7 @@ Datum Interpreter::Compare(BinaryOp op, const Datum& a, const Datum& b) {
   } else {
     c = ToText(a).compare(ToText(b));
   }
-  switch (op) {
-    case BinaryOp::Eq: return Datum::Bool(c == 0);
-    case BinaryOp::Ne: return Datum::Bool(c != 0);
-    case BinaryOp::Lt: return Datum::Bool(c < 0);
-    case BinaryOp::Le: return Datum::Bool(c <= 0);
-    case BinaryOp::Gt: return Datum::Bool(c > 0);
-    default: return Datum::Bool(c >= 0);
-  }
+  return Relation(op, c);
 }
 
 std::string Interpreter::ToText(const Datum& d) const {
@@ -353,7 +401,7 @@ std::string Interpreter::ToText(const Datum& d) const {
     bool ts = DetectStoredKind(d.AsDate()) == StoredKind::Timestamp;
     return FormatDateTime(*dt, ts ? session_.Nls().timestampFormat : session_.Nls().dateFormat, session_.Nls());
   }
-  throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to 'TO_CHAR'");
+  throw WrongArguments("TO_CHAR");
 }
 
 Datum Interpreter::ToNumber(const Datum& d) const {
@@ -445,7 +493,7 @@ Datum Interpreter::Convert(const Datum& d, const TypePtr& type) const {
           }
         }
       }
-      if (!value || value->yearToMonth != yearToMonth) throw PlsqlError(6550, "PLS-00382: expression is of wrong type");
+      if (!value || value->yearToMonth != yearToMonth) throw PlsqlError(6550, ora::PlsText(382));
       try {
         return Datum::Interval(FormatStoredInterval(FitInterval(*value, type->precision, type->scale)));
       } catch (const ServerError& error) {
@@ -459,7 +507,7 @@ Datum Interpreter::Convert(const Datum& d, const TypePtr& type) const {
       if ((type->kind == Kind::Record && d.IsRecord()) || (type->IsCollection() && d.IsCollection())) return d;
       if (d.IsNull() && type->kind == Kind::Record) return DefaultFor(type);  // an object stays NULL
       if (d.IsNull() && type->IsCollection()) return DefaultFor(type);
-      throw PlsqlError(6550, "PLS-00382: expression is of wrong type");
+      throw PlsqlError(6550, ora::PlsText(382));
   }
 }
 

@@ -200,7 +200,7 @@ Interpreter::Flow Interpreter::Run(const Stmt& s) {
       c->rows.reset();
       return Flow::Normal;
     }
-    default: throw PlsqlError(6550, "line " + std::to_string(s.line) + ", column 1:\nPLS-00999: implementation restriction (may be temporary) statement not supported");
+    default: throw CompileError(s.line, ora::PlsText(999, {"statement not supported"}));
   }
 }
 
@@ -280,7 +280,7 @@ Interpreter::Flow Interpreter::RunCursorFor(const LoopStmt& s) {
     rows = OpenQuery(*s.query, {});
   } else {
     CursorState* c = FindCursor(*s.cursor);
-    if (!c->decl) throw PlsqlError(6550, "PLS-00382: expression is of wrong type");
+    if (!c->decl) throw PlsqlError(6550, ora::PlsText(382));
     if (c->rows) throw PlsqlError(6511);
     BindValues args;
     if (auto call = TryAs<FunctionCallExpr>(s.cursor.get())) {
@@ -309,7 +309,7 @@ Interpreter::Flow Interpreter::RunCursorFor(const LoopStmt& s) {
 
 void Interpreter::RunRaise(const RaiseStmt& s) {
   if (s.exception.empty()) {
-    if (handling_.empty()) throw PlsqlError(6550, "PLS-00367: a RAISE statement with no exception name must be inside an exception handler");
+    if (handling_.empty()) throw PlsqlError(6550, ora::PlsText(367));
     PlsqlError again(*handling_.back());
     again.backtrace.clear();
     again.lineRecorded = false;
@@ -322,7 +322,7 @@ void Interpreter::RunRaise(const RaiseStmt& s) {
 }
 
 void Interpreter::Undeclared(const std::string& name) const {
-  throw PlsqlError(6550, "line " + std::to_string(stack_.back().line) + ", column 1:\nPLS-00201: identifier '" + name + "' must be declared");
+  throw CompileError(stack_.back().line, ora::PlsText(201, {name}));
 }
 
 }  // namespace localdb::plsql

@@ -134,7 +134,8 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   Datum EvalCall(const sqllang::FunctionCallExpr& e);
   bool ResolveTarget(const sqllang::Expr& e, Target& out);
   Datum* HostTable(const std::string& name) const;
-  Datum* Element(Datum& coll, const Datum& key, bool create);
+  // The element of coll at key; name is what the call named (PLS-00222 when coll is no collection).
+  Datum* Element(Datum& coll, const Datum& key, bool create, std::string_view name = {});
   const std::vector<const sqllang::plsql::SubprogramDecl*>* FindSubprogram(const std::string& name, Scope** where) const;
   // The overload a call with args means (Overloads.cpp); PLS-00306 when none fits, PLS-00307
   // when several fit equally well.
@@ -195,6 +196,9 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   Datum Arithmetic(sqllang::BinaryOp op, const Datum& a, const Datum& b);
   Datum IntervalArithmetic(sqllang::BinaryOp op, const Datum& a, const Datum& b);
   Datum Compare(sqllang::BinaryOp op, const Datum& a, const Datum& b);
+  // A comparison of two operands of it: CHAR values and text literals compare blank-padded.
+  Datum CompareOperands(const sqllang::BinaryExpr& e, const Datum& a, const Datum& b);
+  bool CharTyped(const sqllang::Expr& e) const;
   Datum EvalCase(const sqllang::CaseExpr& e);
   Datum EvalLiteral(const sqllang::LiteralExpr& e);
   Datum EvalAttribute(const sqllang::AttributeExpr& e);

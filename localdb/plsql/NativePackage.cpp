@@ -23,7 +23,7 @@ Datum NativeCall::Value(size_t position, std::string_view name) const {
 
 void NativeCall::Assign(size_t position, std::string_view name, Datum value) const {
   const sqllang::Argument* a = Find(position, name);
-  if (!a) throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + std::string(name) + "'");
+  if (!a) throw WrongArguments(name);
   interpreter_.Assign(*a->value, std::move(value));
 }
 

@@ -167,17 +167,13 @@ Datum DefaultDatum(std::string_view text) {
   return Datum::Int(std::stoll(std::string(text)));
 }
 
-[[noreturn]] void WrongArguments(const std::string& routine) {
-  throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + routine + "'");
-}
-
 class SysPackage : public NativePackage {
  public:
   SysPackage(Session& session, const BuiltinPackage& package) : session_(session), package_(package) {}
 
   bool Call(const std::string& routine, const NativeCall& call, Datum& result) override {
     const BuiltinRoutine* signature = FindBuiltinRoutine(package_, routine);
-    if (!signature) throw PlsqlError(6550, "PLS-00302: component '" + routine + "' must be declared");
+    if (!signature) throw PlsqlError(6550, ora::PlsText(302, {routine}));
     const auto& params = signature->params;
     std::vector<const sqllang::Expr*> actual = Bind(routine, params, call);
     Interpreter& runner = call.Runner();
@@ -190,7 +186,7 @@ class SysPackage : public NativePackage {
                     },
                     [&](size_t i, Datum value) { call.Assign(i, params[i].name, std::move(value)); }, call};
     if (!CallRoutine(session_, package_.name, routine, bound, result))
-      throw PlsqlError(6550, "PLS-00302: component '" + routine + "' must be declared");
+      throw PlsqlError(6550, ora::PlsText(302, {routine}));
     return true;
   }
 
@@ -205,11 +201,11 @@ class SysPackage : public NativePackage {
       size_t index = a.name ? params.size() : positional++;
       for (size_t p = 0; a.name && p < params.size(); ++p)
         if (params[p].name == a.name->name) index = p;
-      if (index >= params.size()) WrongArguments(routine);
+      if (index >= params.size()) throw WrongArguments(routine);
       actual[index] = a.value.get();
     }
     for (size_t p = 0; p < params.size(); ++p)
-      if (!actual[p] && (params[p].mode != BuiltinMode::In || params[p].defaultValue.empty())) WrongArguments(routine);
+      if (!actual[p] && (params[p].mode != BuiltinMode::In || params[p].defaultValue.empty())) throw WrongArguments(routine);
     return actual;
   }
 

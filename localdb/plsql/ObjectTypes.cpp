@@ -23,10 +23,6 @@ int FieldIndex(const TypeInfo& type, const std::string& name) {
   return -1;
 }
 
-std::string WrongArguments(const std::string& name) {
-  return "PLS-00306: wrong number or types of arguments in call to '" + name + "'";
-}
-
 }  // namespace
 
 TypePtr Interpreter::SchemaType(const std::vector<Identifier>& name) {
@@ -62,7 +58,7 @@ TypePtr Interpreter::BuildSchemaType(LoadedUnit& unit) {
   if (unit.schemaType) return unit.schemaType;
   const auto& spec = As<sqllang::plsql::TypeUnit>(*unit.unit);
   if (spec.spec == TypeSpecKind::Incomplete)
-    throw PlsqlError(6550, "PLS-00311: the declaration of \"" + unit.qualified + "\" is incomplete or malformed");
+    throw PlsqlError(6550, ora::PlsText(311, {unit.qualified}));
   auto type = std::make_shared<TypeInfo>();
   type->name = unit.ref.name;
   type->owner = unit.ref.owner;
@@ -140,13 +136,13 @@ Datum Interpreter::MakeObject(const TypePtr& type, const std::vector<Argument>& 
       return self;
     }
   }
-  if (!attributeList) throw PlsqlError(6550, WrongArguments(type->name));
+  if (!attributeList) throw WrongArguments(type->name);
   plsql::Record record{type, std::vector<Datum>(type->fields.size())};
   std::vector<bool> given(type->fields.size(), false);
   size_t positional = 0;
   for (const Argument& a : args) {
     const int index = a.name ? FieldIndex(*type, a.name->name) : static_cast<int>(positional++);
-    if (index < 0 || given[index]) throw PlsqlError(6550, WrongArguments(type->name));
+    if (index < 0 || given[index]) throw WrongArguments(type->name);
     given[index] = true;
     record.values[index] = Convert(Eval(*a.value), type->fields[index].second);
   }
@@ -174,9 +170,9 @@ std::vector<const SubprogramDecl*> Interpreter::Methods(LoadedUnit*& unit, const
     const auto& spec = As<sqllang::plsql::TypeUnit>(*unit->unit);
     const bool declared = std::any_of(spec.methods.begin(), spec.methods.end(),
                                       [&](const SubprogramHeading& h) { return h.name.name == name; });
-    if (declared && unit->bodyInvalid) throw PlsqlError(4063, "type body \"" + unit->qualified + "\" has errors");
+    if (declared && unit->bodyInvalid) throw PlsqlError(4063, ora::Message(4063, {"type body \"" + unit->qualified + "\""}));
     if (declared && !unit->body)
-      throw PlsqlError(4067, "not executed, type body \"" + unit->qualified + "\" does not exist");
+      throw PlsqlError(4067, ora::Message(4067, {"type body \"" + unit->qualified + "\""}));
     // Member methods are inherited; constructors and static methods are the type's own.
     if (!members || !spec.under) break;
     std::vector<Identifier> super;
@@ -213,7 +209,7 @@ bool Interpreter::CallStatic(const std::vector<Identifier>& name, const std::vec
   std::vector<const SubprogramDecl*> methods;
   for (const SubprogramDecl* sub : unit ? Methods(unit, name.back().name, false) : methods)
     if (sub->heading.methodKind == "STATIC") methods.push_back(sub);
-  if (methods.empty()) throw PlsqlError(6550, "PLS-00302: component '" + name.back().name + "' must be declared");
+  if (methods.empty()) throw PlsqlError(6550, ora::PlsText(302, {name.back().name}));
   const SubprogramDecl& sub = ChooseOverload(methods, args, unit->body->scope);
   result = CallSubprogram(sub, &unit->body->scope, args, unit->body.get());
   return true;

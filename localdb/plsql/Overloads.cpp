@@ -147,7 +147,7 @@ const SubprogramDecl& Interpreter::ChooseOverload(const std::vector<const Subpro
     if (fit.scores.size() == args.size()) fits.push_back(std::move(fit));
   }
   const std::string& name = overloads.front()->heading.name.name;
-  if (fits.empty()) throw PlsqlError(6550, "PLS-00306: wrong number or types of arguments in call to '" + name + "'");
+  if (fits.empty()) throw WrongArguments(name);
   auto beats = [](const Fit& a, const Fit& b) {
     bool better = false;
     for (size_t i = 0; i < a.scores.size(); ++i) {
@@ -159,7 +159,7 @@ const SubprogramDecl& Interpreter::ChooseOverload(const std::vector<const Subpro
   const Fit* best = nullptr;
   for (const Fit& f : fits) {
     if (std::any_of(fits.begin(), fits.end(), [&](const Fit& other) { return beats(other, f); })) continue;
-    if (best) throw PlsqlError(6550, "PLS-00307: too many declarations of '" + name + "' match this call");
+    if (best) throw PlsqlError(6550, ora::PlsText(307, {name}));
     best = &f;
   }
   return *best->decl;

@@ -52,7 +52,7 @@ std::unique_ptr<PlsqlBlockStatement> CompilePlsqlBlock(std::unique_ptr<sqllang::
     sqllang::ParseError e = sqllang::plsql::BlockCompileError(unit->errors);
     throw DbError(6550, e.what() + (std::string_view(e.what()).rfind("ORA-06550: ", 0) == 0 ? 11 : 0));
   }
-  if (!unit->unit || unit->unit->kind != sqllang::PlsqlKind::AnonymousBlock) throw DbError(6550, "line 1, column 1:\nPLS-00103: unsupported unit");
+  if (!unit->unit || unit->unit->kind != sqllang::PlsqlKind::AnonymousBlock) throw DbError(6550, {"1", "1", ora::PlsText(103, {"unsupported unit"})});
   auto stmt = std::unique_ptr<PlsqlBlockStatement>(new PlsqlBlockStatement());
   stmt->text_ = std::string(text);
   stmt->unit_ = std::move(unit);

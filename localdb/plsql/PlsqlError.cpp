@@ -15,8 +15,14 @@ std::string PlsqlError::SqlErrm() const {
   return what();
 }
 
+PlsqlError CompileError(int line, const std::string& plsText) {
+  return PlsqlError(6550, ora::Message(6550, {std::to_string(line), "1", plsText}));
+}
+
+PlsqlError WrongArguments(std::string_view routine) { return PlsqlError(6550, ora::PlsText(306, {routine})); }
+
 PlsqlError ValueError(const std::string& detail) {
-  return PlsqlError(6502, detail.empty() ? "PL/SQL: numeric or value error" : "PL/SQL: numeric or value error: " + detail);
+  return PlsqlError(6502, ora::Message(6502, {detail.empty() ? std::string() : ": " + detail}));
 }
 
 int PredefinedExceptionCode(const std::string& name) {

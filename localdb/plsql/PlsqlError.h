@@ -3,6 +3,7 @@
 // (user exceptions without PRAGMA EXCEPTION_INIT match by identity, not by code), and the
 // "ORA-06512: at line N" lines gathered while it leaves frames.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "localdb/values/ServerError.h"
@@ -30,6 +31,12 @@ class PlsqlError : public ServerError {
  private:
   const void* userException_;
 };
+
+// ORA-06550 at line of the running unit (column 1) with a compiler message ("PLS-nnnnn: ...").
+PlsqlError CompileError(int line, const std::string& plsText);
+
+// PLS-00306, "wrong number or types of arguments in call to" routine, as the call's error.
+PlsqlError WrongArguments(std::string_view routine);
 
 // ORA-06502 with its detail ("character string buffer too small", ...), or the plain message.
 PlsqlError ValueError(const std::string& detail = "");

@@ -111,7 +111,7 @@ Value Interpreter::CurrentRowid(const std::string& cursor) {
       // FOR UPDATE over a join or a view names no one row this can find again.
       const CursorDecl* decl = it->second.decl;
       if (decl && decl->query && decl->query->forUpdate) throw PlsqlError(3001);
-      throw PlsqlError(6550, "PLS-00404: cursor '" + cursor + "' must be declared with FOR UPDATE to use with CURRENT OF");
+      throw PlsqlError(6550, ora::PlsText(404, {cursor}));
     }
     return rows->rowid;
   }

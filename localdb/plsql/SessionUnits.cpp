@@ -32,7 +32,7 @@ std::shared_ptr<LoadedUnit> SessionUnits::Load(Session& session, const StoredRef
     std::optional<StoredRef> body = FindStoredUnit(session.Connection(), ref.owner, ref.name, 2);
     if (body && !body->valid) {
       if (!session.CompileUnit(body->id))
-        throw PlsqlError(4063, "package body \"" + ref.owner + "." + ref.name + "\" has errors");
+        throw PlsqlError(4063, ora::Message(4063, {"package body \"" + ref.owner + "." + ref.name + "\""}));
       if (std::optional<StoredRef> again = FindStoredUnit(session.Connection(), ref.owner, ref.name, 1)) ref = *again;
     }
   }
@@ -44,8 +44,7 @@ std::shared_ptr<LoadedUnit> SessionUnits::Load(Session& session, const StoredRef
     const std::string qualified = it->second->qualified;
     units_.erase(it);
     if (discarded)
-      throw PlsqlError(4068, "existing state of packages has been discarded\nORA-04061: existing state of package \"" +
-                                 qualified + "\" has been invalidated");
+      throw PlsqlError(4068, ora::Message(4068) + "\n" + ora::ErrorText(4061, {"package \"" + qualified + "\""}));
   }
   std::shared_ptr<LoadedUnit> unit = LoadStoredUnit(session.Connection(), ref);
   if (ref.type == "PACKAGE" || ref.type == "TYPE") {

@@ -20,7 +20,7 @@ namespace {
 std::optional<StoredRef> Usable(Session& session, std::optional<StoredRef> ref) {
   if (!ref || ref->valid || (ref->type != "FUNCTION" && ref->type != "PACKAGE")) return ref;
   if (!session.CompileUnit(ref->id))
-    throw DbError(6575, "Package or function " + ref->name + " is in an invalid state");
+    throw DbError(6575, {ref->name});
   return FindStoredUnit(session.Connection(), ref->owner, ref->name);
 }
 
@@ -85,7 +85,7 @@ Value RunCall(Session& session, int argc, sqlite3_value** argv) {
   text += std::string(argc > 3 ? ")" : "") + "; END;";
   std::unique_ptr<sqllang::Statement> parsed = sqllang::Parse(text);
   const auto& unit = sqllang::As<sqllang::PlsqlUnitStatement>(*parsed);
-  if (!unit.unit || !unit.errors.empty()) throw DbError(6550, "PLS-00103: invalid call");
+  if (!unit.unit || !unit.errors.empty()) throw DbError(6550, ora::PlsText(103, {"invalid call"}));
   // The translator checked the caller's right to call the function; the call itself runs with
   // the owner's, which covers its own unit (a view of the owner may call it for any reader).
   Session::DefinerRights rights(session, ArgumentValue(argv[0]).AsText());
@@ -137,7 +137,7 @@ std::optional<StoredFunction> ResolveStoredFunction(Session& session, const std:
 void RegisterStoredCalls(sqlite3* db, Session& session) {
   if (sqlite3_create_function_v2(db, "ldb_call", -1, SQLITE_UTF8, &session, CallFromSql, nullptr, nullptr, nullptr) !=
       SQLITE_OK)
-    throw DbError(600, "ldb_call could not be registered");
+    throw DbError(600, {"ldb_call could not be registered"});
 }
 
 }  // namespace localdb::plsql

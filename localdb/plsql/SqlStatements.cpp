@@ -78,7 +78,7 @@ void Interpreter::AssignRow(const IntoClause& into, const std::vector<ColumnDesc
       return;
     }
   }
-  if (into.targets.size() != row.size()) throw PlsqlError(6550, "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
+  if (into.targets.size() != row.size()) throw PlsqlError(6550, ora::PlsText(394));
   for (size_t i = 0; i < row.size(); ++i) Assign(*into.targets[i], record.AsRecord().values[i]);
 }
 
@@ -225,7 +225,7 @@ CursorState* Interpreter::FindCursor(const Expr& e) {
 
 void Interpreter::RunOpen(const OpenStmt& s) {
   CursorState* c = FindCursor(*s.cursor);
-  if (!c->decl) throw PlsqlError(6550, "PLS-00382: expression is of wrong type");
+  if (!c->decl) throw PlsqlError(6550, ora::PlsText(382));
   if (c->rows) throw PlsqlError(6511);
   Scope params;
   params.serial = ++scopes_;

@@ -34,7 +34,7 @@ void InUnit(Session& session, std::string_view& text, CallStack& stack, LoadedUn
 
 std::string Interpreter::At(std::uint32_t line) const {
   const std::string& unit = stack_.back().unit;
-  return "ORA-06512: at " + (unit.empty() ? std::string() : "\"" + unit + "\", ") + "line " + std::to_string(LineInUnit(line));
+  return ora::ErrorText(6512, {unit.empty() ? std::string() : "\"" + unit + "\", ", std::to_string(LineInUnit(line))});
 }
 
 Variable* Interpreter::PackageVariable(const std::vector<Identifier>& parts, size_t& used) {
@@ -46,7 +46,7 @@ Variable* Interpreter::PackageVariable(const std::vector<Identifier>& parts, siz
     if (!names_.Resolve(name, unit, member) || member.empty()) continue;
     Initialise(*unit);
     Variable* v = unit->scope.FindHere(member);
-    if (!v) throw PlsqlError(6550, "PLS-00302: component '" + member + "' must be declared");
+    if (!v) throw PlsqlError(6550, ora::PlsText(302, {member}));
     used = n;
     return v;
   }
@@ -85,12 +85,12 @@ bool Interpreter::CallStored(const std::vector<Identifier>& name, const std::vec
     return true;
   }
   LoadedUnit* body = unit->body.get();
-  if (!body) throw PlsqlError(4067, "not executed, package body \"" + unit->qualified + "\" does not exist");
+  if (!body) throw PlsqlError(4067, ora::Message(4067, {"package body \"" + unit->qualified + "\""}));
   auto it = body->scope.subprograms.find(member);
   if (it == body->scope.subprograms.end())
-    throw PlsqlError(6550, "PLS-00302: component '" + member + "' must be declared");
+    throw PlsqlError(6550, ora::PlsText(302, {member}));
   const SubprogramDecl& sub = ChooseOverload(it->second, args, body->scope);
-  if (!sub.body) throw PlsqlError(6550, "PLS-00302: component '" + member + "' must be declared");
+  if (!sub.body) throw PlsqlError(6550, ora::PlsText(302, {member}));
   result = CallSubprogram(sub, &body->scope, args, body);
   return true;
 }

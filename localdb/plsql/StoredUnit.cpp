@@ -51,9 +51,9 @@ std::unique_ptr<LoadedUnit> LoadStoredUnit(sqlite3* db, const StoredRef& ref) {
   unit->ref = ref;
   unit->qualified = ref.owner + "." + ref.name;
   if (!ref.valid && ref.type == "PACKAGE BODY")
-    throw PlsqlError(4063, "package body \"" + unit->qualified + "\" has errors");
+    throw PlsqlError(4063, ora::Message(4063, {"package body \"" + unit->qualified + "\""}));
   if (!ref.valid)
-    throw PlsqlError(6550, "PLS-00905: object " + unit->qualified + " is invalid");
+    throw PlsqlError(6550, ora::PlsText(905, {unit->qualified}));
   unit->text = "CREATE ";
   SqliteStmt lines(db, "SELECT text FROM ldb_source WHERE object_id = ?1 ORDER BY line");
   lines.Bind(1, ref.id);
@@ -61,11 +61,11 @@ std::unique_ptr<LoadedUnit> LoadStoredUnit(sqlite3* db, const StoredRef& ref) {
   try {
     unit->parsed = sqllang::Parse(unit->text);
   } catch (const std::exception&) {
-    throw PlsqlError(6550, "PLS-00905: object " + unit->qualified + " is invalid");
+    throw PlsqlError(6550, ora::PlsText(905, {unit->qualified}));
   }
   const auto* statement = dynamic_cast<const sqllang::PlsqlUnitStatement*>(unit->parsed.get());
   if (!statement || !statement->errors.empty() || !statement->unit)
-    throw PlsqlError(6550, "PLS-00905: object " + unit->qualified + " is invalid");
+    throw PlsqlError(6550, ora::PlsText(905, {unit->qualified}));
   unit->unit = statement->unit.get();
   return unit;
 }

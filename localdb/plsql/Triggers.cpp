@@ -176,7 +176,7 @@ void TableTriggers::Firing(const Trigger& trigger, Run&& run) {
     Session::DefinerRights rights(session_, trigger.owner);
     run();
   } catch (const ServerError& e) {
-    throw DbError(e.Code(), e.Message() + "\nORA-04088: error during execution of trigger '" + qualified + "'");
+    throw DbError(e.Code(), e.Message() + "\n" + ora::ErrorText(4088, {qualified}));
   }
 }
 
@@ -186,7 +186,7 @@ namespace {
 std::shared_ptr<LoadedUnit> LoadTrigger(Session& session, int64_t id, const std::string& owner, const std::string& name,
                                         bool valid, const std::string& version) {
   if (!valid && !session.CompileUnit(id))
-    throw DbError(4098, "trigger '" + owner + "." + name + "' is invalid and failed re-validation");
+    throw DbError(4098, {owner, name});
   return SessionUnits::Of(session).Load(session, StoredRef{id, owner, name, "TRIGGER", true, version});
 }
 

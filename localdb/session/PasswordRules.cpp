@@ -36,7 +36,7 @@ bool CallVerifyFunction(Session& session, const std::string& function, std::stri
   std::unique_ptr<PreparedStatement> call = session.Prepare(block);
   session.Run(*call, binds);
   const BindValues* out = call->OutBinds();
-  if (!out) throw DbError(600, "the verify function ran as no PL/SQL block");
+  if (!out) throw DbError(600, {"the verify function ran as no PL/SQL block"});
   const auto accepted = out->find(acceptedBind);
   return accepted != out->end() && accepted->second.IsText() && accepted->second.AsText() == "Y";
 }
@@ -49,7 +49,7 @@ void VerifyNewPassword(Session& session, std::string_view profile, std::string_v
   const std::optional<std::string> function = PasswordVerifyFunction(db, profile);
   if (!function) return;
   if (!VerifyFunctionExists(db, *function))
-    throw VerificationFailed(ora::FormatError(7443, "function " + *function + " not found"));
+    throw VerificationFailed(ora::ErrorText(7443, {*function}));
   bool accepted = false;
   try {
     accepted = CallVerifyFunction(session, *function, user, password, oldPassword);

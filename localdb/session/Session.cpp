@@ -121,7 +121,7 @@ Session::ChangingRows::~ChangingRows() { session_.changingRows_.pop_back(); }
 ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds) {
   for (const auto& [tableId, name] : changingRows_)
     if (std::find(statement.Tables().begin(), statement.Tables().end(), tableId) != statement.Tables().end())
-      throw DbError(4091, "table " + name + " is mutating, trigger/function may not see it");
+      throw DbError(4091, {name});
   functions_.clock.Fix();
   statement.CheckBinds(binds);
   switch (statement.Role()) {
@@ -259,7 +259,7 @@ void Session::Commit() {
       compiler_->BeforeCommit(*this);
     } catch (const ServerError& cause) {
       Rollback();
-      throw DbError(2091, std::string("transaction rolled back\n") + ora::FormatError(cause.Code(), cause.Message()));
+      throw DbError(2091, ora::Message(2091) + "\n" + ora::FormatError(cause.Code(), cause.Message()));
     }
   }
   savepoints_.clear();
@@ -292,7 +292,7 @@ void Session::Savepoint(const std::string& name) {
 void Session::RollbackToSavepoint(const std::string& name) {
   auto it = std::find_if(savepoints_.begin(), savepoints_.end(), [&](const auto& s) { return s.first == name; });
   if (!InTransaction() || it == savepoints_.end())
-    throw DbError(1086, "savepoint '" + name + "' never established in this session or is invalid");
+    throw DbError(1086, {name});
   connection_->Exec("ROLLBACK TO " + SqliteSavepointName(name));
   AfterRollback();
   // The savepoints set after it, statement savepoints included, are gone.

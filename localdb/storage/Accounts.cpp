@@ -126,7 +126,7 @@ bool RoleExists(sqlite3* db, std::string_view role) {
 void CreateUser(sqlite3* db, std::string_view name, const std::optional<std::string_view>& password,
                 const DateTime& now) {
   if (FindUser(db, name) || RoleExists(db, name))
-    throw DbError(1920, "user name '" + std::string(name) + "' conflicts with another user or role name");
+    throw DbError(1920, {name});
   if (password && password->empty()) throw DbError(988);
   SqliteStmt insert(db, "INSERT INTO ldb_users(username, password_hash, created, password_time) VALUES (?1, ?2, ?3, ?3)");
   insert.Bind(1, name).Bind(2, password ? Value::Text(HashPassword(*password)) : Value::Null());
@@ -136,7 +136,7 @@ void CreateUser(sqlite3* db, std::string_view name, const std::optional<std::str
 
 void CreateRole(sqlite3* db, std::string_view role) {
   if (FindUser(db, role) || RoleExists(db, role))
-    throw DbError(1921, "role name '" + std::string(role) + "' conflicts with another user or role name");
+    throw DbError(1921, {role});
   SqliteStmt(db, "INSERT INTO ldb_roles(role) VALUES (?1)").Bind(1, role).Run();
 }
 
@@ -223,7 +223,7 @@ void ApplyConnectMode(sqlite3* db, const UserAccount& account, LogonResult& resu
   }
   if (account.name == "SYS") throw DbError(28009);
   if (!HasSystemPrivilege(db, account.name, "CREATE SESSION"))
-    throw DbError(1045, "user " + account.name + " lacks CREATE SESSION privilege; logon denied");
+    throw DbError(1045, {account.name});
 }
 
 }  // namespace

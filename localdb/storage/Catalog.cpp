@@ -261,7 +261,7 @@ void CreateDatabase(const std::filesystem::path& file, std::string_view service,
   // makes it, the others are refused and never touch it. SQLite gives the WAL and shared-memory
   // files the database file's mode (0600).
   if (!CreateNewPrivateFile(file))
-    throw DbError(1034, "database for service " + std::string(service) + " already exists");
+    throw DbError(1034, ora::Message(1034) + "\ndatabase for service " + std::string(service) + " already exists");
   try {
     SqliteConnection db(file.string(), false, 0);
     db.Exec("BEGIN IMMEDIATE");

@@ -34,7 +34,7 @@ class FileDescriptor {
 };
 
 [[noreturn]] void FailOn(const std::string& what, const std::filesystem::path& path, int error) {
-  throw DbError(1034, "cannot " + what + " " + path.string() + ": " + std::strerror(error));
+  throw DbError(1034, ora::Message(1034) + "\ncannot " + what + " " + path.string() + ": " + std::strerror(error));
 }
 
 }  // namespace

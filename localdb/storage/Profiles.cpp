@@ -74,7 +74,7 @@ void SetLimits(sqlite3* db, std::string_view profile, const std::vector<ProfileL
     if (fallback && profile == "DEFAULT") throw DbError(ora::kInvalidResourceLimit);
     if (limit.resource == "PASSWORD_VERIFY_FUNCTION" && !fallback && limit.value != "NULL" &&
         !VerifyFunctionExists(db, limit.value))
-      throw DbError(7443, "function " + limit.value + " not found");
+      throw DbError(7443, {limit.value});
     update.Bind(1, profile).Bind(2, limit.resource).Bind(3, limit.value).Run();
     update.Reset();
   }
@@ -123,7 +123,7 @@ void RequireProfile(sqlite3* db, std::string_view profile) {
 }
 
 void CreateProfile(sqlite3* db, std::string_view profile, const std::vector<ProfileLimit>& limits) {
-  if (ProfileExists(db, profile)) throw DbError(2379, "profile " + std::string(profile) + " already exists");
+  if (ProfileExists(db, profile)) throw DbError(2379, {profile});
   InsertLimits(db, profile, false);
   SetLimits(db, profile, limits);
 }
@@ -141,7 +141,7 @@ void DropProfile(sqlite3* db, std::string_view profile, bool cascade) {
   SqliteStmt users(db, "SELECT 1 FROM ldb_users WHERE profile = ?1");
   users.Bind(1, profile);
   if (users.Step() && !cascade)
-    throw DbError(2382, "profile " + std::string(profile) + " has users assigned, cannot drop without CASCADE");
+    throw DbError(2382, {profile});
   SqliteStmt(db, "UPDATE ldb_users SET profile = 'DEFAULT' WHERE profile = ?1").Bind(1, profile).Run();
   SqliteStmt(db, "DELETE FROM ldb_profiles WHERE profile = ?1").Bind(1, profile).Run();
   RefreshPasswordExpiry(db, "DEFAULT");

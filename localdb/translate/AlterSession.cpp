@@ -65,8 +65,7 @@ void ApplySessionSetting(Session& session, const SessionSetting& setting) {
     if (std::find(kOptimizerModes.begin(), kOptimizerModes.end(), v) == kOptimizerModes.end()) {
       std::string allowed;
       for (const char* mode : kOptimizerModes) allowed += (allowed.empty() ? "" : ", ") + LowerName(mode);
-      throw DbError(96, "invalid value " + v + " for parameter optimizer_mode, must be from among " + allowed,
-                    setting.offset);
+      throw DbError(96, {v, "optimizer_mode", allowed}, setting.offset);
     }
     session.Parameters()["optimizer_mode"] = v;
   } else if (name == "OPTIMIZER_USE_INVISIBLE_INDEXES" || name == "PLSQL_DEBUG") {

@@ -42,6 +42,25 @@ std::string ColumnName(const Target& target, const CatalogColumn& column) {
   return "\"" + target.object.owner + "\".\"" + target.object.name + "\".\"" + column.name + "\"";
 }
 
+Target InsertTarget(Translator& t, const TableRef& ref) {
+  Target target = ResolveTarget(t, ref, {"INSERT"});
+  target.notNull = t.catalog().NotNullColumns(target.object.id);
+  return target;
+}
+
+std::vector<const CatalogColumn*> InsertedColumns(const Target& target, const std::vector<Identifier>& named) {
+  std::vector<const CatalogColumn*> columns;
+  if (named.empty())
+    for (const CatalogColumn& column : target.item.columns) columns.push_back(&column);
+  for (const Identifier& id : named) columns.push_back(&FindColumn(target, id));
+  return columns;
+}
+
+void CheckValueCount(size_t values, size_t columns, int tooFewAt, int tooManyAt) {
+  if (values < columns) throw DbError(947, tooFewAt);
+  if (values > columns) throw DbError(913, tooManyAt);
+}
+
 ColumnFit FitOf(const CatalogColumn& column) {
   const ColumnType& type = column.type;
   ColumnFit fit;
@@ -91,6 +110,17 @@ std::string Stored(const Sql& value, const CatalogColumn& column, const Target& 
 std::string Inserted(const std::string& stored, const CatalogColumn& column, const Target& target) {
   if (!target.notNull.count(column.name)) return stored;
   return "ldb_not_null(" + stored + ", " + SqlString(ColumnName(target, column)) + ")";
+}
+
+std::string AddStored(InsertColumns& row, const CatalogColumn& column, const Target& target, const Sql& value) {
+  row.names += (row.names.empty() ? "" : ", ") + SqlName(column.name);
+  row.inserted.push_back(column.name);
+  return row.stored[column.columnId] = Stored(value, column, target);
+}
+
+void AddInserted(InsertColumns& row, const CatalogColumn& column, const Target& target, const Sql& value) {
+  const std::string stored = AddStored(row, column, target, value);
+  row.values += (row.values.empty() ? "" : ", ") + Inserted(stored, column, target);
 }
 
 // The NOT NULL columns an insert leaves to their defaults while they have none (or DEFAULT NULL):

@@ -38,6 +38,14 @@ struct InsertColumns {
 // The table a statement changes, with the privileges the statement needs on it.
 Target ResolveTarget(Translator& t, const sqllang::TableRef& ref, const std::vector<std::string_view>& privileges);
 const CatalogColumn& FindColumn(const Target& target, const sqllang::Identifier& name);
+// The table an INSERT adds rows to, with its NOT NULL columns.
+Target InsertTarget(Translator& t, const sqllang::TableRef& ref);
+// The columns an INSERT names, in order; all of the table's when it names none (ORA-00904 for a
+// name the table does not have).
+std::vector<const CatalogColumn*> InsertedColumns(const Target& target, const std::vector<sqllang::Identifier>& named);
+// The values an INSERT gives against its columns: ORA-00947 at tooFewAt when fewer, ORA-00913 at
+// tooManyAt when more.
+void CheckValueCount(size_t values, size_t columns, int tooFewAt, int tooManyAt);
 // A column as ORA-01400 and ORA-12899 name it: "OWNER"."TABLE"."COLUMN".
 std::string ColumnName(const Target& target, const CatalogColumn& column);
 ColumnFit FitOf(const CatalogColumn& column);
@@ -46,6 +54,10 @@ std::string Stored(const std::string& value, const CatalogColumn& column, const 
 std::string Stored(const Sql& value, const CatalogColumn& column, const Target& target);
 // An inserted value as stored, refused with ORA-01400 when the column must not be NULL.
 std::string Inserted(const std::string& stored, const CatalogColumn& column, const Target& target);
+// Names column in row and keeps value as stored for it (what row triggers see); the stored text.
+std::string AddStored(InsertColumns& row, const CatalogColumn& column, const Target& target, const Sql& value);
+// Names column in row with value as inserted: stored, then refused with ORA-01400 when NOT NULL.
+void AddInserted(InsertColumns& row, const CatalogColumn& column, const Target& target, const Sql& value);
 // The NOT NULL columns an insert leaves to their defaults while they have none (or DEFAULT NULL):
 // each is inserted as a NULL that fails with ORA-01400 when the statement runs.
 void AddMissingNotNull(const Target& target, const std::vector<std::string>& inserted, std::string& names,

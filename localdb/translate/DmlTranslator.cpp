@@ -245,6 +245,11 @@ std::string ReturnedValues(Translator& t, const std::optional<ReturningClause>& 
   return values;
 }
 
+// Where the first value beyond columns begins (0 when there is none).
+int ExtraValueAt(const std::vector<ExprPtr>& values, size_t columns) {
+  return values.size() > columns ? static_cast<int>(values[columns]->span.begin) : 0;
+}
+
 std::string ReturningClauseSql(const std::string& values) { return values.empty() ? "" : " RETURNING " + values; }
 
 // INSERT ... VALUES: a value that is a bind used once in the statement goes to its column as it is
@@ -265,9 +270,7 @@ void InsertValues(Translator& t, const InsertStatement& s, const Target& target,
   for (size_t i = 0; i < columns.size(); ++i) {
     if (!translated[i]) continue;
     const CatalogColumn& column = *columns[i];
-    row.names += (row.names.empty() ? "" : ", ") + SqlName(column.name);
-    row.inserted.push_back(column.name);
-    const std::string stored = row.stored[column.columnId] = Stored(*translated[i], column, target);
+    const std::string stored = AddStored(row, column, target, *translated[i]);
     const int parameter = BareParameter(*translated[i]);
     const ColumnFit fit = FitOf(column);
     std::string value;
@@ -289,35 +292,26 @@ void InsertValues(Translator& t, const InsertStatement& s, const Target& target,
 std::string InsertQuery(Translator& t, const InsertStatement& s, const Target& target,
                         const std::vector<const CatalogColumn*>& columns, InsertColumns& row) {
   QuerySql query = t.Query(*s.query, nullptr);
-  if (query.columns.size() < columns.size()) throw DbError(947, static_cast<int>(s.query->span.begin));
-  if (query.columns.size() > columns.size()) throw DbError(913, static_cast<int>(s.query->span.begin));
+  const int at = static_cast<int>(s.query->span.begin);
+  CheckValueCount(query.columns.size(), columns.size(), at, at);
   std::string sourceNames;
   for (size_t i = 0; i < columns.size(); ++i) {
     const std::string source = "c" + std::to_string(i + 1);
-    row.names += (row.names.empty() ? "" : ", ") + SqlName(columns[i]->name);
-    row.inserted.push_back(columns[i]->name);
     sourceNames += (sourceNames.empty() ? "" : ", ") + source;
-    Sql value{source, query.columns[i].type.type, {}, false};
-    const std::string stored = row.stored[columns[i]->columnId] = Stored(value, *columns[i], target);
-    row.values += (row.values.empty() ? "" : ", ") + Inserted(stored, *columns[i], target);
+    AddInserted(row, *columns[i], target, Sql{source, query.columns[i].type.type, {}, false});
   }
   return "WITH ldb_source(" + sourceNames + ") AS (" + query.text + ") SELECT ";
 }
 
 std::string Insert(Session& session, Translator& t, const InsertStatement& s, Compiled& out) {
-  Target target = ResolveTarget(t, *s.target, {"INSERT"});
-  target.notNull = t.catalog().NotNullColumns(target.object.id);
-  std::vector<const CatalogColumn*> columns;
-  if (s.columns.empty())
-    for (const CatalogColumn& column : target.item.columns) columns.push_back(&column);
-  for (const Identifier& id : s.columns) columns.push_back(&FindColumn(target, id));
+  const Target target = InsertTarget(t, *s.target);
+  const std::vector<const CatalogColumn*> columns = InsertedColumns(target, s.columns);
   InsertColumns row;
   std::string from;
   if (s.query) {
     from = InsertQuery(t, s, target, columns, row);
   } else {
-    if (s.values.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
-    if (s.values.size() > columns.size()) throw DbError(913, static_cast<int>(s.values[columns.size()]->span.begin));
+    CheckValueCount(s.values.size(), columns.size(), static_cast<int>(s.span.end), ExtraValueAt(s.values, columns.size()));
     InsertValues(t, s, target, columns, row, out.checks);
   }
   AddMissingNotNull(target, row.inserted, row.names, row.values);
@@ -376,10 +370,12 @@ std::string SetFromQuery(Translator& t, const SetClause& set, const std::vector<
   if (query.columns.size() > columns.size()) throw DbError(913, static_cast<int>(set.value->span.begin));
   std::string names;
   for (size_t i = 0; i < columns.size(); ++i) names += (i ? ", c" : "c") + std::to_string(i + 1);
+  const std::string rows = "WITH ldb_set(" + names + ") AS (" + query.text + ") ";
   for (size_t i = 0; i < columns.size(); ++i)
-    newValue[columns[i]->columnId] =
-        "(WITH ldb_set(" + names + ") AS (" + query.text + ") SELECT c" + std::to_string(i + 1) + " FROM ldb_set)";
-  return "(" + query.text + ")";
+    newValue[columns[i]->columnId] = "(" + rows + "SELECT * FROM " + SingleRowValue("ldb_set", "c" + std::to_string(i + 1)) + ")";
+  // More than one row is ORA-01427, as for a single column's subquery.
+  return "(" + rows + "SELECT " + names + " FROM (SELECT " + names +
+         ", count(*) OVER () AS ldb_n FROM (SELECT * FROM ldb_set LIMIT 2)) WHERE ora_single_row(ldb_n, 1))";
 }
 
 // The WHERE condition of an UPDATE or DELETE (empty without one). One that reads ROWNUM picks
@@ -539,8 +535,7 @@ std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const 
       const CatalogColumn& column = FindColumn(target, set.columns.front().back());
       // A matched row stays matched: the steps after the update rely on it.
       if (on.find(target.item.sqlAlias + "." + SqlName(column.name)) != std::string::npos)
-        throw DbError(38104, "Columns referenced in the ON Clause cannot be updated: \"" + target.item.qualifier +
-                                 "\".\"" + column.name + "\"",
+        throw DbError(38104, {"\"" + target.item.qualifier + "\".\"" + column.name + "\""},
                       static_cast<int>(set.columns.front().back().span.begin));
       const std::string value = newValue[column.columnId] = Stored(t.Expr(*set.value, both), column, target);
       setColumns.push_back(column.name);
@@ -554,19 +549,11 @@ std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const 
   std::string insertFrom;  // the source rows to insert: FROM ... WHERE ...
   if (s.hasInsert) {
     target.notNull = t.catalog().NotNullColumns(target.object.id);
-    std::vector<const CatalogColumn*> columns;
-    if (s.insertColumns.empty())
-      for (const CatalogColumn& column : target.item.columns) columns.push_back(&column);
-    for (const Identifier& id : s.insertColumns) columns.push_back(&FindColumn(target, id));
-    if (s.insertValues.size() < columns.size()) throw DbError(947, static_cast<int>(s.span.end));
-    if (s.insertValues.size() > columns.size()) throw DbError(913, static_cast<int>(s.insertValues[columns.size()]->span.begin));
-    for (size_t i = 0; i < columns.size(); ++i) {
-      row.names += (row.names.empty() ? "" : ", ") + SqlName(columns[i]->name);
-      row.inserted.push_back(columns[i]->name);
-      const std::string stored = row.stored[columns[i]->columnId] =
-          Stored(t.Expr(*s.insertValues[i], sourceScope), *columns[i], target);
-      row.values += (row.values.empty() ? "" : ", ") + Inserted(stored, *columns[i], target);
-    }
+    const std::vector<const CatalogColumn*> columns = InsertedColumns(target, s.insertColumns);
+    CheckValueCount(s.insertValues.size(), columns.size(), static_cast<int>(s.span.end),
+                    ExtraValueAt(s.insertValues, columns.size()));
+    for (size_t i = 0; i < columns.size(); ++i)
+      AddInserted(row, *columns[i], target, t.Expr(*s.insertValues[i], sourceScope));
     AddMissingNotNull(target, row.inserted, row.names, row.values);
     insertFrom = " FROM " + source + " WHERE NOT EXISTS (SELECT 1 FROM " + table + " WHERE " + on + ")";
     if (s.insertWhere) insertFrom += " AND " + t.Condition(*s.insertWhere, sourceScope).text;

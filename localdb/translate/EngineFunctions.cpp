@@ -228,9 +228,12 @@ void NextValue(sqlite3_context* context, int, sqlite3_value** argv) {
     const double increment = static_cast<double>(read.Integer(1));
     const double minValue = read.Column(2).AsDouble(), maxValue = read.Column(3).AsDouble();
     const bool cycle = read.Text(4) == "Y";
-    if ((increment > 0 && value > maxValue) || (increment < 0 && value < minValue))
-      throw DbError(8004, "sequence NEXTVAL exceeds " + std::string(increment > 0 ? "MAXVALUE" : "MINVALUE") +
-                              " and cannot be instantiated");
+    if ((increment > 0 && value > maxValue) || (increment < 0 && value < minValue)) {
+      SqliteStmt name(db, "SELECT object_name FROM ldb_objects WHERE object_id = ?1");
+      name.Bind(1, id);
+      const std::string sequence = name.Step() ? name.Text(0) : std::string();
+      throw DbError(8004, {sequence, increment > 0 ? "exceeds" : "goes below", increment > 0 ? "MAX" : "MIN"});
+    }
     double next = value + increment;
     if (cycle && increment > 0 && next > maxValue) next = minValue;
     if (cycle && increment < 0 && next < minValue) next = maxValue;

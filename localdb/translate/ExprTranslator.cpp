@@ -165,7 +165,7 @@ Sql ScaledInterval(BinaryOp op, const Sql& left, const Sql& right) {
     const std::string got = IsDate(factor)     ? (factor.type == OraType::Date ? "DATE" : "TIMESTAMP")
                             : yearToMonth ? "INTERVAL YEAR TO MONTH"
                                           : "INTERVAL DAY TO SECOND";
-    throw DbError(932, "inconsistent datatypes: expected NUMBER got " + got);
+    throw DbError(932, {"NUMBER", got});
   }
   return Typed("ora_interval_scale(" + interval.text + ", " + factor.text + ", " +
                    (op == BinaryOp::Divide ? "1" : "0") + ")",
@@ -278,6 +278,29 @@ std::string BalancedRun(const std::vector<std::string>& operands, size_t begin, 
 
 std::string JoinedRun(const std::vector<std::string>& operands, const char* op) {
   return BalancedRun(operands, 0, operands.size(), op);
+}
+
+namespace {
+
+// A query that aggregates without GROUP BY: one row, none when HAVING drops it.
+bool GivesOneRowAtMost(const sqllang::Query& query) {
+  if (query.body->kind != QueryExprKind::Block) return false;
+  const auto& block = As<QueryBlock>(*query.body);
+  if (!block.groupBy.empty()) return false;
+  bool aggregates = false;
+  for (const SelectItem& item : block.items)
+    VisitExpr(item.expr.get(), [&](const sqllang::Expr& e) {
+      if (auto* call = TryAs<FunctionCallExpr>(&e); call && !call->over && IsAggregateCall(*call)) aggregates = true;
+      return !aggregates;
+    });
+  return aggregates;
+}
+
+}  // namespace
+
+std::string SingleRowValue(const std::string& from, const std::string& column) {
+  return "(SELECT ora_single_row(count(*), min(ldb_v)) FROM (SELECT " + column + " AS ldb_v FROM " + from +
+         " LIMIT 2))";
 }
 
 std::string SqlString(std::string_view text) {
@@ -678,7 +701,7 @@ Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
           // A simple CASE compares values of one type: text and numbers do not mix.
           const bool character = IsText(*operand);
           if ((character && value.type == OraType::Number) || (operand->type == OraType::Number && IsText(value)))
-            throw DbError(932, std::string("inconsistent datatypes: expected ") + (character ? "CHAR got NUMBER" : "NUMBER got CHAR"),
+            throw DbError(932, {character ? "CHAR" : "NUMBER", character ? "NUMBER" : "CHAR"},
                           static_cast<int>(when.when->span.begin));
           value = Comparison(BinaryOp::Eq, c.operand.get(), *operand, when.when.get(), value);
         }
@@ -699,9 +722,17 @@ Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
     }
     case ExprKind::Cast: return Cast(As<CastExpr>(expr), Expr(*As<CastExpr>(expr).operand, scope));
     case ExprKind::Subquery: {
-      QuerySql query = Query(*As<SubqueryExpr>(expr).query, &scope);
-      Sql sql = Typed("(" + query.text + ")", query.columns.empty() ? std::nullopt
-                                                                   : std::optional(query.columns[0].type.type));
+      const sqllang::Query& subquery = *As<SubqueryExpr>(expr).query;
+      QuerySql query = Query(subquery, &scope);
+      if (query.columns.size() > 1) throw DbError(913, static_cast<int>(expr.span.begin));
+      if (query.columns.empty()) return Typed("(" + query.text + ")", std::nullopt);
+      if (GivesOneRowAtMost(subquery)) {
+        Sql sql = Typed("(" + query.text + ")", query.columns[0].type.type);
+        sql.column = query.columns[0].type;
+        return sql;
+      }
+      Sql sql = Typed(SingleRowValue("(" + query.text + ")", SqlName(query.columns[0].name)), query.columns[0].type.type);
+      sql.column = query.columns[0].type;
       return sql;
     }
     case ExprKind::Extract: {

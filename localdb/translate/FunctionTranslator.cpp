@@ -214,9 +214,9 @@ Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
     make("(ora_regexp_like(" + joined() + ") = 1)", std::nullopt);
   } else if (name == "RATIO_TO_REPORT") {
     // The value over the sum of the values of its partition.
-    if (!call.over) throw DbError(30484, "missing window specification for this function", static_cast<int>(call.span.end));
+    if (!call.over) throw DbError(30484, static_cast<int>(call.span.end));
     if (!call.over->orderBy.empty())
-      throw DbError(30487, "ORDER BY not allowed here", static_cast<int>(call.over->orderBy.front().span.begin));
+      throw DbError(30487, static_cast<int>(call.over->orderBy.front().span.begin));
     if (args.size() != 1) throw DbError(909, static_cast<int>(call.span.begin));
     Sql sum;
     sum.text = "ora_sum(" + args[0].text + ")" + Window(*call.over, scope);

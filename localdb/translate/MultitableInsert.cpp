@@ -202,7 +202,7 @@ std::string BranchCondition(const InsertStatement& s, const std::vector<std::str
 std::unique_ptr<PreparedStatement> CompileMultitableInsert(Session& session, Translator& t, const InsertStatement& s) {
   const QuerySql query = t.Query(*s.query, nullptr);
   if (UsesSequence(query.text))
-    throw DbError(2287, "sequence number not allowed here", static_cast<int>(s.query->span.begin));
+    throw DbError(2287, static_cast<int>(s.query->span.begin));
   const RowNumbers numbers(t, s);
   const size_t width = query.columns.size();
   auto statement = std::make_unique<MultitableInsertStatement>(width + numbers.Calls().size());
@@ -240,15 +240,10 @@ std::unique_ptr<PreparedStatement> CompileMultitableInsert(Session& session, Tra
     const std::string condition = BranchCondition(s, whens, b);
     const std::string rows = from + (condition.empty() ? "" : " WHERE " + condition);
     for (const InsertInto& clause : s.branches[b].into) {
-      Target target = ResolveTarget(t, *clause.target, {"INSERT"});
-      target.notNull = t.catalog().NotNullColumns(target.object.id);
-      std::vector<const CatalogColumn*> columns;
-      if (clause.columns.empty())
-        for (const CatalogColumn& column : target.item.columns) columns.push_back(&column);
-      for (const Identifier& id : clause.columns) columns.push_back(&FindColumn(target, id));
-      const size_t given = clause.values.empty() ? width : clause.values.size();
-      if (given < columns.size()) throw DbError(947, static_cast<int>(clause.span.end));
-      if (given > columns.size()) throw DbError(913, static_cast<int>(clause.span.end));
+      const Target target = InsertTarget(t, *clause.target);
+      const std::vector<const CatalogColumn*> columns = InsertedColumns(target, clause.columns);
+      const int end = static_cast<int>(clause.span.end);
+      CheckValueCount(clause.values.empty() ? width : clause.values.size(), columns.size(), end, end);
       InsertColumns row;
       for (size_t i = 0; i < columns.size(); ++i) {
         Sql value;
@@ -262,11 +257,7 @@ std::unique_ptr<PreparedStatement> CompileMultitableInsert(Session& session, Tra
           // A subquery among the values ends the reading of NEXTVAL as the row's number.
           if (UsesSequence(value.text)) throw DbError(3001, static_cast<int>(clause.values[i]->span.begin));
         }
-        const CatalogColumn& column = *columns[i];
-        row.names += (row.names.empty() ? "" : ", ") + SqlName(column.name);
-        row.inserted.push_back(column.name);
-        const std::string stored = row.stored[column.columnId] = Stored(value, column, target);
-        row.values += (row.values.empty() ? "" : ", ") + Inserted(stored, column, target);
+        AddInserted(row, *columns[i], target, value);
       }
       AddMissingNotNull(target, row.inserted, row.names, row.values);
       // A row of defaults only has no SELECT form.

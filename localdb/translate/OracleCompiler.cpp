@@ -78,7 +78,7 @@ void EnsureDual(sqlite3* db) {
 // statement answers ORA-24344.
 std::unique_ptr<PreparedStatement> CompileCreateUnit(std::unique_ptr<sqllang::Statement> parsed, std::string_view text) {
   if (sqllang::As<sqllang::PlsqlUnitStatement>(*parsed).kind == sqllang::PlsqlKind::Call)
-    throw DbError(6550, "line 1, column 1:\nPLS-00103: CALL is not supported");
+    throw DbError(6550, {"1", "1", ora::PlsText(103, {"CALL is not supported"})});
   auto source = std::make_shared<std::string>(text);
   std::shared_ptr<sqllang::Statement> kept = ParseStatement(*source);
   return std::make_unique<ActionStatement>(StatementKind::Create, TransactionRole::Ddl, [kept, source](Session& s) {

@@ -22,8 +22,7 @@ bool IsConstant(const sqllang::Expr& e) {
 }
 
 [[noreturn]] void NotConstant(const sqllang::Expr& e) {
-  throw DbError(56901, "non-constant expression is not allowed for pivot|unpivot values",
-                static_cast<int>(e.span.begin));
+  throw DbError(56901, static_cast<int>(e.span.begin));
 }
 
 // An aggregate's SQLite call f(...) with a FILTER, which keeps the rows it reads to those where
@@ -82,8 +81,7 @@ std::string PivotTranslator::Pivot(const PivotRef& pivot, const std::string& sou
   for (const PivotAggregate& aggregate : pivot.aggregates) {
     auto* call = TryAs<FunctionCallExpr>(aggregate.call.get());
     if (!call || call->over || !IsAggregateCall(*call))
-      throw DbError(56902, "expect aggregate function inside pivot operation",
-                    static_cast<int>(aggregate.call->span.begin));
+      throw DbError(56902, static_cast<int>(aggregate.call->span.begin));
     VisitExpr(call, [&](const sqllang::Expr& e) {
       if (auto* ref = TryAs<ColumnRefExpr>(&e)) named.insert(ref->parts.back().name);
       return true;
@@ -189,8 +187,7 @@ std::string PivotTranslator::Unpivot(const PivotRef& pivot, const std::string& s
     for (const UnpivotColumns& in : pivot.unpivotIn) {
       const Sql value = SourceColumn(inner, in.columns[m]);
       if (type && IsCharacterType(type->type) != IsCharacterType(value.column.type))
-        throw DbError(1790, "expression must have same datatype as corresponding expression",
-                      static_cast<int>(in.columns[m].span.begin));
+        throw DbError(1790, static_cast<int>(in.columns[m].span.begin));
       values.push_back(value.text);
       type = type ? CombinedColumn(*type, value.column) : value.column;
     }

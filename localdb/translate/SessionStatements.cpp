@@ -26,7 +26,7 @@ void SetTransaction(Session& session, const sqllang::SetTransactionStatement& st
     case Mode::ReadCommitted: return session.SetTransaction(Session::TransactionMode::ReadWrite);
     case Mode::RollbackSegment:
       // The server keeps its undo without rollback segments: none has a name.
-      throw DbError(1534, "rollback segment '" + statement.rollbackSegment->name + "' doesn't exist");
+      throw DbError(1534, {statement.rollbackSegment->name});
     case Mode::Serializable: break;
   }
   throw DbError(3001);

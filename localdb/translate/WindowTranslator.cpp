@@ -20,24 +20,6 @@ namespace {
 // A month along ldb_month_key: 32 days in microseconds.
 constexpr int64_t kMonthKeyUnit = int64_t{32} * 86400 * 1000000;
 
-// The frame's tokens (it is kept as its tokens joined by blanks); a quoted literal is one token.
-std::vector<std::string> FrameTokens(const std::string& frame) {
-  std::vector<std::string> tokens;
-  std::string token;
-  bool quoted = false;
-  for (char c : frame) {
-    if (c == '\'') quoted = !quoted;
-    if (c == ' ' && !quoted) {
-      if (!token.empty()) tokens.push_back(std::move(token));
-      token.clear();
-    } else {
-      token += c;
-    }
-  }
-  if (!token.empty()) tokens.push_back(std::move(token));
-  return tokens;
-}
-
 std::string Unquoted(const std::string& literal) {
   if (literal.size() < 2 || literal.front() != '\'' || literal.back() != '\'') throw DbError(30486);
   std::string text;
@@ -126,16 +108,16 @@ std::string Translator::Window(const OverClause& over, const Scope& scope) {
     text += "PARTITION BY ";
     for (size_t i = 0; i < over.partitionBy.size(); ++i) text += (i ? ", " : "") + Expr(*over.partitionBy[i], scope).text;
   }
-  const std::vector<std::string> tokens = FrameTokens(over.frame);
+  const std::vector<std::string>& tokens = over.frame;
   const int at = static_cast<int>(over.span.begin);
   std::vector<FrameOffset> offsets;
   try {
     offsets = FrameOffsets(tokens);
   } catch (const ServerError& e) {
-    throw DbError(e.Code(), e.Code() == 30486 ? "invalid window aggregation group in the window specification" : e.Message(),
-                  at);
+    if (e.Code() == 30486) throw DbError(30486, at);
+    throw DbError(e.Code(), e.Message(), at);
   }
-  std::string frame = over.frame;
+  std::string frame = JoinedTokens(tokens, 0, tokens.size());
   if (!offsets.empty() && sqllang::ToUpperAscii(tokens.front()) == "RANGE") {
     // A RANGE frame n PRECEDING or FOLLOWING measures distances along its one ORDER BY value: a
     // NUMBER as a number, a DATE or TIMESTAMP in days, or in months for year-to-month intervals.

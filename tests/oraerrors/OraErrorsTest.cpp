@@ -23,15 +23,28 @@ TEST(OraErrors, FillTemplatesAsTheServerDoes) {
        "ORA-12899: value too large for column \"HR\".\"T\".\"C\" (actual: 12, maximum: 10)"},
       // An argument is inserted as it stands, even one that looks like a template.
       {4043, {"%s"}, "ORA-04043: object %s does not exist"},
+      // A detail the server adds after the message, or nothing.
+      {6502, {": character string buffer too small"}, "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+      {6502, {}, "ORA-06502: PL/SQL: numeric or value error"},
       // Extra arguments are dropped.
       {1403, {"x"}, "ORA-01403: no data found"},
   };
   for (const Filled& c : cases) EXPECT_EQ(ora::ErrorText(c.code, c.args), c.text) << c.code;
 }
 
+// The compiler's messages have their own table and prefix: PLS-00904 is not ORA-00904.
+TEST(OraErrors, CompilerMessagesHaveTheirOwnTable) {
+  EXPECT_EQ(ora::PlsText(306, {"F"}), "PLS-00306: wrong number or types of arguments in call to 'F'");
+  EXPECT_EQ(ora::PlsText(382), "PLS-00382: expression is of wrong type");
+  EXPECT_EQ(ora::PlsText(905, {"HR.P"}), "PLS-00905: object HR.P is invalid");
+  EXPECT_EQ(ora::PlsTemplate(904), "");
+  EXPECT_EQ(ora::PlsTemplate(99999), "");
+  EXPECT_NE(ora::PlsTemplate(201), ora::MessageTemplate(201));
+}
+
 TEST(OraErrors, UnknownCodeHasNoMessage) {
   EXPECT_EQ(ora::MessageTemplate(99999), "");
-  EXPECT_EQ(ora::MessageTemplate(0), "");
+  EXPECT_EQ(ora::MessageTemplate(-1), "");
   EXPECT_EQ(ora::ErrorText(7), "ORA-00007: ");
 }
 
