@@ -166,6 +166,7 @@ Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
     return text;
   };
   Sql result;
+  bool keyed = false;
   auto make = [&](std::string text, std::optional<OraType> type) {
     result.text = std::move(text);
     result.type = type;
@@ -190,6 +191,10 @@ Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
              "'" + keys + ")",
          OraType::Varchar2);
   } else if (kNative.count(name)) {
+    // MIN and MAX of numbers compare their sort keys: SQLite's order of the stored forms is not
+    // the numbers' order.
+    keyed = (name == "MIN" || name == "MAX") && args.size() == 1 && OrderTerm(args[0]) != args[0].text;
+    if (keyed) args[0].text = OrderTerm(args[0]);
     std::string inner = call.star ? "*" : (call.distinct ? "DISTINCT " : "") + joined();
     std::optional<OraType> type = OraType::Number;
     if ((name == "MIN" || name == "MAX" || name == "FIRST_VALUE" || name == "LAST_VALUE" || name == "LAG" ||
@@ -249,6 +254,7 @@ Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
     result.text += " FILTER (WHERE " + rank->second + " = 1)";
   }
   if (call.over) result.text += Window(*call.over, scope);
+  if (keyed) result.text = "ldb_sort_value(" + result.text + ")";
   return result;
 }
 

@@ -50,6 +50,9 @@ struct Scope {
   const Scope* outer = nullptr;
   // Labels of the select list (ORDER BY may name them).
   std::vector<std::string> labels;
+  // A query block's select list as SQLite computes it, one per label: ORDER BY by a label or a
+  // position sorts a NUMBER column by its sort key.
+  std::vector<Sql> labelValues;
 };
 
 // The result of a translated query.
