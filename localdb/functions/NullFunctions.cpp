@@ -1,4 +1,5 @@
-// NVL, NVL2, COALESCE, NULLIF, DECODE, LNNVL, NANVL, GREATEST, LEAST.
+// NVL, NVL2, COALESCE, NULLIF, DECODE, LNNVL, NANVL, GREATEST, LEAST, and the check of a subquery
+// used as a value.
 
 #include <cmath>
 
@@ -68,6 +69,12 @@ void Decode(SqlCall& c) {
   ResultLike(c, c.IsNull(model) ? chosen : model, chosen);
 }
 
+// ora_single_row(rows, value): the value of a subquery used as one; more than one row is an error.
+void SingleRow(SqlCall& c) {
+  if (sqlite3_value_int64(c.Value(0)) > 1) throw ServerError(1427);
+  c.ResultCopy(1);
+}
+
 void Lnnvl(SqlCall& c) { c.ResultInteger(c.IsNull(0) || c.Num(0).IsZero() ? 1 : 0); }
 
 void Nanvl(SqlCall& c) {
@@ -95,6 +102,7 @@ constexpr ScalarSpec kNullSpecs[] = {
     {"ora_nullif", 2, 2, true, ScalarThunk<NullIf>},
     {"ora_decode", 3, -1, true, ScalarThunk<Decode>},
     {"ora_lnnvl", 1, 1, true, ScalarThunk<Lnnvl>},
+    {"ora_single_row", 2, 2, true, ScalarThunk<SingleRow>},
     {"ora_nanvl", 2, 2, true, ScalarThunk<Nanvl>},
     {"ora_greatest", 1, -1, true, ScalarThunk<Greatest>},
     {"ora_least", 1, -1, true, ScalarThunk<Least>},

@@ -222,8 +222,63 @@ Datum Interpreter::EvalBinary(const BinaryExpr& e) {
     }
     case BinaryOp::Add: case BinaryOp::Subtract: case BinaryOp::Multiply: case BinaryOp::Divide:
       return Arithmetic(e.op, a, b);
-    default: return Compare(e.op, a, b);
+    default: return CompareOperands(e, a, b);
   }
+}
+
+namespace {
+
+Datum Relation(BinaryOp op, int c) {
+  switch (op) {
+    case BinaryOp::Eq: return Datum::Bool(c == 0);
+    case BinaryOp::Ne: return Datum::Bool(c != 0);
+    case BinaryOp::Lt: return Datum::Bool(c < 0);
+    case BinaryOp::Le: return Datum::Bool(c <= 0);
+    case BinaryOp::Gt: return Datum::Bool(c > 0);
+    default: return Datum::Bool(c >= 0);
+  }
+}
+
+// Whether blank-padding the shorter of two texts could change how they compare: only when it is
+// the start of the longer.
+bool PaddingMatters(const std::string& a, const std::string& b) {
+  return a.size() != b.size() && (a.size() < b.size() ? b.compare(0, a.size(), a) == 0 : a.compare(0, b.size(), b) == 0);
+}
+
+int ComparePadded(const std::string& a, const std::string& b) {
+  const size_t n = std::max(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char x = i < a.size() ? a[i] : ' ', y = i < b.size() ? b[i] : ' ';
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+Datum Interpreter::CompareOperands(const BinaryExpr& e, const Datum& a, const Datum& b) {
+  if (a.IsText() && b.IsText() && PaddingMatters(a.AsText(), b.AsText()) && CharTyped(*e.left) && CharTyped(*e.right))
+    return Relation(e.op, ComparePadded(a.AsText(), b.AsText()));
+  return Compare(e.op, a, b);
+}
+
+// Text literals and CHAR variables, parameters and record fields.
+bool Interpreter::CharTyped(const sqllang::Expr& e) const {
+  if (const auto* literal = TryAs<LiteralExpr>(&e))
+    return literal->literal == LiteralKind::String || literal->literal == LiteralKind::NationalString;
+  const auto* ref = TryAs<ColumnRefExpr>(&e);
+  if (!ref) return false;
+  size_t i = 1;
+  const Variable* v = FindVariable(ref->parts[0].name, i);
+  if (!v) return false;
+  TypePtr type = v->type;
+  for (; type && i < ref->parts.size(); ++i) {
+    TypePtr field;
+    for (const auto& [name, fieldType] : type->fields)
+      if (name == ref->parts[i].name) field = fieldType;
+    type = field;
+  }
+  return type && type->kind == TypeInfo::Kind::Char;
 }
 
 namespace {
@@ -329,14 +384,7 @@ Datum Interpreter::Compare(BinaryOp op, const Datum& a, const Datum& b) {
   } else {
     c = ToText(a).compare(ToText(b));
   }
-  switch (op) {
-    case BinaryOp::Eq: return Datum::Bool(c == 0);
-    case BinaryOp::Ne: return Datum::Bool(c != 0);
-    case BinaryOp::Lt: return Datum::Bool(c < 0);
-    case BinaryOp::Le: return Datum::Bool(c <= 0);
-    case BinaryOp::Gt: return Datum::Bool(c > 0);
-    default: return Datum::Bool(c >= 0);
-  }
+  return Relation(op, c);
 }
 
 std::string Interpreter::ToText(const Datum& d) const {

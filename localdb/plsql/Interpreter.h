@@ -196,6 +196,9 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   Datum Arithmetic(sqllang::BinaryOp op, const Datum& a, const Datum& b);
   Datum IntervalArithmetic(sqllang::BinaryOp op, const Datum& a, const Datum& b);
   Datum Compare(sqllang::BinaryOp op, const Datum& a, const Datum& b);
+  // A comparison of two operands of it: CHAR values and text literals compare blank-padded.
+  Datum CompareOperands(const sqllang::BinaryExpr& e, const Datum& a, const Datum& b);
+  bool CharTyped(const sqllang::Expr& e) const;
   Datum EvalCase(const sqllang::CaseExpr& e);
   Datum EvalLiteral(const sqllang::LiteralExpr& e);
   Datum EvalAttribute(const sqllang::AttributeExpr& e);
@@ -213,6 +216,8 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   std::unique_ptr<CursorRows> OpenQuery(const sqllang::Query& query, BindValues binds);
   CursorState* FindCursor(const sqllang::Expr& e);
   void RunOpen(const sqllang::plsql::OpenStmt& s);
+  // The rows of declared cursor c opened by cursor (its name, or a call giving its parameters).
+  std::unique_ptr<CursorRows> OpenDeclared(const CursorState& c, const sqllang::Expr& cursor);
   void RunFetch(const sqllang::plsql::FetchStmt& s);
   // row as a record of shape (made from cols when empty); into keeps its storage when it holds a
   // record of that shape already.

@@ -46,6 +46,8 @@ SqlOutcome SessionSqlRunner::Run(std::string_view sql, const BindValues& binds, 
   const bool exact = Exact(*statement, binds);
   const StatementKind kind = statement->Kind();
   if (kind == StatementKind::Insert || kind == StatementKind::Update || kind == StatementKind::Delete) {
+    // The runs with this memo bring the same map: the statement finds the values in it once.
+    statement->KeepBinds(&binds);
     memo.statement = statement;
     memo.schema = session_.CurrentSchema();
     memo.definer = session_.Definer();

@@ -34,7 +34,8 @@ class SqlRunner {
   virtual ~SqlRunner() = default;
   // Runs sql (no trailing ";") with binds by normalised placeholder name. Throws ServerError.
   virtual SqlOutcome Run(std::string_view sql, const BindValues& binds) = 0;
-  // The same, using and filling memo as the runner sees fit.
+  // The same, using and filling memo as the runner sees fit. Every run with memo gives the same
+  // binds map, whose entries change only in value while memo is kept.
   virtual SqlOutcome Run(std::string_view sql, const BindValues& binds, Memo&) { return Run(sql, binds); }
 };
 

@@ -227,23 +227,23 @@ void Interpreter::RunOpen(const OpenStmt& s) {
   CursorState* c = FindCursor(*s.cursor);
   if (!c->decl) throw PlsqlError(6550, ora::PlsText(382));
   if (c->rows) throw PlsqlError(6511);
+  c->rows = OpenDeclared(*c, *s.cursor);
+  c->rowCount = 0;
+  c->found = -1;
+}
+
+std::unique_ptr<CursorRows> Interpreter::OpenDeclared(const CursorState& c, const Expr& cursor) {
+  // The query sees the cursor's parameters as variables of a scope of their own.
   Scope params;
   params.serial = ++scopes_;
   params.parent = stack_.back().scope;
-  if (auto call = TryAs<FunctionCallExpr>(s.cursor.get()))
-    for (size_t i = 0; i < call->args.size() && i < c->decl->params.size(); ++i)
-      params.Add(c->decl->params[i].name.name, TypeInfo::Any()).value = Eval(*call->args[i].value);
+  if (auto call = TryAs<FunctionCallExpr>(&cursor))
+    for (size_t i = 0; i < call->args.size() && i < c.decl->params.size(); ++i)
+      params.Add(c.decl->params[i].name.name, TypeInfo::Any()).value = Eval(*call->args[i].value);
   Scope* saved = stack_.back().scope;
   stack_.back().scope = &params;
-  try {
-    c->rows = OpenQuery(*c->decl->query, {});
-  } catch (...) {
-    stack_.back().scope = saved;
-    throw;
-  }
-  stack_.back().scope = saved;
-  c->rowCount = 0;
-  c->found = -1;
+  ScopeRestore restore{stack_, stack_.size() - 1, saved};
+  return OpenQuery(*c.decl->query, {});
 }
 
 void Interpreter::RunFetch(const FetchStmt& s) {

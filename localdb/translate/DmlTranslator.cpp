@@ -370,10 +370,12 @@ std::string SetFromQuery(Translator& t, const SetClause& set, const std::vector<
   if (query.columns.size() > columns.size()) throw DbError(913, static_cast<int>(set.value->span.begin));
   std::string names;
   for (size_t i = 0; i < columns.size(); ++i) names += (i ? ", c" : "c") + std::to_string(i + 1);
+  const std::string rows = "WITH ldb_set(" + names + ") AS (" + query.text + ") ";
   for (size_t i = 0; i < columns.size(); ++i)
-    newValue[columns[i]->columnId] =
-        "(WITH ldb_set(" + names + ") AS (" + query.text + ") SELECT c" + std::to_string(i + 1) + " FROM ldb_set)";
-  return "(" + query.text + ")";
+    newValue[columns[i]->columnId] = "(" + rows + "SELECT * FROM " + SingleRowValue("ldb_set", "c" + std::to_string(i + 1)) + ")";
+  // More than one row is ORA-01427, as for a single column's subquery.
+  return "(" + rows + "SELECT " + names + " FROM (SELECT " + names +
+         ", count(*) OVER () AS ldb_n FROM (SELECT * FROM ldb_set LIMIT 2)) WHERE ora_single_row(ldb_n, 1))";
 }
 
 // The WHERE condition of an UPDATE or DELETE (empty without one). One that reads ROWNUM picks

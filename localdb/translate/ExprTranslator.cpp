@@ -280,6 +280,29 @@ std::string JoinedRun(const std::vector<std::string>& operands, const char* op) 
   return BalancedRun(operands, 0, operands.size(), op);
 }
 
+namespace {
+
+// A query that aggregates without GROUP BY: one row, none when HAVING drops it.
+bool GivesOneRowAtMost(const sqllang::Query& query) {
+  if (query.body->kind != QueryExprKind::Block) return false;
+  const auto& block = As<QueryBlock>(*query.body);
+  if (!block.groupBy.empty()) return false;
+  bool aggregates = false;
+  for (const SelectItem& item : block.items)
+    VisitExpr(item.expr.get(), [&](const sqllang::Expr& e) {
+      if (auto* call = TryAs<FunctionCallExpr>(&e); call && !call->over && IsAggregateCall(*call)) aggregates = true;
+      return !aggregates;
+    });
+  return aggregates;
+}
+
+}  // namespace
+
+std::string SingleRowValue(const std::string& from, const std::string& column) {
+  return "(SELECT ora_single_row(count(*), min(ldb_v)) FROM (SELECT " + column + " AS ldb_v FROM " + from +
+         " LIMIT 2))";
+}
+
 std::string SqlString(std::string_view text) {
   std::string out = "'";
   for (char c : text) {
@@ -699,9 +722,17 @@ Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
     }
     case ExprKind::Cast: return Cast(As<CastExpr>(expr), Expr(*As<CastExpr>(expr).operand, scope));
     case ExprKind::Subquery: {
-      QuerySql query = Query(*As<SubqueryExpr>(expr).query, &scope);
-      Sql sql = Typed("(" + query.text + ")", query.columns.empty() ? std::nullopt
-                                                                   : std::optional(query.columns[0].type.type));
+      const sqllang::Query& subquery = *As<SubqueryExpr>(expr).query;
+      QuerySql query = Query(subquery, &scope);
+      if (query.columns.size() > 1) throw DbError(913, static_cast<int>(expr.span.begin));
+      if (query.columns.empty()) return Typed("(" + query.text + ")", std::nullopt);
+      if (GivesOneRowAtMost(subquery)) {
+        Sql sql = Typed("(" + query.text + ")", query.columns[0].type.type);
+        sql.column = query.columns[0].type;
+        return sql;
+      }
+      Sql sql = Typed(SingleRowValue("(" + query.text + ")", SqlName(query.columns[0].name)), query.columns[0].type.type);
+      sql.column = query.columns[0].type;
       return sql;
     }
     case ExprKind::Extract: {

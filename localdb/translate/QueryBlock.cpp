@@ -197,16 +197,11 @@ class QueryBlockTranslator {
       where.clear();
       passedRownum.emplace(t_.rownumLevel_, alias + ".ldb_rownum");
     }
-    // ROWNUM counts the rows before they are grouped or made distinct.
-    if (limit && (block_.quantifier == SetQuantifier::Distinct || !block_.groupBy.empty() || block_.having ||
-                  Aggregates())) {
-      Scope mapped;
-      const std::string alias = SqlName(t_.NewAlias());
-      std::string select = ItemColumns(scope_, mapped, alias);
-      if (select.empty()) select = "1";
-      select = "(SELECT " + select + " FROM " + from + WhereClause(where) + " LIMIT " + *limit + ") AS " + alias;
-      for (size_t k = 0; k < scope_.items.size(); ++k) scope_.items[k] = mapped.items[k];
-      from = select;
+    // ROWNUM counts the rows before they are sorted, grouped, made distinct or given to analytic
+    // functions.
+    if (limit && (order || block_.quantifier == SetQuantifier::Distinct || !block_.groupBy.empty() ||
+                  block_.having || Aggregates() || Analytics())) {
+      from = FirstRows(from, where, *limit);
       where.clear();
       limit.reset();
     }
@@ -227,7 +222,7 @@ class QueryBlockTranslator {
     QuerySql result;
     std::string select = "SELECT ";
     if (block_.quantifier == SetQuantifier::Distinct) select += "DISTINCT ";
-    SelectList(select, result.columns);
+    SelectList(select, result.columns, result.valueTypes);
     for (size_t i = 0; i < hidden_.size(); ++i)
       select += ", " + t_.Expr(*hidden_[i], scope_).text + " AS ldb_order" + std::to_string(i);
     select += " FROM " + from + WhereClause(where);
@@ -243,14 +238,9 @@ class QueryBlockTranslator {
       if (block_.having) select += " HAVING " + t_.Expr(*block_.having, scope_).text;
     }
     for (const ColumnDescription& c : result.columns) scope_.labels.push_back(c.name);
-    if (limit && order) {
-      Scope labels;
-      labels.labels = scope_.labels;
-      select = "SELECT * FROM (" + select + " LIMIT " + *limit + ") " + t_.OrderItems(*order, labels);
-    } else {
-      if (order) select += " " + t_.OrderItems(*order, scope_);
-      if (limit) select += " LIMIT " + *limit;
-    }
+    if (order && block_.quantifier == SetQuantifier::Distinct) CheckDistinctOrder(*order);
+    if (order) select += " " + t_.OrderItems(*order, scope_);
+    if (limit) select += LimitFirst(*limit);
     result.text = std::move(select);
     t_.levelColumn_.clear();
     t_.computed_.clear();
@@ -415,6 +405,48 @@ class QueryBlockTranslator {
     return "(SELECT " + select + " FROM " + from + WhereClause(where) + ") AS " + alias;
   }
 
+  // The first rows of from as a derived table, with what the rest of the block reads of them: the
+  // items' columns and ROWIDs, LEVEL and the hierarchy's other values, the ROWNUM rows were given.
+  std::string FirstRows(const std::string& from, const std::vector<std::string>& where, const std::string& limit) {
+    Scope mapped;
+    const std::string alias = SqlName(t_.NewAlias());
+    std::string select = ItemColumns(scope_, mapped, alias);
+    auto carry = [&](const std::string& sql, const std::string& name) {
+      select += (select.empty() ? "" : ", ") + sql + " AS " + name;
+      return alias + "." + name;
+    };
+    for (size_t k = 0; k < scope_.items.size(); ++k) {
+      const ScopeItem& item = scope_.items[k];
+      if (!item.hasRowid) continue;
+      mapped.items[k].hasRowid = true;
+      mapped.items[k].rowidSql =
+          carry(item.rowidSql.empty() ? item.sqlAlias + ".rowid" : item.rowidSql, "ldb_rowid" + std::to_string(k));
+    }
+    if (!t_.levelColumn_.empty()) t_.levelColumn_ = carry(t_.levelColumn_, "ldb_level");
+    if (!t_.rownumLevel_.empty()) t_.rownumLevel_ = carry(t_.rownumLevel_, "ldb_rownum");
+    size_t n = 0;
+    for (auto& [expr, sql] : t_.computed_) sql.text = carry(sql.text, "ldb_value" + std::to_string(n++));
+    if (select.empty()) select = "1";
+    for (size_t k = 0; k < scope_.items.size(); ++k) scope_.items[k] = mapped.items[k];
+    return "(SELECT " + select + " FROM " + from + WhereClause(where) + LimitFirst(limit) + ") AS " + alias;
+  }
+
+  // A ROWNUM limit keeps the first rows as they come, before anything sorts, groups or windows
+  // them. The OFFSET keeps SQLite from merging the limited query into an enclosing one (a derived
+  // table, a WITH query, a view): merged, the enclosing ORDER BY would pick the rows kept.
+  static std::string LimitFirst(const std::string& limit) { return " LIMIT " + limit + " OFFSET 0"; }
+
+  // Whether the select list holds an analytic function.
+  bool Analytics() const {
+    bool found = false;
+    auto visit = [&](const sqllang::Expr& e) {
+      if (auto* call = TryAs<FunctionCallExpr>(&e); call && call->over) found = true;
+      return !found;
+    };
+    for (const SelectItem& item : block_.items) VisitExpr(item.expr.get(), visit);
+    return found;
+  }
+
   // Whether the select list or HAVING holds an aggregate function (not an analytic one).
   bool Aggregates() const {
     bool found = false;
@@ -533,9 +565,13 @@ class QueryBlockTranslator {
     throw DbError(ora::kInvalidIdentifier, {"\"" + ref.parts.back().name + "\""}, static_cast<int>(ref.span.begin));
   }
 
-  void SelectList(std::string& select, std::vector<ColumnDescription>& columns) {
+  void SelectList(std::string& select, std::vector<ColumnDescription>& columns,
+                  std::vector<std::optional<OraType>>& valueTypes) {
     bool first = true;
-    auto add = [&](const std::string& sql, const std::string& label, const ColumnType& type, bool nullable) {
+    auto add = [&](const std::string& sql, const std::string& label, const ColumnType& type, bool nullable,
+                   std::optional<OraType> valueType) {
+      valueTypes.push_back(valueType);
+      selected_.push_back(sql);
       select += (first ? "" : ", ") + sql + " AS " + SqlName(label);
       first = false;
       ColumnDescription column;
@@ -551,19 +587,39 @@ class QueryBlockTranslator {
         for (const ScopeItem& s : scope_.items) {
           if (!qualifier.empty() && s.qualifier != qualifier) continue;
           any = true;
-          for (const CatalogColumn& c : s.columns) add(ColumnSql(s, c.name), c.name, c.type, c.nullable);
+          for (const CatalogColumn& c : s.columns) add(ColumnSql(s, c.name), c.name, c.type, c.nullable, c.type.type);
         }
         if (!any) throw DbError(ora::kInvalidIdentifier, {"\"" + qualifier + "\""}, static_cast<int>(item.span.begin));
         continue;
       }
       Sql sql = t_.Expr(*item.expr, scope_);
-      add(sql.text, Label(item, t_.text()), sql.column, true);
+      // '' is a NULL: it takes the type of what it is set beside.
+      const auto* literal = TryAs<LiteralExpr>(item.expr.get());
+      const bool empty = literal && literal->literal == LiteralKind::String && literal->value.empty();
+      add(sql.text, Label(item, t_.text()), sql.column, true, empty ? std::nullopt : sql.type);
+    }
+  }
+
+  // Rows made distinct can only be sorted by what they hold: a select-list position, label or
+  // expression (ORA-01791 otherwise).
+  void CheckDistinctOrder(const std::vector<OrderItem>& order) {
+    for (const OrderItem& item : order) {
+      auto* literal = TryAs<LiteralExpr>(item.expr.get());
+      auto* ref = TryAs<ColumnRefExpr>(item.expr.get());
+      if (literal && literal->literal == LiteralKind::Number) continue;
+      if (ref && ref->parts.size() == 1 &&
+          std::find(scope_.labels.begin(), scope_.labels.end(), ref->parts[0].name) != scope_.labels.end())
+        continue;
+      const std::string sql = t_.Expr(*item.expr, scope_).text;
+      if (std::find(selected_.begin(), selected_.end(), sql) == selected_.end())
+        throw DbError(1791, static_cast<int>(item.expr->span.begin));
     }
   }
 
   Translator& t_;
   const QueryBlock& block_;
   Scope scope_;
+  std::vector<std::string> selected_;  // the select list's columns as SQLite reads them
   std::vector<size_t> firstItem_;  // first scope item of each FROM position
   std::vector<const sqllang::Expr*> hidden_;
 };
@@ -636,6 +692,50 @@ class GroupingSetsOrder {
 
 }  // namespace
 
+// The kinds of values set operators combine: a column of one kind only meets the same kind.
+int TypeFamily(OraType type) {
+  switch (type) {
+    case OraType::Number:
+    case OraType::BinaryFloat:
+    case OraType::BinaryDouble: return 1;
+    case OraType::Varchar2:
+    case OraType::NVarchar2:
+    case OraType::Char:
+    case OraType::NChar: return 2;
+    case OraType::Date:
+    case OraType::Timestamp: return 3;
+    case OraType::IntervalYearToMonth: return 4;
+    case OraType::IntervalDayToSecond: return 5;
+    default: return 0;  // not compared here
+  }
+}
+
+// Where the first SELECT of a set operation names its column i (0 when a star gives it).
+int FirstItemOffset(const QueryExpr& body, size_t i) {
+  const QueryExpr* first = &body;
+  while (first->kind == QueryExprKind::SetOperation) first = As<SetOperation>(*first).left.get();
+  if (first->kind != QueryExprKind::Block) return static_cast<int>(first->span.begin);
+  const auto& items = As<QueryBlock>(*first).items;
+  for (const SelectItem& item : items)
+    if (item.star) return static_cast<int>(first->span.begin);
+  return i < items.size() ? static_cast<int>(items[i].span.begin) : static_cast<int>(first->span.begin);
+}
+
+// The value types of a set operation's columns; ORA-01790 where its operands give a column values
+// of different kinds (a number beside a text, a date beside a number).
+std::vector<std::optional<OraType>> SetValueTypes(const QueryExpr& left, const std::vector<std::optional<OraType>>& a,
+                                                  const std::vector<std::optional<OraType>>& b) {
+  std::vector<std::optional<OraType>> types(std::max(a.size(), b.size()));
+  for (size_t i = 0; i < types.size(); ++i) {
+    const std::optional<OraType> x = i < a.size() ? a[i] : std::nullopt;
+    const std::optional<OraType> y = i < b.size() ? b[i] : std::nullopt;
+    if (x && y && TypeFamily(*x) && TypeFamily(*y) && TypeFamily(*x) != TypeFamily(*y))
+      throw DbError(1790, FirstItemOffset(left, i));
+    types[i] = x ? x : y;
+  }
+  return types;
+}
+
 QuerySql Translator::Body(const QueryExpr& body, const Scope* outer, const std::vector<OrderItem>* order) {
   // A chain of set operators recurses once per operator.
   CheckStackDepth(36);
@@ -651,7 +751,10 @@ QuerySql Translator::Body(const QueryExpr& body, const Scope* outer, const std::
     for (const GroupingSet& set : sets) {
       QuerySql part = QueryBlockTranslator(*this, block, outer).Run(nullptr, &set, hidden);
       result.text += (result.text.empty() ? "" : " UNION ALL ") + ("SELECT * FROM (" + part.text + ")");
-      if (result.columns.empty()) result.columns = std::move(part.columns);
+      if (result.columns.empty()) {
+        result.columns = std::move(part.columns);
+        result.valueTypes = std::move(part.valueTypes);
+      }
     }
     result.compoundTerms = static_cast<int>(sets.size());
     if (!hidden.empty()) {
@@ -672,6 +775,7 @@ QuerySql Translator::Body(const QueryExpr& body, const Scope* outer, const std::
     QuerySql left = Body(*set.left, outer, nullptr);
     QuerySql right = Body(*set.right, outer, nullptr);
     if (left.columns.size() != right.columns.size()) throw DbError(1789, static_cast<int>(set.right->span.begin));
+    result.valueTypes = SetValueTypes(*set.left, left.valueTypes, right.valueTypes);
     const char* op = set.op == SetOp::Union       ? " UNION "
                      : set.op == SetOp::UnionAll  ? " UNION ALL "
                      : set.op == SetOp::Intersect ? " INTERSECT "

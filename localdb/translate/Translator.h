@@ -58,6 +58,8 @@ struct QuerySql {
   std::vector<ColumnDescription> columns;
   // The SELECTs of the compound the text is (1 when it is not a chain of set operations).
   int compoundTerms = 1;
+  // The type each column's values are known to have; none where a NULL or a bind leaves it open.
+  std::vector<std::optional<OraType>> valueTypes;
 };
 
 class Translator {
@@ -192,6 +194,9 @@ std::string SqlString(std::string_view text);
 std::string JoinedRun(const std::vector<std::string>& operands, const char* op);
 // A SQLite identifier.
 std::string SqlName(std::string_view name);
+// The value of column in the one row from gives, NULL when it gives none: a subquery used as a
+// value. More than one row is ORA-01427 (SQLite would take the first).
+std::string SingleRowValue(const std::string& from, const std::string& column);
 // The parts of a dotted name, as written.
 std::vector<std::string> Parts(const std::vector<sqllang::Identifier>& name);
 std::vector<std::string> Parts(const sqllang::ObjectName& name);

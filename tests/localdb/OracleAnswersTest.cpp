@@ -196,6 +196,22 @@ TEST_F(OracleAnswersTest, RownumConditions) {
       {"SELECT id FROM tree_t WHERE ROWNUM > 1", ""},
       {"SELECT id FROM tree_t WHERE ROWNUM = 2", ""},
       {"SELECT id FROM tree_t WHERE ROWNUM >= 1 AND ROWNUM < 3 AND 2.5 >= ROWNUM ORDER BY id", "1;2"},
+      // The first rows as they come, then sorted or windowed: not the first rows of the sorted whole.
+      {"SELECT employee_id FROM employees WHERE ROWNUM <= 4 ORDER BY salary, employee_id", "103;101;102;100"},
+      {"SELECT SUM(salary) OVER () FROM employees WHERE ROWNUM <= 3", "58000;58000;58000"},
+      {"SELECT employee_id, RANK() OVER (ORDER BY salary DESC) FROM employees WHERE ROWNUM <= 3 ORDER BY 1",
+       "100,1;101,2;102,2"},
+      {"SELECT employee_id FROM employees WHERE ROWNUM <= 3 ORDER BY RANK() OVER (ORDER BY salary), employee_id",
+       "101;102;100"},
+      {"SELECT employee_id FROM (SELECT * FROM employees WHERE ROWNUM <= 4) ORDER BY salary, employee_id",
+       "103;101;102;100"},
+      {"WITH f AS (SELECT * FROM employees WHERE ROWNUM <= 4) SELECT employee_id FROM f ORDER BY salary, 1",
+       "103;101;102;100"},
+      {"SELECT id FROM tree_t WHERE ROWNUM <= 2 ORDER BY ROWID DESC", "2;1"},
+      {"SELECT COUNT(ROWID) FROM tree_t WHERE ROWNUM <= 2", "2"},
+      {"SELECT COUNT(*), MAX(LEVEL) FROM tree_t WHERE ROWNUM <= 3 START WITH parent_id IS NULL "
+       "CONNECT BY PRIOR id = parent_id", "3,3"},
+      {"SELECT id, ROWNUM FROM tree_t WHERE (id > 3 OR ROWNUM = 1) AND ROWNUM <= 2 ORDER BY id DESC", "4,2;1,1"},
   });
   EXPECT_EQ(Answer("SELECT id FROM tree_t WHERE ROWNUM < :n ORDER BY id", {{"N", Value::Integer(3)}}), "1;2");
 }
@@ -325,6 +341,58 @@ TEST_F(OracleAnswersTest, QuantifiedComparisons) {
       {"SELECT COUNT(*) FROM tree_t WHERE NOT (id <> ALL (1, 2, NULL))", "2"},
       {"SELECT COUNT(*) FROM tree_t WHERE name = ANY ('ZED ', 'KING')", "1"},
       {"SELECT COUNT(*) FROM tree_t WHERE id = ANY (SELECT id, parent_id FROM tree_t)", "ORA-00913: too many values"},
+  });
+}
+
+// A set operator's operands give each column values of one kind; a NULL fits any.
+TEST_F(OracleAnswersTest, SetOperatorsMatchTheirColumnsTypes) {
+  const std::string mismatch = "ORA-01790: expression must have same datatype as corresponding expression";
+  Expect({
+      {"SELECT 1 FROM dual UNION SELECT '2' FROM dual", mismatch},
+      {"SELECT SYSDATE FROM dual UNION ALL SELECT 1 FROM dual", mismatch},
+      {"SELECT name FROM tree_t INTERSECT SELECT DATE '2020-01-01' FROM dual", mismatch},
+      {"SELECT id, name FROM tree_t MINUS SELECT id, id FROM tree_t", mismatch},
+      {"SELECT COUNT(*) FROM (SELECT 1 a FROM dual UNION ALL SELECT 'x' FROM dual)", mismatch},
+      // DECODE whose first result is NULL gives text.
+      {"SELECT DECODE(1, 2, NULL, 3) FROM dual UNION SELECT 2 FROM dual", mismatch},
+      {"SELECT 1 FROM dual UNION ALL SELECT NULL FROM dual UNION ALL SELECT 2.5 FROM dual", "1;NULL;2.5"},
+      {"SELECT NULL FROM dual UNION SELECT 2 FROM dual ORDER BY 1", "2;NULL"},
+      {"SELECT TO_CHAR(1) FROM dual UNION SELECT 'x' FROM dual", "1;x"},
+      {"SELECT COUNT(*) FROM (SELECT SYSTIMESTAMP FROM dual UNION ALL SELECT SYSDATE FROM dual)", "2"},
+  });
+}
+
+// Rows made distinct sort by what they hold.
+TEST_F(OracleAnswersTest, DistinctRowsSortBySelectedExpressions) {
+  const std::string notSelected = "ORA-01791: not a SELECTed expression";
+  Expect({
+      {"SELECT DISTINCT parent_id FROM tree_t ORDER BY name", notSelected},
+      {"SELECT DISTINCT parent_id FROM tree_t ORDER BY parent_id + 1", notSelected},
+      {"SELECT DISTINCT parent_id, COUNT(*) FROM tree_t GROUP BY parent_id ORDER BY MAX(id)", notSelected},
+      {"SELECT DISTINCT parent_id FROM tree_t t ORDER BY t.parent_id DESC NULLS LAST", "3;2;1;NULL"},
+      {"SELECT DISTINCT parent_id p FROM tree_t ORDER BY p NULLS FIRST", "NULL;1;2;3"},
+      {"SELECT DISTINCT parent_id + 1 FROM tree_t ORDER BY parent_id + 1", "2;3;4;NULL"},
+      {"SELECT DISTINCT * FROM tree_t WHERE id < 3 ORDER BY name", "1,NULL,KING;2,1,SMITH"},
+      {"SELECT DISTINCT parent_id, COUNT(*) FROM tree_t GROUP BY parent_id ORDER BY COUNT(*), 1", "3,1;NULL,1;1,2;2,2"},
+  });
+}
+
+// A subquery used as a value gives one row at most, of one column.
+TEST_F(OracleAnswersTest, ScalarSubqueriesGiveOneRow) {
+  const std::string tooMany = "ORA-01427: single-row subquery returns more than one row";
+  Expect({
+      {"SELECT (SELECT name FROM tree_t WHERE parent_id = 1) FROM dual", tooMany},
+      {"SELECT COUNT(*) FROM tree_t WHERE id = (SELECT id FROM tree_t WHERE parent_id = 2)", tooMany},
+      {"UPDATE tree_t SET name = (SELECT name FROM tree_t WHERE parent_id = 1) WHERE id = 1", tooMany},
+      {"UPDATE tree_t SET (name, parent_id) = (SELECT name, parent_id FROM tree_t WHERE parent_id = 1) WHERE id = 1",
+       tooMany},
+      {"SELECT (SELECT id, name FROM tree_t WHERE id = 1) FROM dual", "ORA-00913: too many values"},
+      {"SELECT (SELECT name FROM tree_t WHERE id = 4) FROM dual", "ZED"},
+      {"SELECT NVL((SELECT name FROM tree_t WHERE id = 99), 'none') FROM dual", "none"},
+      {"SELECT id, (SELECT COUNT(*) FROM tree_t c WHERE c.parent_id = p.id) FROM tree_t p WHERE id <= 3 ORDER BY id",
+       "1,2;2,2;3,1"},
+      {"SELECT (SELECT MAX(id) FROM tree_t HAVING MAX(id) > 10) FROM dual", "NULL"},
+      {"SELECT name FROM tree_t WHERE id = 1", "KING"},
   });
 }
 
