@@ -268,6 +268,9 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   std::unordered_map<const sqllang::Expr*, Datum> literals_;
   std::unordered_set<const sqllang::Expr*> builtinCalls_;  // calls found to name built-in functions
   EmbeddedSql embeddedSql_;
+  // FOR UPDATE queries of one name whose ROWID form SQL refuses while the query itself opens (a
+  // view's rows have no ROWID): they open as written from then on.
+  std::unordered_set<const sqllang::Query*> withoutRowid_;
   std::unordered_map<std::string, sqlite3_stmt*> functionStatements_;
   std::uint64_t scopes_ = 0;  // the serial of the last scope entered
   int64_t sqlRowCount_ = 0;
