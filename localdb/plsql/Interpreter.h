@@ -286,6 +286,10 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   std::map<std::string, TypePtr> schemaTypes_;  // schema types by name as resolved, under schema and rights
   // The trigger's WHEN condition, for the firing's rows.
   bool WhenHolds(const sqllang::plsql::TriggerUnit& unit, TriggerFiring& firing);
+  // Runs body in a frame of trigger starting at line, with firing in force; the frame is left
+  // however the run ends, a PL/SQL error as the server's error.
+  template <typename Body>
+  void InTriggerFrame(const LoadedUnit& trigger, TriggerFiring& firing, uint32_t line, Body&& body);
   TriggerFiring* firing_ = nullptr;
   // A compound trigger's declarations, alive for its triggering statement.
   std::unique_ptr<Scope> compoundScope_;
