@@ -1,5 +1,6 @@
 #include "components/FlowChart.h"
 
+#include <QDataStream>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QStyleOptionGraphicsItem>
@@ -42,11 +43,27 @@ void PaintArrow(QPainter& painter, const TFcArrow& arrow, const QPointF& tip, co
   }
 }
 
+// The square around `tip` that holds the mark of an end there.
+QRectF ArrowBounds(const TFcArrow& arrow, const QPointF& tip) {
+  const double reach = std::max(arrow.Width, arrow.Height) + 2;
+  return QRectF(tip - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach));
+}
+
 // True when the mark of an end at `tip` may reach into `exposed`.
 bool ArrowExposed(const TFcArrow& arrow, const QPointF& tip, const QRectF& exposed) {
-  if (arrow.ArrowType == TFcArrowType::None) return false;
-  const double reach = std::max(arrow.Width, arrow.Height) + 2;
-  return exposed.intersects(QRectF(tip - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)));
+  return arrow.ArrowType != TFcArrowType::None && exposed.intersects(ArrowBounds(arrow, tip));
+}
+
+// Paints the mark of one end through `picture`: the marks of a drawing are few shapes in few
+// directions, painted over and over.
+void PaintArrow(QPainter& painter, TPaintedPicture& picture, const TFcArrow& arrow, const QPointF& tip,
+                const QPointF& towards) {
+  const QPointF d = Direction(tip, towards);
+  QByteArray key;
+  QDataStream out(&key, QIODevice::WriteOnly);
+  out << int(arrow.ArrowType) << arrow.Width << arrow.Height << arrow.Color.rgba() << d.x() << d.y();
+  picture.Paint(painter, ArrowBounds(arrow, tip), key,
+                [&](QPainter& on) { PaintArrow(on, arrow, tip, towards); });
 }
 
 }  // namespace
@@ -214,9 +231,10 @@ void TFcConnection::paint(QPainter* painter, const QStyleOptionGraphicsItem* opt
   } else {
     painter->drawPath(Path());
   }
-  if (ArrowExposed(ArrowSource, route.first(), exposed)) PaintArrow(*painter, ArrowSource, route.first(), route[1]);
+  if (ArrowExposed(ArrowSource, route.first(), exposed))
+    PaintArrow(*painter, m_marks[0], ArrowSource, route.first(), route[1]);
   if (ArrowExposed(ArrowDest, route.last(), exposed))
-    PaintArrow(*painter, ArrowDest, route.last(), route[route.size() - 2]);
+    PaintArrow(*painter, m_marks[1], ArrowDest, route.last(), route[route.size() - 2]);
   const QRectF caption = CaptionRect();
   if (caption.isEmpty() || !exposed.intersects(caption)) return;
   if (!Transparent) painter->fillRect(caption, Qt::white);

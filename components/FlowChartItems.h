@@ -2,6 +2,7 @@
 // The items of the flow chart: objects (boxes with sixteen link points, owner-drawn or plain) and
 // connections between link points of two objects, with intermediate points, end marks and a
 // caption. Coordinates are chart units, which are scene units: the chart's zoom is the view's scale.
+#include "components/PaintedPicture.h"
 #include "components/TextCache.h"
 
 #include <QColor>
@@ -166,6 +167,8 @@ private:
   mutable std::optional<QRectF> m_bounds;
   mutable std::optional<QRectF> m_caption;
   mutable TTextCache m_texts;
+  // The marks of the source and the destination end.
+  TPaintedPicture m_marks[2];
 };
 
 }  // namespace components

@@ -123,21 +123,13 @@ void PaintTypePictureShapes(QPainter& painter, const QRectF& rect, const TTypePi
   painter.restore();
 }
 
-// True when the painter puts pixels one to one onto a screen or an image: there a picture painted
-// once into a pixmap looks as painted anew. Printers, zoomed views and vector files get shapes.
-bool PaintsPixelsOneToOne(const QPainter& painter) {
-  const int type = painter.device() ? painter.device()->devType() : 0;
-  const bool raster = type == QInternal::Image || type == QInternal::Widget || type == QInternal::Pixmap;
-  return raster && painter.deviceTransform().type() <= QTransform::TxTranslate;
-}
-
 }  // namespace
 
 void PaintDataTypePicture(QPainter& painter, const QRectF& rect, int index, components::TTextCache& texts, int slot) {
   if (index < 0 || index >= int(std::size(kTypePictures))) return;
   const TTypePicture& picture = kTypePictures[index];
   const QSize size = rect.size().toSize();
-  if (!PaintsPixelsOneToOne(painter) || size.isEmpty()) {
+  if (!components::PaintsPixelsOneToOne(painter) || size.isEmpty()) {
     PaintTypePictureShapes(painter, rect, picture, texts, slot);
     return;
   }

@@ -131,9 +131,11 @@ std::string FitNumber(const std::string& text, double value, size_t width) {
   if (text.size() <= width) return text;
   const size_t point = text.find('.');
   const size_t whole = point == std::string::npos ? text.size() : point;
-  if (point != std::string::npos && whole + 1 < width) {
+  // Decimals are rounded away to fit, as long as a digit of the value is left (a number the server
+  // wrote with an exponent, or one that would round to 0, is shown with an exponent instead).
+  if (point != std::string::npos && whole + 1 < width && text.find('E') == std::string::npos) {
     const std::string rounded = RoundText(text, width - whole - 1);
-    if (rounded.size() <= width) return rounded;
+    if (rounded.size() <= width && (value == 0 || (rounded != "0" && rounded != "-0"))) return rounded;
   }
   for (int digits = static_cast<int>(width); digits >= 0; --digits) {
     char buffer[64];

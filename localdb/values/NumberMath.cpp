@@ -98,16 +98,24 @@ Number Multiply(const Number& a, const Number& b) {
   return FromScaled(x.coefficient * y.coefficient, x.exponent + y.exponent);
 }
 
-Number Divide(const Number& a, const Number& b) {
-  if (b.IsZero()) throw ServerError(1476);
-  if (a.isInteger && b.isInteger && b.integer != -1 && a.integer % b.integer == 0)
-    return Number::Of(a.integer / b.integer);
-  const Scaled x = ToScaled(a), y = ToScaled(b);
+namespace {
+
+// x / y (y not 0) to the working digits.
+Number DivideScaled(const Scaled& x, const Scaled& y) {
   const long shift = std::max<long>(
       0, kWorkingDigits + static_cast<long>(DigitCount(y.coefficient)) - static_cast<long>(DigitCount(x.coefficient)));
   mpz_class quotient;
   mpz_tdiv_q(quotient.get_mpz_t(), mpz_class(x.coefficient * PowerOfTen(shift)).get_mpz_t(), y.coefficient.get_mpz_t());
   return FromScaled(quotient, x.exponent - y.exponent - shift);
+}
+
+}  // namespace
+
+Number Divide(const Number& a, const Number& b) {
+  if (b.IsZero()) throw ServerError(1476);
+  if (a.isInteger && b.isInteger && b.integer != -1 && a.integer % b.integer == 0)
+    return Number::Of(a.integer / b.integer);
+  return DivideScaled(ToScaled(a), ToScaled(b));
 }
 
 Number Modulo(const Number& a, const Number& b) {
@@ -156,8 +164,12 @@ Number IntegerPower(const Number& base, int64_t exponent) {
   if (DigitCount(x.coefficient) * n > 20000) return ApproximatePower(base, Number::Of(exponent));
   mpz_class power;
   mpz_pow_ui(power.get_mpz_t(), x.coefficient.get_mpz_t(), static_cast<unsigned long>(n));
-  const Number result = FromScaled(power, x.exponent * static_cast<long>(n));
-  return exponent > 0 ? result : Divide(Number::Of(int64_t{1}), result);
+  const long scale = x.exponent * static_cast<long>(n);
+  if (exponent > 0) return FromScaled(power, scale);
+  // The reciprocal of the whole power: the power itself may be past NUMBER's range (10^-130).
+  Scaled one;
+  one.coefficient = 1;
+  return DivideScaled(one, Scaled{power, scale});
 }
 
 Number SquareRoot(const Number& value) {

@@ -231,3 +231,36 @@ INSTANTIATE_TEST_SUITE_P(Schemas, ErWrapLayers, ::testing::ValuesIn(kWrapCases),
                          });
 
 }  // namespace
+
+namespace {
+
+// A wrapped drawing keeps related tables near each other: the lines between them stay short and
+// most relations join tables of neighbouring columns.
+TEST(ErWrapLayersNear, RelatedTablesStandInNearColumnsAtNearHeights) {
+  TErDiagram d;
+  d.Schema = kLayoutHr;
+  constexpr int Tables = 300;
+  const auto name = [](int i) { return QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0')); };
+  for (int i = 1; i <= Tables; ++i) AddColumns(d.FindOrAddTable(kLayoutHr, name(i)), 2 + i % 7);
+  for (int i = 2; i <= Tables; ++i) {
+    LayoutFk(d, name(i) + QStringLiteral("_UP"), name(i), name(i / 2));
+    if (i >= 200) LayoutFk(d, name(i) + QStringLiteral("_FAR"), name(i), name(i - 150));
+  }
+  LayOutAll(d);
+  const int pitch = d.ShapeWidth + d.HorizontalSpace;
+  int near = 0;
+  double length = 0;
+  for (const TErRelation* r : d.Relations()) {
+    const int columns = (r->Child->Shape.Left - r->Parent->Shape.Left) / pitch;
+    if (columns <= 2) ++near;
+    // The long middle part of the line, between its two bends.
+    const QPoint from = r->Line->Points.first(), to = r->Line->Points.last();
+    length += std::max(std::abs(from.x() - to.x()), std::abs(from.y() - to.y()));
+  }
+  const int n = int(d.Relations().size());
+  // Columns given layer by layer put most children several columns away from their parents.
+  EXPECT_GE(near * 10, n * 6) << near << " of " << n;
+  EXPECT_LT(length / n, 1700);
+}
+
+}  // namespace

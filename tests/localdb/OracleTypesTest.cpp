@@ -107,6 +107,11 @@ TEST_F(OracleTypesTest, NumericFunctionsAreDecimal) {
       {"SELECT POWER(2, 100) FROM dual", "1267650600228229401496703205376"},
       {"SELECT POWER(1.1, 2), POWER(2, -2), POWER(-2, 3) FROM dual", "1.21,.25,-8"},
       {"SELECT POWER(-8, 1/3) FROM dual", "ORA-01428"},
+      // The smallest NUMBER, though the power it is the reciprocal of is past the largest.
+      {"SELECT TO_CHAR(POWER(10, -130)), TO_CHAR(POWER(0.1, 130)) FROM dual",
+       "1.000000000000000000000000000000000E-130,1.000000000000000000000000000000000E-130"},
+      {"SELECT POWER(10, -131) FROM dual", "0"},
+      {"SELECT POWER(10, 126) FROM dual", "ORA-01426"},
       {"SELECT ROUND(2.675, 2), ROUND(-2.5), TRUNC(-1.99), TRUNC(1234.5678, -2) FROM dual", "2.68,-3,-1,1200"},
       {"SELECT CEIL(1.0001), FLOOR(-1.0001), CEIL(-0.5), FLOOR(2) FROM dual", "2,-2,0,2"},
       {"SELECT MOD(-7.5, 2), MOD(7, 0), MOD(10.5, 0.2) FROM dual", "-1.5,7,.1"},

@@ -83,6 +83,11 @@ const CommandCase kCommands[] = {
      "         7 x      01-MAR-24 7.0000E+12 2.33333333\n\n2 rows selected.\n\n"
      "\nTable dropped.\n\n",
      0},
+    // Values too small for the column's decimals are shown with an exponent, not rounded to 0 or 1.
+    {"SmallNumbersTakeAnExponent", "select 1e-125 a, 0.00000000015 b, -0.00000000015 c, 0.0000001 d from dual;\n", "",
+     "\n         A          B          C          D\n---------- ---------- ---------- ----------\n"
+     "1.000E-125 1.5000E-10 -1.500E-10   .0000001\n\n",
+     0},
     {"NoRowsAndFeedbackThreshold", "select 1 from dual where 1 = 0;\nset feedback 2\nselect 1 n from dual;\n"
      "select level n from dual connect by level <= 2;\n", "",
      "\nno rows selected\n\n\n         N\n----------\n         1\n\n\n         N\n----------\n         1\n         2\n\n2 rows selected.\n\n",
