@@ -1,5 +1,6 @@
 // One query block (SELECT ... FROM ... WHERE ... GROUP BY ... HAVING) and set operations.
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "localdb/engine/DbError.h"
@@ -592,12 +593,41 @@ class QueryBlockTranslator {
         if (!any) throw DbError(ora::kInvalidIdentifier, {"\"" + qualifier + "\""}, static_cast<int>(item.span.begin));
         continue;
       }
+      if (const sqllang::Expr* operand = ConditionOperand(*item.expr)) ConditionAsValue(*operand);
       Sql sql = t_.Expr(*item.expr, scope_);
       // '' is a NULL: it takes the type of what it is set beside.
       const auto* literal = TryAs<LiteralExpr>(item.expr.get());
       const bool empty = literal && literal->literal == LiteralKind::String && literal->value.empty();
       add(sql.text, Label(item, t_.text()), sql.column, true, empty ? std::nullopt : sql.type);
     }
+  }
+
+  // The first operand of a condition (a comparison, AND, OR, LIKE, BETWEEN, IN, IS NULL); null for
+  // any other expression.
+  static const sqllang::Expr* ConditionOperand(const sqllang::Expr& e) {
+    switch (e.kind) {
+      case ExprKind::Binary: {
+        const auto& binary = As<BinaryExpr>(e);
+        return binary.op >= BinaryOp::Eq ? binary.left.get() : nullptr;
+      }
+      case ExprKind::Between: return As<BetweenExpr>(e).operand.get();
+      case ExprKind::Like: return As<LikeExpr>(e).operand.get();
+      case ExprKind::InList: return As<InListExpr>(e).operand.get();
+      case ExprKind::IsNull: return As<IsNullExpr>(e).operand.get();
+      case ExprKind::Quantified: return As<QuantifiedExpr>(e).operand.get();
+      default: return nullptr;
+    }
+  }
+
+  // A condition is no value in a select list: the server reads the first operand as the item and
+  // expects FROM where the condition's operator stands.
+  [[noreturn]] void ConditionAsValue(const sqllang::Expr& operand) {
+    const sqllang::Expr* first = &operand;
+    while (const sqllang::Expr* inner = first ? ConditionOperand(*first) : nullptr) first = inner;
+    const std::string_view text = t_.text();
+    size_t at = first ? first->span.end : 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    throw DbError(923, static_cast<int>(at));
   }
 
   // Rows made distinct can only be sorted by what they hold: a select-list position, label or

@@ -457,6 +457,12 @@ TEST_F(OracleAnswersTest, ErrorsCarryTheServersText) {
       {"SELECT COUNT(*) FROM tree_t WHERE COUNT(*) > 1", "ORA-00934: group function is not allowed here"},
       {"SELECT id FROM tree_t WHERE ROW_NUMBER() OVER (ORDER BY id) = 1",
        "ORA-30483: window  functions are not allowed here"},
+      // A condition is not a value of the select list.
+      {"SELECT id = 1 FROM tree_t", "ORA-00923: FROM keyword not found where expected"},
+      {"SELECT id, name LIKE 'K%' AND id > 0 k FROM tree_t", "ORA-00923: FROM keyword not found where expected"},
+      {"SELECT parent_id IS NULL FROM tree_t", "ORA-00923: FROM keyword not found where expected"},
+      {"SELECT CASE WHEN id = 1 THEN 'y' END, (SELECT COUNT(*) FROM dual WHERE 1 = 1) FROM tree_t WHERE id = 1",
+       "y,1"},
   });
 }
 
