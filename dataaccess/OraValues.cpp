@@ -210,6 +210,14 @@ QByteArray OraDateFrom(const QDateTime& value) {
   return OraDateOf({date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()});
 }
 
+std::optional<DateFields> DateFieldsOf(const QVariant& value) {
+  if (value.typeId() == QMetaType::QString) return ParseDateFieldsText(value.toString());
+  if (value.typeId() != QMetaType::QDateTime || !value.toDateTime().isValid()) return std::nullopt;
+  const QDate date = value.toDateTime().date();
+  const QTime time = value.toDateTime().time();
+  return DateFields{date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
+}
+
 QDateTime DateTimeFromOraDate(const QByteArray& bytes) {
   if (bytes.size() < 7) return {};
   const DateFields f = FieldsOfOraDate(bytes);

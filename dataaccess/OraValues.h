@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <optional>
+
+#include "dataaccess/Field.h"
 
 namespace dataaccess {
 
@@ -29,5 +32,7 @@ QVariant DateValueFromOraDate(const QByteArray& bytes);
 // The DATE form of a date value: a QDateTime or QDate, an ISO text, or the program's date text
 // (midnight when dateOnly); empty for a value that is no date.
 QByteArray OraDateFromValue(const QVariant& value, bool dateOnly);
+// The fields of a date value as DateValueFromOraDate gives it; nothing for a value that is no date.
+std::optional<DateFields> DateFieldsOf(const QVariant& value);
 
 }  // namespace dataaccess

@@ -135,7 +135,7 @@ TDBDateEdit::TDBDateEdit(QWidget* parent) : TDBEditor(parent), m_edit(new QDateT
   connect(m_edit, &QDateTimeEdit::editingFinished, this, [this] {
     dataaccess::Field* field = BoundField();
     if (!field || ((m_null || m_textOnly) && m_edit->dateTime() == m_edit->minimumDateTime())) return;
-    if (!field->isNull() && field->asDateTime() == m_edit->dateTime()) return;
+    if (!m_textOnly && !field->isNull() && field->asDateTime() == m_edit->dateTime()) return;
     if (!field->readOnly) field->setValue(m_edit->dateTime());
   });
 }
