@@ -131,7 +131,7 @@ std::optional<Sql> Translator::StoredFunction(const FunctionCallExpr& call, cons
   if (!function) return std::nullopt;
   // A collection is read as rows, by TABLE(); an object, or a collection as a value, has no form a
   // client reads here.
-  if (!collectionResult_ && plsql::FunctionResultType(session_, function->owner, function->returnType))
+  if (!collectionResult_ && schemaTypes_.FunctionResult(function->owner, function->returnType))
     throw DbError(3001, static_cast<int>(call.span.begin));
   Sql result;
   result.text = "ldb_call(" + SqlString(function->owner) + ", " + SqlString(function->unit) + ", " +
@@ -155,7 +155,7 @@ Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
     if (auto stored = StoredFunction(call, scope)) return *stored;
     // A type's constructor makes an object or a collection, which as a value has no form a client
     // reads here (TABLE() reads a constructed collection as rows).
-    if (plsql::SchemaType(session_, Parts(call.name))) throw DbError(3001, static_cast<int>(call.span.begin));
+    if (schemaTypes_.Find(Parts(call.name))) throw DbError(3001, static_cast<int>(call.span.begin));
   }
   if (call.name.size() > 1) throw DbError(ora::kInvalidIdentifier, {"\"" + name + "\""}, static_cast<int>(call.span.begin));
   std::vector<Sql> args;

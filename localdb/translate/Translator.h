@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "localdb/engine/Statement.h"
+#include "localdb/plsql/CollectionRows.h"
 #include "localdb/translate/SchemaCatalog.h"
 #include "sqllang/AstQuery.h"
 
@@ -133,6 +134,7 @@ class Translator {
 
   Session& session_;
   SchemaCatalog& catalog_;
+  plsql::SchemaTypes schemaTypes_;
   std::string_view text_;
   std::vector<std::string> binds_;
   std::map<std::string, int> bindIndex_;

@@ -521,6 +521,7 @@ TEST_F(OracleAnswersTest, OpenForRefusesAStatementThatIsNoQuery) {
       {open + "INSERT INTO out_t VALUES (42)'; END;", "ORA-06539: target of OPEN must be a query\nORA-06512: at line 1"},
       {"SELECT n FROM out_t WHERE n IN (41, 42)", "41"},
       {open + "SELECT n FROM out_t WHERE n = 41'; CLOSE c; END;", ""},
+      {open + "WITH w AS (SELECT n FROM out_t) SELECT n FROM w'; CLOSE c; END;", ""},
   });
   session_->Rollback();
 }
