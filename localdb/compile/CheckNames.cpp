@@ -95,6 +95,15 @@ void Checker::Expr(const sqllang::Expr& e) {
   switch (e.kind) {
     case ExprKind::ColumnRef: return Name(As<ColumnRefExpr>(e).parts, nullptr, false);
     case ExprKind::FunctionCall: Name(As<FunctionCallExpr>(e).name, &As<FunctionCallExpr>(e).args, false); break;
+    // Subqueries belong to SQL statements.
+    case ExprKind::Exists: Fail(e.span.begin, 204, ora::PlsText(204, {"EXISTS"}));
+    case ExprKind::Subquery: Fail(e.span.begin, 405, ora::PlsText(405));
+    case ExprKind::InList:
+      if (As<InListExpr>(e).subquery) Fail(As<InListExpr>(e).subquery->span.begin, 405, ora::PlsText(405));
+      break;
+    case ExprKind::Quantified:
+      if (As<QuantifiedExpr>(e).subquery) Fail(As<QuantifiedExpr>(e).subquery->span.begin, 405, ora::PlsText(405));
+      break;
     case ExprKind::Attribute: {
       // SQL%ROWCOUNT, c%FOUND: the cursor must be declared.
       const auto* base = TryAs<ColumnRefExpr>(As<AttributeExpr>(e).base.get());

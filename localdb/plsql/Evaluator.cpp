@@ -1,5 +1,4 @@
 // Expressions: literals, names, operators with Oracle's NULL rules, CASE, conversions.
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +9,7 @@
 #include "localdb/values/Hex.h"
 #include "localdb/values/Interval.h"
 #include "localdb/values/Number.h"
+#include "localdb/values/Utf8.h"
 #include "localdb/values/Representation.h"
 #include "localdb/values/Utf8.h"
 
@@ -20,21 +20,45 @@ using Kind = TypeInfo::Kind;
 
 namespace {
 
-// LIKE with % and _ over bytes.
-bool LikeMatch(std::string_view s, std::string_view p) {
-  size_t si = 0, pi = 0, star = std::string_view::npos, mark = 0;
+std::u32string CodePoints(std::string_view text) {
+  std::u32string out;
+  for (size_t at = 0; at < text.size();) out.push_back(DecodeCodePoint(text, at));
+  return out;
+}
+
+// LIKE: % any run of characters, _ one character, escape (0: none) taking the next character as
+// it is; ORA-01424 for an escape before any other character, or last.
+bool LikeMatch(std::string_view text, std::string_view pattern, char32_t escape) {
+  const std::u32string s = CodePoints(text);
+  struct Item {
+    char32_t c;
+    bool literal;
+  };
+  std::vector<Item> p;
+  const std::u32string raw = CodePoints(pattern);
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (escape && raw[i] == escape) {
+      if (i + 1 == raw.size() || (raw[i + 1] != U'%' && raw[i + 1] != U'_' && raw[i + 1] != escape))
+        throw PlsqlError(1424);
+      p.push_back({raw[++i], true});
+    } else {
+      p.push_back({raw[i], false});
+    }
+  }
+  size_t si = 0, pi = 0, star = std::u32string::npos, mark = 0;
+  auto any = [&](size_t i) { return !p[i].literal && p[i].c == U'%'; };
   while (si < s.size()) {
-    if (pi < p.size() && (p[pi] == '_' || p[pi] == s[si])) {
+    if (pi < p.size() && !any(pi) && ((!p[pi].literal && p[pi].c == U'_') || p[pi].c == s[si])) {
       ++si, ++pi;
-    } else if (pi < p.size() && p[pi] == '%') {
+    } else if (pi < p.size() && any(pi)) {
       star = pi++, mark = si;
-    } else if (star != std::string_view::npos) {
+    } else if (star != std::u32string::npos) {
       pi = star + 1, si = ++mark;
     } else {
       return false;
     }
   }
-  while (pi < p.size() && p[pi] == '%') ++pi;
+  while (pi < p.size() && any(pi)) ++pi;
   return pi == p.size();
 }
 
@@ -95,9 +119,29 @@ Datum Interpreter::EvalOther(const Expr& e) {
     }
     case ExprKind::Like: {
       const auto& l = As<LikeExpr>(e);
-      std::vector<Datum> args{Eval(*l.operand), Eval(*l.pattern)};
-      if (args[0].IsNull() || args[1].IsNull()) return Datum();
-      return Datum::Bool(LikeMatch(ToText(args[0]), ToText(args[1])) != l.negated);
+      const Datum value = Eval(*l.operand), pattern = Eval(*l.pattern);
+      const Datum escape = l.escape ? Eval(*l.escape) : Datum();
+      if (value.IsNull() || pattern.IsNull() || (l.escape && escape.IsNull())) return Datum();
+      char32_t escapeCharacter = 0;
+      if (l.escape) {
+        const std::u32string e = CodePoints(ToText(escape));
+        if (e.size() != 1) throw PlsqlError(1425);
+        escapeCharacter = e[0];
+      }
+      return Datum::Bool(LikeMatch(ToText(value), ToText(pattern), escapeCharacter) != l.negated);
+    }
+    case ExprKind::Trim: {
+      const auto& t = As<TrimExpr>(e);
+      const char* mode = t.mode == TrimExpr::Mode::Leading ? "LEADING" : t.mode == TrimExpr::Mode::Trailing ? "TRAILING" : "BOTH";
+      const Datum character = t.trimChar ? Eval(*t.trimChar) : Datum::Text(" ");
+      const Datum source = Eval(*t.source);
+      if (character.IsNull() || source.IsNull()) return Datum();
+      return SqliteFunction("ora_trim", {Datum::Text(mode), Datum::Text(ToText(character)), Datum::Text(ToText(source))});
+    }
+    case ExprKind::Cast: {
+      const auto& c = As<CastExpr>(e);
+      if (c.type.id == TypeId::UserDefined) break;
+      return Convert(Eval(*c.operand), SqlType(c.type));
     }
     case ExprKind::Case: return EvalCase(As<CaseExpr>(e));
     case ExprKind::Extract: {

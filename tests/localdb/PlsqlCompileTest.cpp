@@ -168,6 +168,16 @@ TEST_F(PlsqlCompileTest, BlocksWithErrorsRunNothing) {
       {"BEGIN INSERT INTO log_t VALUES (1, 'x'); no_pkg.go; END;",
        "ORA-06550: line 1, column 42:\nPLS-00201: identifier 'NO_PKG.GO' must be declared\n"
        "ORA-06550: line 1, column 42:\nPL/SQL: Statement ignored"},
+      // Subqueries belong to SQL statements, not to PL/SQL expressions.
+      {"DECLARE\n  n NUMBER;\nBEGIN\n  INSERT INTO log_t VALUES (1, 'x');\n  n := (SELECT count(*) FROM log_t);\nEND;",
+       "ORA-06550: line 5, column 8:\nPLS-00405: subquery not allowed in this context\n"
+       "ORA-06550: line 5, column 3:\nPL/SQL: Statement ignored"},
+      {"BEGIN\n  INSERT INTO log_t VALUES (1, 'x');\n  IF EXISTS (SELECT 1 FROM log_t) THEN NULL; END IF;\nEND;",
+       "ORA-06550: line 3, column 6:\nPLS-00204: function or pseudo-column 'EXISTS' may be used inside a SQL statement "
+       "only\nORA-06550: line 3, column 3:\nPL/SQL: Statement ignored"},
+      {"BEGIN\n  INSERT INTO log_t VALUES (1, 'x');\n  IF 1 IN (SELECT n FROM log_t) THEN NULL; END IF;\nEND;",
+       "ORA-06550: line 3, column 12:\nPLS-00405: subquery not allowed in this context\n"
+       "ORA-06550: line 3, column 3:\nPL/SQL: Statement ignored"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.block), c.error) << c.block;
