@@ -59,8 +59,13 @@ bool Encode(BindBuffer& buffer, int index, ParamType type, const QVariant& value
     case ParamType::Integer64: { const qint64 v = value.toLongLong(); std::memcpy(slot, &v, 8); buffer.lengths[size_t(index)] = 8; return true; }
     case ParamType::Float: { const double v = value.toDouble(); std::memcpy(slot, &v, 8); buffer.lengths[size_t(index)] = 8; return true; }
     case ParamType::Bcd: put(VarnumFromDecimal(value.toString())); return true;
-    case ParamType::Date: put(OraDateFrom(QDateTime(value.toDateTime().date(), QTime(0, 0)))); return true;
-    case ParamType::DateTime: put(OraDateFrom(value.toDateTime())); return true;
+    case ParamType::Date: case ParamType::DateTime: {
+      const QByteArray date = OraDateFromValue(value, type == ParamType::Date);
+      if (date.isEmpty())
+        throw DataAccessError(QStringLiteral("'%1' is not a valid date for parameter '%2'").arg(value.toString(), name));
+      put(date);
+      return true;
+    }
     case ParamType::Raw: put(value.toByteArray()); return true;
     case ParamType::Clob: case ParamType::Blob: return true;
     case ParamType::String: case ParamType::Unknown: {

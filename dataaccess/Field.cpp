@@ -39,6 +39,134 @@ QString DateTimeText(const QDateTime& value) {
   return text;
 }
 
+namespace {
+
+// The pieces of the short date form: a run of one pattern letter, or literal text.
+struct DatePiece {
+  QChar letter;  // 'd', 'M', 'y'; null for literal text
+  int count = 0;
+  QString text;
+};
+
+// A date-time format in pieces (the short date form when none is given); the ISO form where it
+// has parts other than day, month, year, 24-hour hour, minute and second.
+QList<DatePiece> DatePieces(const QString& given = {}) {
+  const auto split = [](const QString& format) {
+    QList<DatePiece> pieces;
+    for (qsizetype i = 0; i < format.size();) {
+      const QChar c = format[i];
+      if (c == QLatin1Char('\'')) {
+        const qsizetype end = format.indexOf(QLatin1Char('\''), i + 1);
+        const qsizetype stop = end < 0 ? format.size() : end;
+        pieces.append({QChar(), 0, format.mid(i + 1, stop - i - 1)});
+        i = stop + 1;
+      } else if (c.isLetter()) {
+        qsizetype j = i;
+        while (j < format.size() && format[j] == c) ++j;
+        pieces.append({c, int(j - i), {}});
+        i = j;
+      } else {
+        pieces.append({QChar(), 0, QString(c)});
+        ++i;
+      }
+    }
+    return pieces;
+  };
+  const QList<DatePiece> pieces = split(given.isEmpty() ? ShortDateFormat() : given);
+  for (const DatePiece& piece : pieces) {
+    const QChar c = piece.letter;
+    const bool known = c.isNull() || (c == QLatin1Char('M') && piece.count <= 4) ||
+                       (c == QLatin1Char('y') && (piece.count == 2 || piece.count == 4)) ||
+                       (QStringLiteral("dHms").contains(c) && piece.count <= 2);
+    if (!known) return split(given.isEmpty() ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  }
+  return pieces;
+}
+
+QString Padded(int value, int width) {
+  const QString digits = QString::number(value < 0 ? -value : value).rightJustified(width, QLatin1Char('0'));
+  return value < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+// Reads an optional minus sign and up to `most` digits at `at`.
+std::optional<int> ReadNumber(const QString& text, qsizetype& at, int most, bool sign) {
+  bool negative = false;
+  if (sign && at < text.size() && text[at] == QLatin1Char('-')) {
+    negative = true;
+    ++at;
+  }
+  int value = 0, digits = 0;
+  while (at < text.size() && digits < most && text[at].isDigit()) {
+    value = value * 10 + text[at++].digitValue();
+    ++digits;
+  }
+  if (!digits) return std::nullopt;
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+QString DateFieldsText(const DateFields& fields, const QString& format) {
+  QString text;
+  for (const DatePiece& piece : DatePieces(format)) {
+    if (piece.letter == QLatin1Char('d')) text += Padded(fields.day, piece.count);
+    else if (piece.letter == QLatin1Char('H')) text += Padded(fields.hour, piece.count);
+    else if (piece.letter == QLatin1Char('m')) text += Padded(fields.minute, piece.count);
+    else if (piece.letter == QLatin1Char('s')) text += Padded(fields.second, piece.count);
+    else if (piece.letter == QLatin1Char('M') && piece.count >= 3)
+      text += QLocale().monthName(fields.month, piece.count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+    else if (piece.letter == QLatin1Char('M')) text += Padded(fields.month, piece.count);
+    else if (piece.letter == QLatin1Char('y')) text += Padded(piece.count == 2 ? fields.year % 100 : fields.year, piece.count);
+    else text += piece.text;
+  }
+  if (format.isEmpty() && (fields.hour || fields.minute || fields.second))
+    text += QStringLiteral(" %1:%2:%3").arg(Padded(fields.hour, 2), Padded(fields.minute, 2), Padded(fields.second, 2));
+  return text;
+}
+
+std::optional<DateFields> ParseDateFieldsText(const QString& text) {
+  const QString trimmed = text.trimmed();
+  DateFields fields;
+  qsizetype at = 0;
+  for (const DatePiece& piece : DatePieces()) {
+    std::optional<int> number;
+    if (piece.letter.isNull()) {
+      if (!trimmed.mid(at).startsWith(piece.text)) return std::nullopt;
+      at += piece.text.size();
+      continue;
+    }
+    if (!QStringLiteral("dMy").contains(piece.letter)) return std::nullopt;
+    if (piece.letter == QLatin1Char('M') && piece.count >= 3) {
+      const QLocale::FormatType form = piece.count == 3 ? QLocale::ShortFormat : QLocale::LongFormat;
+      for (int month = 1; month <= 12 && !number; ++month) {
+        const QString name = QLocale().monthName(month, form);
+        if (trimmed.mid(at, name.size()).compare(name, Qt::CaseInsensitive) == 0) {
+          number = month;
+          at += name.size();
+        }
+      }
+    } else {
+      number = ReadNumber(trimmed, at, piece.letter == QLatin1Char('y') ? 4 : 2, piece.letter == QLatin1Char('y'));
+    }
+    if (!number) return std::nullopt;
+    (piece.letter == QLatin1Char('d') ? fields.day : piece.letter == QLatin1Char('M') ? fields.month : fields.year) = *number;
+  }
+  if (at < trimmed.size()) {
+    if (trimmed[at++] != QLatin1Char(' ')) return std::nullopt;
+    int* parts[] = {&fields.hour, &fields.minute, &fields.second};
+    for (int i = 0; i < 3; ++i) {
+      if (i && (at >= trimmed.size() || trimmed[at++] != QLatin1Char(':'))) return std::nullopt;
+      const std::optional<int> part = ReadNumber(trimmed, at, 2, false);
+      if (!part) return std::nullopt;
+      *parts[i] = *part;
+    }
+  }
+  if (at != trimmed.size() || fields.year == 0 || fields.year < -4712 || fields.month < 1 || fields.month > 12 ||
+      fields.day < 1 || fields.day > 31 || fields.hour > 23 || fields.minute > 59 || fields.second > 59)
+    return std::nullopt;
+  return fields;
+}
+
 QString DateTimeDisplayFormat() { return ShortDateFormat() + QLatin1Char(' ') + TimeFormat; }
 
 QDateTime ParseDateTimeText(const QString& text) {
@@ -109,6 +237,10 @@ QString Field::textOf(const QVariant& v, bool display) const {
       return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
     }
     case FieldKind::DateTime:
+      if (v.typeId() == QMetaType::QString) {  // a day Qt's calendar lacks, as its fields' text
+        const std::optional<DateFields> fields = ParseDateFieldsText(v.toString());
+        return fields && display && !displayFormat.isEmpty() ? DateFieldsText(*fields, displayFormat) : v.toString();
+      }
       if (display && !displayFormat.isEmpty()) return QLocale().toString(v.toDateTime(), displayFormat);
       return DateTimeText(v.toDateTime());
     case FieldKind::VarBytes: return QString::fromLatin1(v.toByteArray().toHex().toUpper());
@@ -163,8 +295,13 @@ void Field::setAsString(const QString& text) {
     }
     case FieldKind::DateTime: {
       const QDateTime date = ParseDateTimeText(text);
-      if (!date.isValid()) conversionError(text, "date");
-      setValue(date);
+      if (date.isValid()) {
+        setValue(date);
+      } else if (const std::optional<DateFields> fields = ParseDateFieldsText(text)) {
+        setValue(DateFieldsText(*fields));  // a day Qt's calendar lacks, kept as the server's fields
+      } else {
+        conversionError(text, "date");
+      }
       return;
     }
     case FieldKind::VarBytes: case FieldKind::Blob: case FieldKind::OraBlob:

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace dataaccess {
 
@@ -81,6 +82,15 @@ private:
 // Oracle mask of the same form.
 QString DateTimeText(const QDateTime& value);
 QDateTime ParseDateTimeText(const QString& text);
+// A date's fields as the server keeps them: its calendar is Julian before 15 October 1582, and
+// it has days Qt's (Gregorian) calendar lacks, such as 29 February 1500.
+struct DateFields {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+// The fields in the program's date text form (as DateTimeText writes a date), or in a date-time
+// format of Qt's letters (as QLocale writes a QDateTime); read back from the program's form.
+QString DateFieldsText(const DateFields& fields, const QString& format = {});
+std::optional<DateFields> ParseDateFieldsText(const QString& text);
 QString oracleDateMask();
 // The short date and the long time format joined by a blank: a date-time always with its time.
 QString DateTimeDisplayFormat();

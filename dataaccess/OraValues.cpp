@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dataaccess/Errors.h"
+#include "dataaccess/Field.h"
 
 #include <vector>
 
@@ -163,26 +164,64 @@ QString DecimalFromVarnum(const QByteArray& varnum) {
   return negative ? QLatin1Char('-') + text : text;
 }
 
+namespace {
+
+DateFields FieldsOfOraDate(const QByteArray& bytes) {
+  const auto at = [&](int i) { return int(quint8(bytes[i])); };
+  return {(at(0) - 100) * 100 + (at(1) - 100), at(2), at(3), at(4) - 1, at(5) - 1, at(6) - 1};
+}
+
+QByteArray OraDateOf(const DateFields& f) {
+  QByteArray bytes(7, '\0');
+  bytes[0] = char(f.year / 100 + 100);
+  bytes[1] = char(f.year % 100 + 100);
+  bytes[2] = char(f.month);
+  bytes[3] = char(f.day);
+  bytes[4] = char(f.hour + 1);
+  bytes[5] = char(f.minute + 1);
+  bytes[6] = char(f.second + 1);
+  return bytes;
+}
+
+}  // namespace
+
+QVariant DateValueFromOraDate(const QByteArray& bytes) {
+  if (bytes.size() < 7) return {};
+  const QDateTime value = DateTimeFromOraDate(bytes);
+  return value.isValid() ? QVariant(value) : QVariant(DateFieldsText(FieldsOfOraDate(bytes)));
+}
+
+QByteArray OraDateFromValue(const QVariant& value, bool dateOnly) {
+  QDateTime moment = value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
+  if (moment.isValid()) {
+    if (dateOnly) moment.setTime(QTime(0, 0));
+    return OraDateFrom(moment);
+  }
+  if (value.typeId() != QMetaType::QString) return {};
+  std::optional<DateFields> fields = ParseDateFieldsText(value.toString());
+  if (!fields) return {};
+  if (dateOnly) fields->hour = fields->minute = fields->second = 0;
+  return OraDateOf(*fields);
+}
+
 QByteArray OraDateFrom(const QDateTime& value) {
   const QDate date = value.date();
   const QTime time = value.time();
-  QByteArray bytes(7, '\0');
-  bytes[0] = char(date.year() / 100 + 100);
-  bytes[1] = char(date.year() % 100 + 100);
-  bytes[2] = char(date.month());
-  bytes[3] = char(date.day());
-  bytes[4] = char(time.hour() + 1);
-  bytes[5] = char(time.minute() + 1);
-  bytes[6] = char(time.second() + 1);
-  return bytes;
+  return OraDateOf({date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()});
+}
+
+std::optional<DateFields> DateFieldsOf(const QVariant& value) {
+  if (value.typeId() == QMetaType::QString) return ParseDateFieldsText(value.toString());
+  if (value.typeId() != QMetaType::QDateTime || !value.toDateTime().isValid()) return std::nullopt;
+  const QDate date = value.toDateTime().date();
+  const QTime time = value.toDateTime().time();
+  return DateFields{date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
 }
 
 QDateTime DateTimeFromOraDate(const QByteArray& bytes) {
   if (bytes.size() < 7) return {};
-  const auto at = [&](int i) { return int(quint8(bytes[i])); };
-  const QDate date((at(0) - 100) * 100 + (at(1) - 100), at(2), at(3));
-  const QTime time(at(4) - 1, at(5) - 1, at(6) - 1);
-  return QDateTime(date, time);
+  const DateFields f = FieldsOfOraDate(bytes);
+  return QDateTime(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second));
 }
 
 }  // namespace dataaccess

@@ -4,6 +4,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "dataaccess/Field.h"
 
 namespace dataaccess {
 
@@ -22,5 +26,13 @@ qint64 IntegerFromVarnum(const unsigned char* varnum, bool* ok);
 // The 7-byte DATE form; seconds are whole (milliseconds are dropped).
 QByteArray OraDateFrom(const QDateTime& value);
 QDateTime DateTimeFromOraDate(const QByteArray& bytes);
+// A DATE as a data set holds it: a QDateTime, or the date's text (DateFieldsText) for a day Qt's
+// calendar does not have (29 February of 1500, of 1300, of the server's leap years BC ...).
+QVariant DateValueFromOraDate(const QByteArray& bytes);
+// The DATE form of a date value: a QDateTime or QDate, an ISO text, or the program's date text
+// (midnight when dateOnly); empty for a value that is no date.
+QByteArray OraDateFromValue(const QVariant& value, bool dateOnly);
+// The fields of a date value as DateValueFromOraDate gives it; nothing for a value that is no date.
+std::optional<DateFields> DateFieldsOf(const QVariant& value);
 
 }  // namespace dataaccess

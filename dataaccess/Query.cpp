@@ -28,7 +28,8 @@ void AssignParam(Param& param, const QVariant& value, FieldKind kind) {
       return;
     case FieldKind::Float: param.dataType = ParamType::Float; param.setDouble(value.toDouble()); return;
     case FieldKind::Bcd: param.dataType = ParamType::Bcd; param.setBcd(value.toString()); return;
-    case FieldKind::DateTime: param.dataType = ParamType::DateTime; param.setDateTime(value.toDateTime()); return;
+    // A date value is a QDateTime, or the text of a day Qt's calendar lacks: both bind as DATE.
+    case FieldKind::DateTime: param.dataType = ParamType::DateTime; param.setValue(value); return;
     case FieldKind::OraClob: case FieldKind::Xml: param.dataType = ParamType::Clob; param.setString(value.toString()); return;
     case FieldKind::OraBlob: param.dataType = ParamType::Blob; param.setBytes(value.toByteArray()); return;
     case FieldKind::VarBytes: case FieldKind::Blob: param.dataType = ParamType::Raw; param.setBytes(value.toByteArray()); return;

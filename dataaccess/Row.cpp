@@ -151,7 +151,7 @@ QVariant Row::operator[](size_t index) const {
     case Tag::Text: return QString::fromUtf8(payload + 4, qsizetype(ReadAt<std::uint32_t>(payload)));
     case Tag::ShortBytes: return QByteArray(payload + 1, qsizetype(static_cast<unsigned char>(*payload)));
     case Tag::Bytes: return QByteArray(payload + 4, qsizetype(ReadAt<std::uint32_t>(payload)));
-    case Tag::OraDate: return DateTimeFromOraDate(QByteArray::fromRawData(payload, 7));
+    case Tag::OraDate: return DateValueFromOraDate(QByteArray::fromRawData(payload, 7));
     case Tag::Variant: return *variantAt(index);
   }
   return {};

@@ -134,8 +134,8 @@ TDBDateEdit::TDBDateEdit(QWidget* parent) : TDBEditor(parent), m_edit(new QDateT
   m_edit->installEventFilter(this);
   connect(m_edit, &QDateTimeEdit::editingFinished, this, [this] {
     dataaccess::Field* field = BoundField();
-    if (!field || (m_null && m_edit->dateTime() == m_edit->minimumDateTime())) return;
-    if (!field->isNull() && field->asDateTime() == m_edit->dateTime()) return;
+    if (!field || ((m_null || m_textOnly) && m_edit->dateTime() == m_edit->minimumDateTime())) return;
+    if (!m_textOnly && !field->isNull() && field->asDateTime() == m_edit->dateTime()) return;
     if (!field->readOnly) field->setValue(m_edit->dateTime());
   });
 }
@@ -146,7 +146,10 @@ QString TDBDateEdit::Text() const { return m_null ? QString() : m_edit->text(); 
 
 void TDBDateEdit::ShowValue(const dataaccess::Field* field) {
   m_null = !field || field->isNull();
-  m_edit->setDateTime(m_null ? m_edit->minimumDateTime() : field->asDateTime());
+  // A date value is a QDateTime, or the text of a day Qt's calendar lacks.
+  m_textOnly = !m_null && field->value().typeId() == QMetaType::QString;
+  m_edit->setSpecialValueText(m_textOnly ? field->displayText() : QStringLiteral(" "));
+  m_edit->setDateTime(m_null || m_textOnly ? m_edit->minimumDateTime() : field->asDateTime());
 }
 
 bool TDBDateEdit::eventFilter(QObject* watched, QEvent* event) {

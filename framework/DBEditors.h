@@ -91,6 +91,8 @@ protected:
 private:
   QDateTimeEdit* m_edit;
   bool m_null = true;
+  // The value is a day Qt's calendar lacks: shown as its text, in place of the minimum.
+  bool m_textOnly = false;
 };
 
 // A text editor with a button beside it ("..."); the button runs ButtonClick.

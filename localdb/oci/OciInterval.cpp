@@ -1,13 +1,11 @@
 // OCIIntervalSet/GetYearMonth and OCIIntervalSet/GetDaySecond: the client's interval descriptors.
 #include "localdb/oci/Guard.h"
+#include "localdb/values/Interval.h"
 
 using namespace localdb;
 using namespace localdb::oci;
 
 namespace {
-
-// The largest leading field an interval holds: nine digits of years or days.
-constexpr int64_t kMaxLeading = 999999999;
 
 OCIInterval* Interval(const OCIInterval* given, ub4 type) { return As<OCIInterval>(given, type); }
 
@@ -30,8 +28,8 @@ sword OCIIntervalSetYearMonth(void*, OCIError* err, sb4 yr, sb4 mnth, OCIInterva
   if (!interval) return OCI_INVALID_HANDLE;
   return Guarded(err, [&]() -> sword {
     const int64_t months = int64_t{yr} * 12 + mnth;
-    if ((yr < 0 && mnth > 0) || (yr > 0 && mnth < 0) || mnth <= -12 || mnth >= 12 || months / 12 > kMaxLeading ||
-        months / 12 < -kMaxLeading)
+    if ((yr < 0 && mnth > 0) || (yr > 0 && mnth < 0) || mnth <= -12 || mnth >= 12 ||
+        !LeadingFits(months / 12, kMaxIntervalPrecision))
       throw DbError(1873);
     interval->months = months;
     return OCI_SUCCESS;
@@ -53,7 +51,7 @@ sword OCIIntervalSetDaySecond(void*, OCIError* err, sb4 dy, sb4 hr, sb4 mm, sb4 
   if (!interval) return OCI_INVALID_HANDLE;
   return Guarded(err, [&]() -> sword {
     if (!OneSign({dy, hr, mm, ss, fsec}) || hr <= -24 || hr >= 24 || mm <= -60 || mm >= 60 || ss <= -60 || ss >= 60 ||
-        fsec <= -1000000000 || fsec >= 1000000000 || dy > kMaxLeading || dy < -kMaxLeading)
+        fsec <= -1000000000 || fsec >= 1000000000 || !LeadingFits(dy, kMaxIntervalPrecision))
       throw DbError(1873);
     interval->nanoseconds = IntervalNanos{dy} * kNanosPerDay + (IntervalNanos{hr} * 3600 + IntervalNanos{mm} * 60 + ss) * kNanosPerSecond + fsec;
     return OCI_SUCCESS;

@@ -237,31 +237,40 @@ std::optional<CollectionShape> ShapeOf(const TypeInfo& type) {
   return shape;
 }
 
-TypePtr SchemaType(Session& session, const std::vector<std::string>& name) {
-  SessionSqlRunner runner(session);
+struct SchemaTypes::Lookup {
+  explicit Lookup(Session& session) : runner(session), interpreter(session, runner, {}, binds) {}
+  SessionSqlRunner runner;
   BindValues binds;
-  Interpreter interpreter(session, runner, {}, binds);
-  return interpreter.NamedSchemaType(name);
+  Interpreter interpreter;
+};
+
+SchemaTypes::SchemaTypes(Session& session) : session_(session) {}
+
+SchemaTypes::~SchemaTypes() = default;
+
+TypePtr SchemaTypes::Find(const std::vector<std::string>& name) {
+  if (!lookup_) lookup_ = std::make_unique<Lookup>(session_);
+  return lookup_->interpreter.NamedSchemaType(name);
 }
 
-std::optional<CollectionShape> SchemaCollectionShape(Session& session, const std::vector<std::string>& name) {
-  TypePtr type = SchemaType(session, name);
+std::optional<CollectionShape> SchemaTypes::Rows(const std::vector<std::string>& name) {
+  TypePtr type = Find(name);
   return type ? ShapeOf(*type) : std::nullopt;
 }
 
-TypePtr FunctionResultType(Session& session, const std::string& owner, const std::string& returnType) {
+TypePtr SchemaTypes::FunctionResult(const std::string& owner, const std::string& returnType) {
   // SQL's own types and PL/SQL's scalar ones are no schema types.
   if (returnType.empty() || ParseColumnType(returnType) || returnType.find(' ') != std::string::npos) return nullptr;
   std::vector<std::string> name;
   size_t at = 0;
   for (size_t dot; (dot = returnType.find('.', at)) != std::string::npos; at = dot + 1) name.push_back(returnType.substr(at, dot - at));
   name.push_back(returnType.substr(at));
-  Session::DefinerRights rights(session, owner);
-  return SchemaType(session, name);
+  Session::DefinerRights rights(session_, owner);
+  return Find(name);
 }
 
-std::optional<CollectionShape> FunctionResultShape(Session& session, const std::string& owner, const std::string& returnType) {
-  TypePtr type = FunctionResultType(session, owner, returnType);
+std::optional<CollectionShape> SchemaTypes::FunctionResultRows(const std::string& owner, const std::string& returnType) {
+  TypePtr type = FunctionResult(owner, returnType);
   return type ? ShapeOf(*type) : std::nullopt;
 }
 

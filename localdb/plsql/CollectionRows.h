@@ -3,6 +3,7 @@
 // one per element in the collection's order: a scalar element is the column COLUMN_VALUE, an
 // object element gives its attributes as columns. A collection crosses into SQL as one value (a
 // tagged BLOB holding its rows), which the table-valued function ldb_collection(value) reads back.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,18 +25,34 @@ struct CollectionShape {
   std::vector<ColumnDescription> columns;
 };
 
-// The schema type (object, VARRAY or nested table) [schema.]name as the rights in force resolve it;
-// nothing when the name denotes no schema type.
-TypePtr SchemaType(Session& session, const std::vector<std::string>& name);
-// The rows' shape of the nested-table or VARRAY type [schema.]name as the rights in force resolve
-// it; nothing when the name denotes no such schema type.
-std::optional<CollectionShape> SchemaCollectionShape(Session& session, const std::vector<std::string>& name);
-// The schema type (object, VARRAY or nested table) a stored function of owner returns, its result
-// type (returnType) named as ALL_ARGUMENTS has it: NAME or SCHEMA.NAME, read in the owner's schema;
-// nothing for SQL's and PL/SQL's own types.
-TypePtr FunctionResultType(Session& session, const std::string& owner, const std::string& returnType);
-// The rows' shape of what a stored function of owner returns, when its result type is a collection type.
-std::optional<CollectionShape> FunctionResultShape(Session& session, const std::string& owner, const std::string& returnType);
+// Schema types as the compilation of one statement looks them up, each name as the rights in force
+// resolve it: one interpreter, made at the first lookup, serves them all (it keeps each answer
+// under the schema and rights it was found with).
+class SchemaTypes {
+ public:
+  explicit SchemaTypes(Session& session);
+  ~SchemaTypes();
+  SchemaTypes(const SchemaTypes&) = delete;
+  SchemaTypes& operator=(const SchemaTypes&) = delete;
+
+  // The schema type (object, VARRAY or nested table) [schema.]name; nothing when the name denotes
+  // no schema type.
+  TypePtr Find(const std::vector<std::string>& name);
+  // The rows' shape of the nested-table or VARRAY type [schema.]name; nothing when the name
+  // denotes no such schema type.
+  std::optional<CollectionShape> Rows(const std::vector<std::string>& name);
+  // The schema type (object, VARRAY or nested table) a stored function of owner returns, its
+  // result type (returnType) named as ALL_ARGUMENTS has it: NAME or SCHEMA.NAME, read in the
+  // owner's schema; nothing for SQL's and PL/SQL's own types.
+  TypePtr FunctionResult(const std::string& owner, const std::string& returnType);
+  // The rows' shape of what a stored function of owner returns, when its result type is a collection type.
+  std::optional<CollectionShape> FunctionResultRows(const std::string& owner, const std::string& returnType);
+
+ private:
+  struct Lookup;
+  Session& session_;
+  std::unique_ptr<Lookup> lookup_;
+};
 // The shape of a collection type a PL/SQL value has: a schema type's; nothing for a type declared
 // in PL/SQL.
 std::optional<CollectionShape> ShapeOf(const TypeInfo& type);

@@ -268,6 +268,9 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   std::unordered_map<const sqllang::Expr*, Datum> literals_;
   std::unordered_set<const sqllang::Expr*> builtinCalls_;  // calls found to name built-in functions
   EmbeddedSql embeddedSql_;
+  // FOR UPDATE queries of one name whose ROWID form SQL refuses while the query itself opens (a
+  // view's rows have no ROWID): they open as written from then on.
+  std::unordered_set<const sqllang::Query*> withoutRowid_;
   std::unordered_map<std::string, sqlite3_stmt*> functionStatements_;
   std::uint64_t scopes_ = 0;  // the serial of the last scope entered
   int64_t sqlRowCount_ = 0;
@@ -283,6 +286,10 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   std::map<std::string, TypePtr> schemaTypes_;  // schema types by name as resolved, under schema and rights
   // The trigger's WHEN condition, for the firing's rows.
   bool WhenHolds(const sqllang::plsql::TriggerUnit& unit, TriggerFiring& firing);
+  // Runs body in a frame of trigger starting at line, with firing in force; the frame is left
+  // however the run ends, a PL/SQL error as the server's error.
+  template <typename Body>
+  void InTriggerFrame(const LoadedUnit& trigger, TriggerFiring& firing, uint32_t line, Body&& body);
   TriggerFiring* firing_ = nullptr;
   // A compound trigger's declarations, alive for its triggering statement.
   std::unique_ptr<Scope> compoundScope_;

@@ -77,13 +77,15 @@ std::unique_ptr<CursorRows> Interpreter::OpenQuery(const Query& query, BindValue
   auto rows = std::make_unique<CursorRows>();
   const EmbeddedSql::Words& words = embeddedSql_.Text(query, nullptr, binds, SqlPlace());
   for (EmbeddedSql::Bind& bind : embeddedSql_.Binds()) binds.insert_or_assign(*bind.name, std::move(bind.value));
-  const std::string table = PositionedTable(query);
+  const std::string table = withoutRowid_.count(&query) ? std::string() : PositionedTable(query);
   std::string positioned = table.empty() ? std::string() : WithRowid(words.sql, table);
+  bool refused = false;
   if (!positioned.empty()) {
     try {
       rows->outcome = runner_.Run(positioned, binds);
     } catch (const ServerError&) {
       positioned.clear();  // (a view's rows have no ROWID): the query as written says why
+      refused = true;
     }
   }
   if (positioned.empty()) {
@@ -92,6 +94,7 @@ std::unique_ptr<CursorRows> Interpreter::OpenQuery(const Query& query, BindValue
     } catch (const ServerError& e) {
       throw Convert(e);
     }
+    if (refused) withoutRowid_.insert(&query);
   }
   if (!positioned.empty() && rows->outcome.cursor) {
     rows->positioned = true;

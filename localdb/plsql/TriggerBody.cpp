@@ -40,21 +40,28 @@ bool Interpreter::WhenHolds(const TriggerUnit& unit, TriggerFiring& firing) {
   return EvalCondition(*unit.when);
 }
 
-void Interpreter::RunTrigger(const LoadedUnit& trigger, TriggerFiring& firing) {
-  const auto& unit = As<TriggerUnit>(*trigger.unit);
+template <typename Body>
+void Interpreter::InTriggerFrame(const LoadedUnit& trigger, TriggerFiring& firing, uint32_t line, Body&& body) {
   firing_ = &firing;
-  trigger_ = &unit;
+  trigger_ = &As<TriggerUnit>(*trigger.unit);
   triggerName_ = trigger.qualified;
   TriggerFrame frame{stack_, stack_.size()};
-  stack_.push_back(Frame{trigger.qualified, unit.body.line, nullptr, &trigger});
+  stack_.push_back(Frame{trigger.qualified, line, nullptr, &trigger});
   // A trigger is a run of its own, nested in the statement's: its frames follow the caller's.
   HookedRun run(hook_, *this);
   try {
-    if (WhenHolds(unit, firing)) RunBlock(unit.body);
+    body();
     stack_.resize(frame.depth);
   } catch (PlsqlError& e) {
     Rethrow(e);
   }
+}
+
+void Interpreter::RunTrigger(const LoadedUnit& trigger, TriggerFiring& firing) {
+  const auto& unit = As<TriggerUnit>(*trigger.unit);
+  InTriggerFrame(trigger, firing, unit.body.line, [&] {
+    if (WhenHolds(unit, firing)) RunBlock(unit.body);
+  });
 }
 
 bool Interpreter::RunTimingPoint(const LoadedUnit& trigger, TriggerFiring& firing, bool before, bool row) {
@@ -62,13 +69,8 @@ bool Interpreter::RunTimingPoint(const LoadedUnit& trigger, TriggerFiring& firin
   const auto point = std::find_if(unit.points.begin(), unit.points.end(),
                                   [&](const TriggerUnit::TimingPoint& p) { return p.before == before && p.row == row; });
   if (point == unit.points.end()) return false;
-  firing_ = &firing;
-  trigger_ = &unit;
-  triggerName_ = trigger.qualified;
-  TriggerFrame frame{stack_, stack_.size()};
-  stack_.push_back(Frame{trigger.qualified, point->line, nullptr, &trigger});
-  HookedRun run(hook_, *this);
-  try {
+  InTriggerFrame(trigger, firing, point->line, [&] {
+    // The sections share the declarations, made at the first one that runs.
     if (!compoundScope_) {
       auto shared = std::make_unique<Scope>();
       shared->serial = ++scopes_;
@@ -78,10 +80,7 @@ bool Interpreter::RunTimingPoint(const LoadedUnit& trigger, TriggerFiring& firin
     }
     stack_.back().scope = compoundScope_.get();
     if (!row || WhenHolds(unit, firing)) RunBlock(point->body);
-    stack_.resize(frame.depth);
-  } catch (PlsqlError& e) {
-    Rethrow(e);
-  }
+  });
   return true;
 }
 

@@ -32,7 +32,7 @@ std::string Translator::CollectionSource(const CollectionTable& rows, const Scop
   if (const auto* cast = TryAs<CastExpr>(&collection)) {
     // CAST(x AS collection_type): the type is the one named; x is a collection value.
     if (!cast->type.userType) throw DbError(22907, at);
-    shape = plsql::SchemaCollectionShape(session_, Parts(*cast->type.userType));
+    shape = schemaTypes_.Rows(Parts(*cast->type.userType));
     if (!shape) throw DbError(22907, at);
     made = cast->operand.get();
   }
@@ -41,10 +41,10 @@ std::string Translator::CollectionSource(const CollectionTable& rows, const Scop
   if (const auto* call = TryAs<FunctionCallExpr>(made)) {
     const std::vector<std::string> name = Parts(call->name);
     if (auto function = plsql::ResolveStoredFunction(session_, name)) {
-      std::optional<plsql::CollectionShape> result = plsql::FunctionResultShape(session_, function->owner, function->returnType);
+      std::optional<plsql::CollectionShape> result = schemaTypes_.FunctionResultRows(function->owner, function->returnType);
       if (!shape) shape = result;
       if (result) value = Expr(*call, scope).text;
-    } else if (auto constructed = plsql::SchemaCollectionShape(session_, name)) {
+    } else if (auto constructed = schemaTypes_.Rows(name)) {
       if (!shape) shape = constructed;
       // The constructor runs as PL/SQL does it, through the call of a stored unit.
       value = "ldb_call(" + SqlString(constructed->owner) + ", " + SqlString(constructed->name) + ", NULL";
@@ -57,7 +57,7 @@ std::string Translator::CollectionSource(const CollectionTable& rows, const Scop
   } else if (const auto* ref = TryAs<ColumnRefExpr>(made); ref && !shape) {
     // A function named without parentheses.
     if (auto function = plsql::ResolveStoredFunction(session_, Parts(ref->parts)))
-      shape = plsql::FunctionResultShape(session_, function->owner, function->returnType);
+      shape = schemaTypes_.FunctionResultRows(function->owner, function->returnType);
     if (shape) value = Expr(*made, scope).text;
   } else if (made != &collection) {
     value = Expr(*made, scope).text;

@@ -119,6 +119,17 @@ void SortKey(sqlite3_context* context, int, sqlite3_value** argv) {
   }
 }
 
+// ldb_sort_value(key): the number whose ldb_sort_key key is; other values pass unchanged.
+void SortValue(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_BLOB) return sqlite3_result_value(context, argv[0]);
+  try {
+    ResultStoredNumber(context, DecodeOracleNumber(static_cast<const uint8_t*>(sqlite3_value_blob(argv[0])),
+                                                   static_cast<size_t>(sqlite3_value_bytes(argv[0]))));
+  } catch (const ServerError& e) {
+    Fail(context, e);
+  }
+}
+
 // ldb_range_key(number): the number as a binary double, for measuring the distance between rows of a
 // RANGE window frame; other values pass unchanged.
 void RangeKey(sqlite3_context* context, int, sqlite3_value** argv) {
@@ -394,6 +405,7 @@ void RegisterEngineFunctions(sqlite3* db, SequenceState& state) {
   sqlite3_create_function(db, "ldb_arithmetic", -1, deterministic, nullptr, ArithmeticChain, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_negate", 1, deterministic, nullptr, NegateFunction, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_sort_key", 1, deterministic, nullptr, SortKey, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_sort_value", 1, deterministic, nullptr, SortValue, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_compare", 2, deterministic, nullptr, ScalarThunk<CompareNumbers>, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_between", 3, deterministic, nullptr, ScalarThunk<BetweenNumbers>, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_range_key", 1, deterministic, nullptr, RangeKey, nullptr, nullptr);

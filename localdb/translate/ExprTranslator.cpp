@@ -335,7 +335,7 @@ std::string ExpressionLabel(std::string_view source) {
 }
 
 Translator::Translator(Session& session, SchemaCatalog& catalog, std::string_view text)
-    : session_(session), catalog_(catalog), text_(text) {}
+    : session_(session), catalog_(catalog), schemaTypes_(session), text_(text) {}
 
 std::string Translator::Placeholder(const std::string& name) {
   auto [it, added] = bindIndex_.emplace(name, static_cast<int>(binds_.size()) + 1);

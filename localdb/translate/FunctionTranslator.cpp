@@ -131,7 +131,7 @@ std::optional<Sql> Translator::StoredFunction(const FunctionCallExpr& call, cons
   if (!function) return std::nullopt;
   // A collection is read as rows, by TABLE(); an object, or a collection as a value, has no form a
   // client reads here.
-  if (!collectionResult_ && plsql::FunctionResultType(session_, function->owner, function->returnType))
+  if (!collectionResult_ && schemaTypes_.FunctionResult(function->owner, function->returnType))
     throw DbError(3001, static_cast<int>(call.span.begin));
   Sql result;
   result.text = "ldb_call(" + SqlString(function->owner) + ", " + SqlString(function->unit) + ", " +
@@ -155,7 +155,7 @@ Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
     if (auto stored = StoredFunction(call, scope)) return *stored;
     // A type's constructor makes an object or a collection, which as a value has no form a client
     // reads here (TABLE() reads a constructed collection as rows).
-    if (plsql::SchemaType(session_, Parts(call.name))) throw DbError(3001, static_cast<int>(call.span.begin));
+    if (schemaTypes_.Find(Parts(call.name))) throw DbError(3001, static_cast<int>(call.span.begin));
   }
   if (call.name.size() > 1) throw DbError(ora::kInvalidIdentifier, {"\"" + name + "\""}, static_cast<int>(call.span.begin));
   std::vector<Sql> args;
@@ -166,6 +166,7 @@ Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
     return text;
   };
   Sql result;
+  bool keyed = false;
   auto make = [&](std::string text, std::optional<OraType> type) {
     result.text = std::move(text);
     result.type = type;
@@ -190,6 +191,10 @@ Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
              "'" + keys + ")",
          OraType::Varchar2);
   } else if (kNative.count(name)) {
+    // MIN and MAX of numbers compare their sort keys: SQLite's order of the stored forms is not
+    // the numbers' order.
+    keyed = (name == "MIN" || name == "MAX") && args.size() == 1 && OrderTerm(args[0]) != args[0].text;
+    if (keyed) args[0].text = OrderTerm(args[0]);
     std::string inner = call.star ? "*" : (call.distinct ? "DISTINCT " : "") + joined();
     std::optional<OraType> type = OraType::Number;
     if ((name == "MIN" || name == "MAX" || name == "FIRST_VALUE" || name == "LAST_VALUE" || name == "LAG" ||
@@ -249,6 +254,7 @@ Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
     result.text += " FILTER (WHERE " + rank->second + " = 1)";
   }
   if (call.over) result.text += Window(*call.over, scope);
+  if (keyed) result.text = "ldb_sort_value(" + result.text + ")";
   return result;
 }
 

@@ -16,15 +16,15 @@ namespace {
 using namespace sqllang;
 using plsql::DmlEvent;
 
-// What one statement on the view does to each row: rowsSql reads, per row, the view's columns
-// (UPDATE, DELETE) and the new values (INSERT: of insertColumns; UPDATE: of setColumns).
+// What one statement on the view does to each row: rows reads, per row, the view's columns
+// (UPDATE, DELETE) and the new values, each for its column of valueColumns.
 struct InsteadOfPlan {
   StatementKind kind = StatementKind::Insert;
   DmlEvent event = DmlEvent::Insert;
   int64_t viewId = 0;
   std::vector<plsql::TriggerColumn> columns;  // the view's, in order
   std::vector<std::string> setColumns;        // UPDATE: the columns SET names, as their values follow
-  std::vector<size_t> insertColumns;          // INSERT: the view column each value goes to
+  std::vector<size_t> valueColumns;           // INSERT, UPDATE: the view column each value goes to
   std::unique_ptr<PreparedStatement> rows;
 };
 
@@ -51,18 +51,17 @@ class InsteadOfStatement : public PreparedStatement {
     const size_t width = plan_.columns.size();
     for (const std::vector<Value>& values : rows) {
       std::vector<Value> oldRow, newRow;
+      // An inserted row's values come first; an old row's columns come before its new values.
+      size_t first = 0;
       if (plan_.event == DmlEvent::Insert) {
         newRow.assign(width, Value::Null());
-        for (size_t i = 0; i < plan_.insertColumns.size() && i < values.size(); ++i) newRow[plan_.insertColumns[i]] = values[i];
       } else {
         oldRow.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(std::min(width, values.size())));
         newRow = oldRow;
-        for (size_t i = 0; i < plan_.setColumns.size() && width + i < values.size(); ++i) {
-          const auto at = std::find_if(plan_.columns.begin(), plan_.columns.end(),
-                                       [&](const plsql::TriggerColumn& c) { return c.name == plan_.setColumns[i]; });
-          newRow[static_cast<size_t>(at - plan_.columns.begin())] = values[width + i];
-        }
+        first = width;
       }
+      for (size_t i = 0; i < plan_.valueColumns.size() && first + i < values.size(); ++i)
+        newRow[plan_.valueColumns[i]] = values[first + i];
       triggers.FireRow(true, plan_.event == DmlEvent::Insert ? nullptr : &oldRow,
                        plan_.event == DmlEvent::Delete ? nullptr : &newRow);
     }
@@ -128,14 +127,14 @@ std::unique_ptr<PreparedStatement> InsteadOfDml(Session& session, SchemaCatalog&
       const auto& s = As<InsertStatement>(statement);
       if (s.returning) throw DbError(22816);
       if (s.columns.empty())
-        for (size_t i = 0; i < plan.columns.size(); ++i) plan.insertColumns.push_back(i);
-      for (const Identifier& column : s.columns) plan.insertColumns.push_back(ColumnIndex(plan.columns, column));
+        for (size_t i = 0; i < plan.columns.size(); ++i) plan.valueColumns.push_back(i);
+      for (const Identifier& column : s.columns) plan.valueColumns.push_back(ColumnIndex(plan.columns, column));
       if (s.query) {
         sql = Cut(text, *s.query);
         break;
       }
-      if (s.values.size() > plan.insertColumns.size()) throw DbError(913);
-      if (s.values.size() < plan.insertColumns.size()) throw DbError(947);
+      if (s.values.size() > plan.valueColumns.size()) throw DbError(913);
+      if (s.values.size() < plan.valueColumns.size()) throw DbError(947);
       for (const ExprPtr& value : s.values) sql += (sql.empty() ? "SELECT " : ", ") + Cut(text, *value);
       sql += " FROM dual";
       break;
@@ -147,7 +146,9 @@ std::unique_ptr<PreparedStatement> InsteadOfDml(Session& session, SchemaCatalog&
       for (const SetClause& set : s.sets) {
         // (c1, c2) = (subquery) gives several values from one query: not taken here.
         if (set.columns.size() != 1) throw DbError(3001);
-        plan.setColumns.push_back(plan.columns[ColumnIndex(plan.columns, set.columns[0].back())].name);
+        // The view column each SET value goes to, found once for all rows.
+        plan.valueColumns.push_back(ColumnIndex(plan.columns, set.columns[0].back()));
+        plan.setColumns.push_back(plan.columns[plan.valueColumns.back()].name);
         sql += ", " + Cut(text, *set.value);
       }
       sql += from + where(s.where, s.currentOf);

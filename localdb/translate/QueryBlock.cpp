@@ -1,5 +1,6 @@
 // One query block (SELECT ... FROM ... WHERE ... GROUP BY ... HAVING) and set operations.
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "localdb/engine/DbError.h"
@@ -219,6 +220,14 @@ class QueryBlockTranslator {
       roots.insert(roots.end(), hidden_.begin(), hidden_.end());
       GroupingTranslator(t_, scope_).Substitute(*grouping, roots);
     }
+    // MAX(AVG(x)) ... GROUP BY: the inner aggregates per group, then the outer ones over the groups.
+    const std::vector<const FunctionCallExpr*> inner = InnerAggregates();
+    if (!inner.empty()) {
+      if (block_.groupBy.empty()) throw DbError(978, static_cast<int>(inner.front()->span.begin));
+      if (grouping != &plain) throw DbError(3001, static_cast<int>(inner.front()->span.begin));
+      from = Groups(inner, from, where, *grouping);
+      where.clear();
+    }
     QuerySql result;
     std::string select = "SELECT ";
     if (block_.quantifier == SetQuantifier::Distinct) select += "DISTINCT ";
@@ -226,7 +235,9 @@ class QueryBlockTranslator {
     for (size_t i = 0; i < hidden_.size(); ++i)
       select += ", " + t_.Expr(*hidden_[i], scope_).text + " AS ldb_order" + std::to_string(i);
     select += " FROM " + from + WhereClause(where);
-    {
+    if (!inner.empty()) {
+      CheckGrouped({}, false);
+    } else {
       Refusing refusing(t_);
       std::vector<std::string> groups;
       for (size_t i = 0; i < grouping->all.size(); ++i)
@@ -327,7 +338,62 @@ class QueryBlockTranslator {
 
   // In a grouped block the select list and HAVING read only groups: GROUP BY's expressions and
   // aggregates of the rows (ORA-00979, or ORA-00937 without GROUP BY).
-  void CheckGrouped(const std::vector<std::string>& groups) {
+  // The aggregates inside the select list's aggregates.
+  std::vector<const FunctionCallExpr*> InnerAggregates() const {
+    std::vector<const FunctionCallExpr*> inner;
+    auto aggregate = [](const sqllang::Expr& e) {
+      auto* call = TryAs<FunctionCallExpr>(&e);
+      return call && !call->over && IsAggregate(*call) ? call : nullptr;
+    };
+    auto outer = [&](const sqllang::Expr& e) {
+      const FunctionCallExpr* call = aggregate(e);
+      if (!call) return true;
+      for (const Argument& argument : call->args)
+        VisitExpr(argument.value.get(), [&](const sqllang::Expr& x) {
+          const FunctionCallExpr* nested = aggregate(x);
+          if (!nested) return true;
+          for (const Argument& deeper : nested->args)
+            VisitExpr(deeper.value.get(), [&](const sqllang::Expr& y) {
+              if (aggregate(y)) throw DbError(935, static_cast<int>(y.span.begin));
+              return true;
+            });
+          inner.push_back(nested);
+          return false;
+        });
+      return false;
+    };
+    for (const SelectItem& item : block_.items) VisitExpr(item.expr.get(), outer);
+    return inner;
+  }
+
+  // The groups of from and where as a derived table of the inner aggregates' values, which the
+  // select list then reads.
+  std::string Groups(const std::vector<const FunctionCallExpr*>& inner, const std::string& from,
+                     const std::vector<std::string>& where, const GroupingSet& grouping) {
+    const std::string alias = SqlName(t_.NewAlias());
+    std::string select;
+    std::vector<Sql> values;
+    for (size_t i = 0; i < inner.size(); ++i) {
+      values.push_back(t_.Expr(*inner[i], scope_));
+      select += (i ? ", " : "") + values.back().text + " AS ldb_inner" + std::to_string(i);
+    }
+    std::string groups;
+    {
+      Refusing refusing(t_);
+      for (size_t i = 0; i < grouping.all.size(); ++i)
+        if (grouping.grouped[i]) groups += (groups.empty() ? " GROUP BY " : ", ") + t_.Expr(*grouping.all[i], scope_).text;
+      if (block_.having) groups += " HAVING " + t_.Expr(*block_.having, scope_).text;
+    }
+    for (size_t i = 0; i < inner.size(); ++i) {
+      Sql value = values[i];
+      value.text = alias + ".ldb_inner" + std::to_string(i);
+      value.isColumn = false;
+      t_.computed_[inner[i]] = value;
+    }
+    return "(SELECT " + select + " FROM " + from + WhereClause(where) + groups + ") AS " + alias;
+  }
+
+  void CheckGrouped(const std::vector<std::string>& groups, bool withHaving = true) {
     // Expressions need comparing with GROUP BY's only when it groups by more than columns.
     const bool columnsOnly = std::all_of(block_.groupBy.begin(), block_.groupBy.end(),
                                          [](const ExprPtr& g) { return g->kind == ExprKind::ColumnRef; });
@@ -348,7 +414,7 @@ class QueryBlockTranslator {
       if (item.star) throw DbError(groups.empty() ? 937 : 979, static_cast<int>(item.span.begin));
       VisitExpr(item.expr.get(), check);
     }
-    VisitExpr(block_.having.get(), check);
+    if (withHaving) VisitExpr(block_.having.get(), check);
     for (const sqllang::Expr* e : hidden_) VisitExpr(e, check);
   }
 
@@ -568,15 +634,14 @@ class QueryBlockTranslator {
   void SelectList(std::string& select, std::vector<ColumnDescription>& columns,
                   std::vector<std::optional<OraType>>& valueTypes) {
     bool first = true;
-    auto add = [&](const std::string& sql, const std::string& label, const ColumnType& type, bool nullable,
-                   std::optional<OraType> valueType) {
+    auto add = [&](const Sql& sql, const std::string& label, bool nullable, std::optional<OraType> valueType) {
       valueTypes.push_back(valueType);
-      selected_.push_back(sql);
-      select += (first ? "" : ", ") + sql + " AS " + SqlName(label);
+      scope_.labelValues.push_back(sql);
+      select += (first ? "" : ", ") + sql.text + " AS " + SqlName(label);
       first = false;
       ColumnDescription column;
       column.name = label;
-      column.type = type;
+      column.type = sql.column;
       column.nullable = nullable;
       columns.push_back(column);
     };
@@ -587,17 +652,53 @@ class QueryBlockTranslator {
         for (const ScopeItem& s : scope_.items) {
           if (!qualifier.empty() && s.qualifier != qualifier) continue;
           any = true;
-          for (const CatalogColumn& c : s.columns) add(ColumnSql(s, c.name), c.name, c.type, c.nullable, c.type.type);
+          for (const CatalogColumn& c : s.columns) {
+            Sql sql;
+            sql.text = ColumnSql(s, c.name);
+            sql.type = c.type.type;
+            sql.column = c.type;
+            sql.isColumn = true;
+            add(sql, c.name, c.nullable, c.type.type);
+          }
         }
         if (!any) throw DbError(ora::kInvalidIdentifier, {"\"" + qualifier + "\""}, static_cast<int>(item.span.begin));
         continue;
       }
+      if (const sqllang::Expr* operand = ConditionOperand(*item.expr)) ConditionAsValue(*operand);
       Sql sql = t_.Expr(*item.expr, scope_);
       // '' is a NULL: it takes the type of what it is set beside.
       const auto* literal = TryAs<LiteralExpr>(item.expr.get());
       const bool empty = literal && literal->literal == LiteralKind::String && literal->value.empty();
-      add(sql.text, Label(item, t_.text()), sql.column, true, empty ? std::nullopt : sql.type);
+      add(sql, Label(item, t_.text()), true, empty ? std::nullopt : sql.type);
     }
+  }
+
+  // The first operand of a condition (a comparison, AND, OR, LIKE, BETWEEN, IN, IS NULL); null for
+  // any other expression.
+  static const sqllang::Expr* ConditionOperand(const sqllang::Expr& e) {
+    switch (e.kind) {
+      case ExprKind::Binary: {
+        const auto& binary = As<BinaryExpr>(e);
+        return binary.op >= BinaryOp::Eq ? binary.left.get() : nullptr;
+      }
+      case ExprKind::Between: return As<BetweenExpr>(e).operand.get();
+      case ExprKind::Like: return As<LikeExpr>(e).operand.get();
+      case ExprKind::InList: return As<InListExpr>(e).operand.get();
+      case ExprKind::IsNull: return As<IsNullExpr>(e).operand.get();
+      case ExprKind::Quantified: return As<QuantifiedExpr>(e).operand.get();
+      default: return nullptr;
+    }
+  }
+
+  // A condition is no value in a select list: the server reads the first operand as the item and
+  // expects FROM where the condition's operator stands.
+  [[noreturn]] void ConditionAsValue(const sqllang::Expr& operand) {
+    const sqllang::Expr* first = &operand;
+    while (const sqllang::Expr* inner = first ? ConditionOperand(*first) : nullptr) first = inner;
+    const std::string_view text = t_.text();
+    size_t at = first ? first->span.end : 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    throw DbError(923, static_cast<int>(at));
   }
 
   // Rows made distinct can only be sorted by what they hold: a select-list position, label or
@@ -611,7 +712,8 @@ class QueryBlockTranslator {
           std::find(scope_.labels.begin(), scope_.labels.end(), ref->parts[0].name) != scope_.labels.end())
         continue;
       const std::string sql = t_.Expr(*item.expr, scope_).text;
-      if (std::find(selected_.begin(), selected_.end(), sql) == selected_.end())
+      if (std::none_of(scope_.labelValues.begin(), scope_.labelValues.end(),
+                       [&](const Sql& selected) { return selected.text == sql; }))
         throw DbError(1791, static_cast<int>(item.expr->span.begin));
     }
   }
@@ -619,12 +721,61 @@ class QueryBlockTranslator {
   Translator& t_;
   const QueryBlock& block_;
   Scope scope_;
-  std::vector<std::string> selected_;  // the select list's columns as SQLite reads them
   std::vector<size_t> firstItem_;  // first scope item of each FROM position
   std::vector<const sqllang::Expr*> hidden_;
 };
 
 namespace {
+
+// The rows sql gives (columns, then hidden more) ordered by order, with the columns only. Terms
+// name a column by position or label; the others take the hidden columns in turn (ORA-01785 when
+// there are none). NUMBER columns sort by their key.
+std::string OrderedRows(const std::string& sql, const std::vector<ColumnDescription>& columns,
+                        const std::vector<std::string>& labels, const std::vector<OrderItem>& order, size_t hidden) {
+  std::string names, select;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    names += (i ? ", c" : "c") + std::to_string(i + 1);
+    select += (i ? ", c" : "c") + std::to_string(i + 1) + " AS " + SqlName(columns[i].name);
+  }
+  for (size_t i = 0; i < hidden; ++i) names += ", o" + std::to_string(i + 1);
+  std::string terms;
+  size_t next = 0;
+  for (const OrderItem& item : order) {
+    Sql term;
+    auto* literal = TryAs<LiteralExpr>(item.expr.get());
+    auto* ref = TryAs<ColumnRefExpr>(item.expr.get());
+    size_t position = 0;
+    if (literal && literal->literal == LiteralKind::Number) {
+      position = static_cast<size_t>(std::atoll(literal->value.c_str()));
+      if (position < 1 || position > columns.size()) throw DbError(1785, static_cast<int>(item.expr->span.begin));
+    } else if (ref && ref->parts.size() == 1 &&
+               std::find(labels.begin(), labels.end(), ref->parts[0].name) != labels.end()) {
+      position = static_cast<size_t>(std::find(labels.begin(), labels.end(), ref->parts[0].name) - labels.begin()) + 1;
+    }
+    if (position > 0) {
+      term.text = "c" + std::to_string(position);
+      term.type = columns[position - 1].type.type;
+      term.column = columns[position - 1].type;
+      term.isColumn = true;
+    } else if (next < hidden) {
+      term.text = "o" + std::to_string(++next);
+    } else {
+      throw DbError(1785, static_cast<int>(item.expr->span.begin));
+    }
+    bool nullsFirst = item.descending;
+    if (item.nulls != OrderItem::Nulls::Default) nullsFirst = item.nulls == OrderItem::Nulls::First;
+    terms += (terms.empty() ? "" : ", ") + Translator::OrderTerm(term) + (item.descending ? " DESC" : "") +
+             (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+  }
+  return "WITH ldb_sets(" + names + ") AS (" + sql + ") SELECT " + select + " FROM ldb_sets ORDER BY " + terms;
+}
+
+// The rows of a query ordered by the labels and positions of its columns.
+std::string OrderedByColumns(const QuerySql& query, const std::vector<OrderItem>& order) {
+  std::vector<std::string> labels;
+  for (const ColumnDescription& c : query.columns) labels.push_back(c.name);
+  return OrderedRows(query.text, query.columns, labels, order, 0);
+}
 
 // ORDER BY of a GROUP BY with grouping sets over the rows of all sets (each set's query selects its
 // columns, then the hidden ORDER BY expressions): positions and select-list labels order by those
@@ -651,38 +802,7 @@ class GroupingSetsOrder {
   // The rows of all sets (sql, their columns then the hidden ones) ordered, with the columns only.
   std::string Ordered(const std::string& sql, const std::vector<ColumnDescription>& columns,
                       const std::vector<OrderItem>& order) const {
-    std::string names, select;
-    for (size_t i = 0; i < columns.size(); ++i) {
-      names += (i ? ", c" : "c") + std::to_string(i + 1);
-      select += (i ? ", c" : "c") + std::to_string(i + 1) + " AS " + SqlName(columns[i].name);
-    }
-    for (size_t i = 0; i < hidden_.size(); ++i) names += ", o" + std::to_string(i + 1);
-    std::string terms;
-    size_t next = 0;
-    for (const OrderItem& item : order) {
-      Sql term;
-      auto* literal = TryAs<LiteralExpr>(item.expr.get());
-      auto* ref = TryAs<ColumnRefExpr>(item.expr.get());
-      size_t position = 0;
-      if (literal && literal->literal == LiteralKind::Number) {
-        position = static_cast<size_t>(std::atoll(literal->value.c_str()));
-        if (position < 1 || position > columns.size()) throw DbError(1785, static_cast<int>(item.expr->span.begin));
-      } else if (ref && ref->parts.size() == 1 &&
-                 std::find(labels_.begin(), labels_.end(), ref->parts[0].name) != labels_.end()) {
-        position = static_cast<size_t>(std::find(labels_.begin(), labels_.end(), ref->parts[0].name) - labels_.begin()) + 1;
-      }
-      if (position > 0) {
-        term.text = "c" + std::to_string(position);
-        term.type = columns[position - 1].type.type;
-      } else {
-        term.text = "o" + std::to_string(++next);
-      }
-      bool nullsFirst = item.descending;
-      if (item.nulls != OrderItem::Nulls::Default) nullsFirst = item.nulls == OrderItem::Nulls::First;
-      terms += (terms.empty() ? "" : ", ") + Translator::OrderTerm(term) + (item.descending ? " DESC" : "") +
-               (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
-    }
-    return "WITH ldb_sets(" + names + ") AS (" + sql + ") SELECT " + select + " FROM ldb_sets ORDER BY " + terms;
+    return OrderedRows(sql, columns, labels_, order, hidden_.size());
   }
 
  private:
@@ -761,15 +881,13 @@ QuerySql Translator::Body(const QueryExpr& body, const Scope* outer, const std::
       result.text = ordering->Ordered(result.text, result.columns, *order);
       result.compoundTerms = 1;
     } else if (order) {
-      Scope labels;
-      for (const ColumnDescription& c : result.columns) labels.labels.push_back(c.name);
-      result.text = "SELECT * FROM (" + result.text + ") " + OrderItems(*order, labels);
+      result.text = OrderedByColumns(result, *order);
+      result.compoundTerms = 1;
     }
     return result;
   }
   if (body.kind == QueryExprKind::Nested) {
     result = Query(*As<NestedQuery>(body).query, outer);
-    if (order) result.text = "SELECT * FROM (" + result.text + ")";
   } else {
     const auto& set = As<SetOperation>(body);
     QuerySql left = Body(*set.left, outer, nullptr);
@@ -795,9 +913,8 @@ QuerySql Translator::Body(const QueryExpr& body, const Scope* outer, const std::
         result.columns[i].type = CombinedColumn(result.columns[i].type, right.columns[i].type);
   }
   if (order) {
-    Scope labels;
-    for (const ColumnDescription& c : result.columns) labels.labels.push_back(c.name);
-    result.text += " " + OrderItems(*order, labels);
+    result.text = OrderedByColumns(result, *order);
+    result.compoundTerms = 1;
   }
   return result;
 }

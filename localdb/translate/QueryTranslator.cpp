@@ -19,16 +19,25 @@ std::string Translator::OrderItems(const std::vector<OrderItem>& items, const Sc
     std::string term;
     auto* literal = TryAs<LiteralExpr>(item.expr.get());
     auto* ref = TryAs<ColumnRefExpr>(item.expr.get());
+    size_t position = 0;
     if (literal && literal->literal == LiteralKind::Number) {
       term = literal->value;
+      position = static_cast<size_t>(std::atoll(literal->value.c_str()));
     } else if (ref && ref->parts.size() == 1 &&
                std::find(scope.labels.begin(), scope.labels.end(), ref->parts[0].name) != scope.labels.end()) {
-      term = std::to_string(std::find(scope.labels.begin(), scope.labels.end(), ref->parts[0].name) -
-                            scope.labels.begin() + 1);
+      position = static_cast<size_t>(std::find(scope.labels.begin(), scope.labels.end(), ref->parts[0].name) -
+                                     scope.labels.begin() + 1);
+      term = std::to_string(position);
     } else if (scope.items.empty() && !scope.labels.empty()) {
       throw DbError(1785, static_cast<int>(item.expr->span.begin));
     } else {
       term = OrderTerm(Expr(*item.expr, scope));
+    }
+    // A NUMBER column sorts by its key, computed again from the column's expression: SQLite's
+    // order of its stored forms is not the numbers' order.
+    if (position >= 1 && position <= scope.labelValues.size()) {
+      const Sql& value = scope.labelValues[position - 1];
+      if (const std::string key = OrderTerm(value); key != value.text) term = key;
     }
     bool nullsFirst = item.descending;
     if (item.nulls == OrderItem::Nulls::First) nullsFirst = true;

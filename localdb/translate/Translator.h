@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "localdb/engine/Statement.h"
+#include "localdb/plsql/CollectionRows.h"
 #include "localdb/translate/SchemaCatalog.h"
 #include "sqllang/AstQuery.h"
 
@@ -50,6 +51,9 @@ struct Scope {
   const Scope* outer = nullptr;
   // Labels of the select list (ORDER BY may name them).
   std::vector<std::string> labels;
+  // A query block's select list as SQLite computes it, one per label: ORDER BY by a label or a
+  // position sorts a NUMBER column by its sort key.
+  std::vector<Sql> labelValues;
 };
 
 // The result of a translated query.
@@ -130,6 +134,7 @@ class Translator {
 
   Session& session_;
   SchemaCatalog& catalog_;
+  plsql::SchemaTypes schemaTypes_;
   std::string_view text_;
   std::vector<std::string> binds_;
   std::map<std::string, int> bindIndex_;

@@ -126,16 +126,15 @@ IntervalValue ScaleInterval(const IntervalValue& value, const Number& factor, bo
   const Number one = Number::Of(int64_t{1});
   IntervalValue result;
   result.yearToMonth = value.yearToMonth;
-  result.leadingPrecision = 9;
-  result.fractionPrecision = value.yearToMonth ? 0 : 9;
+  result.leadingPrecision = kMaxIntervalPrecision;
+  result.fractionPrecision = value.yearToMonth ? 0 : kMaxIntervalPrecision;
   if (value.yearToMonth) {
     const Number months = Number::Of(value.months);
     const Decimal product = ToDecimal(divide ? Divide(months, factor) : Multiply(months, factor));
     const Decimal whole = RoundDecimal(product, 0);
     if (Compare(FromDecimal(whole), FromDecimal(product)) != 0) throw ServerError(3001);
     const Number wholeMonths = FromDecimal(whole);
-    if (!wholeMonths.isInteger || wholeMonths.integer / 12 >= 1000000000 || wholeMonths.integer / 12 <= -1000000000)
-      throw ServerError(1873);
+    if (!wholeMonths.isInteger || !LeadingFits(wholeMonths.integer / 12, kMaxIntervalPrecision)) throw ServerError(1873);
     result.months = wholeMonths.integer;
   } else {
     result.nanoseconds =
@@ -290,8 +289,8 @@ IntervalQualifier WideQualifier(bool yearToMonth) {
   IntervalQualifier q;
   q.first = yearToMonth ? kUnitYear : kUnitDay;
   q.last = yearToMonth ? kUnitMonth : kUnitSecond;
-  q.leadingPrecision = 9;
-  q.fractionPrecision = 9;
+  q.leadingPrecision = kMaxIntervalPrecision;
+  q.fractionPrecision = kMaxIntervalPrecision;
   return q;
 }
 
@@ -322,12 +321,16 @@ std::optional<IntervalValue> ParseStoredInterval(std::string_view text) {
   }
 }
 
+bool LeadingFits(int64_t leading, int precision) {
+  return (leading < 0 ? -leading : leading) < PowerOfTen(precision);
+}
+
 IntervalValue FitInterval(IntervalValue value, int leading, int fraction) {
   value.leadingPrecision = leading;
   value.fractionPrecision = value.yearToMonth ? 0 : fraction;
   if (!value.yearToMonth) value.nanoseconds = RoundedNanos(value.nanoseconds, fraction);
   const auto magnitude = static_cast<int64_t>(value.yearToMonth ? value.months / 12 : value.nanoseconds / kNanosPerDay);
-  if ((magnitude < 0 ? -magnitude : magnitude) >= PowerOfTen(leading)) throw ServerError(1873);
+  if (!LeadingFits(magnitude, leading)) throw ServerError(1873);
   return value;
 }
 

@@ -13,6 +13,11 @@ namespace localdb {
 // "+YY-MM" from a signed number of months ("+02-03" for 27, "-01-00" for -12), the years in at
 // least `leading` digits.
 std::string FormatYearToMonth(int64_t months, int leading = 2);
+// The most digits an interval's leading field (years or days) and its fraction of a second have.
+inline constexpr int kMaxIntervalPrecision = 9;
+// Whether a leading field of `leading` years or days has no more than `precision` digits.
+bool LeadingFits(int64_t leading, int precision);
+
 // Nanoseconds of a DAY TO SECOND interval: 128 bits hold every DAY(9) TO SECOND(9) value.
 using IntervalNanos = __int128;
 constexpr IntervalNanos kNanosPerSecond = 1000000000;

@@ -58,6 +58,22 @@ TEST_F(LocalSortTest, SortsAllRowsByTheListedFields) {
   }
 }
 
+// A day Qt's calendar lacks sorts among the other dates where the server puts it.
+TEST_F(LocalSortTest, DaysQtLacksSortAmongTheOtherDates) {
+  Query query(session.get());
+  query.setText(QStringLiteral(
+      "SELECT 1 AS id, DATE '1500-03-01' AS d FROM dual UNION ALL SELECT 2, DATE '1500-02-29' FROM dual "
+      "UNION ALL SELECT 3, DATE '2024-02-29' FROM dual UNION ALL SELECT 4, DATE '1499-12-31' FROM dual "
+      "UNION ALL SELECT 5, DATE '1500-02-28' FROM dual UNION ALL SELECT 6, DATE '1300-02-29' FROM dual "
+      "UNION ALL SELECT 7, TO_DATE('-0004-02-29', 'SYYYY-MM-DD') FROM dual UNION ALL SELECT 8, DATE '1100-02-29' "
+      "FROM dual"));
+  query.setIndexFieldNames(QStringLiteral("D"));
+  query.open();
+  QStringList ids;
+  for (query.first(); !query.eof(); query.next()) ids << query.fieldByName(QStringLiteral("ID")).asString();
+  EXPECT_EQ(ids.join(QLatin1Char(' ')), QStringLiteral("7 8 6 4 5 2 1 3"));
+}
+
 TEST_F(LocalSortTest, SortingAnOpenQueryStartsAtItsFirstRowAndUnknownFieldsRaise) {
   Query query(session.get());
   query.setText(QStringLiteral("SELECT grp, n FROM q_sort ORDER BY id"));

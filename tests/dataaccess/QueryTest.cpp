@@ -1,6 +1,7 @@
 // Queries against the built-in server: open and fetch in steps, navigation, record count,
 // locate, refresh, field texts, ORDER BY override, macros and rows posted back by key.
 #include "dataaccess/Errors.h"
+#include "dataaccess/Field.h"
 #include "dataaccess/OrderBy.h"
 #include "dataaccess/Query.h"
 #include "dataaccess/SqlStatement.h"
@@ -168,6 +169,52 @@ TEST_F(QueryTest, RowsArePostedByKeyAndAStaleRowIsRefused) {
   query.cancel();
   query.refresh();
   EXPECT_EQ(query.fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("E05"));
+}
+
+// A day the server's calendar has and Qt's has not (29 February of a Julian century year, or of a
+// year BC the server counts as leap) shows as the server writes it and is bound back unchanged.
+TEST_F(QueryTest, DaysOnlyTheServersCalendarHasShowAndPostBack) {
+  datest::dropTable(*session, QStringLiteral("q_days"));
+  datest::exec(*session, QStringLiteral("CREATE TABLE q_days (id NUMBER(9), name VARCHAR2(10), d DATE)"));
+  const char* rows[] = {
+      "1, 'a', DATE '1500-02-29'",
+      "2, 'b', TO_DATE('1300-02-29 10:11:12', 'YYYY-MM-DD HH24:MI:SS')",
+      "3, 'c', TO_DATE('-0004-02-29', 'SYYYY-MM-DD')",
+      "4, 'd', TO_DATE('2024-02-29 23:59:58', 'YYYY-MM-DD HH24:MI:SS')",
+  };
+  for (const char* row : rows)
+    datest::exec(*session, QStringLiteral("INSERT INTO q_days VALUES (%1)").arg(QLatin1String(row)));
+  Query query(session.get());
+  query.setText(QStringLiteral("SELECT id, name, d, TO_CHAR(d, 'SYYYY MM DD HH24 MI SS') AS shown, "
+                               "TRIM(TO_CHAR(d, 'SYYYY-MM-DD HH24:MI:SS')) AS iso FROM q_days ORDER BY id"));
+  query.updatingTable = QStringLiteral("q_days");
+  query.keyFields = QStringLiteral("D");  // the date is bound back to find its row
+  query.open();
+  int rowsSeen = 0;
+  for (; !query.eof(); query.next(), ++rowsSeen) {
+    const QStringList shown = query.fieldByName(QStringLiteral("SHOWN")).asString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_EQ(shown.size(), 6);
+    const DateFields fields{shown[0].toInt(), shown[1].toInt(), shown[2].toInt(),
+                            shown[3].toInt(), shown[4].toInt(), shown[5].toInt()};
+    const QString text = query.fieldByName(QStringLiteral("D")).displayText();
+    EXPECT_FALSE(text.isEmpty()) << shown.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(text, DateFieldsText(fields)) << shown.join(QLatin1Char(' ')).toStdString();
+    // With a display format the grid shows it as TO_CHAR does with the same format.
+    Field& date = query.fieldByName(QStringLiteral("D"));
+    date.displayFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    EXPECT_EQ(date.displayText(), query.fieldByName(QStringLiteral("ISO")).asString());
+    date.displayFormat.clear();
+    query.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("posted"));
+    query.post();
+  }
+  EXPECT_EQ(rowsSeen, 4);
+  // Each update found its row by the date as fetched; no date changed.
+  Query check(session.get());
+  check.setText(QStringLiteral("SELECT COUNT(*) FROM q_days WHERE name = 'posted' AND d IN (DATE '1500-02-29', "
+                               "TO_DATE('1300-02-29 10:11:12', 'YYYY-MM-DD HH24:MI:SS'), TO_DATE('-0004-02-29', "
+                               "'SYYYY-MM-DD'), TO_DATE('2024-02-29 23:59:58', 'YYYY-MM-DD HH24:MI:SS'))"));
+  check.open();
+  EXPECT_EQ(check.field(0).asInteger(), 4);
 }
 
 TEST_F(QueryTest, InsertAndDeleteThroughTheDataSet) {

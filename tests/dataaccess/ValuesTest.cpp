@@ -1,5 +1,6 @@
 // Binary number and date forms, and the mapping of described columns to fields.
 #include "dataaccess/Errors.h"
+#include "dataaccess/Field.h"
 #include "dataaccess/FieldDef.h"
 #include "dataaccess/OraValues.h"
 
@@ -45,6 +46,51 @@ TEST(OraDate, SevenBytesBothWays) {
   EXPECT_EQ(DateTimeFromOraDate(bytes), value);
   EXPECT_EQ(DateTimeFromOraDate(OraDateFrom(QDateTime(QDate(1899, 12, 31), QTime(0, 0)))),
             QDateTime(QDate(1899, 12, 31), QTime(0, 0)));
+}
+
+// Days Qt's calendar lacks keep the server's fields as text, in the program's date form, and go
+// back to the same seven bytes; other days stay QDateTime.
+TEST(OraDate, DaysQtLacksKeepTheServersFields) {
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // short date form dd.MM.yy
+  struct Case {
+    const char* hex;  // the DATE's seven bytes
+    DateFields fields;
+    const char* text;  // empty: a QDateTime
+  };
+  const Case cases[] = {
+      {"7364021d010101", {1500, 2, 29, 0, 0, 0}, "29.02.1500"},
+      {"7164021d0b0c0d", {1300, 2, 29, 10, 11, 12}, "29.02.1300 10:11:12"},
+      {"6460021d010101", {-4, 2, 29, 0, 0, 0}, "29.02.-0004"},
+      {"35580101010101", {-4712, 1, 1, 0, 0, 0}, ""},
+      {"73b60a04010101", {1582, 10, 4, 0, 0, 0}, ""},
+      {"787c021d183c3b", {2024, 2, 29, 23, 59, 58}, ""},
+  };
+  for (const Case& c : cases) {
+    const DateFields& f = c.fields;
+    const QByteArray bytes = QByteArray::fromHex(c.hex);
+    const QVariant value = DateValueFromOraDate(bytes);
+    if (*c.text) {
+      EXPECT_EQ(value.typeId(), QMetaType::QString) << c.text;
+      EXPECT_EQ(value.toString(), QString::fromLatin1(c.text));
+    } else {
+      EXPECT_EQ(value.typeId(), QMetaType::QDateTime) << f.year;
+      EXPECT_EQ(value.toDateTime(), QDateTime(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second)));
+      EXPECT_EQ(DateTimeText(value.toDateTime()), DateFieldsText(f)) << f.year;
+    }
+    EXPECT_EQ(OraDateFromValue(value, false).toHex(), bytes.toHex()) << f.year;
+  }
+  // A display format of Qt's letters writes the fields as it writes a QDateTime.
+  const QString format = QStringLiteral("d MMM yyyy HH:mm:ss");
+  const QDateTime leap(QDate(2024, 2, 29), QTime(7, 8, 9));
+  EXPECT_EQ(DateFieldsText({2024, 2, 29, 7, 8, 9}, format), QLocale().toString(leap, format));
+  EXPECT_EQ(DateFieldsText({1500, 2, 29, 0, 0, 0}, format), QLocale().toString(leap, QStringLiteral("d MMM ")) +
+                                                               QStringLiteral("1500 00:00:00"));
+  // A text that is no date is no DATE; a date only drops the time.
+  EXPECT_TRUE(OraDateFromValue(QStringLiteral("31.13.1500"), false).isEmpty());
+  EXPECT_TRUE(OraDateFromValue(QStringLiteral("29.02.1500x"), false).isEmpty());
+  EXPECT_EQ(OraDateFromValue(QStringLiteral("29.02.1300 10:11:12"), true).toHex(), QByteArray("7164021d010101"));
+  QLocale::setDefault(saved);
 }
 
 namespace {

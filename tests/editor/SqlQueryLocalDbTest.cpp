@@ -102,6 +102,22 @@ TEST_F(SqlQueryTest, DatesShowTheirTimeAlsoAtMidnight) {
   EXPECT_EQ(Column(1), QStringList({day + QStringLiteral(" 14:05:09")}));
 }
 
+// Days the server's calendar has and Qt's has not show as the server gives them, in the grid and
+// in the record view, in the same form as any other date.
+TEST_F(SqlQueryTest, DaysOnlyTheServersCalendarHasShowAsTheServerGivesThem) {
+  EXPECT_EQ(Execute(QStringLiteral("SELECT DATE '1500-02-29' AS d, TO_DATE('-0004-02-29 10:11:12', "
+                                   "'SYYYY-MM-DD HH24:MI:SS') AS bc, DATE '2024-02-29' AS g FROM dual")),
+            0);
+  const QString format = dataaccess::DateTimeDisplayFormat();
+  EXPECT_EQ(Column(0), QStringList({dataaccess::DateFieldsText({1500, 2, 29, 0, 0, 0}, format)}));
+  EXPECT_EQ(Column(1), QStringList({dataaccess::DateFieldsText({-4, 2, 29, 10, 11, 12}, format)}));
+  EXPECT_EQ(Column(2), QStringList({QLocale().toString(QDateTime(QDate(2024, 2, 29), QTime(0, 0)), format)}));
+  EXPECT_EQ(Column(2), QStringList({dataaccess::DateFieldsText({2024, 2, 29, 0, 0, 0}, format)}));
+  ASSERT_EQ(result->RecordViewEditors().size(), 3);
+  for (int column = 0; column < 3; ++column)
+    EXPECT_EQ(result->RecordViewEditors()[column]->Text(), Column(column).front()) << column;
+}
+
 TEST_F(SqlQueryTest, SortingReopensOnTheServerAndRefusesLobColumns) {
   Execute(QStringLiteral("select employee_id, last_name, salary, photo from emp_t"));
   components::TDataGrid* grid = result->GridSqlResult;

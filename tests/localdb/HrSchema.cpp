@@ -70,6 +70,7 @@ std::unique_ptr<Session> LogonHr(const ConnectTarget& target) {
 std::string Cell(const Value& value) {
   if (value.IsNull()) return "NULL";
   if (value.IsInteger()) return std::to_string(value.AsInteger());
+  if (value.IsLongNumber()) return FormatNumber(value.ToNumber());
   if (value.IsReal()) {
     std::ostringstream out;
     out << value.AsReal();

@@ -131,6 +131,15 @@ TEST_F(OciCursorIntervalTest, IntervalDescriptorsBindFetchAndReturn) {
   EXPECT_EQ(OCIIntervalSetDaySecond(env_, err, 0, 24, 0, 0, 0, ds), OCI_ERROR);
   EXPECT_EQ(OCIIntervalSetDaySecond(env_, err, 1, -1, 0, 0, 0, ds), OCI_ERROR);
   EXPECT_EQ(OCIIntervalSetYearMonth(env_, err, 1, 12, ym), OCI_ERROR);
+  // Nine digits of days or years, either sign, and no more.
+  EXPECT_EQ(OCIIntervalSetDaySecond(env_, err, 999999999, 23, 59, 59, 999999999, ds), OCI_SUCCESS);
+  EXPECT_EQ(OCIIntervalSetDaySecond(env_, err, -999999999, 0, 0, 0, 0, ds), OCI_SUCCESS);
+  EXPECT_EQ(OCIIntervalSetDaySecond(env_, err, 1000000000, 0, 0, 0, 0, ds), OCI_ERROR);
+  EXPECT_EQ(OCIIntervalSetDaySecond(env_, err, -1000000000, 0, 0, 0, 0, ds), OCI_ERROR);
+  EXPECT_EQ(OCIIntervalSetYearMonth(env_, err, 999999999, 11, ym), OCI_SUCCESS);
+  EXPECT_EQ(OCIIntervalSetYearMonth(env_, err, -999999999, -11, ym), OCI_SUCCESS);
+  EXPECT_EQ(OCIIntervalSetYearMonth(env_, err, 1000000000, 0, ym), OCI_ERROR);
+  EXPECT_EQ(OCIIntervalSetYearMonth(env_, err, -1000000000, 0, ym), OCI_ERROR);
   EXPECT_EQ(OCIIntervalSetYearMonth(env_, err, 1, 1, reinterpret_cast<OCIInterval*>(ds)), OCI_INVALID_HANDLE);
   for (OCIInterval* interval : {ds, readDs}) EXPECT_EQ(OCIDescriptorFree(interval, OCI_DTYPE_INTERVAL_DS), OCI_SUCCESS);
   for (OCIInterval* interval : {ym, readYm}) EXPECT_EQ(OCIDescriptorFree(interval, OCI_DTYPE_INTERVAL_YM), OCI_SUCCESS);

@@ -362,6 +362,31 @@ TEST_F(OracleAnswersTest, SetOperatorsMatchTheirColumnsTypes) {
   });
 }
 
+// Numbers too long for a binary double (1/3) sort and compare with the others as numbers.
+TEST_F(OracleAnswersTest, LongNumbersSortAndCompareAsNumbers) {
+  const std::string thirds = "SELECT 1/3 a FROM dual UNION ALL SELECT 2 FROM dual UNION ALL SELECT 0.5 FROM dual";
+  Expect({
+      {"SELECT TO_CHAR(ROUND(a, 2)) t, a FROM (" + thirds + ") ORDER BY a", ".33,.3333333333333333333333333333333333333333;.5,0.5;2,2"},
+      {"SELECT a, TO_CHAR(ROUND(a, 2)) FROM (" + thirds + ") ORDER BY 1 DESC", "2,2;0.5,.5;.3333333333333333333333333333333333333333,.33"},
+      {thirds + " ORDER BY 1", ".3333333333333333333333333333333333333333;0.5;2"},
+      {thirds + " ORDER BY a DESC", "2;0.5;.3333333333333333333333333333333333333333"},
+      {"SELECT TO_CHAR(ROUND(MAX(a), 2)), TO_CHAR(ROUND(MIN(a), 2)) FROM (" + thirds + ")", "2,.33"},
+      {"SELECT DISTINCT TO_CHAR(ROUND(MAX(a) OVER (), 2)) FROM (" + thirds + ")", "2"},
+      {"SELECT TO_CHAR(ROUND(MAX(AVG(salary)), 2)) FROM employees GROUP BY department_id", "19333.33"},
+  });
+}
+
+// MAX(AVG(x)) ... GROUP BY: the outer aggregate over the groups' values.
+TEST_F(OracleAnswersTest, NestedAggregatesRunOverTheGroups) {
+  Expect({
+      {"SELECT MAX(COUNT(*)), MIN(COUNT(*)), COUNT(COUNT(*)) FROM tree_t GROUP BY parent_id", "2,1,4"},
+      {"SELECT SUM(MAX(id)) FROM tree_t GROUP BY parent_id HAVING COUNT(*) > 1", "8"},
+      {"SELECT MAX(COUNT(*)) FROM tree_t", "ORA-00978: nested group function without GROUP BY"},
+      {"SELECT MAX(MAX(MAX(id))) FROM tree_t GROUP BY parent_id", "ORA-00935: group function is nested too deeply"},
+      {"SELECT parent_id, MAX(COUNT(*)) FROM tree_t GROUP BY parent_id", "ORA-00937: not a single-group group function"},
+  });
+}
+
 // Rows made distinct sort by what they hold.
 TEST_F(OracleAnswersTest, DistinctRowsSortBySelectedExpressions) {
   const std::string notSelected = "ORA-01791: not a SELECTed expression";
@@ -457,6 +482,12 @@ TEST_F(OracleAnswersTest, ErrorsCarryTheServersText) {
       {"SELECT COUNT(*) FROM tree_t WHERE COUNT(*) > 1", "ORA-00934: group function is not allowed here"},
       {"SELECT id FROM tree_t WHERE ROW_NUMBER() OVER (ORDER BY id) = 1",
        "ORA-30483: window  functions are not allowed here"},
+      // A condition is not a value of the select list.
+      {"SELECT id = 1 FROM tree_t", "ORA-00923: FROM keyword not found where expected"},
+      {"SELECT id, name LIKE 'K%' AND id > 0 k FROM tree_t", "ORA-00923: FROM keyword not found where expected"},
+      {"SELECT parent_id IS NULL FROM tree_t", "ORA-00923: FROM keyword not found where expected"},
+      {"SELECT CASE WHEN id = 1 THEN 'y' END, (SELECT COUNT(*) FROM dual WHERE 1 = 1) FROM tree_t WHERE id = 1",
+       "y,1"},
   });
 }
 
@@ -490,6 +521,7 @@ TEST_F(OracleAnswersTest, OpenForRefusesAStatementThatIsNoQuery) {
       {open + "INSERT INTO out_t VALUES (42)'; END;", "ORA-06539: target of OPEN must be a query\nORA-06512: at line 1"},
       {"SELECT n FROM out_t WHERE n IN (41, 42)", "41"},
       {open + "SELECT n FROM out_t WHERE n = 41'; CLOSE c; END;", ""},
+      {open + "WITH w AS (SELECT n FROM out_t) SELECT n FROM w'; CLOSE c; END;", ""},
   });
   session_->Rollback();
 }

@@ -1,7 +1,7 @@
 // UPDATE and DELETE ... WHERE CURRENT OF a FOR UPDATE cursor: the row the cursor fetched last
 // changes (by its ROWID, so of two equal rows only that one), in cursor FOR loops and with OPEN
 // and FETCH, in blocks and stored procedures; cursors not open or not FOR UPDATE are refused as
-// the server refuses them.
+// the server refuses them; a FOR UPDATE cursor over a view opens, but names no row to change.
 #include <gtest/gtest.h>
 
 #include "localdb/engine/DbError.h"
@@ -20,6 +20,7 @@ class PlsqlCurrentOfTest : public HrSessionTest {
     Session::Call call(*hr);
     for (const char* sql : {"CREATE TABLE items (id NUMBER, qty NUMBER)", "INSERT INTO items VALUES (1, 5)",
                             "INSERT INTO items VALUES (1, 5)", "INSERT INTO items VALUES (2, 7)",
+                            "CREATE VIEW items_v AS SELECT id, qty FROM items",
                             "CREATE PROCEDURE halve_items IS\n  CURSOR c IS SELECT qty FROM items FOR UPDATE OF qty;\nBEGIN\n"
                             "  FOR r IN c LOOP\n    UPDATE items SET qty = r.qty / 2 WHERE CURRENT OF c;\n  END LOOP;\nEND;"})
       hr->Execute(sql);
@@ -75,6 +76,15 @@ TEST_F(PlsqlCurrentOfTest, ChangesTheRowTheCursorFetchedLast) {
        "  END LOOP;\nEND;",
        "ORA-06550: PLS-00404: cursor 'C' must be declared with FOR UPDATE to use with CURRENT OF 1:5;1:5;2:7"},
       {"DELETE FROM items WHERE CURRENT OF c", "ORA-03001: unimplemented feature 1:5;1:5;2:7"},
+      // A FOR UPDATE cursor over a view reads the view's rows each time it opens; the view's rows
+      // have no ROWID to change one of them by.
+      {"DECLARE\n  CURSOR c IS SELECT id, qty FROM items_v WHERE id = 2 FOR UPDATE;\n  total NUMBER := 0;\nBEGIN\n"
+       "  FOR k IN 1..3 LOOP\n    FOR r IN c LOOP\n      total := total + r.qty;\n    END LOOP;\n  END LOOP;\n"
+       "  UPDATE items SET qty = total WHERE id = 2;\nEND;",
+       "ok 1:5;1:5;2:21"},
+      {"DECLARE\n  CURSOR c IS SELECT qty FROM items_v FOR UPDATE;\nBEGIN\n  FOR r IN c LOOP\n    NULL;\n  END LOOP;\n"
+       "  FOR r IN c LOOP\n    DELETE FROM items WHERE CURRENT OF c;\n  END LOOP;\nEND;",
+       "ORA-03001: unimplemented feature 1:5;1:5;2:7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.block);

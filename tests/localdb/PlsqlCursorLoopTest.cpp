@@ -80,7 +80,7 @@ TEST_F(PlsqlCursorLoopTest, ReadsTheRowsAsTheQueryFoundThem) {
 TEST_F(PlsqlCursorLoopTest, RowTheQueryFailsOnComesAfterTheRowsBeforeIt) {
   EXPECT_EQ(BlockOutput("BEGIN\n"
                         "  FOR r IN (SELECT id, TO_NUMBER(CASE id WHEN 3 THEN 'x' ELSE TO_CHAR(n) END) AS q\n"
-                        "            FROM loop_rows ORDER BY id) LOOP\n"
+                        "            FROM loop_rows) LOOP\n"
                         "    UPDATE loop_rows SET n = r.q * 100 WHERE id = r.id;\n"
                         "    dbms_output.put_line('row ' || r.id);\n  END LOOP;\n"
                         "EXCEPTION\n  WHEN INVALID_NUMBER THEN dbms_output.put_line('invalid number');\nEND;"),
