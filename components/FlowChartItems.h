@@ -9,7 +9,6 @@
 #include <QFont>
 #include <QGraphicsItem>
 #include <QImage>
-#include <QPainter>
 #include <QList>
 #include <QPointF>
 #include <QPolygonF>
@@ -84,7 +83,6 @@ private:
   QList<TFcConnection*> m_connections;
   QImage m_picture;
   double m_pictureScale = 0;
-  QPainter::RenderHints m_pictureHints;
 };
 
 // The mark at one end of a connection.

@@ -107,8 +107,7 @@ void TFcObject::PaintContent(QPainter& painter, TFlowChart* chart) const {
 
 bool TFcObject::PaintPicture(QPainter& painter, TFlowChart* chart) {
   // Screens and images at zoom 100 or below get the object from a picture painted once, kept
-  // until the object or the painter's render hints change; printers, vector files and enlarged
-  // views get it painted anew.
+  // until the object changes; printers, vector files and enlarged views get it painted anew.
   const QPaintDevice* device = painter.device();
   const int type = device ? device->devType() : 0;
   if (type != QInternal::Image && type != QInternal::Widget && type != QInternal::Pixmap) return false;
@@ -118,7 +117,7 @@ bool TFcObject::PaintPicture(QPainter& painter, TFlowChart* chart) {
     return false;
   const double scale = transform.m11();
   const QRectF bounds = boundingRect();
-  if (m_picture.isNull() || m_pictureScale != scale || m_pictureHints != painter.renderHints()) {
+  if (m_picture.isNull() || m_pictureScale != scale) {
     const QSize size = (bounds.size() * scale).toSize() + QSize(1, 1);
     // On the chart's own background the picture is opaque, which the painter copies instead of
     // blending; only where objects overlap does one hide the other's margin.
@@ -132,7 +131,6 @@ bool TFcObject::PaintPicture(QPainter& painter, TFlowChart* chart) {
     onPicture.translate(-bounds.topLeft());
     PaintContent(onPicture, chart);
     m_pictureScale = scale;
-    m_pictureHints = painter.renderHints();
   }
   const QPointF at = transform.map(bounds.topLeft());
   painter.save();

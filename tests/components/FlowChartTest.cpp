@@ -177,7 +177,6 @@ TEST_F(FlowChartTest, OwnerDrawingPaintsObjectsInChartUnits) {
 TEST_F(FlowChartTest, ObjectsPaintedOnceAtZoomUpTo100UntilTheyChange) {
   TFcObject* object = Add(10, 10, 40, 20);
   QColor colour = Qt::red;
-  bool antialiased = false;
   int paints = 0;
   chart.OnDrawObject = [&](TFcObject&, QPainter& painter, const QRectF& rect) {
     ++paints;
@@ -188,7 +187,6 @@ TEST_F(FlowChartTest, ObjectsPaintedOnceAtZoomUpTo100UntilTheyChange) {
     QImage image(int(150 * scale), int(50 * scale), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, antialiased);
     chart.Render(painter, QRectF(QPointF(0, 0), QSizeF(image.size())), QRectF(0, 0, 150, 50));
     painter.end();
     return image.pixelColor(int(30 * scale), int(20 * scale));
@@ -212,11 +210,6 @@ TEST_F(FlowChartTest, ObjectsPaintedOnceAtZoomUpTo100UntilTheyChange) {
       {"enlarged views paint anew", [] {}, 2.0, Qt::blue, 6},
       {"and again", [] {}, 2.0, Qt::blue, 7},
       {"new background", [&] { colour = Qt::yellow; chart.SetBackgroundColor(Qt::white); }, 1.0, Qt::yellow, 8},
-      // A picture painted with other render hints (the screen's against a saved picture's) is not
-      // the object as this painter would paint it.
-      {"antialiased", [&] { antialiased = true; }, 1.0, Qt::yellow, 9},
-      {"antialiased again", [] {}, 1.0, Qt::yellow, 9},
-      {"plain again", [&] { antialiased = false; }, 1.0, Qt::yellow, 10},
   };
   for (const TStep& step : steps) {
     step.Change();
