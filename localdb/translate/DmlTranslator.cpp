@@ -391,6 +391,37 @@ std::string DmlWhere(Translator& t, const sqllang::Expr* where, const Target& ta
   return "rowid IN (SELECT ldb_rid FROM " + passed + ")";
 }
 
+// Whether expr holds a subquery (not looking inside the subqueries).
+bool HasSubquery(const sqllang::Expr* expr) {
+  bool found = false;
+  VisitExpr(expr, [&](const sqllang::Expr& e) {
+    const auto* in = TryAs<InListExpr>(&e);
+    const auto* quantified = TryAs<QuantifiedExpr>(&e);
+    found = found || e.kind == ExprKind::Subquery || e.kind == ExprKind::Exists || (in && in->subquery) ||
+            (quantified && quantified->subquery);
+    return !found;
+  });
+  return found;
+}
+
+// An UPDATE whose new values come from subqueries: every new value is computed before the first
+// row changes, so a subquery reading the table sees it as the statement found it (SQLite would
+// compute each row's values after changing the rows before it).
+std::string UpdateFromSnapshot(const Target& target, const std::vector<int>& columnIds,
+                               const std::map<int, std::string>& newValue, const std::string& where) {
+  const std::string table = SqlName(target.object.storage);
+  std::string values, sets;
+  for (size_t i = 0; i < columnIds.size(); ++i) {
+    const std::string name = "ldb_v" + std::to_string(i);
+    values += ", " + newValue.at(columnIds[i]) + " AS " + name;
+    for (const CatalogColumn& column : target.item.columns)
+      if (column.columnId == columnIds[i]) sets += (i ? ", " : "") + SqlName(column.name) + " = ldb_new." + name;
+  }
+  return "WITH ldb_new AS MATERIALIZED (SELECT " + table + ".rowid AS ldb_rid" + values + " FROM " + table +
+         (where.empty() ? "" : " WHERE " + where) + ") UPDATE " + table + " SET " + sets +
+         " FROM ldb_new WHERE " + table + ".rowid = ldb_new.ldb_rid";
+}
+
 std::string Update(Translator& t, const UpdateStatement& s, Compiled& out) {
   // WHERE CURRENT OF names a PL/SQL cursor: the PL/SQL code that runs it gives a ROWID instead.
   if (s.currentOf) throw DbError(3001);
@@ -400,6 +431,7 @@ std::string Update(Translator& t, const UpdateStatement& s, Compiled& out) {
   std::string sets;
   std::map<int, std::string> newValue;  // by column id, for row triggers
   std::vector<std::string> setColumns;
+  std::vector<int> setColumnIds;
   // New values that read ROWNUM number the rows as they are picked: the statement joins them.
   std::string numbered, numberedAlias;
   if (std::any_of(s.sets.begin(), s.sets.end(), [](const SetClause& set) { return ReadsRownum(set.value.get()); })) {
@@ -414,7 +446,10 @@ std::string Update(Translator& t, const UpdateStatement& s, Compiled& out) {
   for (const SetClause& set : s.sets) {
     std::vector<const CatalogColumn*> columns;
     for (const auto& path : set.columns) columns.push_back(&FindColumn(target, path.back()));
-    for (const CatalogColumn* column : columns) setColumns.push_back(column->name);
+    for (const CatalogColumn* column : columns) {
+      setColumns.push_back(column->name);
+      setColumnIds.push_back(column->columnId);
+    }
     if (columns.size() == 1) {
       const Sql given = numbered.empty() ? t.Expr(*set.value, scope)
                                          : t.ExprWithRownum(*set.value, scope, numberedAlias + ".ldb_rownum");
@@ -446,6 +481,9 @@ std::string Update(Translator& t, const UpdateStatement& s, Compiled& out) {
     PlanNewValues(t, target, newValue, source, "", plan);
     PlanReturning(t, target, returned, plan);
   }
+  if (!out.triggers && numbered.empty() &&
+      std::any_of(s.sets.begin(), s.sets.end(), [](const SetClause& set) { return HasSubquery(set.value.get()); }))
+    return UpdateFromSnapshot(target, setColumnIds, newValue, where) + ReturningClauseSql(returned);
   std::string sql = "UPDATE " + SqlName(target.object.storage) + " SET " + sets;
   if (!numbered.empty()) sql += " FROM " + numbered;
   if (!where.empty()) sql += " WHERE " + where;

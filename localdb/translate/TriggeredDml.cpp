@@ -154,14 +154,21 @@ class TriggeredDml : public PreparedStatement {
     std::unique_ptr<SqliteStmt> newValues, returning;
     if (part.event == DmlEvent::Update) newValues = std::make_unique<SqliteStmt>(db, part.newSql);
     if (!part.returningSql.empty()) returning = std::make_unique<SqliteStmt>(db, part.returningSql);
+    // UPDATE's new values are the statement's own, before triggers, all computed before the first
+    // row changes: what they read of the table is the table as the statement found it.
+    std::vector<std::vector<Value>> newRows;
+    if (newValues) {
+      int64_t number = 0;
+      for (const auto& row : rows) newRows.push_back(RowValues(*newValues, binds, row.first, part.numbered ? ++number : 0));
+    }
     std::vector<std::vector<Value>> returned;
-    int64_t number = 0;
+    size_t index = 0;
     for (const auto& [rowid, values] : rows) {
-      ++number;
       const std::vector<Value>* oldRow = part.event == DmlEvent::Insert ? nullptr : &values;
-      // UPDATE's new values are the statement's own, before triggers; INSERT's are the row.
-      std::vector<Value> newRow = newValues ? RowValues(*newValues, binds, rowid, part.numbered ? number : 0)
+      // INSERT's new values are the row.
+      std::vector<Value> newRow = newValues ? std::move(newRows[index])
                                             : part.event == DmlEvent::Insert ? values : std::vector<Value>{};
+      ++index;
       triggers.FireRow(true, oldRow, part.event == DmlEvent::Delete ? nullptr : &newRow);
       if (part.event == DmlEvent::Delete) {
         if (returning) returned.push_back(RowValues(*returning, binds, rowid));

@@ -387,6 +387,23 @@ TEST_F(OracleAnswersTest, NestedAggregatesRunOverTheGroups) {
   });
 }
 
+// An UPDATE's subqueries read the table as the statement found it, not as its earlier rows left it.
+TEST_F(OracleAnswersTest, UpdateSubqueriesSeeTheTableAsTheStatementFoundIt) {
+  Expect({
+      {"CREATE TABLE snap_t (id NUMBER, a NUMBER)", ""},
+      {"INSERT INTO snap_t SELECT LEVEL, 7 + MOD(LEVEL, 2) FROM dual CONNECT BY LEVEL <= 4", ""},
+      {"UPDATE snap_t s SET a = (SELECT COUNT(*) FROM snap_t x WHERE x.a < s.a) WHERE id > 0", ""},
+      {"SELECT id, a FROM snap_t ORDER BY id", "1,2;2,0;3,2;4,0"},
+      {"UPDATE snap_t s SET (a, id) = (SELECT SUM(x.a), s.id * 10 FROM snap_t x WHERE x.id <= s.id)", ""},
+      {"SELECT id, a FROM snap_t ORDER BY id", "10,2;20,2;30,4;40,4"},
+      // The same under a row trigger, which changes the rows one by one.
+      {"CREATE TRIGGER snap_trg BEFORE UPDATE ON snap_t FOR EACH ROW BEGIN :new.a := :new.a + 0; END;", ""},
+      {"UPDATE snap_t s SET a = (SELECT SUM(x.a) FROM snap_t x WHERE x.id <= s.id)", ""},
+      {"SELECT id, a FROM snap_t ORDER BY id", "10,2;20,4;30,8;40,12"},
+      {"DROP TABLE snap_t", ""},
+  });
+}
+
 // Rows made distinct sort by what they hold.
 TEST_F(OracleAnswersTest, DistinctRowsSortBySelectedExpressions) {
   const std::string notSelected = "ORA-01791: not a SELECTed expression";
