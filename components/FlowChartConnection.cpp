@@ -1,6 +1,5 @@
 #include "components/FlowChart.h"
 
-#include <QDataStream>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QStyleOptionGraphicsItem>
@@ -59,9 +58,9 @@ bool ArrowExposed(const TFcArrow& arrow, const QPointF& tip, const QRectF& expos
 void PaintArrow(QPainter& painter, TPaintedPicture& picture, const TFcArrow& arrow, const QPointF& tip,
                 const QPointF& towards) {
   const QPointF d = Direction(tip, towards);
-  QByteArray key;
-  QDataStream out(&key, QIODevice::WriteOnly);
-  out << int(arrow.ArrowType) << arrow.Width << arrow.Height << arrow.Color.rgba() << d.x() << d.y();
+  const double looks[] = {double(arrow.ArrowType), double(arrow.Width), double(arrow.Height),
+                          double(arrow.Color.rgba()), d.x(), d.y()};
+  const QByteArray key(reinterpret_cast<const char*>(looks), sizeof(looks));
   picture.Paint(painter, ArrowBounds(arrow, tip), key,
                 [&](QPainter& on) { PaintArrow(on, arrow, tip, towards); });
 }

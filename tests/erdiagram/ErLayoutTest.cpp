@@ -264,3 +264,34 @@ TEST(ErWrapLayersNear, RelatedTablesStandInNearColumnsAtNearHeights) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wrapped drawing with a cycle of foreign keys and a self-reference: every table still gets a
+// place of its own, and every relation outside the cycle keeps its parent left of its child.
+TEST(ErWrapLayersNear, CyclesAndSelfReferencesInAWrappedDrawingKeepTheirPlaces) {
+  TErDiagram d;
+  d.Schema = kLayoutHr;
+  constexpr int Tables = 121;
+  const auto name = [](int i) { return QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0')); };
+  for (int i = 1; i <= Tables; ++i) AddColumns(d.FindOrAddTable(kLayoutHr, name(i)), 2 + i % 5);
+  for (int i = 2; i <= Tables; ++i) LayoutFk(d, name(i) + QStringLiteral("_HUB"), name(i), name(1));
+  const TErRelation* back = LayoutFk(d, QStringLiteral("T002_T003"), name(2), name(3));
+  const TErRelation* forth = LayoutFk(d, QStringLiteral("T003_T002"), name(3), name(2));
+  LayoutFk(d, QStringLiteral("T004_SELF"), name(4), name(4));
+  LayOutAll(d);
+  bool wrapped = false;
+  for (int i = 0; i < d.Count(); ++i) {
+    const TErTable* t = d.Tables(i);
+    wrapped = wrapped || t->Shape.Left > 10 + 2 * (d.ShapeWidth + d.HorizontalSpace);
+    for (int j = i + 1; j < d.Count(); ++j)
+      ASSERT_FALSE(t->Shape.Rect().intersects(d.Tables(j)->Shape.Rect())) << t->Name.toStdString();
+  }
+  EXPECT_TRUE(wrapped);
+  for (const TErRelation* r : d.Relations()) {
+    if (r == back || r == forth || r->Parent == r->Child) continue;
+    EXPECT_LT(r->Parent->Shape.Rect().right(), r->Child->Shape.Left) << r->FkName.toStdString();
+  }
+}
+
+}  // namespace
