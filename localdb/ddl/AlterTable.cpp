@@ -142,7 +142,15 @@ class TableAlteration {
       translate::Scope none;
       sql += " DEFAULT (" + translate::Translator::ForColumn(translator.Expr(*def.defaultValue, none), type) + ")";
     }
-    ExecSql(catalog_.Db(), sql);
+    try {
+      ExecSql(catalog_.Db(), sql);
+    } catch (const ServerError& e) {
+      // SQLite adds a column only with a constant default (SYSDATE, USER ... are not): the table
+      // would have to be built again, which is not done here.
+      if (def.defaultValue && std::string_view(e.what()).find("non-constant default") != std::string_view::npos)
+        throw DbError(3001, static_cast<int>(def.defaultValue->span.begin));
+      throw;
+    }
     for (const Constraint& inline_ : def.constraints) {
       if (inline_.type == ConstraintType::NotNull && !def.defaultValue) {
         SqliteStmt rows(catalog_.Db(), "SELECT 1 FROM " + SqlName(table_.storage) + " LIMIT 1");

@@ -499,6 +499,13 @@ TEST_F(OracleAnswersTest, ErrorsCarryTheServersText) {
       {"SELECT COUNT(*) FROM tree_t WHERE COUNT(*) > 1", "ORA-00934: group function is not allowed here"},
       {"SELECT id FROM tree_t WHERE ROW_NUMBER() OVER (ORDER BY id) = 1",
        "ORA-30483: window  functions are not allowed here"},
+      // A column added to rows that exist takes a constant default; SYSDATE is refused, not SQLite's text.
+      {"CREATE TABLE added_t (n NUMBER)", ""},
+      {"INSERT INTO added_t VALUES (1)", ""},
+      {"ALTER TABLE added_t ADD (d DATE DEFAULT SYSDATE)", "ORA-03001: unimplemented feature"},
+      {"ALTER TABLE added_t ADD (k NUMBER DEFAULT 5)", ""},
+      {"SELECT n, k FROM added_t", "1,5"},
+      {"DROP TABLE added_t", ""},
       // A condition is not a value of the select list.
       {"SELECT id = 1 FROM tree_t", "ORA-00923: FROM keyword not found where expected"},
       {"SELECT id, name LIKE 'K%' AND id > 0 k FROM tree_t", "ORA-00923: FROM keyword not found where expected"},
