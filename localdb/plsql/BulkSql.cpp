@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/ReadAheadRows.h"
 #include "sqllang/Parser.h"
 
 namespace localdb::plsql {
@@ -130,6 +131,7 @@ void Interpreter::RunOpenFor(const OpenForStmt& s) {
       throw Convert(e);
     }
     if (!rows->outcome.cursor) throw PlsqlError(6539);
+    rows->outcome.cursor = std::make_unique<ReadAheadRows>(session_, std::move(rows->outcome.cursor));
   }
   if (hostBind) {
     // The host's cursor variable: its rows go to the client, which fetches them after the block.

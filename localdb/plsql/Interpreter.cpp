@@ -18,42 +18,6 @@ using namespace sqllang::plsql;
 
 namespace {
 
-// A cursor FOR loop's rows read a batch ahead, as the server's loops fetch them: the query's
-// statement steps through a batch without the loop body's changes to its table in between, which
-// would make SQLite find its place in the table again at every row. An error while reading comes
-// after the rows read before it.
-class PrefetchedRows : public RowCursor {
- public:
-  explicit PrefetchedRows(std::unique_ptr<RowCursor> rows) : rows_(std::move(rows)) {}
-  bool Next(std::vector<Value>& row) override {
-    if (next_ == filled_ && !Fill()) return false;
-    row.swap(batch_[next_++]);
-    return true;
-  }
-
- private:
-  static constexpr size_t kBatch = 100;
-  bool Fill() {
-    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-    next_ = filled_ = 0;
-    if (!rows_) return false;
-    batch_.resize(kBatch);
-    try {
-      while (filled_ < kBatch && rows_->Next(batch_[filled_])) ++filled_;
-    } catch (...) {
-      if (filled_ == 0) throw;
-      failure_ = std::current_exception();
-    }
-    if (filled_ < kBatch) rows_.reset();  // at the end: the query's statement is done with
-    return filled_ > 0;
-  }
-
-  std::unique_ptr<RowCursor> rows_;
-  std::vector<std::vector<Value>> batch_;
-  size_t next_ = 0, filled_ = 0;
-  std::exception_ptr failure_;
-};
-
 }  // namespace
 
 Interpreter::Interpreter(Session& session, SqlRunner& runner, std::string_view text, BindValues& binds, LineHook* hook)
@@ -329,10 +293,6 @@ Interpreter::Flow Interpreter::RunCursorFor(const LoopStmt& s) {
     c->looping = rows.get();
     looping = c;
   }
-  // (Rows read with their ROWID for WHERE CURRENT OF are read one at a time: the ROWID is the
-  // last one read's.)
-  if (rows->outcome.cursor && !rows->positioned)
-    rows->outcome.cursor = std::make_unique<PrefetchedRows>(std::move(rows->outcome.cursor));
   Scope scope;
   scope.serial = ++scopes_;
   scope.parent = stack_.back().scope;

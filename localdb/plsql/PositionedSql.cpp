@@ -3,6 +3,7 @@
 // changes the row it fetched last, found by that ROWID.
 #include "localdb/engine/Sqlite.h"
 #include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/ReadAheadRows.h"
 #include "sqllang/AstDml.h"
 #include "sqllang/Lexer.h"
 
@@ -100,6 +101,10 @@ std::unique_ptr<CursorRows> Interpreter::OpenQuery(const Query& query, BindValue
     rows->positioned = true;
     if (!rows->outcome.columns.empty()) rows->outcome.columns.pop_back();
     rows->outcome.cursor = std::make_unique<RowidRows>(std::move(rows->outcome.cursor), rows->rowid);
+  } else if (rows->outcome.cursor) {
+    // (Rows read with their ROWID for WHERE CURRENT OF are read one at a time: the ROWID is the
+    // last one read's.)
+    rows->outcome.cursor = std::make_unique<ReadAheadRows>(session_, std::move(rows->outcome.cursor));
   }
   return rows;
 }

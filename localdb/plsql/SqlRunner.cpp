@@ -67,6 +67,11 @@ SqlOutcome SessionSqlRunner::Run(const std::shared_ptr<PreparedStatement>& state
       if (it != binds.end()) used.emplace(name, it->second);
     }
   }
+  // Open cursors read their rows before anything adds or removes rows. (An UPDATE leaves them to
+  // read on: a loop updating the row it has just read, the common case, reads no differently,
+  // and the rest of a large cursor is not held in memory for it.)
+  const StatementKind kind = statement->Kind();
+  if (kind != StatementKind::Select && kind != StatementKind::Update) session_.ReadUnreadRows();
   ExecuteResult result = session_.Run(*out.statement, exact ? binds : used);
   out.columns = out.statement->Columns();
   out.cursor = std::move(result.cursor);

@@ -109,6 +109,22 @@ class Session {
       ThrowBroken();
   }
 
+  // Rows a cursor of the session has yet to read. They are all read before the session changes
+  // data, so that a cursor gives the rows as they were when it opened.
+  class UnreadRows {
+   public:
+    virtual void ReadAll() = 0;
+
+   protected:
+    ~UnreadRows() = default;
+  };
+  void AddUnreadRows(UnreadRows* rows) { unreadRows_.push_back(rows); }
+  void RemoveUnreadRows(UnreadRows* rows) { std::erase(unreadRows_, rows); }
+  void ReadUnreadRows() {
+    const std::vector<UnreadRows*> all = unreadRows_;  // each leaves the list once read
+    for (UnreadRows* rows : all) rows->ReadAll();
+  }
+
   sqlite3* Connection() const;
   SqliteConnection& Database() const { return *connection_; }
   const std::string& Service() const { return service_; }
@@ -239,6 +255,7 @@ class Session {
   std::map<std::string, NativePackageFactory> nativeFactories_;
   std::map<std::string, std::shared_ptr<plsql::NativePackage>> nativePackages_;
   plsql::LineHook* debugHook_ = nullptr;
+  std::vector<UnreadRows*> unreadRows_;  // see UnreadRows
   // User savepoints of the transaction, oldest first, each with the number of statement savepoints
   // that existed when it was set.
   std::vector<std::pair<std::string, int>> savepoints_;

@@ -77,6 +77,24 @@ TEST_F(PlsqlCursorLoopTest, ReadsTheRowsAsTheQueryFoundThem) {
             "1:1;2:20;101:0;102:0;103:0;104:0;105:0");
 }
 
+// Past the first rows read ahead too: a loop that adds to its own table meets only the rows that
+// were there when its cursor opened (it ran on into its own rows, without end).
+TEST_F(PlsqlCursorLoopTest, CursorsGiveTheRowsAsTheyWereWhenTheyOpened) {
+  session_->Execute("CREATE TABLE grow_t (n NUMBER)");
+  session_->Execute("INSERT INTO grow_t SELECT LEVEL FROM dual CONNECT BY LEVEL <= 250");
+  EXPECT_EQ(BlockOutput("DECLARE\n  k NUMBER := 0;\nBEGIN\n  FOR r IN (SELECT n FROM grow_t) LOOP\n"
+                        "    INSERT INTO grow_t VALUES (r.n + 1000);\n    k := k + 1;\n    EXIT WHEN k > 1000;\n"
+                        "  END LOOP;\n  dbms_output.put_line(k);\nEND;"),
+            "250");
+  EXPECT_EQ(BlockOutput("DECLARE\n  k NUMBER := 0;\n  v NUMBER;\n  CURSOR c IS SELECT n FROM grow_t;\nBEGIN\n"
+                        "  OPEN c;\n  LOOP\n    FETCH c INTO v;\n    EXIT WHEN c%NOTFOUND OR k > 2000;\n"
+                        "    DELETE FROM grow_t WHERE n = v + 1;\n    INSERT INTO grow_t VALUES (-v);\n"
+                        "    k := k + 1;\n  END LOOP;\n  CLOSE c;\n  dbms_output.put_line(k);\nEND;"),
+            "500");
+  EXPECT_EQ(RowsOf(*session_, "SELECT COUNT(*), SUM(SIGN(n)) FROM grow_t"), "502,-498");
+  session_->Execute("DROP TABLE grow_t");
+}
+
 TEST_F(PlsqlCursorLoopTest, RowTheQueryFailsOnComesAfterTheRowsBeforeIt) {
   EXPECT_EQ(BlockOutput("BEGIN\n"
                         "  FOR r IN (SELECT id, TO_NUMBER(CASE id WHEN 3 THEN 'x' ELSE TO_CHAR(n) END) AS q\n"
