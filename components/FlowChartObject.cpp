@@ -132,10 +132,14 @@ bool TFcObject::PaintPicture(QPainter& painter, TFlowChart* chart) {
     PaintContent(onPicture, chart);
     m_pictureScale = scale;
   }
+  // The picture goes onto whole device pixels, copied one to one. It is placed relative to the
+  // painter's own coordinates: the device transform also holds the offset of a widget within its
+  // window, which the painter adds again to whatever it draws, even after a reset of its transform.
   const QPointF at = transform.map(bounds.topLeft());
+  const QPointF snap(std::round(at.x()) - at.x(), std::round(at.y()) - at.y());
   painter.save();
-  painter.resetTransform();
-  painter.drawImage(QPointF(std::round(at.x()), std::round(at.y())), m_picture);
+  painter.scale(1 / scale, 1 / scale);
+  painter.drawImage(bounds.topLeft() * scale + snap, m_picture);
   painter.restore();
   return true;
 }

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,60 @@ TEST_F(FlowChartTest, DrawingRenderedInTilesIsTheDrawingRenderedWhole) {
   };
   EXPECT_EQ(whole.pixelColor(inside(route.last(), route.first())), QColor(Qt::black));
   EXPECT_EQ(whole.pixelColor(inside(route.first(), route.last())), QColor(Qt::black));
+}
+
+TEST_F(FlowChartTest, LinesMeetTheirObjectsOnScreenAtEveryZoom) {
+  // The chart sits inside a window, away from its corner, as in a program's main form; the
+  // screen must show each line's ends on the edges of the objects it joins.
+  QWidget window;
+  window.resize(520, 330);
+  auto* shown = new TFlowChart(&window);
+  shown->setGeometry(30, 50, 480, 270);
+  shown->OnDrawObject = [](TFcObject& object, QPainter& painter, const QRectF& rect) {
+    painter.fillRect(rect, object.Color);
+  };
+  const auto add = [&](int left, int top, QColor colour) {
+    auto object = std::make_unique<TColouredObject>(colour);
+    object->SetBounds(left, top, 100, 80);
+    return shown->AddObject(std::move(object));
+  };
+  TFcObject* a = add(20, 20, Qt::red);
+  TFcObject* b = add(300, 130, Qt::blue);
+  auto connection = std::make_unique<TFcConnection>();
+  connection->SetObjectSource(a, 4);
+  connection->SetObjectDest(b, 12);
+  TFcConnection* line = shown->AddConnection(std::move(connection));
+  window.show();
+  for (const int zoom : {100, 80, 50, 35}) {
+    SCOPED_TRACE(zoom);
+    shown->SetZoom(zoom);
+    const QImage screen = window.grab().toImage();
+    // The window's pixel that shows chart point `p`.
+    const auto at = [&](QPointF p) { return shown->viewport()->mapTo(&window, shown->mapFromScene(p)); };
+    // The darkest grey of the pixels around the one that shows `p` (a thin black line lies
+    // across pixels, fainter at small zooms; the coloured objects do not count).
+    const auto darkest = [&](QPointF p) {
+      int lightness = 255;
+      const QPoint centre = at(p);
+      for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+          const QColor pixel = screen.pixelColor(centre + QPoint(dx, dy));
+          if (pixel.hslSaturation() < 40) lightness = std::min(lightness, pixel.lightness());
+        }
+      }
+      return lightness;
+    };
+    const QList<QPointF> route = line->Route();
+    const QPointF along = (route.last() - route.first()) / std::hypot(route.last().x() - route.first().x(),
+                                                                       route.last().y() - route.first().y());
+    // Just inside each object at the line's end: the object; just past the end, on the line: the line.
+    EXPECT_EQ(screen.pixelColor(at(route.first() - QPointF(3, 0) * 100 / zoom)), QColor(Qt::red));
+    EXPECT_EQ(screen.pixelColor(at(route.last() + QPointF(3, 0) * 100 / zoom)), QColor(Qt::blue));
+    for (const QPointF& end : {route.first() + along * 4 * 100 / zoom, route.last() - along * 4 * 100 / zoom})
+      EXPECT_LT(darkest(end), 220) << end.x() << ',' << end.y();
+    // Beside the object's edge, away from the line: the background.
+    EXPECT_EQ(screen.pixelColor(at(a->LinkPoint(6) + QPointF(3, 0) * 100 / zoom)), QColor(Qt::white));
+  }
 }
 
 TEST_F(FlowChartTest, DrawingRectCoversVisibleItemsOnly) {
