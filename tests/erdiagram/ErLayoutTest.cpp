@@ -234,14 +234,21 @@ INSTANTIATE_TEST_SUITE_P(Schemas, ErWrapLayers, ::testing::ValuesIn(kWrapCases),
 
 namespace {
 
+QString NumberedTable(int i) { return QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0')); }
+
+// Tables T001 ... of HR's schema, table i with 2 + i % spread columns.
+void AddNumberedTables(TErDiagram& d, int count, int spread) {
+  d.Schema = kLayoutHr;
+  for (int i = 1; i <= count; ++i) AddColumns(d.FindOrAddTable(kLayoutHr, NumberedTable(i)), 2 + i % spread);
+}
+
 // A wrapped drawing keeps related tables near each other: the lines between them stay short and
 // most relations join tables of neighbouring columns.
 TEST(ErWrapLayersNear, RelatedTablesStandInNearColumnsAtNearHeights) {
   TErDiagram d;
-  d.Schema = kLayoutHr;
   constexpr int Tables = 300;
-  const auto name = [](int i) { return QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0')); };
-  for (int i = 1; i <= Tables; ++i) AddColumns(d.FindOrAddTable(kLayoutHr, name(i)), 2 + i % 7);
+  AddNumberedTables(d, Tables, 7);
+  const auto name = NumberedTable;
   for (int i = 2; i <= Tables; ++i) {
     LayoutFk(d, name(i) + QStringLiteral("_UP"), name(i), name(i / 2));
     if (i >= 200) LayoutFk(d, name(i) + QStringLiteral("_FAR"), name(i), name(i - 150));
@@ -271,10 +278,9 @@ namespace {
 // place of its own, and every relation outside the cycle keeps its parent left of its child.
 TEST(ErWrapLayersNear, CyclesAndSelfReferencesInAWrappedDrawingKeepTheirPlaces) {
   TErDiagram d;
-  d.Schema = kLayoutHr;
   constexpr int Tables = 121;
-  const auto name = [](int i) { return QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0')); };
-  for (int i = 1; i <= Tables; ++i) AddColumns(d.FindOrAddTable(kLayoutHr, name(i)), 2 + i % 5);
+  AddNumberedTables(d, Tables, 5);
+  const auto name = NumberedTable;
   for (int i = 2; i <= Tables; ++i) LayoutFk(d, name(i) + QStringLiteral("_HUB"), name(i), name(1));
   const TErRelation* back = LayoutFk(d, QStringLiteral("T002_T003"), name(2), name(3));
   const TErRelation* forth = LayoutFk(d, QStringLiteral("T003_T002"), name(3), name(2));
