@@ -286,6 +286,7 @@ constexpr Entry kMessages[] = {
     {30929, "ORDER SIBLINGS BY clause not allowed here"},
     {30930, "NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudocolumn"},
     {38104, "Columns referenced in the ON Clause cannot be updated: %s"},
+    {42399, "cannot perform a DML operation on a read-only view"},
     {56901, "non-constant expression is not allowed for pivot|unpivot values"},
     {56902, "expect aggregate function inside pivot operation"},
 };

@@ -101,7 +101,9 @@ void CreateView(Session& session, SchemaCatalog& catalog, const CreateViewStatem
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "VIEW", translate::kTableNamespace, std::nullopt);
   RunSqlite(catalog.Db(), "INSERT INTO ldb_views(object_id, text, read_only) VALUES (?1, ?2, ?3)",
       {Value::Integer(id), TextValue(s.queryText),
-       TextValue(s.restriction == CreateViewStatement::Restriction::ReadOnly ? "Y" : "N")});
+       TextValue(s.restriction == CreateViewStatement::Restriction::ReadOnly      ? "Y"
+                 : s.restriction == CreateViewStatement::Restriction::CheckOption ? "C"
+                                                                                   : "N")});
   for (size_t i = 0; i < query.columns.size(); ++i) {
     const ColumnDescription& c = query.columns[i];
     const bool number = c.type.type == OraType::Number;

@@ -353,7 +353,7 @@ ViewDefinition Views() {
               {"VIEW_TYPE", "VARCHAR2(30)", "NULL"},
               {"SUPERVIEW_NAME", "VARCHAR2(30)", "NULL"},
               {"EDITIONING_VIEW", "VARCHAR2(1)", "'N'"},
-              {"READ_ONLY", "VARCHAR2(1)", "v.read_only"},
+              {"READ_ONLY", "VARCHAR2(1)", "CASE v.read_only WHEN 'Y' THEN 'Y' ELSE 'N' END"},
           },
           "FROM {objects} o JOIN ldb_views v ON v.object_id = o.object_id"};
 }

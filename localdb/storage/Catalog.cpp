@@ -149,7 +149,7 @@ CREATE INDEX ldb_synonyms_target ON ldb_synonyms(table_owner, table_name);
 CREATE TABLE ldb_views(
   object_id INTEGER PRIMARY KEY REFERENCES ldb_objects,
   text TEXT NOT NULL,
-  read_only TEXT NOT NULL DEFAULT 'N');
+  read_only TEXT NOT NULL DEFAULT 'N');  -- 'Y' WITH READ ONLY, 'C' WITH CHECK OPTION
 CREATE TABLE ldb_comments(
   object_id INTEGER NOT NULL,
   column_name TEXT NOT NULL DEFAULT '',

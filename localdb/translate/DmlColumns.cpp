@@ -6,13 +6,87 @@
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/session/Session.h"
+#include "sqllang/Parser.h"
 
 namespace localdb::translate {
 
 using namespace sqllang;
 
+namespace {
+
+// The table a simple view shows, as the target of a statement through the view; ORA-01732 for
+// any other view.
+void ThroughView(Translator& t, Target& target, int at) {
+  const CatalogObject view = target.object;
+  auto refuse = [at]() { throw DbError(1732, at); };
+  if (view.type != "VIEW") refuse();
+  const std::string restriction = t.catalog().ViewRestriction(view.id);
+  if (restriction == "Y") throw DbError(42399, at);
+  if (restriction != "N") refuse();  // WITH CHECK OPTION: the changed rows are not checked here
+  std::shared_ptr<const Statement> parsed;
+  try {
+    parsed = sqllang::Parse(t.catalog().ViewText(view.id));
+  } catch (const ServerError&) {
+    refuse();
+  }
+  if (!parsed || parsed->type != StatementType::Select) refuse();
+  const sqllang::Query& query = *As<SelectStatement>(*parsed).query;
+  if (!query.with.empty() || !query.orderBy.empty() || query.forUpdate || query.body->kind != QueryExprKind::Block)
+    refuse();
+  const auto& block = As<QueryBlock>(*query.body);
+  if (block.quantifier == SetQuantifier::Distinct || block.from.size() != 1 ||
+      block.from[0]->kind != TableRefKind::Table || !block.groupBy.empty() || block.having || block.connectBy ||
+      block.startWith || ReadsRownum(block.where.get()))
+    refuse();
+  const auto& table = As<NamedTable>(*block.from[0]);
+  CatalogObject base;
+  {
+    Session::DefinerRights rights(t.session(), view.owner);
+    base = t.catalog().ResolveRelation(t.session(), table.name);
+  }
+  if (base.type != "TABLE" || base.storage.empty()) refuse();
+  const std::vector<CatalogColumn> all = t.catalog().Columns(base.id);
+  // Each of the view's columns is a column of the table under its own name.
+  std::vector<std::string> shown;
+  const std::string qualifier = table.alias ? table.alias->name : table.name.name.name;
+  for (const SelectItem& item : block.items) {
+    if (item.star) {
+      if (!item.starQualifier.empty() && item.starQualifier.back().name != qualifier) refuse();
+      for (const CatalogColumn& c : all) shown.push_back(c.name);
+      continue;
+    }
+    const auto* ref = TryAs<ColumnRefExpr>(item.expr.get());
+    if (!ref || ref->parts.size() > 2 || (ref->parts.size() == 2 && ref->parts[0].name != qualifier)) refuse();
+    if (item.alias && item.alias->name != ref->parts.back().name) refuse();
+    shown.push_back(ref->parts.back().name);
+  }
+  const std::vector<CatalogColumn> viewColumns = t.catalog().Columns(view.id);
+  if (viewColumns.size() != shown.size()) refuse();
+  std::vector<CatalogColumn> columns;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (viewColumns[i].name != shown[i]) refuse();
+    auto column = std::find_if(all.begin(), all.end(), [&](const CatalogColumn& c) { return c.name == shown[i]; });
+    if (column == all.end()) refuse();
+    columns.push_back(*column);
+  }
+  target.object = base;
+  target.item.columns = std::move(columns);
+  target.view = parsed;
+  target.viewCondition = block.where.get();
+  target.viewOwner = view.owner;
+  target.viewItem.qualifier = qualifier;
+  target.viewItem.owner = base.owner;
+  target.viewItem.sqlAlias = SqlName(base.storage);
+  target.viewItem.objectId = base.id;
+  target.viewItem.hasRowid = true;
+  target.viewItem.columns = all;
+}
+
+}  // namespace
+
 // The table a statement changes, with the privileges the statement needs on it.
-Target ResolveTarget(Translator& t, const TableRef& ref, const std::vector<std::string_view>& privileges) {
+Target ResolveTarget(Translator& t, const TableRef& ref, const std::vector<std::string_view>& privileges,
+                     bool throughView) {
   if (ref.kind != TableRefKind::Table) throw DbError(903, static_cast<int>(ref.span.begin));
   const auto& named = As<NamedTable>(ref);
   Target target;
@@ -20,8 +94,18 @@ Target ResolveTarget(Translator& t, const TableRef& ref, const std::vector<std::
   t.UseTable(target.object.id);
   for (std::string_view privilege : privileges)
     t.catalog().CheckAccess(t.session(), target.object, privilege, static_cast<int>(named.name.span.begin));
-  if (target.object.type == "VIEW" || target.object.storage.empty())
-    throw DbError(1732, static_cast<int>(named.name.span.begin));
+  const bool view = target.object.type == "VIEW" || target.object.storage.empty();
+  if (view && !throughView) throw DbError(1732, static_cast<int>(named.name.span.begin));
+  if (view) {
+    ThroughView(t, target, static_cast<int>(named.name.span.begin));
+    t.UseTable(target.object.id);
+    target.item.qualifier = named.alias ? named.alias->name : named.name.name.name;
+    target.item.owner = target.object.owner;
+    target.item.sqlAlias = SqlName(target.object.storage);
+    target.item.objectId = target.object.id;
+    target.item.hasRowid = true;
+    return target;
+  }
   target.item.qualifier = named.alias ? named.alias->name : named.name.name.name;
   target.item.owner = target.object.owner;
   target.item.sqlAlias = SqlName(target.object.storage);
@@ -42,8 +126,16 @@ std::string ColumnName(const Target& target, const CatalogColumn& column) {
   return "\"" + target.object.owner + "\".\"" + target.object.name + "\".\"" + column.name + "\"";
 }
 
-Target InsertTarget(Translator& t, const TableRef& ref) {
-  Target target = ResolveTarget(t, ref, {"INSERT"});
+std::string ViewCondition(Translator& t, const Target& target) {
+  if (!target.viewCondition) return {};
+  Scope scope;
+  scope.items.push_back(target.viewItem);
+  Session::DefinerRights rights(t.session(), target.viewOwner);
+  return "(" + t.Expr(*target.viewCondition, scope).text + ")";
+}
+
+Target InsertTarget(Translator& t, const TableRef& ref, bool throughView) {
+  Target target = ResolveTarget(t, ref, {"INSERT"}, throughView);
   target.notNull = t.catalog().NotNullColumns(target.object.id);
   return target;
 }

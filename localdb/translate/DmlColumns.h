@@ -2,6 +2,7 @@
 // The table an INSERT, UPDATE, DELETE or MERGE changes and how its columns take values: the
 // conversions and checks of a stored value, NOT NULL, defaults, and the parts row triggers need.
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,6 +26,13 @@ struct Target {
   CatalogObject object;
   ScopeItem item;
   std::set<std::string> notNull;  // inserts only: the columns that must not be NULL
+  // Changed through a simple view: the view's condition on the table's rows (null: none), read in
+  // the view owner's name space over viewItem (all the table's columns), and the view's parse tree
+  // that holds it.
+  std::shared_ptr<const sqllang::Statement> view;
+  const sqllang::Expr* viewCondition = nullptr;
+  ScopeItem viewItem;
+  std::string viewOwner;
 };
 
 // The columns an INSERT names and the values it gives them, and each column's value as stored
@@ -35,11 +43,17 @@ struct InsertColumns {
   std::map<int, std::string> stored;
 };
 
-// The table a statement changes, with the privileges the statement needs on it.
-Target ResolveTarget(Translator& t, const sqllang::TableRef& ref, const std::vector<std::string_view>& privileges);
+// The table a statement changes, with the privileges the statement needs on it. throughView: the
+// caller adds the view's condition (ViewCondition), so a simple view (one table's columns as
+// they are named, no DISTINCT, grouping or hierarchy) stands for its table; other views, and
+// every view without throughView, are ORA-01732.
+Target ResolveTarget(Translator& t, const sqllang::TableRef& ref, const std::vector<std::string_view>& privileges,
+                     bool throughView = false);
+// The view's condition on the rows a statement through it changes, as SQLite text (empty: none).
+std::string ViewCondition(Translator& t, const Target& target);
 const CatalogColumn& FindColumn(const Target& target, const sqllang::Identifier& name);
 // The table an INSERT adds rows to, with its NOT NULL columns.
-Target InsertTarget(Translator& t, const sqllang::TableRef& ref);
+Target InsertTarget(Translator& t, const sqllang::TableRef& ref, bool throughView = false);
 // The columns an INSERT names, in order; all of the table's when it names none (ORA-00904 for a
 // name the table does not have).
 std::vector<const CatalogColumn*> InsertedColumns(const Target& target, const std::vector<sqllang::Identifier>& named);

@@ -304,7 +304,7 @@ std::string InsertQuery(Translator& t, const InsertStatement& s, const Target& t
 }
 
 std::string Insert(Session& session, Translator& t, const InsertStatement& s, Compiled& out) {
-  const Target target = InsertTarget(t, *s.target);
+  const Target target = InsertTarget(t, *s.target, true);
   const std::vector<const CatalogColumn*> columns = InsertedColumns(target, s.columns);
   InsertColumns row;
   std::string from;
@@ -391,6 +391,16 @@ std::string DmlWhere(Translator& t, const sqllang::Expr* where, const Target& ta
   return "rowid IN (SELECT ldb_rid FROM " + passed + ")";
 }
 
+// where joined with the condition of the view a statement changes its table through. The rows
+// ROWNUM numbers would have to be the view's: refused (ORA-01732).
+std::string WithViewCondition(Translator& t, const Target& target, const sqllang::Expr* statementWhere,
+                              const std::string& where) {
+  if (!target.viewCondition) return where;
+  if (ReadsRownum(statementWhere)) throw DbError(1732, static_cast<int>(statementWhere->span.begin));
+  const std::string condition = ViewCondition(t, target);
+  return where.empty() ? condition : "(" + where + ") AND " + condition;
+}
+
 // Whether expr holds a subquery (not looking inside the subqueries).
 bool HasSubquery(const sqllang::Expr* expr) {
   bool found = false;
@@ -425,7 +435,7 @@ std::string UpdateFromSnapshot(const Target& target, const std::vector<int>& col
 std::string Update(Translator& t, const UpdateStatement& s, Compiled& out) {
   // WHERE CURRENT OF names a PL/SQL cursor: the PL/SQL code that runs it gives a ROWID instead.
   if (s.currentOf) throw DbError(3001);
-  Target target = ResolveTarget(t, *s.target, {"UPDATE"});
+  Target target = ResolveTarget(t, *s.target, {"UPDATE"}, true);
   Scope scope;
   scope.items.push_back(target.item);
   std::string sets;
@@ -462,8 +472,10 @@ std::string Update(Translator& t, const UpdateStatement& s, Compiled& out) {
     for (const CatalogColumn* column : columns) list += (list.empty() ? "" : ", ") + SqlName(column->name);
     sets += (sets.empty() ? "" : ", ") + ("(" + list + ") = " + SetFromQuery(t, set, columns, scope, newValue));
   }
-  const std::string where = numbered.empty() ? DmlWhere(t, s.where.get(), target, scope)
-                                             : SqlName(target.object.storage) + ".rowid = " + numberedAlias + ".ldb_rid";
+  if (target.viewCondition && !numbered.empty()) throw DbError(1732, static_cast<int>(s.target->span.begin));
+  const std::string where =
+      numbered.empty() ? WithViewCondition(t, target, s.where.get(), DmlWhere(t, s.where.get(), target, scope))
+                       : SqlName(target.object.storage) + ".rowid = " + numberedAlias + ".ldb_rid";
   const std::string returned = ReturnedValues(t, s.returning, target, out.returning);
   if (out.triggers) {
     TriggeredDmlPlan& plan = out.parts.emplace_back();
@@ -492,10 +504,10 @@ std::string Update(Translator& t, const UpdateStatement& s, Compiled& out) {
 
 std::string Delete(Translator& t, const DeleteStatement& s, Compiled& out) {
   if (s.currentOf) throw DbError(3001);
-  Target target = ResolveTarget(t, *s.target, {"DELETE"});
+  Target target = ResolveTarget(t, *s.target, {"DELETE"}, true);
   Scope scope;
   scope.items.push_back(target.item);
-  const std::string where = DmlWhere(t, s.where.get(), target, scope);
+  const std::string where = WithViewCondition(t, target, s.where.get(), DmlWhere(t, s.where.get(), target, scope));
   const std::string returned = ReturnedValues(t, s.returning, target, out.returning);
   if (out.triggers) {
     TriggeredDmlPlan& plan = out.parts.emplace_back();
@@ -516,7 +528,14 @@ bool TargetHasTriggers(Translator& t, const Statement& statement) {
   if (statement.type == StatementType::Merge) ref = As<sqllang::MergeStatement>(statement).target.get();
   if (!ref || ref->kind != TableRefKind::Table) return false;
   auto object = t.catalog().Lookup(t.session(), As<NamedTable>(*ref).name);
-  return object && t.catalog().HasTriggers(object->id);
+  if (!object) return false;
+  if (t.catalog().HasTriggers(object->id) || object->type != "VIEW") return t.catalog().HasTriggers(object->id);
+  // Through a simple view: its table's triggers.
+  try {
+    return t.catalog().HasTriggers(ResolveTarget(t, *ref, {}, true).object.id);
+  } catch (const ServerError&) {
+    return false;
+  }
 }
 
 // The source of a MERGE as a FROM item: its SQLite text and scope item.

@@ -209,6 +209,12 @@ std::vector<CatalogColumn> SchemaCatalog::Columns(int64_t objectId) const {
   return columns;
 }
 
+std::string SchemaCatalog::ViewRestriction(int64_t objectId) const {
+  SqliteStmt stmt(db_, "SELECT read_only FROM ldb_views WHERE object_id = ?1");
+  stmt.Bind(1, objectId);
+  return stmt.Step() ? stmt.Text(0) : std::string("N");
+}
+
 std::string SchemaCatalog::ViewText(int64_t objectId) const {
   CatalogQuery stmt = Query(CatalogLookup::ViewText);
   stmt.Bind(1, objectId);

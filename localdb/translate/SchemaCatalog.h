@@ -167,6 +167,8 @@ class SchemaCatalog {
   std::vector<CatalogColumn> Columns(int64_t objectId) const;
   // The Oracle text of a user view.
   std::string ViewText(int64_t objectId) const;
+  // "Y" for a view WITH READ ONLY, "C" WITH CHECK OPTION, else "N".
+  std::string ViewRestriction(int64_t objectId) const;
   // The columns of a table that take no NULL (NOT NULL and primary key constraints, enabled).
   std::set<std::string> NotNullColumns(int64_t tableId) const;
   bool HasTriggers(int64_t tableId) const;

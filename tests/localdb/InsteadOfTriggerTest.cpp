@@ -79,8 +79,9 @@ TEST_F(InsteadOfTriggerTest, FireOncePerRowInPlaceOfTheChange) {
       {"UPDATE staff_v SET department_name = 'X' WHERE 1 = 0", "0 [] 107 0"},
       {"INSERT INTO staff_v VALUES (1, 'a')", "ORA-947 [] 107 0"},
       {"UPDATE staff_v SET nosuch = 1", "ORA-904 [] 107 0"},
-      // A view without an INSTEAD OF trigger for the event stays what it was.
-      {"DELETE FROM names_v WHERE employee_id = 100", "ORA-1732 [] 107 0"},
+      // A view without an INSTEAD OF trigger for the event changes its table as a simple view
+      // does (here the table's foreign keys refuse).
+      {"DELETE FROM names_v WHERE employee_id = 100", "ORA-2292 [] 107 0"},
       {"UPDATE names_v SET last_name = 'Q' WHERE employee_id = 100", "1 [] 107 0"},
   };
   for (const Case& c : cases) {

@@ -404,6 +404,41 @@ TEST_F(OracleAnswersTest, UpdateSubqueriesSeeTheTableAsTheStatementFoundIt) {
   });
 }
 
+// INSERT, UPDATE and DELETE through a simple view change its table's rows that the view shows;
+// other views are refused.
+TEST_F(OracleAnswersTest, SimpleViewsChangeTheirTable) {
+  const std::string notLegal = "ORA-01732: data manipulation operation not legal on this view";
+  Expect({
+      {"CREATE TABLE vt (id NUMBER PRIMARY KEY, amt NUMBER, note VARCHAR2(10))", ""},
+      {"CREATE VIEW vt_v AS SELECT id, vt.amt FROM vt WHERE amt > 0", ""},
+      {"CREATE VIEW vt_c AS SELECT * FROM vt WHERE amt > 0 WITH CHECK OPTION", ""},
+      {"CREATE VIEW vt_r AS SELECT id, amt FROM vt WITH READ ONLY", ""},
+      {"CREATE VIEW vt_a AS SELECT id, amt * 2 dbl FROM vt", ""},
+      {"CREATE VIEW vt_g AS SELECT amt, COUNT(*) n FROM vt GROUP BY amt", ""},
+      {"INSERT INTO vt_v VALUES (1, 5)", ""},
+      {"INSERT INTO vt_v VALUES (2, -1)", ""},
+      {"INSERT INTO vt_v (id, amt) VALUES (3, 7)", ""},
+      {"UPDATE vt_v SET amt = amt + 1", ""},
+      {"SELECT id, amt FROM vt ORDER BY id", "1,6;2,-1;3,8"},
+      {"UPDATE vt_v SET note = 'x'", "ORA-00904: \"NOTE\": invalid identifier"},
+      {"DELETE FROM vt_v WHERE amt > 6", ""},
+      {"SELECT id FROM vt ORDER BY id", "1;2"},
+      {"DELETE FROM vt_v WHERE ROWNUM = 1", notLegal},
+      {"INSERT INTO vt_c VALUES (9, 1, 'a')", notLegal},
+      {"INSERT INTO vt_r VALUES (9, 1)", "ORA-42399: cannot perform a DML operation on a read-only view"},
+      {"UPDATE vt_a SET dbl = 1", notLegal},
+      {"DELETE FROM vt_g", notLegal},
+      {"SELECT view_name, read_only FROM user_views WHERE view_name LIKE 'VT\\_%' ESCAPE '\\' ORDER BY 1",
+       "VT_A,N;VT_C,N;VT_G,N;VT_R,Y;VT_V,N"},
+      {"DROP VIEW vt_v", ""},
+      {"DROP VIEW vt_c", ""},
+      {"DROP VIEW vt_r", ""},
+      {"DROP VIEW vt_a", ""},
+      {"DROP VIEW vt_g", ""},
+      {"DROP TABLE vt", ""},
+  });
+}
+
 // Rows made distinct sort by what they hold.
 TEST_F(OracleAnswersTest, DistinctRowsSortBySelectedExpressions) {
   const std::string notSelected = "ORA-01791: not a SELECTed expression";

@@ -146,8 +146,9 @@ TEST_F(TranslatorTest, DdlCreatesKeysSequencesAndCascades) {
   session_->Execute("CREATE VIEW child_v AS SELECT id FROM child_t WHERE id > 1");
   session_->Execute("CREATE SYNONYM kids FOR child_v");
   EXPECT_EQ(Rows(*session_, "SELECT id FROM kids ORDER BY id"), "3;5");
-  EXPECT_EQ(ErrorText(*session_, "DELETE FROM child_v"),
-            "ORA-01732: data manipulation operation not legal on this view");
+  // A simple view changes its table's rows that it shows, also through a synonym.
+  EXPECT_EQ(ErrorText(*session_, "DELETE FROM kids"), "no error");
+  EXPECT_EQ(Rows(*session_, "SELECT COUNT(*) FROM child_t WHERE id > 1"), "0");
   session_->Execute("DROP SYNONYM kids");
   session_->Execute("DROP VIEW child_v");
   session_->Execute("DROP TABLE child_t");
