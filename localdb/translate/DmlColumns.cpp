@@ -99,19 +99,14 @@ Target ResolveTarget(Translator& t, const TableRef& ref, const std::vector<std::
   if (view) {
     ThroughView(t, target, static_cast<int>(named.name.span.begin));
     t.UseTable(target.object.id);
-    target.item.qualifier = named.alias ? named.alias->name : named.name.name.name;
-    target.item.owner = target.object.owner;
-    target.item.sqlAlias = SqlName(target.object.storage);
-    target.item.objectId = target.object.id;
-    target.item.hasRowid = true;
-    return target;
+  } else {
+    target.item.columns = t.catalog().Columns(target.object.id);
   }
   target.item.qualifier = named.alias ? named.alias->name : named.name.name.name;
   target.item.owner = target.object.owner;
   target.item.sqlAlias = SqlName(target.object.storage);
   target.item.objectId = target.object.id;
   target.item.hasRowid = true;
-  target.item.columns = t.catalog().Columns(target.object.id);
   return target;
 }
 

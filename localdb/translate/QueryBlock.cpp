@@ -239,10 +239,8 @@ class QueryBlockTranslator {
       CheckGrouped({}, false);
     } else {
       Refusing refusing(t_);
-      std::vector<std::string> groups;
-      for (size_t i = 0; i < grouping->all.size(); ++i)
-        if (grouping->grouped[i]) groups.push_back(t_.Expr(*grouping->all[i], scope_).text);
-      for (size_t i = 0; i < groups.size(); ++i) select += (i ? ", " : " GROUP BY ") + groups[i];
+      const std::vector<std::string> groups = GroupTerms(*grouping);
+      select += GroupByClause(groups);
       // The grand total of ROLLUP or CUBE is one group even where nothing aggregates.
       if (groups.empty() && grouping != &plain && !Aggregates()) select += " GROUP BY NULL";
       if (!groups.empty() || Aggregates()) CheckGrouped(groups);
@@ -338,6 +336,20 @@ class QueryBlockTranslator {
 
   // In a grouped block the select list and HAVING read only groups: GROUP BY's expressions and
   // aggregates of the rows (ORA-00979, or ORA-00937 without GROUP BY).
+  // The expressions a grouping set groups by, as SQLite reads them.
+  std::vector<std::string> GroupTerms(const GroupingSet& grouping) {
+    std::vector<std::string> terms;
+    for (size_t i = 0; i < grouping.all.size(); ++i)
+      if (grouping.grouped[i]) terms.push_back(t_.Expr(*grouping.all[i], scope_).text);
+    return terms;
+  }
+
+  static std::string GroupByClause(const std::vector<std::string>& terms) {
+    std::string clause;
+    for (size_t i = 0; i < terms.size(); ++i) clause += (i ? ", " : " GROUP BY ") + terms[i];
+    return clause;
+  }
+
   // The aggregates inside the select list's aggregates.
   std::vector<const FunctionCallExpr*> InnerAggregates() const {
     std::vector<const FunctionCallExpr*> inner;
@@ -380,8 +392,7 @@ class QueryBlockTranslator {
     std::string groups;
     {
       Refusing refusing(t_);
-      for (size_t i = 0; i < grouping.all.size(); ++i)
-        if (grouping.grouped[i]) groups += (groups.empty() ? " GROUP BY " : ", ") + t_.Expr(*grouping.all[i], scope_).text;
+      groups = GroupByClause(GroupTerms(grouping));
       if (block_.having) groups += " HAVING " + t_.Expr(*block_.having, scope_).text;
     }
     for (size_t i = 0; i < inner.size(); ++i) {
@@ -705,12 +716,7 @@ class QueryBlockTranslator {
   // expression (ORA-01791 otherwise).
   void CheckDistinctOrder(const std::vector<OrderItem>& order) {
     for (const OrderItem& item : order) {
-      auto* literal = TryAs<LiteralExpr>(item.expr.get());
-      auto* ref = TryAs<ColumnRefExpr>(item.expr.get());
-      if (literal && literal->literal == LiteralKind::Number) continue;
-      if (ref && ref->parts.size() == 1 &&
-          std::find(scope_.labels.begin(), scope_.labels.end(), ref->parts[0].name) != scope_.labels.end())
-        continue;
+      if (NamedPosition(item, scope_.labels)) continue;
       const std::string sql = t_.Expr(*item.expr, scope_).text;
       if (std::none_of(scope_.labelValues.begin(), scope_.labelValues.end(),
                        [&](const Sql& selected) { return selected.text == sql; }))
@@ -742,16 +748,9 @@ std::string OrderedRows(const std::string& sql, const std::vector<ColumnDescript
   size_t next = 0;
   for (const OrderItem& item : order) {
     Sql term;
-    auto* literal = TryAs<LiteralExpr>(item.expr.get());
-    auto* ref = TryAs<ColumnRefExpr>(item.expr.get());
-    size_t position = 0;
-    if (literal && literal->literal == LiteralKind::Number) {
-      position = static_cast<size_t>(std::atoll(literal->value.c_str()));
-      if (position < 1 || position > columns.size()) throw DbError(1785, static_cast<int>(item.expr->span.begin));
-    } else if (ref && ref->parts.size() == 1 &&
-               std::find(labels.begin(), labels.end(), ref->parts[0].name) != labels.end()) {
-      position = static_cast<size_t>(std::find(labels.begin(), labels.end(), ref->parts[0].name) - labels.begin()) + 1;
-    }
+    const std::optional<size_t> named = NamedPosition(item, labels);
+    if (named && (*named < 1 || *named > columns.size())) throw DbError(1785, static_cast<int>(item.expr->span.begin));
+    const size_t position = named.value_or(0);
     if (position > 0) {
       term.text = "c" + std::to_string(position);
       term.type = columns[position - 1].type.type;
@@ -787,14 +786,8 @@ class GroupingSetsOrder {
       if (item.star) return;  // the columns a star gives are known only once translated: labels only
       labels_.push_back(Label(item, text));
     }
-    for (const OrderItem& item : order) {
-      auto* literal = TryAs<LiteralExpr>(item.expr.get());
-      auto* ref = TryAs<ColumnRefExpr>(item.expr.get());
-      if ((literal && literal->literal == LiteralKind::Number) ||
-          (ref && ref->parts.size() == 1 && std::find(labels_.begin(), labels_.end(), ref->parts[0].name) != labels_.end()))
-        continue;
-      hidden_.push_back(item.expr.get());
-    }
+    for (const OrderItem& item : order)
+      if (!NamedPosition(item, labels_)) hidden_.push_back(item.expr.get());
   }
   // The expressions each set's query computes for the ordering (none: order by labels as usual).
   const std::vector<const sqllang::Expr*>& Hidden() const { return hidden_; }

@@ -12,22 +12,26 @@ namespace localdb::translate {
 
 using namespace sqllang;
 
+std::optional<size_t> NamedPosition(const OrderItem& item, const std::vector<std::string>& labels) {
+  if (const auto* literal = TryAs<LiteralExpr>(item.expr.get()); literal && literal->literal == LiteralKind::Number)
+    return static_cast<size_t>(std::atoll(literal->value.c_str()));
+  if (const auto* ref = TryAs<ColumnRefExpr>(item.expr.get()); ref && ref->parts.size() == 1) {
+    auto label = std::find(labels.begin(), labels.end(), ref->parts[0].name);
+    if (label != labels.end()) return static_cast<size_t>(label - labels.begin()) + 1;
+  }
+  return std::nullopt;
+}
+
 std::string Translator::OrderItems(const std::vector<OrderItem>& items, const Scope& scope) {
   std::string text = "ORDER BY ";
   for (size_t i = 0; i < items.size(); ++i) {
     const OrderItem& item = items[i];
     std::string term;
     auto* literal = TryAs<LiteralExpr>(item.expr.get());
-    auto* ref = TryAs<ColumnRefExpr>(item.expr.get());
-    size_t position = 0;
-    if (literal && literal->literal == LiteralKind::Number) {
-      term = literal->value;
-      position = static_cast<size_t>(std::atoll(literal->value.c_str()));
-    } else if (ref && ref->parts.size() == 1 &&
-               std::find(scope.labels.begin(), scope.labels.end(), ref->parts[0].name) != scope.labels.end()) {
-      position = static_cast<size_t>(std::find(scope.labels.begin(), scope.labels.end(), ref->parts[0].name) -
-                                     scope.labels.begin() + 1);
-      term = std::to_string(position);
+    const std::optional<size_t> named = NamedPosition(item, scope.labels);
+    const size_t position = named.value_or(0);
+    if (named) {
+      term = literal ? literal->value : std::to_string(position);
     } else if (scope.items.empty() && !scope.labels.empty()) {
       throw DbError(1785, static_cast<int>(item.expr->span.begin));
     } else {

@@ -190,6 +190,10 @@ void VisitExpr(const sqllang::Expr* expr, const std::function<bool(const sqllang
 // that holds them all; mapped: the items as read from it.
 std::string ItemColumns(const Scope& scope, Scope& mapped, const std::string& alias);
 
+// The select-list position an ORDER BY item names by a number (as written, unchecked) or by a
+// label; none for any other expression.
+std::optional<size_t> NamedPosition(const sqllang::OrderItem& item, const std::vector<std::string>& labels);
+
 // The Oracle label of a select item written as text: upper case outside quotes, blanks removed.
 std::string ExpressionLabel(std::string_view source);
 // A SQLite string literal.
