@@ -6,16 +6,16 @@
 namespace sqllang::detail {
 namespace {
 
-// IDENTIFIED BY password: the case is kept (passwords are case-sensitive); quotes are removed.
+// IDENTIFIED BY password: the case is kept (passwords are case-sensitive); quotes are removed. A
+// password is an identifier: ORA-00972 beyond 30 bytes.
 std::string ParsePassword(TokenCursor& cur) {
   const Token& token = cur.Peek();
-  if (token.kind == TokenKind::QuotedIdentifier) {
-    cur.Take();
-    return std::string(token.text.substr(1, token.text.size() - 2));
-  }
-  if (token.kind != TokenKind::Word || token.reserved) cur.Fail(ora::kInvalidPassword);
+  std::string_view password = token.text;
+  if (token.kind == TokenKind::QuotedIdentifier) password = password.substr(1, password.size() - 2);
+  else if (token.kind != TokenKind::Word || token.reserved) cur.Fail(ora::kInvalidPassword);
+  if (password.size() > kMaxIdentifierBytes) cur.FailAt(ora::kIdentifierTooLong, token.begin);
   cur.Take();
-  return std::string(token.text);
+  return std::string(password);
 }
 
 bool IsStringToken(const Token& token) {

@@ -8,8 +8,6 @@
 namespace sqllang::detail {
 namespace {
 
-constexpr std::size_t kMaxIdentifierBytes = 30;
-
 int LexicalErrorCode(const Token& token) {
   switch (token.kind) {
     case TokenKind::UnterminatedString: return ora::kStringNotTerminated;

@@ -12,6 +12,9 @@
 
 namespace sqllang::detail {
 
+// The longest identifier (and password) in bytes.
+inline constexpr std::size_t kMaxIdentifierBytes = 30;
+
 class TokenCursor {
  public:
   explicit TokenCursor(std::string_view text);

@@ -40,7 +40,7 @@ void RequireObjectDdl(const Session& session, const translate::CatalogObject& ob
 
 void RequireReferences(const Session& session, std::string_view childOwner, const translate::CatalogObject& parent,
                        int offset) {
-  switch (CheckObjectAccess(session, childOwner, false, parent.owner, parent.type, parent.id, "REFERENCES")) {
+  switch (CheckObjectAccess(session.Connection(), Rights{childOwner, false}, parent.owner, parent.type, parent.id, "REFERENCES")) {
     case ObjectAccess::Allowed: return;
     case ObjectAccess::Denied: throw DbError(1031);
     case ObjectAccess::Hidden: throw DbError(942, offset);

@@ -7,6 +7,7 @@
 #include "localdb/ddl/PlsqlDdl.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
+#include "localdb/session/ObjectAccess.h"
 #include "localdb/session/Session.h"
 #include "localdb/translate/Translator.h"
 
@@ -217,7 +218,7 @@ CatalogObject TableOfIndex(SchemaCatalog& catalog, const CatalogObject& index) {
 void DropUser(Session& session, SchemaCatalog& catalog, const DropStatement& s) {
   const int offset = static_cast<int>(s.name.span.begin);
   const std::string& name = s.name.name.name;
-  if (!session.HasPrivilege("DROP USER")) throw DbError(1031);
+  if (!HoldsSystemPrivilege(session, "DROP USER")) throw DbError(1031);
   if (!SqliteStmt(catalog.Db(), "SELECT 1 FROM ldb_users WHERE username = ?1").Bind(1, name).Step())
     throw DbError(1918, {name}, offset);
   if (name == session.User() || name == "SYS" || name == "SYSTEM")

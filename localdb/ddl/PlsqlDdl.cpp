@@ -11,8 +11,10 @@
 #include "localdb/ddl/DdlPrivileges.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
+#include "localdb/session/ObjectAccess.h"
 #include "localdb/session/Session.h"
 #include "sqllang/AstPlsqlUnits.h"
+#include "sqllang/Lexer.h"
 #include "sqllang/Parser.h"
 
 namespace localdb::ddl {
@@ -304,12 +306,29 @@ std::vector<std::string> Words(std::string_view text) {
 
 namespace {
 
+// True for a trigger on database events (ON DATABASE before its body), which the engine does not
+// fire; unit is the text from the TRIGGER keyword on.
+bool OnDatabase(std::string_view unit) {
+  const std::vector<Token> tokens = Tokenize(unit);
+  for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+    const Token& token = tokens[i];
+    if (token.IsWord("BEGIN") || token.IsWord("DECLARE") || token.IsWord("CALL") || token.IsWord("COMPOUND")) break;
+    if (token.IsWord("ON") && tokens[i + 1].IsWord("DATABASE")) return true;
+  }
+  return false;
+}
+
 // A trigger on another schema's table, or in another schema, needs CREATE ANY TRIGGER; the table
-// must be visible to the creator.
-void RequireCreateUnit(Session& session, SchemaCatalog& catalog, const std::string& owner, const PlsqlUnitStatement& s) {
+// must be visible to the creator. One on database events needs ADMINISTER DATABASE TRIGGER too.
+void RequireCreateUnit(Session& session, SchemaCatalog& catalog, const std::string& owner, const PlsqlUnitStatement& s,
+                       std::string_view text) {
   const UnitPrivileges privileges = PrivilegesOf(s.kind);
   RequireCreate(session, owner, privileges.create, privileges.createAny);
-  if (s.kind != PlsqlKind::Trigger || !s.unit) return;
+  if (s.kind != PlsqlKind::Trigger) return;
+  if (!s.unit && OnDatabase(text.substr(std::min<size_t>(s.unitBegin, text.size()))) &&
+      !HoldsSystemPrivilege(session, "ADMINISTER DATABASE TRIGGER"))
+    throw DbError(1031);
+  if (!s.unit) return;
   const ObjectName& name = As<TriggerUnit>(*s.unit).table;
   if (const auto table = catalog.Lookup(session, name); table && table->owner != owner)
     RequireObjectDdl(session, *table, "", privileges.createAny, DbError(942, static_cast<int>(name.span.begin)));
@@ -321,7 +340,7 @@ bool CreatePlsqlUnit(Session& session, SchemaCatalog& catalog, const PlsqlUnitSt
   if (!s.name) throw DbError(900);
   const UnitKind kind = KindOf(s.kind);
   const std::string owner = SchemaCatalog::OwnerFor(session, *s.name);
-  RequireCreateUnit(session, catalog, owner, s);
+  RequireCreateUnit(session, catalog, owner, s, text);
   if (auto existing = catalog.Find(owner, s.name->name.name, kind.ns)) {
     if (!s.orReplace || existing->type != kind.type) throw DbError(955);
     RemovePlsqlUnit(catalog, existing->id);

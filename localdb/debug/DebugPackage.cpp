@@ -7,6 +7,7 @@
 #include "localdb/debug/TargetAgent.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/plsql/FrameAccess.h"
+#include "localdb/session/ObjectAccess.h"
 
 namespace localdb::debug {
 
@@ -95,7 +96,7 @@ bool DebugPackage::Assign(const std::string& member, const Datum& value, plsql::
 }
 
 Datum DebugPackage::Initialize(const NativeCall& call) {
-  if (!session_.HasPrivilege("DEBUG CONNECT SESSION")) throw DbError(1031);
+  if (!HoldsSystemPrivilege(session_, "DEBUG CONNECT SESSION")) throw DbError(1031);
   Datum wanted = call.Value(0, "DEBUG_SESSION_ID");
   std::string id = wanted.IsText() ? wanted.AsText() : std::string();
   EndTarget();

@@ -9,6 +9,7 @@
 #include "localdb/engine/DbError.h"
 #include "localdb/plsql/FrameAccess.h"
 #include "localdb/plsql/StoredUnit.h"
+#include "localdb/session/ObjectAccess.h"
 
 namespace localdb::debug {
 
@@ -50,8 +51,8 @@ Datum BreakpointRecord(const Breakpoint& b) {
 void DebugPackage::AttachSession(const NativeCall& call) {
   std::shared_ptr<DebugLink> link = directory_->Find(TextOf(call.Value(0, "DEBUG_SESSION_ID")));
   const bool allowed = link && link != target_ &&
-                       ((session_.User() == link->TargetUser() && session_.HasPrivilege("DEBUG CONNECT SESSION")) ||
-                        session_.HasPrivilege("DEBUG ANY PROCEDURE"));
+                       ((session_.RightsUser() == link->TargetUser() && HoldsSystemPrivilege(session_, "DEBUG CONNECT SESSION")) ||
+                        HoldsSystemPrivilege(session_, "DEBUG ANY PROCEDURE"));
   if (!allowed) throw DbError(1031);
   DetachSession();
   if (!link->Attach(this)) throw DbError(1031);
@@ -95,7 +96,7 @@ bool DebugPackage::ProgramExists(ProgramId& program, int fuzzy, int& code) {
   }
   code = result::kBadHandle;
   if (program.owner.empty()) program.owner = session_.CurrentSchema();
-  if (program.owner != Attached().TargetUser() && !session_.HasPrivilege("DEBUG ANY PROCEDURE")) return false;
+  if (program.owner != Attached().TargetUser() && !HoldsSystemPrivilege(session_, "DEBUG ANY PROCEDURE")) return false;
   std::optional<plsql::StoredRef> ref = plsql::FindStoredUnit(session_.Connection(), program.owner, program.name, program.ns);
   if (!ref) return false;
   std::unique_ptr<plsql::LoadedUnit> unit;

@@ -407,11 +407,12 @@ Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, co
   if (depth_ >= 1000) throw PlsqlError(6500);
   ++depth_;
   const std::string_view callerText = text_;
-  // A stored unit runs with its owner's rights until it returns (or fails).
+  // A stored unit runs with its owner's rights until it returns (or fails); an invoker-rights one
+  // with the rights in force here.
   std::optional<Session::DefinerRights> rights;
   if (unit) {
     text_ = unit->text;
-    rights.emplace(session_, unit->ref.owner);
+    if (!unit->invokerRights) rights.emplace(session_, unit->ref.owner);
   }
   // A local subprogram of a method sees SELF's attributes as the method does.
   stack_.push_back(Frame{unit ? unit->qualified : stack_.back().unit, sub.body->line, &scope,

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/OwnerNames.h"
 #include "localdb/session/Session.h"
 
 namespace localdb::plsql {
@@ -239,7 +240,10 @@ TypePtr Interpreter::PackageType(const std::vector<Identifier>& name) {
   if (name.size() < 2) return nullptr;
   LoadedUnit* unit = nullptr;
   std::string member;
-  if (!names_.Resolve(name, unit, member) || member.empty()) return nullptr;
+  {
+    const OwnerNames names(session_, stack_);
+    if (!names_.Resolve(name, unit, member) || member.empty()) return nullptr;
+  }
   Initialise(*unit);
   auto it = unit->scope.types.find(member);
   return it == unit->scope.types.end() ? nullptr : it->second;

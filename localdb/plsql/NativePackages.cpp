@@ -11,6 +11,7 @@
 #include "localdb/plsql/Interpreter.h"
 #include "localdb/plsql/PlsqlError.h"
 #include "localdb/plsql/UtlRaw.h"
+#include "localdb/session/ObjectAccess.h"
 #include "localdb/session/Session.h"
 
 namespace localdb::plsql {
@@ -91,7 +92,7 @@ bool Warning(Session& session, std::string_view routine, BoundCall& call, Datum&
   if (setting.empty()) setting = "DISABLE:ALL";
   auto checkScope = [&](const Datum& scope) {
     const std::string s = Upper(Text(scope));
-    if (s == "SYSTEM" && !session.HasPrivilege("ALTER SYSTEM")) throw PlsqlError(1031);
+    if (s == "SYSTEM" && !HoldsSystemPrivilege(session, "ALTER SYSTEM")) throw PlsqlError(1031);
     if (s != "SESSION" && s != "SYSTEM") throw PlsqlError(20000, "ORU-10018: invalid scope " + Text(scope));
   };
   if (routine == "ADD_WARNING_SETTING_CAT") {

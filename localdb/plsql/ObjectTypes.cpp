@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/OwnerNames.h"
 #include "localdb/plsql/SessionUnits.h"
 #include "localdb/session/Session.h"
 
@@ -27,6 +28,7 @@ int FieldIndex(const TypeInfo& type, const std::string& name) {
 
 TypePtr Interpreter::SchemaType(const std::vector<Identifier>& name) {
   if (name.empty() || name.size() > 2) return nullptr;
+  const OwnerNames names(session_, stack_);
   // A name resolves in the current schema with the rights in force: both belong to the key.
   std::string key = session_.CurrentSchema() + "/" + session_.Definer() + ":";
   for (const Identifier& part : name) key += part.name + ".";

@@ -57,6 +57,7 @@ std::shared_ptr<LoadedUnit> SessionUnits::Load(Session& session, const StoredRef
     } else if (bodyRef) {
       unit->body = LoadStoredUnit(session.Connection(), *bodyRef);
       unit->body->scope.parent = &unit->scope;
+      unit->body->invokerRights = unit->invokerRights;
     }
   }
   units_[key] = unit;

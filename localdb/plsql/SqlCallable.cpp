@@ -67,6 +67,9 @@ void Result(sqlite3_context* context, const Value& v) {
   sqlite3_result_null(context);
 }
 
+// ldb_call(owner, unit, member, rights, arguments...): where the arguments begin.
+constexpr int kFirstArgument = 4;
+
 // The call as a block assigning the function's result to a bind: the interpreter's own name
 // resolution, argument conversion and error stack apply.
 Value RunCall(Session& session, int argc, sqlite3_value** argv) {
@@ -77,18 +80,20 @@ Value RunCall(Session& session, int argc, sqlite3_value** argv) {
   if (member.IsText()) text += "." + Quoted(member.AsText());
   BindValues binds;
   binds[NormalizeBindName(":ldb_result")] = Value::Null();
-  for (int i = 3; i < argc; ++i) {
-    const std::string bind = ":ldb_" + std::to_string(i - 2);
-    text += (i == 3 ? "(" : ", ") + bind;
+  for (int i = kFirstArgument; i < argc; ++i) {
+    const std::string bind = ":ldb_" + std::to_string(i - kFirstArgument + 1);
+    text += (i == kFirstArgument ? "(" : ", ") + bind;
     binds[NormalizeBindName(bind)] = ArgumentValue(argv[i]);
   }
-  text += std::string(argc > 3 ? ")" : "") + "; END;";
+  text += std::string(argc > kFirstArgument ? ")" : "") + "; END;";
   std::unique_ptr<sqllang::Statement> parsed = sqllang::Parse(text);
   const auto& unit = sqllang::As<sqllang::PlsqlUnitStatement>(*parsed);
   if (!unit.unit || !unit.errors.empty()) throw DbError(6550, ora::PlsText(103, {"invalid call"}));
-  // The translator checked the caller's right to call the function; the call itself runs with
-  // the owner's, which covers its own unit (a view of the owner may call it for any reader).
-  Session::DefinerRights rights(session, ArgumentValue(argv[0]).AsText());
+  // The call is made with the rights the statement was compiled with, which the translator found
+  // allowed to call it: a view's owner's for a call in the view, whoever reads it. A definer-rights
+  // function then runs with its owner's rights, an invoker-rights one with these.
+  std::optional<Session::DefinerRights> rights;
+  if (const Value compiledWith = ArgumentValue(argv[3]); compiledWith.IsText()) rights.emplace(session, compiledWith.AsText());
   SessionSqlRunner runner(session);
   Interpreter interpreter(session, runner, text, binds);
   interpreter.RunAnonymous(sqllang::plsql::As<sqllang::plsql::AnonymousBlockUnit>(*unit.unit).block);
@@ -97,7 +102,8 @@ Value RunCall(Session& session, int argc, sqlite3_value** argv) {
 
 void CallFromSql(sqlite3_context* context, int argc, sqlite3_value** argv) {
   try {
-    if (argc < 3 || sqlite3_value_type(argv[0]) != SQLITE_TEXT || sqlite3_value_type(argv[1]) != SQLITE_TEXT)
+    if (argc < kFirstArgument || sqlite3_value_type(argv[0]) != SQLITE_TEXT ||
+        sqlite3_value_type(argv[1]) != SQLITE_TEXT)
       throw DbError(909);
     Result(context, RunCall(*static_cast<Session*>(sqlite3_user_data(context)), argc, argv));
   } catch (const std::bad_alloc&) {

@@ -1,7 +1,8 @@
 #pragma once
 // Stored functions called from SQL. The translator resolves a function name to a stored function
-// (ResolveStoredFunction) and calls ldb_call(owner, unit, member, args...), which runs the function
-// in a PL/SQL interpreter on the session and answers its result.
+// (ResolveStoredFunction) and calls ldb_call(owner, unit, member, rights, args...), which runs the
+// function in a PL/SQL interpreter on the session and answers its result; rights names the owner
+// whose rights the calling statement was compiled with (NULL: the session's own).
 #include <optional>
 #include <string>
 #include <vector>

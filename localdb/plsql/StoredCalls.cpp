@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/OwnerNames.h"
 #include "localdb/plsql/SessionUnits.h"
 #include "localdb/session/Session.h"
 
@@ -12,10 +13,12 @@ using namespace sqllang::plsql;
 
 namespace {
 
-// Runs f with text_, the frame stack and the owner's rights set up for code of unit.
+// Runs f with text_, the frame stack and the rights set up for code of unit: its owner's, or for
+// an invoker-rights unit those in force.
 template <typename F>
 void InUnit(Session& session, std::string_view& text, CallStack& stack, LoadedUnit& unit, uint32_t line, F&& f) {
-  Session::DefinerRights rights(session, unit.ref.owner);
+  std::optional<Session::DefinerRights> rights;
+  if (!unit.invokerRights) rights.emplace(session, unit.ref.owner);
   const std::string_view saved = text;
   text = unit.text;
   stack.push_back(Frame{unit.qualified, line, &unit.scope, &unit});
@@ -43,7 +46,12 @@ Variable* Interpreter::PackageVariable(const std::vector<Identifier>& parts, siz
     std::vector<Identifier> name(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(n));
     LoadedUnit* unit = nullptr;
     std::string member;
-    if (!names_.Resolve(name, unit, member) || member.empty()) continue;
+    bool found = false;
+    {
+      const OwnerNames names(session_, stack_);
+      found = names_.Resolve(name, unit, member) && !member.empty();
+    }
+    if (!found) continue;
     Initialise(*unit);
     Variable* v = unit->scope.FindHere(member);
     if (!v) throw PlsqlError(6550, ora::PlsText(302, {member}));
@@ -73,7 +81,10 @@ void Interpreter::Initialise(LoadedUnit& package) {
 bool Interpreter::CallStored(const std::vector<Identifier>& name, const std::vector<Argument>& args, Datum& result) {
   LoadedUnit* unit = nullptr;
   std::string member;
-  if (!names_.ResolveCall(name, unit, member)) return false;
+  {
+    const OwnerNames names(session_, stack_);
+    if (!names_.ResolveCall(name, unit, member)) return false;
+  }
   if (member.empty()) {
     const SubprogramDecl& sub = As<SubprogramUnit>(*unit->unit).subprogram;
     result = CallSubprogram(sub, &unit->scope, args, unit);

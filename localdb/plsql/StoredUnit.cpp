@@ -10,6 +10,20 @@
 
 namespace localdb::plsql {
 
+namespace {
+
+// The AUTHID clause of a unit's specification; DEFINER when it has none (or cannot have one).
+sqllang::plsql::AuthId DeclaredAuthId(const sqllang::plsql::Unit& unit) {
+  using namespace sqllang::plsql;
+  std::optional<AuthId> declared;
+  if (const auto* subprogram = dynamic_cast<const SubprogramUnit*>(&unit)) declared = subprogram->subprogram.heading.authId;
+  else if (const auto* package = dynamic_cast<const PackageUnit*>(&unit)) declared = package->authId;
+  else if (const auto* type = dynamic_cast<const TypeUnit*>(&unit)) declared = type->authId;
+  return declared.value_or(AuthId::Definer);
+}
+
+}  // namespace
+
 std::string UnitVersionSql(const std::string& alias) {
   // Ids are reused and DDL times have whole seconds: the source's size tells quick edits apart.
   return alias + ".object_id || '/' || " + alias + ".last_ddl_time || '/' || (SELECT count(*) || '/' || "
@@ -67,6 +81,7 @@ std::unique_ptr<LoadedUnit> LoadStoredUnit(sqlite3* db, const StoredRef& ref) {
   if (!statement || !statement->errors.empty() || !statement->unit)
     throw PlsqlError(6550, ora::PlsText(905, {unit->qualified}));
   unit->unit = statement->unit.get();
+  unit->invokerRights = DeclaredAuthId(*unit->unit) == sqllang::plsql::AuthId::CurrentUser;
   return unit;
 }
 

@@ -42,6 +42,9 @@ struct LoadedUnit {
   TypePtr schemaType;                // a TYPE: the type its specification makes, once built
   bool bodyInvalid = false;          // a TYPE whose body does not compile: only its methods fail
   bool initialised = false;
+  // AUTHID CURRENT_USER (a package's or type's body has its specification's): the code runs with
+  // the rights in force where it is called, not with its owner's.
+  bool invokerRights = false;
 
   // True when the package has variables or cursors of its own (its state).
   bool HasState() const;

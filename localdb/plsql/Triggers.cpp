@@ -174,6 +174,7 @@ void TableTriggers::Firing(const Trigger& trigger, Run&& run) {
   } leave{units.firingDepth};
   try {
     Session::DefinerRights rights(session_, trigger.owner);
+    Session::TriggerBody body(session_);
     run();
   } catch (const ServerError& e) {
     throw DbError(e.Code(), e.Message() + "\n" + ora::ErrorText(4088, {qualified}));

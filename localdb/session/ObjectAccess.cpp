@@ -4,6 +4,7 @@
 
 #include "localdb/engine/Sqlite.h"
 #include "localdb/session/Session.h"
+#include "localdb/storage/Accounts.h"
 
 namespace localdb {
 
@@ -30,25 +31,27 @@ AnyPrivileges AnyPrivilegesFor(std::string_view owner, std::string_view type, st
 
 }  // namespace
 
+Rights RightsInForce(const Session& session) { return {session.RightsUser(), session.RolesEnabled()}; }
+
 ObjectAccess CheckObjectAccess(const Session& session, std::string_view owner, std::string_view type,
                                int64_t objectId, std::string_view privilege) {
-  return CheckObjectAccess(session, session.RightsUser(), session.RolesEnabled(), owner, type, objectId, privilege);
+  return CheckObjectAccess(session.Connection(), RightsInForce(session), owner, type, objectId, privilege);
 }
 
-ObjectAccess CheckObjectAccess(const Session& session, std::string_view user, bool withRoles, std::string_view owner,
-                               std::string_view type, int64_t objectId, std::string_view privilege) {
-  if (owner == user || user == "SYS") return ObjectAccess::Allowed;
+ObjectAccess CheckObjectAccess(sqlite3* db, const Rights& rights, std::string_view owner, std::string_view type,
+                               int64_t objectId, std::string_view privilege) {
+  if (owner == rights.user || rights.user == "SYS") return ObjectAccess::Allowed;
   // The holders: the user, PUBLIC and, with roles enabled, the roles reachable from them.
   // Answers whether the needed privilege is granted (NULL: nothing at all is granted on the
   // object) and whether the giving ANY privilege (1) or another of its kind (0) is held.
-  SqliteStmt query(session.Connection(), R"sql(
+  SqliteStmt query(db, R"sql(
     WITH RECURSIVE g(grantee) AS (
       SELECT ?1 UNION SELECT 'PUBLIC'
       UNION SELECT r.granted_role FROM ldb_role_privs r JOIN g ON r.grantee = g.grantee WHERE ?2)
     SELECT (SELECT max(p.privilege = ?4) FROM ldb_tab_privs p WHERE p.object_id = ?3 AND p.grantee IN g),
            (SELECT max(s.privilege IS ?5) FROM ldb_sys_privs s
             WHERE s.privilege IN (?6, ?7, ?8, ?9) AND s.grantee IN g))sql");
-  query.Bind(1, user).Bind(2, int64_t{withRoles}).Bind(3, objectId).Bind(4, privilege);
+  query.Bind(1, rights.user).Bind(2, int64_t{rights.withRoles}).Bind(3, objectId).Bind(4, privilege);
   const AnyPrivileges any = AnyPrivilegesFor(owner, type, privilege);
   query.Bind(5, any.giving);
   for (int i = 0; i < 4; ++i) query.Bind(6 + i, any.kind[static_cast<size_t>(i)]);
@@ -57,13 +60,16 @@ ObjectAccess CheckObjectAccess(const Session& session, std::string_view user, bo
   return query.IsNull(0) && query.IsNull(1) ? ObjectAccess::Hidden : ObjectAccess::Denied;
 }
 
-bool HoldsSystemPrivilege(const Session& session, std::string_view privilege) {
-  if (session.RolesEnabled()) return session.HasPrivilege(privilege);
-  if (session.RightsUser() == "SYS") return true;
-  SqliteStmt query(session.Connection(),
-                   "SELECT 1 FROM ldb_sys_privs WHERE grantee IN (?1, 'PUBLIC') AND privilege = ?2");
-  query.Bind(1, session.RightsUser()).Bind(2, privilege);
+bool HoldsSystemPrivilege(sqlite3* db, const Rights& rights, std::string_view privilege) {
+  if (rights.user == "SYS") return true;
+  if (rights.withRoles) return HasSystemPrivilege(db, rights.user, privilege);
+  SqliteStmt query(db, "SELECT 1 FROM ldb_sys_privs WHERE grantee IN (?1, 'PUBLIC') AND privilege = ?2");
+  query.Bind(1, rights.user).Bind(2, privilege);
   return query.Step();
+}
+
+bool HoldsSystemPrivilege(const Session& session, std::string_view privilege) {
+  return HoldsSystemPrivilege(session.Connection(), RightsInForce(session), privilege);
 }
 
 }  // namespace localdb

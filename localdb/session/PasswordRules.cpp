@@ -63,7 +63,7 @@ void VerifyNewPassword(Session& session, std::string_view profile, std::string_v
 
 void ChangeAccountPassword(Session& session, std::string_view user, std::string_view password,
                            const std::optional<std::string_view>& oldPassword) {
-  if (password.empty()) throw DbError(988);
+  if (password.empty() || password.size() > kMaxPasswordBytes) throw DbError(988);
   sqlite3* db = session.Connection();
   const DateTime now = session.Now();
   CheckPasswordReuse(db, user, password, now);

@@ -34,7 +34,7 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
   facts.sessionUser = logon_.sessionUser;
   facts.currentSchema = currentSchema_;
   facts.dbName = facts.serviceName = facts.instanceName = service_;
-  facts.isDba = logon_.mode == ConnectMode::SysDba || HasPrivilege("SELECT ANY DICTIONARY");
+  facts.isDba = logon_.mode == ConnectMode::SysDba || HasSystemPrivilege(Connection(), logon_.sessionUser, "SELECT ANY DICTIONARY");
   functions_.clock.SetSource(clock_);
   RegisterOracleFunctions(connection_->Handle(), functions_);
   RegisterSessionViewFunctions(connection_->Handle(), *this);
@@ -161,6 +161,7 @@ ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds
       }
     }
     case TransactionRole::Ddl: {
+      RefuseInTrigger("COMMIT");
       Commit();
       BeginTransaction();
       try {
@@ -253,7 +254,12 @@ void Session::SetClientInfo(std::string clientInfo) { functions_.facts.clientInf
 
 bool Session::InTransaction() const { return SqliteTransactionOpen() && !provisional_; }
 
+void Session::RefuseInTrigger(const char* what) const {
+  if (triggerDepth_ > 0) throw DbError(4092, {what});
+}
+
 void Session::Commit() {
+  RefuseInTrigger("COMMIT");
   if (compiler_ && InTransaction()) {
     try {
       compiler_->BeforeCommit(*this);
@@ -270,6 +276,7 @@ void Session::Commit() {
 }
 
 void Session::Rollback() {
+  RefuseInTrigger("ROLLBACK");
   savepoints_.clear();
   statementLevels_ = 0;
   provisional_ = transactionSet_ = readOnly_ = false;
@@ -290,6 +297,7 @@ void Session::Savepoint(const std::string& name) {
 }
 
 void Session::RollbackToSavepoint(const std::string& name) {
+  RefuseInTrigger("ROLLBACK");
   auto it = std::find_if(savepoints_.begin(), savepoints_.end(), [&](const auto& s) { return s.first == name; });
   if (!InTransaction() || it == savepoints_.end())
     throw DbError(1086, {name});
@@ -348,9 +356,5 @@ Session::DefinerRights::~DefinerRights() {
   session_.definer_ = definer_;
 }
 
-bool Session::HasPrivilege(std::string_view privilege) const {
-  if (logon_.mode == ConnectMode::SysDba) return true;
-  return HasSystemPrivilege(Connection(), logon_.sessionUser, privilege);
-}
 
 }  // namespace localdb

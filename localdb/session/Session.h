@@ -139,10 +139,9 @@ class Session {
   const std::string& CurrentSchema() const { return currentSchema_; }
   // ORA-01435 when no such user exists.
   void SetCurrentSchema(const std::string& schema);
-  // System privilege of the session (everything under SYSDBA).
-  bool HasPrivilege(std::string_view privilege) const;
-  // Whose object privileges apply to what is compiled and run now: the session user's, with its
-  // roles; inside stored PL/SQL and a view, their owner's (granted to it directly or to PUBLIC).
+  // Whose privileges apply to what is compiled and run now (RightsInForce in ObjectAccess.h): the
+  // session user's, with its roles; inside definer-rights code and a view, their owner's (granted
+  // to it directly or to PUBLIC).
   const std::string& RightsUser() const { return definer_.empty() ? logon_.sessionUser : definer_; }
   bool RolesEnabled() const { return definer_.empty(); }
   // The owner whose rights apply; empty under the session's own.
@@ -170,6 +169,18 @@ class Session {
     ~ChangingRows();
     ChangingRows(const ChangingRows&) = delete;
     ChangingRows& operator=(const ChangingRows&) = delete;
+
+   private:
+    Session& session_;
+  };
+  // Until the end of its scope, a trigger's body runs: it may not end the transaction of the
+  // statement that fired it, so COMMIT, ROLLBACK and DDL (which commits) fail with ORA-04092.
+  class TriggerBody {
+   public:
+    explicit TriggerBody(Session& session) : session_(session) { ++session_.triggerDepth_; }
+    ~TriggerBody() { --session_.triggerDepth_; }
+    TriggerBody(const TriggerBody&) = delete;
+    TriggerBody& operator=(const TriggerBody&) = delete;
 
    private:
     Session& session_;
@@ -228,6 +239,8 @@ class Session {
 
   template <typename F>
   auto InStatementSavepoint(F&& body);
+  // ORA-04092 for what (COMMIT, ROLLBACK) while a trigger's body runs.
+  void RefuseInTrigger(const char* what) const;
   [[noreturn]] static void ThrowBroken();
   bool SqliteTransactionOpen() const;
   void EndProvisionalTransaction();
@@ -265,6 +278,7 @@ class Session {
   // work since then.
   int statementDepth_ = 0;
   int recursiveSql_ = 0;  // see RecursiveSql
+  int triggerDepth_ = 0;  // see TriggerBody
   int statementLevels_ = 0;
   int64_t transactions_ = 0;  // transactions begun so far: the sequence of the transaction id
   // The open SQLite transaction only wraps a PL/SQL block that has changed nothing so far: the

@@ -21,7 +21,8 @@ namespace {
 // 5: the system privileges that decide DDL on other schemas' triggers, types, procedures and
 //    comments, held by the DBA role.
 // 6: the dependencies of PL/SQL units (ldb_dependencies, ALL_DEPENDENCIES).
-constexpr int kFormatVersion = 6;
+// 7: ADMINISTER DATABASE TRIGGER, held by the DBA role.
+constexpr int kFormatVersion = 7;
 
 // Names are stored as Oracle stores them (upper case unless created quoted). Object ids are
 // shared by all object kinds, as OBJECT_ID in the dictionary.
@@ -166,7 +167,7 @@ CREATE INDEX ldb_tab_privs_object ON ldb_tab_privs(object_id);
 )sql";
 
 const std::vector<std::string_view> kSystemPrivileges = {
-    "ALTER ANY PROCEDURE",    "ALTER ANY TRIGGER",     "ALTER ANY TYPE",         "COMMENT ANY TABLE",
+    "ADMINISTER DATABASE TRIGGER", "ALTER ANY PROCEDURE", "ALTER ANY TRIGGER",     "ALTER ANY TYPE",         "COMMENT ANY TABLE",
     "CREATE ANY TYPE",        "DROP ANY TRIGGER",      "DROP ANY TYPE",
     "ALTER ANY TABLE",        "ALTER PROFILE",         "ALTER SESSION",         "ALTER SYSTEM",           "ALTER USER",
     "CREATE ANY INDEX",       "CREATE ANY PROCEDURE",  "CREATE ANY SEQUENCE",    "CREATE ANY SYNONYM",

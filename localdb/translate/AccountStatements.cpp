@@ -7,6 +7,7 @@
 
 #include "localdb/engine/ActionStatement.h"
 #include "localdb/engine/DbError.h"
+#include "localdb/session/ObjectAccess.h"
 #include "localdb/session/PasswordRules.h"
 #include "localdb/session/Session.h"
 #include "localdb/storage/Accounts.h"
@@ -74,7 +75,7 @@ std::unique_ptr<PreparedStatement> CompileAlterUser(const sqllang::UserStatement
   const std::string user = statement.name.name;
   const UserClauses clauses = ClausesOf(statement);
   return Command(StatementKind::Alter, [user, clauses](Session& session) {
-    const bool ownPassword = user == session.LoginUser() && clauses.password && clauses.attributes.empty() &&
+    const bool ownPassword = user == session.RightsUser() && clauses.password && clauses.attributes.empty() &&
                              !clauses.expire && !clauses.lock;
     if (!ownPassword) RequirePrivilege(session, "ALTER USER");
     if (!FindUser(session.Connection(), user)) throw DbError(1918, {user});
@@ -145,7 +146,7 @@ std::unique_ptr<PreparedStatement> CompileDropProfile(const sqllang::DropProfile
 }  // namespace
 
 void RequirePrivilege(Session& session, std::string_view privilege) {
-  if (!session.HasPrivilege(privilege)) throw DbError(1031);
+  if (!HoldsSystemPrivilege(session, privilege)) throw DbError(1031);
 }
 
 std::unique_ptr<PreparedStatement> CompileAccountStatement(const sqllang::Statement& statement) {

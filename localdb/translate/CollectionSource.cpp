@@ -47,7 +47,8 @@ std::string Translator::CollectionSource(const CollectionTable& rows, const Scop
     } else if (auto constructed = schemaTypes_.Rows(name)) {
       if (!shape) shape = constructed;
       // The constructor runs as PL/SQL does it, through the call of a stored unit.
-      value = "ldb_call(" + SqlString(constructed->owner) + ", " + SqlString(constructed->name) + ", NULL";
+      value = "ldb_call(" + SqlString(constructed->owner) + ", " + SqlString(constructed->name) + ", NULL, " +
+              RightsArgument();
       for (const Argument& argument : call->args) {
         if (argument.name) throw DbError(907, static_cast<int>(call->span.begin));
         value += ", " + Expr(*argument.value, scope).text;

@@ -124,7 +124,13 @@ void DescribeWidth(const std::string& name, const FunctionCallExpr& call, const 
 
 }  // namespace
 
-// A call of a stored function: ldb_call('OWNER', 'UNIT', 'MEMBER' or NULL, args...).
+std::string Translator::RightsArgument() const {
+  return session_.Definer().empty() ? std::string("NULL") : SqlString(session_.Definer());
+}
+
+// A call of a stored function: ldb_call('OWNER', 'UNIT', 'MEMBER' or NULL, rights, args...), rights
+// being the owner whose rights the statement is compiled with (a view's or a stored unit's code),
+// NULL under the session's own.
 std::optional<Sql> Translator::StoredFunction(const FunctionCallExpr& call, const Scope& scope) {
   if (call.star || call.distinct || call.over) return std::nullopt;
   auto function = plsql::ResolveStoredFunction(session_, Parts(call.name));
@@ -135,7 +141,7 @@ std::optional<Sql> Translator::StoredFunction(const FunctionCallExpr& call, cons
     throw DbError(3001, static_cast<int>(call.span.begin));
   Sql result;
   result.text = "ldb_call(" + SqlString(function->owner) + ", " + SqlString(function->unit) + ", " +
-                (function->member.empty() ? std::string("NULL") : SqlString(function->member));
+                (function->member.empty() ? std::string("NULL") : SqlString(function->member)) + ", " + RightsArgument();
   for (const Argument& argument : call.args) {
     if (argument.name) throw DbError(907, static_cast<int>(call.span.begin));
     result.text += ", " + Expr(*argument.value, scope).text;

@@ -5,6 +5,7 @@
 #include "localdb/engine/ActionStatement.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
+#include "localdb/session/ObjectAccess.h"
 #include "localdb/session/Session.h"
 #include "localdb/storage/Accounts.h"
 #include "localdb/storage/Catalog.h"
@@ -104,7 +105,8 @@ int64_t GrantableObject(Session& session, const NamedObject& named, const std::v
                         "AND namespace = 1 AND object_type <> 'SYNONYM'");
   object.Bind(1, named.owner.empty() ? session.CurrentSchema() : named.owner).Bind(2, named.name);
   if (!object.Step()) throw DbError(942, named.offset);
-  if (object.Text(1) != session.User() && !session.HasPrivilege("GRANT ANY OBJECT PRIVILEGE")) throw DbError(1031);
+  if (object.Text(1) != session.RightsUser() && !HoldsSystemPrivilege(session, "GRANT ANY OBJECT PRIVILEGE"))
+    throw DbError(1031);
   RequireGrantees(db, grantees);
   return object.Integer(0);
 }
@@ -112,16 +114,27 @@ int64_t GrantableObject(Session& session, const NamedObject& named, const std::v
 std::unique_ptr<PreparedStatement> CompileObjectGrant(const sqllang::GrantStatement& statement) {
   const std::vector<std::string> granted = ObjectPrivileges(statement);
   if (statement.withAdminOption) throw DbError(922, Offset(statement.optionSpan));
-  return Command([granted, named = ObjectOf(*statement.on), grantees = GranteesOf(statement),
+  const std::vector<std::string> names = NamesOf(statement);
+  const bool all = std::find_if(names.begin(), names.end(), [](const std::string& name) {
+                     return name == "ALL" || name == "ALL PRIVILEGES";
+                   }) != names.end();
+  return Command([granted, all, named = ObjectOf(*statement.on), grantees = GranteesOf(statement),
                   grantable = statement.withGrantOption](Session& session) {
     const int64_t id = GrantableObject(session, named, grantees);
+    // A foreign key counts only REFERENCES granted to its table's owner directly (or to PUBLIC):
+    // naming it for a role is refused, ALL gives a role the other privileges.
+    auto toRole = [&](const std::string& grantee) { return !FindUser(session.Connection(), grantee); };
+    const bool references = std::find(granted.begin(), granted.end(), "REFERENCES") != granted.end();
+    if (references && !all && std::any_of(grantees.begin(), grantees.end(), toRole))
+      throw DbError(1931, {"REFERENCES"});
     SqliteStmt insert(session.Connection(),
                       "INSERT INTO ldb_tab_privs(grantee, object_id, privilege, grantor, grantable) "
                       "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(grantee, object_id, privilege) DO UPDATE SET "
                       "grantable = CASE WHEN ?5 = 'YES' THEN 'YES' ELSE grantable END");
     for (const std::string& grantee : grantees) {
       for (const std::string& privilege : granted) {
-        insert.Bind(1, grantee).Bind(2, id).Bind(3, privilege).Bind(4, session.User());
+        if (privilege == "REFERENCES" && toRole(grantee)) continue;
+        insert.Bind(1, grantee).Bind(2, id).Bind(3, privilege).Bind(4, session.RightsUser());
         insert.Bind(5, grantable ? "YES" : "NO").Run();
         insert.Reset();
       }

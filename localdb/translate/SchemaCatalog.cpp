@@ -158,7 +158,7 @@ void SchemaCatalog::CheckDictionaryAccess(const Session& session, const CatalogO
   if (object.owner != "SYS" || object.type != "VIEW") return;
   CatalogQuery granted = Query(CatalogLookup::PublicSelect);
   granted.Bind(1, object.id);
-  if (granted.Step() || session.HasPrivilege("SELECT ANY DICTIONARY")) return;
+  if (granted.Step() || HoldsSystemPrivilege(session, "SELECT ANY DICTIONARY")) return;
   throw DbError(942, offset);
 }
 

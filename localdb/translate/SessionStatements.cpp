@@ -48,7 +48,7 @@ void LockTables(Session& session, const sqllang::LockTableStatement& statement) 
 }
 
 void CreateRole(Session& session, const sqllang::CreateRoleStatement& statement) {
-  if (!session.HasPrivilege("CREATE ROLE")) throw DbError(1031);
+  if (!HoldsSystemPrivilege(session, "CREATE ROLE")) throw DbError(1031);
   // A role enabled by its password only is not kept: every granted role is enabled.
   if (statement.password) throw DbError(3001);
   sqlite3* db = session.Connection();

@@ -114,6 +114,8 @@ class Translator {
   Sql Column(const sqllang::ColumnRefExpr& ref, const Scope& scope);
   Sql Function(const sqllang::FunctionCallExpr& call, const Scope& scope);
   std::optional<Sql> StoredFunction(const sqllang::FunctionCallExpr& call, const Scope& scope);
+  // ldb_call's rights argument: the owner whose rights the statement is compiled with, or NULL.
+  std::string RightsArgument() const;
   Sql Binary(const sqllang::BinaryExpr& expr, const Scope& scope);
   // left op right for the comparison operators; the expressions (null for a subquery's column)
   // tell text literals apart.

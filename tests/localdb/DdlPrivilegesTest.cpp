@@ -179,6 +179,17 @@ TEST_F(DdlPrivilegesTest, AViewsOwnerMustHoldWhatItReadsItself) {
       300);
 }
 
+// A foreign key needs REFERENCES granted to the child table's owner itself: ALL granted to a role
+// the owner holds does not give it.
+TEST_F(DdlPrivilegesTest, AForeignKeyNeedsReferencesGrantedDirectly) {
+  Run({
+          {"", "GRANT CREATE TABLE TO {A}|GRANT ALL ON ddl_lib.t{N} TO ddl_reader|GRANT ddl_reader TO {A}",
+           "CREATE TABLE child (id NUMBER REFERENCES ddl_lib.t{N} (id))", "ORA-00942@41", "REFERENCES ON ddl_lib.t{N}",
+           "ok"},
+      },
+      310);
+}
+
 // SYS's objects are open only as far as they are granted: DUAL to read, the dictionary views and
 // the packages granted to PUBLIC; the ANY privileges do not reach SYS's schema.
 TEST_F(DdlPrivilegesTest, SysObjectsAreOpenOnlyAsGranted) {

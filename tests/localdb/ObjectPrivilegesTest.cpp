@@ -129,6 +129,10 @@ TEST_F(ObjectPrivilegesTest, RolesPublicAndAnyPrivilegesGrantAccess) {
       {"clerk", "SELECT code FROM lib.codes", "X1"},
       {"lib", "REVOKE SELECT ON codes FROM PUBLIC", "ok"},
       {"clerk", "SELECT code FROM lib.codes", "ORA-00942@17"},
+      // REFERENCES goes to users only; the statement naming a role for it grants nothing.
+      {"lib", "GRANT REFERENCES ON codes TO clerk_inner", "ORA-01931"},
+      {"lib", "GRANT SELECT, REFERENCES ON codes TO clerk, clerk_inner", "ORA-01931"},
+      {"clerk", "SELECT code FROM lib.codes", "ORA-00942@17"},
       // SELECT ANY TABLE reads every schema's tables, and changes none.
       {"auditor", "SELECT code FROM lib.codes", "X1"},
       {"auditor", "SELECT name FROM app.items WHERE id = 1", "one"},

@@ -6,6 +6,7 @@
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/session/ConnectString.h"
+#include "localdb/session/ObjectAccess.h"
 #include "localdb/session/TnsNames.h"
 #include "tests/localdb/LocalDbFixture.h"
 
@@ -67,7 +68,7 @@ TEST_F(SessionTest, LogonErrorsAsTheServerGivesThem) {
 TEST_F(SessionTest, SysdbaSessionIsSys) {
   auto session = Logon(target_, "sys", kSysPassword, ConnectMode::SysDba, TestSessionOptions());
   EXPECT_EQ(session->User(), "SYS");
-  EXPECT_TRUE(session->HasPrivilege("CREATE ANY TABLE"));
+  EXPECT_TRUE(HoldsSystemPrivilege(*session, "CREATE ANY TABLE"));
 }
 
 TEST_F(SessionTest, PasswordChangeOpensAnExpiredAccount) {
@@ -139,6 +140,27 @@ TEST_F(SessionTest, SavepointsAndRollbackTo) {
   session->Execute("ROLLBACK");
   EXPECT_FALSE(session->InTransaction());
   EXPECT_EQ(OraErrorCode([&] { session->Execute("ROLLBACK TO first_row"); }), 1086);
+}
+
+// A savepoint name used again moves the savepoint: ROLLBACK TO it goes back to the new position,
+// and a savepoint set between the two stays valid until a rollback to it.
+TEST_F(SessionTest, ASavepointNameUsedAgainMovesTheSavepoint) {
+  auto session = LogonSystem(target_);
+  Session::Call call(*session);
+  session->Execute("DELETE FROM items");
+  session->Commit();
+  for (const char* text : {"INSERT INTO items VALUES (40, 'a')", "SAVEPOINT a", "INSERT INTO items VALUES (41, 'b')",
+                           "SAVEPOINT b", "INSERT INTO items VALUES (42, 'c')", "SAVEPOINT a",
+                           "INSERT INTO items VALUES (43, 'd')"})
+    session->Execute(text);
+  session->Execute("ROLLBACK TO a");
+  EXPECT_EQ(CountOf(*session, "SELECT count(*) FROM items"), 3);
+  session->Execute("ROLLBACK TO SAVEPOINT b");
+  EXPECT_EQ(CountOf(*session, "SELECT count(*) FROM items"), 2);
+  // Both places named A are gone now: the first when the name moved, the second with B's rollback.
+  EXPECT_EQ(OraErrorCode([&] { session->Execute("ROLLBACK TO a"); }), 1086);
+  EXPECT_EQ(CountOf(*session, "SELECT count(*) FROM items"), 2);
+  session->Execute("ROLLBACK");
 }
 
 TEST_F(SessionTest, UncommittedRowsAreInvisibleToOtherSessionsAndDdlCommits) {
