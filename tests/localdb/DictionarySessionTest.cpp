@@ -274,13 +274,16 @@ TEST(DictionaryUpgrade, OpeningAnOlderDatabaseInstallsTheDictionary) {
         "'PUBLIC'));"
         "DELETE FROM ldb_synonyms; DELETE FROM ldb_views; DELETE FROM ldb_tab_privs; DELETE FROM ldb_tables;"
         "DELETE FROM ldb_objects; UPDATE ldb_database SET value = '1' WHERE name = 'FORMAT';"
+        "DELETE FROM ldb_sys_privs WHERE privilege = 'ADMINISTER DATABASE TRIGGER';"
         "DROP TABLE ldb_profiles; UPDATE ldb_users SET expiry_date = NULL; ALTER TABLE ldb_users DROP COLUMN grace; "
         "ALTER TABLE ldb_users DROP COLUMN failed_logins; ALTER TABLE ldb_users DROP COLUMN password_time; "
         "DROP TRIGGER ldb_users_forget_passwords; DROP TABLE ldb_password_history; COMMIT");
   }
   OpenDatabase(target.file, 5000);
   std::unique_ptr<SqliteConnection> db = OpenDatabase(target.file, 5000);
-  EXPECT_EQ(Query(db->Handle(), "SELECT value FROM ldb_database WHERE name = 'FORMAT'"), (Table{{"6"}}));
+  EXPECT_EQ(Query(db->Handle(), "SELECT value FROM ldb_database WHERE name = 'FORMAT'"), (Table{{"7"}}));
+  EXPECT_EQ(Query(db->Handle(), "SELECT grantee FROM ldb_sys_privs WHERE privilege = 'ADMINISTER DATABASE TRIGGER'"),
+            (Table{{"DBA"}}));
   EXPECT_EQ(Query(db->Handle(), "SELECT DUMMY FROM \"SYS.DUAL\""), (Table{{"X"}}));
   EXPECT_EQ(Query(db->Handle(), "SELECT count(*) > 100 FROM ldb_objects WHERE owner = 'SYS' AND object_type = "
                                 "'VIEW'"),
