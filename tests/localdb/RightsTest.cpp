@@ -182,6 +182,8 @@ TEST_F(RightsTest, CodeRunsWithItsOwnersPrivilegesWhoeverRunsIt) {
       {"mallory", "DROP TRIGGER bait_dml", "ok"},
       {"system", "INSERT INTO mallory.bait VALUES (5)", "ok"},
       {"system", "SELECT count(*) FROM mallory.bait", "1"},
+      // The engine's own way of calling stored functions from SQL is no name SQL can use.
+      {"mallory", "SELECT ldb_call('SYS', 'DBMS_OUTPUT', 'ENABLE', 'SYS') FROM dual", "ORA-00904"},
       // Nothing took effect.
       {"system", "SELECT count(*) FROM dba_role_privs WHERE grantee = 'MALLORY'", "0"},
       {"system", "SELECT count(*) FROM dba_sys_privs WHERE grantee = 'MALLORY' AND privilege LIKE '% ANY %'", "0"},
