@@ -1,5 +1,6 @@
 #include "localdb/engine/DbError.h"
 
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -17,7 +18,7 @@ int ErrorOffset(const ServerError& error) {
   return withOffset ? withOffset->Offset() : 0;
 }
 
-DbError ParseDbError(std::string_view text) {
+DbError ParseDbError(std::string_view text, int engineCode) {
   if (const std::optional<int> code = ora::ParseErrorCode(text); code && text.size() >= 11)
     return DbError(*code, std::string(text.substr(11)));
   // What SQLite refuses in a statement its user wrote: the server's own error for it.
@@ -30,7 +31,11 @@ DbError ParseDbError(std::string_view text) {
   };
   for (const auto& [start, code] : kUserErrors)
     if (text.substr(0, start.size()) == start) return DbError(code);
-  return DbError(ora::kInternalError, {text});
+  // Subqueries nested deeper than the engine's parser takes: the limit deep expressions meet.
+  if (text.substr(0, 21) == "parser stack overflow") return DbError(ora::kRecursionTooDeep, {"200"});
+  // Anything else is a fault of the server's own: named by the engine's result code, its text not
+  // shown (it speaks of the engine's tables and statements, not the user's).
+  return DbError(ora::kInternalError, {"ldb_sql], [" + std::to_string(engineCode)});
 }
 
 }  // namespace localdb

@@ -29,7 +29,8 @@ class DbError : public ServerError {
 int ErrorOffset(const ServerError& error);
 
 // Reads back an error raised as text "ORA-nnnnn: ..." (the form SQL functions report through
-// SQLite); any other text becomes ORA-00600 carrying it.
-DbError ParseDbError(std::string_view text);
+// SQLite) and the errors SQLite finds in what the user wrote; any other text becomes ORA-00600
+// with the engine's result code engineCode as its argument (never SQLite's own text).
+DbError ParseDbError(std::string_view text, int engineCode);
 
 }  // namespace localdb
