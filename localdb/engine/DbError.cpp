@@ -18,6 +18,11 @@ int ErrorOffset(const ServerError& error) {
   return withOffset ? withOffset->Offset() : 0;
 }
 
+std::string EngineText(const ServerError& error) {
+  const auto* fromEngine = dynamic_cast<const DbError*>(&error);
+  return fromEngine ? fromEngine->EngineText() : std::string();
+}
+
 DbError ParseDbError(std::string_view text, int engineCode) {
   if (const std::optional<int> code = ora::ParseErrorCode(text); code && text.size() >= 11)
     return DbError(*code, std::string(text.substr(11)));
@@ -35,7 +40,9 @@ DbError ParseDbError(std::string_view text, int engineCode) {
   if (text.substr(0, 21) == "parser stack overflow") return DbError(ora::kRecursionTooDeep, {"200"});
   // Anything else is a fault of the server's own: named by the engine's result code, its text not
   // shown (it speaks of the engine's tables and statements, not the user's).
-  return DbError(ora::kInternalError, {"ldb_sql], [" + std::to_string(engineCode)});
+  DbError internal(ora::kInternalError, {"ldb_sql], [" + std::to_string(engineCode)});
+  internal.SetEngineText(std::string(text));
+  return internal;
 }
 
 }  // namespace localdb

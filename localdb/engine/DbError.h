@@ -20,10 +20,17 @@ class DbError : public ServerError {
   DbError(int code, const std::string& message, int offset = 0);
 
   int Offset() const { return offset_; }
+  // What the storage engine said of an internal error: for the server's own use, never shown.
+  const std::string& EngineText() const { return engineText_; }
+  void SetEngineText(std::string text) { engineText_ = std::move(text); }
 
  private:
   int offset_;
+  std::string engineText_;
 };
+
+// The engine's text an error carries ("" for errors without one).
+std::string EngineText(const ServerError& error);
 
 // The offset an error carries (0 for errors without one).
 int ErrorOffset(const ServerError& error);

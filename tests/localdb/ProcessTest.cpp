@@ -101,8 +101,8 @@ TEST(Processes, ACreateKilledHalfWayIsFinishedByTheNextCreate) {
   {
     auto session = LogonSystem(target);
     Session::Call call(*session);
-    EXPECT_EQ(CountOf(*session, "SELECT count(*) FROM dual"), 1);
-    session->Execute("CREATE TABLE made(n NUMBER)");
+    EXPECT_EQ(CountOf(*session, "SELECT count(*) FROM ldb_users WHERE username = 'SYSTEM'"), 1);
+    session->Execute("CREATE TABLE made(n INTEGER)");
   }
   // A database that was made is never made again.
   EXPECT_EQ(OraErrorCode(create), 1034);
@@ -117,7 +117,7 @@ TEST(Processes, ACreateKilledHalfWayIsFinishedByTheNextCreate) {
   ASSERT_EQ(OraErrorCode(create), 0);
   auto session = LogonSystem(target);
   Session::Call call(*session);
-  EXPECT_EQ(CountOf(*session, "SELECT count(*) FROM dual"), 1);
+  EXPECT_EQ(CountOf(*session, "SELECT count(*) FROM ldb_users WHERE username = 'SYSTEM'"), 1);
 }
 
 }  // namespace
