@@ -52,9 +52,6 @@ bool NullAttribute(const Datum& d, const TypePtr& type, const std::vector<Identi
 
 namespace {
 
-// What count elements of a collection take at least (map node and value).
-size_t ElementsBytes(size_t count) { return count * (sizeof(Datum) + 48); }
-
 // What a value takes with everything it holds: texts, record fields, collection keys and elements.
 size_t DeepBytes(const Datum& d) {
   if (d.IsText()) return sizeof(Datum) + d.AsText().size();
@@ -265,7 +262,11 @@ bool Interpreter::CollectionMethod(Datum& d, const std::string& m, const std::ve
 
 Datum Interpreter::EvalName(const ColumnRefExpr& e) {
   size_t i = 1;
-  if (Variable* v = FindVariable(e.parts[0].name, i)) {
+  Variable* found = FindVariable(e.parts[0].name, i);
+  // [schema.]package.variable, and the fields of a record it holds
+  for (size_t n = 2; !found && e.parts.size() > n && n <= 3; ++n)
+    if ((found = PackageMember({e.parts.begin(), e.parts.begin() + static_cast<std::ptrdiff_t>(n)}))) i = n;
+  if (Variable* v = found) {
     Datum* d = &v->value;
     TypePtr type = v->type;
     FollowFields(e.parts, i, d, &type);

@@ -191,6 +191,9 @@ struct Collection {
   int64_t Count() const { return type->stringKey ? static_cast<int64_t>(byText.size()) : static_cast<int64_t>(byInt.size()); }
 };
 
+// What count elements of a collection take at least (map node and value).
+inline size_t ElementsBytes(size_t count) { return count * (sizeof(Datum) + 48); }
+
 // The initial value of a variable of type: NULL, an empty record or collection.
 Datum DefaultFor(const TypePtr& type);
 
