@@ -405,11 +405,23 @@ int main(int argc, char** argv) {
   std::printf("localdb_decimal_sum_vs_sqlite: %.2f x\n", local.sum / plain.sum);
   // The engine built in (its parser's stack grows with a statement's nesting) against Debian's
   // library on the same work: what that build costs.
+  // Each side runs three times, in turn, and counts its fastest run: the figures compare the
+  // engines, not the moments the machine was busy.
   if (const std::optional<SqliteApi> debian = DebianSqlite()) {
-    const Timings system = RunSqlite(*debian, (folder / "debian.sqlite").string(), rows);
-    std::printf("sqlite_built_vs_debian_insert: %.2f x\n", plain.insert / system.insert);
-    std::printf("sqlite_built_vs_debian_pk_lookup: %.2f x\n", plain.lookup / system.lookup);
-    std::printf("sqlite_built_vs_debian_join_group: %.2f x\n", plain.join / system.join);
+    Timings built = plain, system;
+    auto fastest = [](Timings& best, const Timings& run, bool first) {
+      best.insert = first ? run.insert : std::min(best.insert, run.insert);
+      best.lookup = first ? run.lookup : std::min(best.lookup, run.lookup);
+      best.join = first ? run.join : std::min(best.join, run.join);
+    };
+    for (int run = 0; run < 3; ++run) {
+      const std::string suffix = std::to_string(run) + ".sqlite";
+      fastest(system, RunSqlite(*debian, (folder / ("debian-" + suffix)).string(), rows), run == 0);
+      if (run > 0) fastest(built, RunSqlite(kLinked, (folder / ("built-" + suffix)).string(), rows), false);
+    }
+    std::printf("sqlite_built_vs_debian_insert: %.2f x\n", built.insert / system.insert);
+    std::printf("sqlite_built_vs_debian_pk_lookup: %.2f x\n", built.lookup / system.lookup);
+    std::printf("sqlite_built_vs_debian_join_group: %.2f x\n", built.join / system.join);
   }
   std::filesystem::remove_all(folder);
   return 0;
