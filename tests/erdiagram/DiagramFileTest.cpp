@@ -4,12 +4,22 @@
 #include "erdiagram/SaveStreams.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace erdiagram;
 
 namespace {
 
 const QString kFileHr = QStringLiteral("HR");
+
+// The table's definition for the subset `caption`; a missing table or definition fails the test
+// (the exception ends it) instead of crashing the program and hiding the other tests' results.
+TErTableSubsetDef& Def(const TErTable* table, const QString& caption) {
+  if (!table) throw std::runtime_error("the table is missing");
+  TErTableSubsetDef* def = table->FindSubsetDef(caption);
+  if (!def) throw std::runtime_error("the table has no definition for the subset " + caption.toStdString());
+  return *def;
+}
 
 TErRelation* FileFk(TErDiagram& d, const QString& name, const QString& child, const QString& parent,
                 const QString& parentOwner = kFileHr) {
@@ -53,7 +63,7 @@ void FillFileDiagram(TErDiagram& d, TSubsetTabs& tabs) {
       def->PkOnly = tab.Caption == QStringLiteral("Staff");
     }
   }
-  emp->FindSubsetDef(QStringLiteral("Staff"))->LinePoints = {{QStringLiteral("EMP_DEPT_FK"), *PackPoint(QPoint(40000, 7))},
+  Def(emp, QStringLiteral("Staff")).LinePoints = {{QStringLiteral("EMP_DEPT_FK"), *PackPoint(QPoint(40000, 7))},
                                                               {QStringLiteral("EMP_DEPT_FK"), *PackPoint(QPoint(3, 65535))}};
 }
 
@@ -180,10 +190,11 @@ TEST(ErDiagramFile, SavedAndLoadedAgainIsTheSameByteForByte) {
   EXPECT_EQ(UnpackPoint(staff->LinePoints[0].Packed), QPoint(40000, 7));
   EXPECT_EQ(UnpackPoint(staff->LinePoints[1].Packed), QPoint(3, 65535));
   const TErTableSubsetDef* places = loc->FindSubsetDef(QStringLiteral("Places"));
-  const TErTableSubsetDef* placesBefore = d.FindTable(QStringLiteral("GEO"), QStringLiteral("LOCATIONS"))->FindSubsetDef(QStringLiteral("Places"));
-  EXPECT_EQ(places->Visible, placesBefore->Visible);
-  EXPECT_EQ(places->Color, placesBefore->Color);
-  EXPECT_EQ(places->Top, placesBefore->Top);
+  const TErTableSubsetDef& placesBefore = Def(d.FindTable(QStringLiteral("GEO"), QStringLiteral("LOCATIONS")), QStringLiteral("Places"));
+  ASSERT_TRUE(places);
+  EXPECT_EQ(places->Visible, placesBefore.Visible);
+  EXPECT_EQ(places->Color, placesBefore.Color);
+  EXPECT_EQ(places->Top, placesBefore.Top);
 }
 
 TEST(ErDiagramFile, DefinitionsFollowTheTabsWhateverOrderTheTableMadeThemIn) {
@@ -198,8 +209,8 @@ TEST(ErDiagramFile, DefinitionsFollowTheTabsWhateverOrderTheTableMadeThemIn) {
   TSubsetTabs read;
   LoadBytes(e, read, SavedBytes(d, tabs));
   TErTable* back = e.FindTable(kFileHr, QStringLiteral("T"));
-  EXPECT_EQ(back->FindSubsetDef(QStringLiteral("A"))->Left, 1);
-  EXPECT_EQ(back->FindSubsetDef(QStringLiteral("B"))->Left, 2);
+  EXPECT_EQ(Def(back, QStringLiteral("A")).Left, 1);
+  EXPECT_EQ(Def(back, QStringLiteral("B")).Left, 2);
 }
 
 TEST(ErDiagramFile, Version3LoadsWithDefaultZoomsAndSavesAsVersion4) {
@@ -213,8 +224,8 @@ TEST(ErDiagramFile, Version3LoadsWithDefaultZoomsAndSavesAsVersion4) {
   const TSubsetTabs expected = {{kEntireDiagram, 100}, {QStringLiteral("Mine"), 0}, {kRemainingTables, 100}};
   EXPECT_EQ(tabs, expected);
   ASSERT_EQ(d.Count(), 2);
-  EXPECT_EQ(d.FindTable(QStringLiteral("SCOTT"), QStringLiteral("B"))->FindSubsetDef(QStringLiteral("Mine"))->Left, 400);
-  EXPECT_EQ(d.FindTable(kFileHr, QStringLiteral("A"))->FindSubsetDef(kEntireDiagram)->Right, 110);
+  EXPECT_EQ(Def(d.FindTable(QStringLiteral("SCOTT"), QStringLiteral("B")), QStringLiteral("Mine")).Left, 400);
+  EXPECT_EQ(Def(d.FindTable(kFileHr, QStringLiteral("A")), kEntireDiagram).Right, 110);
   const QByteArray saved = SavedBytes(d, tabs);
   EXPECT_EQ(saved.left(5), QByteArray("I\x04\x00\x00\x00", 5));
   TErDiagram e;
@@ -251,8 +262,8 @@ TEST(ErDiagramFile, IgnoredNamesAreSkippedAndBlocksFindTheirTablesByName) {
   LoadBytes(d, tabs, f.Bytes());
   ASSERT_EQ(d.Count(), 2);
   EXPECT_FALSE(d.FindTable(kFileHr, QStringLiteral("PLAN_TABLE")));
-  EXPECT_EQ(d.FindTable(kFileHr, QStringLiteral("A"))->FindSubsetDef(kEntireDiagram)->Left, 1);
-  EXPECT_EQ(d.FindTable(kFileHr, QStringLiteral("B"))->FindSubsetDef(kEntireDiagram)->Left, 3);
+  EXPECT_EQ(Def(d.FindTable(kFileHr, QStringLiteral("A")), kEntireDiagram).Left, 1);
+  EXPECT_EQ(Def(d.FindTable(kFileHr, QStringLiteral("B")), kEntireDiagram).Left, 3);
 }
 
 TEST(ErDiagramFile, DamagedFilesFailWithTheirMessageAndChangeNothing) {
@@ -324,7 +335,7 @@ TEST(ErDiagramFile, MergeKeepsTheScanAndTakesTheStoredGeometry) {
   d.Schema = kFileHr;
   TErTable* a = d.FindOrAddTable(kFileHr, QStringLiteral("A"));
   a->AddColumn(QStringLiteral("SCANNED"), 0, false);
-  a->FindSubsetDef(kEntireDiagram)->Color = 0x123456;
+  Def(a, kEntireDiagram).Color = 0x123456;
   TErTable* fresh = d.FindOrAddTable(kFileHr, QStringLiteral("NEW"));
   TSubsetTabs tabs = DefaultSubsetTabs();
   TSaveStream stream(f.Bytes());
@@ -337,12 +348,14 @@ TEST(ErDiagramFile, MergeKeepsTheScanAndTakesTheStoredGeometry) {
   EXPECT_EQ(a->PkCount, 4);
   EXPECT_EQ(a->Shape.Width, 300);
   const TErTableSubsetDef* entire = a->FindSubsetDef(kEntireDiagram);
+  ASSERT_TRUE(entire);
   EXPECT_EQ(entire->Right, 200);
   EXPECT_EQ(entire->Bottom, 66);
   EXPECT_EQ(entire->Color, 0x123456u);
   EXPECT_TRUE(entire->Visible);
   EXPECT_FALSE(entire->PkOnly);
   const TErTableSubsetDef* mine = a->FindSubsetDef(QStringLiteral("Mine"));
+  ASSERT_TRUE(mine);
   EXPECT_EQ(mine->Left, 7);
   EXPECT_EQ(mine->Color, 0xCDu);
   ASSERT_EQ(mine->LinePoints.size(), 1);
