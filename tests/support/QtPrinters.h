@@ -1,8 +1,8 @@
 #pragma once
 // How GoogleTest prints Qt's value types in a failure message: a QString as its quoted text
 // ("1", not "2-byte object <31-00>"), a QByteArray as its quoted bytes, a QVariant as its type
-// and text, dates and times in ISO form. Lists of them print through these as well. Every test
-// program sees these through the tests' shared precompiled header.
+// and text, dates and times in ISO form. Lists of them print through these as well. The shared
+// test support headers include it; a test that compares Qt's values includes it too.
 #include <QtGlobal>
 #include <iosfwd>
 

@@ -1,4 +1,6 @@
 // Failure messages show Qt's values as text.
+#include "tests/support/QtPrinters.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
