@@ -82,10 +82,12 @@ void CreateView(Session& session, SchemaCatalog& catalog, const CreateViewStatem
   // rights, so the owner must hold what it reads directly, not through a role (ORA-01031).
   translate::Translator(session, catalog, text).Query(*s.query, nullptr);
   translate::QuerySql query;
+  std::vector<int64_t> tables;
   try {
     Session::DefinerRights rights(session, owner);
     translate::Translator translator(session, catalog, text);
     query = translator.Query(*s.query, nullptr);
+    tables = translator.Tables();
   } catch (const ServerError& e) {
     if (e.Code() == 942 || e.Code() == 2289) throw DbError(1031);
     throw;
@@ -99,6 +101,11 @@ void CreateView(Session& session, SchemaCatalog& catalog, const CreateViewStatem
     catalog.RemoveObject(old->id);
   }
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "VIEW", translate::kTableNamespace, std::nullopt);
+  // The tables it reads (through other views too): a change of one makes the view INVALID.
+  for (const int64_t table : tables)
+    RunSqlite(catalog.Db(), "INSERT OR IGNORE INTO ldb_dependencies(object_id, referenced_owner, referenced_name, "
+                            "referenced_namespace) SELECT ?1, owner, object_name, namespace FROM ldb_objects WHERE object_id = ?2",
+              {Value::Integer(id), Value::Integer(table)});
   RunSqlite(catalog.Db(), "INSERT INTO ldb_views(object_id, text, read_only) VALUES (?1, ?2, ?3)",
       {Value::Integer(id), TextValue(s.queryText),
        TextValue(s.restriction == CreateViewStatement::Restriction::ReadOnly      ? "Y"
@@ -128,6 +135,11 @@ void CreateSequence(Session& session, SchemaCatalog& catalog, const CreateSequen
   const double minValue = NumberOption(o.minValue, increment > 0 ? 1 : -1e27);
   const double maxValue = NumberOption(o.maxValue, increment > 0 ? 1e28 - 1 : -1);
   const double start = NumberOption(o.startWith, increment > 0 ? minValue : maxValue);
+  if (increment == 0) throw DbError(4002);
+  if (minValue >= maxValue) throw DbError(4004);
+  if (std::fabs(increment) > maxValue - minValue) throw DbError(4005);
+  if (start < minValue) throw DbError(4006);
+  if (start > maxValue) throw DbError(4008);
   const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
   RequireCreate(session, owner, "CREATE SEQUENCE", "CREATE ANY SEQUENCE");
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "SEQUENCE", translate::kTableNamespace, std::nullopt);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "localdb/engine/DbError.h"
+#include "localdb/engine/Sqlite.h"
 #include "localdb/engine/StackDepth.h"
 #include "localdb/session/Session.h"
 #include "localdb/translate/Translator.h"
@@ -84,10 +85,24 @@ std::string Translator::RelationSource(const NamedTable& table, ScopeItem& item)
   std::unique_ptr<sqllang::Statement> parsed = sqllang::Parse(viewText);
   Translator inner(session_, catalog_, viewText);
   inner.viewDepth_ = viewDepth_;
+  // A view whose tables changed since its CREATE is INVALID: it compiles again when used, VALID
+  // from then on, or fails with ORA-04063.
+  SqliteStmt status(catalog_.Db(), "SELECT status FROM ldb_objects WHERE object_id = ?1");
+  status.Bind(1, object.id);
+  const bool invalid = status.Step() && status.Text(0) == "INVALID";
+  status.Reset();
   QuerySql query;
-  {
+  try {
     Session::DefinerRights rights(session_, object.owner);
     query = inner.Query(*As<SelectStatement>(*parsed).query, nullptr);
+  } catch (const ServerError& e) {
+    // A break or a limit is no fault of the view's.
+    if (!invalid || e.Code() == ora::kRecursionTooDeep || e.Code() == 1013 || e.Code() == 4030) throw;
+    throw DbError(4063, {"view \"" + object.owner + "." + object.name + "\""}, static_cast<int>(table.name.span.begin));
+  }
+  if (invalid) {
+    SqliteStmt valid(catalog_.Db(), "UPDATE ldb_objects SET status = 'VALID' WHERE object_id = ?1");
+    valid.Bind(1, object.id).Run();
   }
   --viewDepth_;
   tables_.insert(inner.tables_.begin(), inner.tables_.end());
