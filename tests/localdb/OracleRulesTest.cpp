@@ -90,6 +90,12 @@ TEST_F(OracleRulesTest, ErrorsTheServerGives) {
       {"CREATE SEQUENCE bad_seq MINVALUE 5 MAXVALUE 5", "ORA-04004: MINVALUE must be less than MAXVALUE"},
       {"SELECT COUNT(*) FROM user_sequences WHERE sequence_name = 'BAD_SEQ'", "0"},
   });
+  // A DBMS_OUTPUT line, however it is put together, holds at most 32767 bytes.
+  const std::string tooLong = Answer(
+      "BEGIN DBMS_OUTPUT.ENABLE(NULL); DBMS_OUTPUT.PUT(RPAD('x', 32000, 'x')); DBMS_OUTPUT.PUT_LINE(RPAD('y', 800, 'y')); "
+      "END;");
+  EXPECT_EQ(tooLong.substr(0, tooLong.find('\n')),
+            "ORA-20000: ORU-10028: line length overflow, limit of 32767 bytes per line");
 }
 
 TEST_F(OracleRulesTest, KeysDisabledAndEnabledAgain) {
