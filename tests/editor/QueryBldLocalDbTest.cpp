@@ -1,6 +1,7 @@
 // The query builder on the built-in server: joins found from foreign keys, the column grid kept
 // in step with the canvas, the statement generated from the dialog and run, a definition file
 // saved and loaded (and a broken one refused with the design kept), and the value lookup.
+#include "dataaccess/DataSetModel.h"
 #include "dataaccess/Query.h"
 #include "components/ColumnStrip.h"
 #include "components/DataGrid.h"
