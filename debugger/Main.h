@@ -120,6 +120,7 @@ public:
 
   // ---- handlers ----
   void actConnectExecute() override;
+  void ShowNotConnected() override;
   void WMStartupConnect();
   void actFileOpenExecute();
   void actFileSaveExecute();
