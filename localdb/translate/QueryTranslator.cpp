@@ -1,9 +1,9 @@
 // Queries: blocks, FROM items with (+) outer joins, set operations, ORDER BY with Oracle's NULL
 // placement, ROWNUM limits, common table expressions and inline user views.
+#include <algorithm>
 #include <functional>
 
 #include "localdb/engine/DbError.h"
-#include "localdb/engine/Sqlite.h"
 #include "localdb/engine/StackDepth.h"
 #include "localdb/session/Session.h"
 #include "localdb/translate/Translator.h"
@@ -71,6 +71,9 @@ std::string Translator::RelationSource(const NamedTable& table, ScopeItem& item)
   }
   CatalogObject object = catalog_.ResolveRelation(session_, table.name);
   catalog_.CheckAccess(session_, object, "SELECT", static_cast<int>(table.name.span.begin));
+  // An INVALID view (created with FORCE) is compiled again when read; its errors stop the read.
+  if (!object.valid && object.type == "VIEW" && !session_.CompileUnit(object.id))
+    throw DbError(4063, {"view \"" + object.owner + "." + object.name + "\""});
   item.owner = object.owner;
   item.objectId = object.id;
   item.columns = catalog_.Columns(object.id);
@@ -80,32 +83,22 @@ std::string Translator::RelationSource(const NamedTable& table, ScopeItem& item)
     return SqlName(object.storage);
   }
   // A user view: its query, translated afresh in the view owner's name space and with its rights.
-  if (++viewDepth_ > 16) throw DbError(942, static_cast<int>(table.name.span.begin));
+  // A view replaced by one that reads it, directly or not, would expand without end.
+  if (std::find(viewChain_.begin(), viewChain_.end(), object.id) != viewChain_.end())
+    throw DbError(1731, "circular view definition encountered");
+  views_.insert(object.id);
   const std::string viewText = catalog_.ViewText(object.id);
   std::unique_ptr<sqllang::Statement> parsed = sqllang::Parse(viewText);
   Translator inner(session_, catalog_, viewText);
-  inner.viewDepth_ = viewDepth_;
-  // A view whose tables changed since its CREATE is INVALID: it compiles again when used, VALID
-  // from then on, or fails with ORA-04063.
-  SqliteStmt status(catalog_.Db(), "SELECT status FROM ldb_objects WHERE object_id = ?1");
-  status.Bind(1, object.id);
-  const bool invalid = status.Step() && status.Text(0) == "INVALID";
-  status.Reset();
+  inner.viewChain_ = viewChain_;
+  inner.viewChain_.push_back(object.id);
   QuerySql query;
-  try {
+  {
     Session::DefinerRights rights(session_, object.owner);
     query = inner.Query(*As<SelectStatement>(*parsed).query, nullptr);
-  } catch (const ServerError& e) {
-    // A break or a limit is no fault of the view's.
-    if (!invalid || e.Code() == ora::kRecursionTooDeep || e.Code() == 1013 || e.Code() == 4030) throw;
-    throw DbError(4063, {"view \"" + object.owner + "." + object.name + "\""}, static_cast<int>(table.name.span.begin));
   }
-  if (invalid) {
-    SqliteStmt valid(catalog_.Db(), "UPDATE ldb_objects SET status = 'VALID' WHERE object_id = ?1");
-    valid.Bind(1, object.id).Run();
-  }
-  --viewDepth_;
   tables_.insert(inner.tables_.begin(), inner.tables_.end());
+  views_.insert(inner.views_.begin(), inner.views_.end());
   std::string select = "SELECT ";
   for (size_t i = 0; i < item.columns.size() && i < query.columns.size(); ++i)
     select += (i ? ", " : "") + SqlName(query.columns[i].name) + " AS " + SqlName(item.columns[i].name);
