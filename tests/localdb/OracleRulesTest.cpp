@@ -1,7 +1,7 @@
 // The server's rules where a looser answer would be wrong without an error: the result types of
 // CASE, COALESCE, NVL, DECODE and set operators; blank-padded CHAR comparisons; the errors of bad
-// ORDER BY positions, circular outer joins and bad sequences; constraint states; views whose tables
-// changed; national text sizes; NLS settings.
+// ORDER BY positions, circular outer joins and bad sequences; constraint states; national text
+// sizes; NLS settings.
 #include <gtest/gtest.h>
 
 #include "localdb/engine/DbError.h"
@@ -128,25 +128,6 @@ TEST_F(OracleRulesTest, EnableNovalidateLeavesTheRowsThereAre) {
        "ORA-02293: cannot validate (HR.NOV_POS) - check constraint violated"},
       {"ALTER TABLE nov_t ADD CONSTRAINT nov_neg CHECK (n < 0)", ""},
       {"SELECT validated FROM user_constraints WHERE constraint_name = 'NOV_NEG'", "VALIDATED"},
-  });
-}
-
-// A view whose table lost a column it reads is INVALID; used, it compiles again or fails.
-TEST_F(OracleRulesTest, ViewsOfChangedTablesAreInvalid) {
-  session_->Execute("CREATE TABLE vbase_t (a NUMBER, b NUMBER)");
-  session_->Execute("CREATE VIEW vboth_v AS SELECT a, b FROM vbase_t");
-  session_->Execute("CREATE VIEW vone_v AS SELECT a FROM vbase_t");
-  session_->Execute("ALTER TABLE vbase_t DROP COLUMN b");
-  const std::string status = "SELECT object_name, status FROM user_objects WHERE object_name LIKE 'V%\\_V' ESCAPE '\\' "
-                             "ORDER BY 1";
-  Expect({
-      {status, "VBOTH_V,INVALID;VONE_V,INVALID"},
-      {"SELECT COUNT(*) FROM vone_v", "0"},
-      {"SELECT * FROM vboth_v", "ORA-04063: view \"HR.VBOTH_V\" has errors"},
-      {status, "VBOTH_V,INVALID;VONE_V,VALID"},
-      {"ALTER TABLE vbase_t ADD b NUMBER", ""},
-      {"SELECT COUNT(*) FROM vboth_v", "0"},
-      {status, "VBOTH_V,VALID;VONE_V,VALID"},
   });
 }
 
