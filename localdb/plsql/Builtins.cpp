@@ -71,6 +71,8 @@ Datum Interpreter::SqliteFunction(const std::string& name, const std::vector<Dat
   if (rc != SQLITE_ROW) {
     std::string error = sqlite3_errmsg(session_.Connection());
     sqlite3_reset(stmt);
+    // A break of the session's call interrupts the evaluation: the call ends as broken.
+    if ((rc & 0xff) == SQLITE_INTERRUPT) throw PlsqlError(1013);
     DbError e = ParseDbError(error);
     throw PlsqlError(e.Code(), e.Message());
   }
