@@ -76,8 +76,10 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmAnyEditMain(parent) {
   // The frame never connects on its own here: only the Connect action does.
   hooks.Connect = [] {};
   fraEditor = new editor::TfraEditor(this, std::move(hooks));
-  // The editor's popup offers its Execute with SQL*Plus here too.
+  // The editor's popup offers its Execute with SQL*Plus here too; its end clears the debugger's
+  // status (connected after the frame's own handler, this runs once SQL*Plus has ended).
   fraEditor->alEditor->actSqlPlus->setVisible(true);
+  connect(fraEditor->alEditor->actSqlPlus, &QAction::triggered, this, [this] { ClearDebugStatus(); });
   CreatePanes();
   CreateActions();
   CreateMenus();
@@ -404,7 +406,7 @@ void TfrmMain::DrawConnectionHeaders() {
   m_logoLabel->setVisible(logo);
 }
 
-void TfrmMain::ClearStatusText() {
+void TfrmMain::ClearDebugStatus() {
   for (int panel = 0; panel < framework::TMainStatusBar::PanelCount; ++panel) StatusBar->SetPanelText(panel, QString());
   StatusBar->ClearStatusText();
   hdProgramName->setText(QStringLiteral(" "));

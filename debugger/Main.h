@@ -92,8 +92,9 @@ public:
 
   // ---- the main-window contract ----
   QString GetHelpTopic() const override;
-  // Empties every status panel and the program header.
-  void ClearStatusText() override;
+  // Empties every status panel and the program header: the debugger's status clearing, also
+  // after the editor's Execute with SQL*Plus.
+  void ClearDebugStatus();
   // Colours the pane headers by the connection's colour scheme.
   void DrawConnectionHeaders();
 

@@ -208,7 +208,7 @@ void TfrmMain::WMTargetFinished(int runNumber) {
   Debugging = false;
   Backtrace.clear();
   lbBacktrace->clear();
-  ClearStatusText();
+  ClearDebugStatus();
   SetStatusText(QStringLiteral("Debugging completed."));
   dmDebug().BreakFlags = 0;
   UpdateDebugActions();

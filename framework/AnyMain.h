@@ -93,8 +93,7 @@ public:
 
   // ---- operations ----
   void SetStatusText(const QString& text);
-  // Empties the status text; a program may clear more of its status with it.
-  virtual void ClearStatusText();
+  void ClearStatusText();
   // Empty for no owner or the session user (quoted or not, any letter case); otherwise the owner
   // as an identifier followed by ".".
   QString OwnerPrefix(const QString& owner) const;

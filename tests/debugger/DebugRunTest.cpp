@@ -154,13 +154,13 @@ TEST_F(DebugRunTest, OutputWrittenAfterTheLastStopIsShownWhenTheRunEnds) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
-// A block that loops for ten seconds, with a line it reaches only after the loop.
+// A block that runs far longer than any test waits (minutes), with a line it reaches only after
+// its loop.
 const QString kLoop = QStringLiteral(
     "declare\n"
-    "  t date := sysdate;\n"
     "  n number := 0;\n"
     "begin\n"
-    "  while sysdate < t + 10 / 86400 loop\n"
+    "  for i in 1 .. 100000000 loop\n"
     "    n := n + 1;\n"
     "  end loop;\n"
     "  dbms_output.put_line('looped ' || n);\n"
@@ -202,7 +202,7 @@ TEST_F(DebugRunTest, WhileTheTargetRunsAbortAndClosingEndTheRun) {
     EXPECT_FALSE(stepEnabled);
     EXPECT_FALSE(runEnabled);
     EXPECT_FALSE(form->Debugging);
-    // Well before the loop's own end; by hand it takes a few hundredths of a second.
+    // Long before the loop's own end.
     EXPECT_LT(sinceAct.elapsed(), 5000);
     EXPECT_FALSE(form->MemoDbmsOutput->toPlainText().contains(QStringLiteral("looped")))
         << form->MemoDbmsOutput->toPlainText().toStdString();
