@@ -53,18 +53,26 @@ bool TdmDebug::RunWaiting(SqlStatement& s) {
   }
   ClearOutputs(s);
   if (m_hooks.RunWaitingCall(s)) return true;
+  TargetGone();
+  return false;
+}
+
+void TdmDebug::TargetGone() {
   Runtime.Clear();
   Breakpoint = InterpreterDepth = 0;
   Reason = 25;
   Terminated = 1;
-  return false;
 }
 
 void TdmDebug::Synchronize() {
   SqlStatement& s = m_st->prcSynchronize;
   if (!RunWaiting(s)) return;
+  const int result = int(s.paramByName(QStringLiteral("sync_result")).asInteger());
+  // No event came in time because the target's call has ended without one: no time-out to report.
+  constexpr int kTimeout = 31;
+  if (result == kTimeout && m_hooks.TargetCallEnded && m_hooks.TargetCallEnded()) return TargetGone();
   ReadRuntime(s);
-  CheckResult(int(s.paramByName(QStringLiteral("sync_result")).asInteger()), TCheckMode::ShowOnly);
+  CheckResult(result, TCheckMode::ShowOnly);
   ComputeProgramType(Runtime);
 }
 

@@ -113,6 +113,7 @@ void TfrmMain::CreateDataModules() {
   };
   hooks.IsOracle81OrLater = [] { return framework::IsOracle81OrLater(); };
   hooks.RunWaitingCall = [this](dataaccess::SqlStatement& statement) { return RunWaitingCall(statement); };
+  hooks.TargetCallEnded = [this] { return TargetCallEndsSoon(); };
   m_dmDebug = std::make_unique<TdmDebug>(OraSession, std::move(hooks));
   m_dlgEvaluateModify = new TdlgEvaluateModify(*m_dmDebug, this);
   m_dlgBreakPointProp = new TdlgBreakPointProp(this);

@@ -180,6 +180,8 @@ private:
   // One round of serving events while `call` waits; user input only with `userInput`.
   void ServeWhileWaiting(TWaitingCall& call, bool userInput);
   bool TargetCallEnded() const;
+  // Whether the target's call has ended or ends within a moment (events are served meanwhile).
+  bool TargetCallEndsSoon();
   // Abort while the target runs: its call is cancelled.
   void CancelRunningTarget();
   // What the target block wrote after its last stop, read when its call has returned.

@@ -97,6 +97,17 @@ void TfrmMain::ServeWhileWaiting(TWaitingCall& call, bool userInput) {
                                             : QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
 }
 
+bool TfrmMain::TargetCallEndsSoon() {
+  constexpr int kGraceMs = 2000;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (!TargetCallEnded() && elapsed.elapsed() < kGraceMs) {
+    if (m_targetThread) m_targetThread->wait(QDeadlineTimer(kWakeUpMs));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  return TargetCallEnded();
+}
+
 QStringList TfrmMain::FetchOutputLeft() {
   // The target session is still debugged: each block that reads its buffer stops at its start in
   // the debug session, which lets it run to its end.
