@@ -291,6 +291,7 @@ void TfrmMain::CreateMenus() {
   addMenu(QStringLiteral("&Source code"), {actOpenPlsqlSource, actOpenAnonymous, acrRemoveSourceTabs});
   addMenu(QStringLiteral("&Variables"), {actEvaluateModify, nullptr, actAddWatch, actRemoveWatch});
   addMenu(QStringLiteral("&Breakpoints"), {actAddBreakpoint, actToggleBreakpoint, actRemoveBreakpoint});
+  addMenu(QStringLiteral("&Options"), {actSettings})->setObjectName(QStringLiteral("mnuOptions"));
   Toolbar = addToolBar(QStringLiteral("Debug"));
   Toolbar->setObjectName(QStringLiteral("Toolbar"));
   Toolbar->setIconSize(QSize(22, 22));

@@ -126,6 +126,7 @@ public:
 
   // ---- handlers ----
   void actConnectExecute() override;
+  void ShowNotConnected() override;
   void WMStartupConnect();
   void actFileOpenExecute();
   void actFileSaveExecute();

@@ -31,6 +31,11 @@ QString TfrmMain::SessionSid(dataaccess::Session& session) {
   }
 }
 
+void TfrmMain::ShowNotConnected() {
+  TfrmAnyEditMain::ShowNotConnected();
+  DrawConnectionHeaders();
+}
+
 void TfrmMain::actConnectExecute() {
   ClearSourceTabs();
   QApplication::setOverrideCursor(Qt::WaitCursor);

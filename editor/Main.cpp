@@ -82,12 +82,23 @@ void TfrmMain::CreateHeader() {
   hdHeader->setObjectName(QStringLiteral("hdHeader"));
   hdHeader->setFixedHeight(8);
   hdHeader->setAutoFillBackground(true);
-  QPalette palette = hdHeader->palette();
-  palette.setColor(QPalette::Window, palette.color(QPalette::Highlight));
-  hdHeader->setPalette(palette);
+  ShowPlainHeader();
   column->addWidget(hdHeader);
   column->addWidget(fraEditor, 1);
   SetWorkArea(area);
+}
+
+// The header of a window without a connection, in the highlight colour.
+void TfrmMain::ShowPlainHeader() {
+  QPalette palette = hdHeader->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Highlight));
+  hdHeader->setPalette(palette);
+}
+
+void TfrmMain::ShowNotConnected() {
+  TfrmAnyEditMain::ShowNotConnected();
+  ShowPlainHeader();
+  UpdateCaption();
 }
 
 void TfrmMain::UpdateHeader() {

@@ -92,6 +92,8 @@ protected:
   framework::TfrmAnyDockable* CreateOutputWindow() override;
   void FormShow() override;
   void actConnectExecute() override;
+  void ShowNotConnected() override;
+  void ShowPlainHeader();
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

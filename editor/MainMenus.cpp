@@ -92,6 +92,8 @@ void TfrmMain::CreateEditMenus() {
   const TEditorActionList& al = *fraEditor->alEditor;
   mnuOptions = new QMenu(QStringLiteral("&Options"), this);
   mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
+  mnuOptions->addAction(actSettings);
+  mnuOptions->addSeparator();
   mnuOptions->addActions({TEditorActionList::MenuEntry(al.actProperties, QStringLiteral("&Editor Options ..."), this),
                           TEditorActionList::MenuEntry(al.mnuSyntaxHighlighting, QStringLiteral("&Syntax Highlighting ..."), this),
                           TEditorActionList::MenuEntry(al.mnuLexerProperties, QStringLiteral("Lexer Properties ..."), this),

@@ -183,12 +183,13 @@ void TfrmMain::CreateMenus() {
   mnuSubset->addAction(mnuAutolayout);
   connect(mnuSubset, &QMenu::aboutToShow, this, [this] { mnuSubsetClick(); });
   menuBar()->insertMenu(mnuHelp->menuAction(), mnuSubset);
-  // The options dialog is also reached through the autolayout command.
+  // The diagram's options dialog (also reached through the autolayout command) and, beside it,
+  // the program's settings.
   QMenu* extras = new QMenu(QStringLiteral("&Extras"), this);
   extras->setObjectName(QStringLiteral("mnuExtras"));
   mnuOptions = MakeAction(this, "mnuOptions", QStringLiteral("&Options  ..."));
   guarded(mnuOptions, &TfrmMain::mnuOptionsClick);
-  extras->addAction(mnuOptions);
+  extras->addActions({mnuOptions, actSettings});
 
   QMenu* zoom = new QMenu(QStringLiteral("&Zoom"), this);
   zoom->setObjectName(QStringLiteral("mnuZoom"));
@@ -198,6 +199,7 @@ void TfrmMain::CreateMenus() {
   guarded(mnuZoomToFit, &TfrmMain::mnuZoomToFitClick);
   zoom->addActions({mnuZoom100, mnuZoomToFit});
   menuBar()->insertMenu(mnuHelp->menuAction(), zoom);
+  menuBar()->insertMenu(mnuHelp->menuAction(), extras);
 }
 
 void TfrmMain::ConnectGuarded(QAction* action, void (TfrmMain::*handler)()) {

@@ -163,6 +163,7 @@ public:
 protected:
   void FormShow() override;
   void actConnectExecute() override;
+  void ShowNotConnected() override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

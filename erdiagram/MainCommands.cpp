@@ -52,6 +52,11 @@ private:
 
 }  // namespace
 
+void TfrmMain::ShowNotConnected() {
+  TfrmAnyMain::ShowNotConnected();
+  hdHeader->ApplyColorScheme(ColorSchema());
+}
+
 void TfrmMain::actConnectExecute() {
   TCommandGuard guard(*this);
   SetStatusText(QStringLiteral("Connecting"));

@@ -67,6 +67,8 @@ public:
   QAction* mnuHelpContents = nullptr;
   QAction* mnuSystemEnvironmentInformation = nullptr;
   QAction* mnuHelpAbout = nullptr;
+  // Opens the options dialog modally; each program puts it into its options menu.
+  QAction* actSettings = nullptr;
 
   // ---- state other parts read ----
   int ColorSchema() const { return m_colorSchema; }
@@ -90,6 +92,8 @@ public:
   // Makes the program's options dialog (once, at start-up), owned by this window; the session
   // settings it applies go to OraSession.
   TdlgSettings& CreateSettingsDialog();
+  // Shows the options dialog modally (made first when the program has not made it yet).
+  void actSettingsExecute();
 
   // ---- operations ----
   void SetStatusText(const QString& text);
@@ -161,6 +165,10 @@ protected:
     TServerVersion min, max;
   };
   virtual TServerRange SupportedServerVersions() const { return {{7, 2, 0}, {11, 1, 0}}; }
+  // Shows the window as not connected: the colour scheme, logo and short description of the
+  // last connection are dropped, the title is the program's own. Runs when a Connect ends
+  // without a connection; a program that shows more of its connection adds its part.
+  virtual void ShowNotConnected();
 
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -5,6 +5,8 @@
 #include "framework/CommandLinePassword.h"
 #include "framework/Connect.h"
 #include "framework/GlobalData.h"
+#include "framework/Application.h"
+#include "framework/MainStatusBar.h"
 #include "framework/UtilsOracle.h"
 
 #include <QCoreApplication>
@@ -23,8 +25,15 @@ TdlgConnect& TfrmAnyMain::dlgConnect() {
 
 void TfrmAnyMain::actConnectExecute() {
   OraSession.disconnect();
-  dataaccess::SetOciDllDirectory();
-  const TConnectResult result = dlgConnect().Execute(OraSession);
+  TConnectResult result;
+  try {
+    dataaccess::SetOciDllDirectory();
+    result = dlgConnect().Execute(OraSession);
+  } catch (...) {
+    // Cancelled or failed: the session stays disconnected, and the window says so.
+    ShowNotConnected();
+    throw;
+  }
   SetColorSchema(result.colorSchema);
   SetLogo(result.logo);
   SetShortDescription(result.shortDescription);
@@ -32,6 +41,14 @@ void TfrmAnyMain::actConnectExecute() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   const TServerRange supported = SupportedServerVersions();
   m_serverVersion = CheckServerVersion(supported.min, supported.max);
+}
+
+void TfrmAnyMain::ShowNotConnected() {
+  SetColorSchema(0);
+  SetLogo({});
+  SetShortDescription({});
+  if (const TApplication* app = TApplication::Instance()) setWindowTitle(app->Title());
+  StatusBar->SetPanelText(TMainStatusBar::pnlConnection, QString());
 }
 
 }  // namespace framework

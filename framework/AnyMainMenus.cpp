@@ -75,6 +75,9 @@ void TfrmAnyMain::CreateMenus() {
   mnuHelpAbout = MakeAction(this, "mnuHelpAbout", QStringLiteral("&About ..."), "Help");
   connect(mnuHelpAbout, &QAction::triggered, this, [this] { mnuHelpAboutClick(); });
   mnuHelp->addActions({mnuHelpContents, mnuSystemEnvironmentInformation, mnuHelpAbout});
+
+  actSettings = MakeAction(this, "actSettings", QStringLiteral("&Settings ..."), "Extras");
+  connect(actSettings, &QAction::triggered, this, [this] { RunGuarded([this] { actSettingsExecute(); }); });
 }
 
 void TfrmAnyMain::actExitExecute() { close(); }

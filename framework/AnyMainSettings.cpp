@@ -3,6 +3,7 @@
 
 #include "framework/Settings.h"
 #include "framework/UtilsOracle.h"
+#include "platform/ModalSeam.h"
 
 namespace framework {
 
@@ -32,5 +33,7 @@ TdlgSettings& TfrmAnyMain::CreateSettingsDialog() {
   dialog->SetSessionLink(std::make_unique<TMainSessionSettingsLink>(*this));
   return *dialog;
 }
+
+void TfrmAnyMain::actSettingsExecute() { platform::ModalSeam::Exec(CreateSettingsDialog()); }
 
 }  // namespace framework

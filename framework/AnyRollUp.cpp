@@ -3,9 +3,13 @@
 #include "framework/RollupCaption.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace framework {
 
@@ -32,6 +36,18 @@ TdlgAnyRollup::TdlgAnyRollup(QWidget* owner)
 
 TdlgAnyRollup::~TdlgAnyRollup() = default;
 
+QRect FitOnScreen(const QRect& geometry) {
+  const QScreen* screen = QGuiApplication::screenAt(geometry.center());
+  if (!screen) screen = QGuiApplication::screenAt(geometry.topLeft());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return geometry;
+  const QRect room = screen->availableGeometry();
+  QRect fitted(geometry.topLeft(), geometry.size().boundedTo(room.size()));
+  fitted.moveLeft(std::clamp(fitted.left(), room.left(), room.right() - fitted.width() + 1));
+  fitted.moveTop(std::clamp(fitted.top(), room.top(), room.bottom() - fitted.height() + 1));
+  return fitted;
+}
+
 Qt::WindowFlags TdlgAnyRollup::FloatingFlags() const {
   return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 }
@@ -39,7 +55,7 @@ Qt::WindowFlags TdlgAnyRollup::FloatingFlags() const {
 void TdlgAnyRollup::MakeFloating(const QRect& geometry, bool visible) {
   setParent(m_owner, FloatingFlags());
   layout()->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
-  setGeometry(geometry);
+  setGeometry(FitOnScreen(geometry));
   if (visible) show();
 }
 

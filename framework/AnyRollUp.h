@@ -10,6 +10,10 @@ namespace framework {
 
 class TRollupCaption;
 
+// `geometry` moved (and, when larger, shrunk) into the free area of the screen it lies on, or of
+// the primary screen when it lies on none: a floated window is always wholly on a screen.
+QRect FitOnScreen(const QRect& geometry);
+
 class TdlgAnyRollup : public QWidget {
   Q_OBJECT
 public:

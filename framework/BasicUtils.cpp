@@ -29,9 +29,19 @@ bool IsPanelOrTabSheet(const QWidget* widget) {
   return stack && qobject_cast<const QTabWidget*>(stack->parentWidget());
 }
 
-// A child placed by its coordinates rather than by the container's layout.
+// True when `layout` or a layout nested in it places `widget`.
+bool LayoutPlaces(const QLayout* layout, const QWidget* widget) {
+  if (layout->indexOf(widget) >= 0) return true;
+  for (int i = 0; i < layout->count(); ++i) {
+    const QLayout* inner = layout->itemAt(i)->layout();
+    if (inner && LayoutPlaces(inner, widget)) return true;
+  }
+  return false;
+}
+
+// A child placed by its coordinates rather than by the container's layout (or one nested in it).
 bool IsFreelyPlaced(const QWidget* container, const QWidget* child) {
-  return !child->isWindow() && (!container->layout() || container->layout()->indexOf(child) < 0);
+  return !child->isWindow() && (!container->layout() || !LayoutPlaces(container->layout(), child));
 }
 
 // The command-line parameters read as one file name.

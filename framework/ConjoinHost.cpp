@@ -53,10 +53,9 @@ void TConjoinDockHost::ClientUndocking(TfrmAnyDockable* client, TDockContainer* 
 }
 
 void TConjoinDockHost::ClientVisibilityChanged(TfrmAnyDockable*, bool visible) {
-  if (visible) {
-    TfrmAnyDockable::UpdateHostCaption(this, nullptr);
-    show();
-  }
+  // The caption names the windows shown, also after one was hidden.
+  TfrmAnyDockable::UpdateHostCaption(this, nullptr);
+  if (visible) show();
 }
 
 void TConjoinDockHost::closeEvent(QCloseEvent* event) {

@@ -113,7 +113,10 @@ private:
   void edBackgroundBitmapChange();
   void btnLogoFileNameClick();
   void btnOciDLLClick();
+  // Every edit of the library box: its colour tells whether the text names a file.
   void edOciDLLChange();
+  // Leaving or confirming the box: switches to the library it names.
+  void edOciDLLExit();
   void RefreshTnsNamesBox();
   void ApplyLook(const TConnectionLook& look);
   void RebuildUserList();

@@ -124,9 +124,16 @@ void TdlgConnect::btnOciDLLClick() {
 }
 
 void TdlgConnect::edOciDLLChange() {
+  const bool exists = QFileInfo(edOciDLL->currentText()).isFile();
+  edOciDLL->setStyleSheet(exists ? QStringLiteral("color: black;") : QStringLiteral("color: red;"));
+}
+
+// A typed path is taken when the user leaves the box or confirms it, never at a keystroke: a text
+// on its way to the wanted path may already name another file.
+void TdlgConnect::edOciDLLExit() {
   const QString file = edOciDLL->currentText();
   if (!QFileInfo(file).isFile()) return;
-  edOciDLL->setStyleSheet(QStringLiteral("color: black;"));
+  if (file == dataaccess::ReadOciDllSetting() && file == dataaccess::OciClient::instance().libraryPath()) return;
   SelectOciDll(file);
   ReloadLists(false);
 }

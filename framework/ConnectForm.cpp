@@ -166,7 +166,8 @@ TdlgConnect::TdlgConnect(const TdmGlobal& global, QString commandLineConnect, QW
   outer->addLayout(advancedRow);
   BuildAdvanced(ClientArea());
   outer->addWidget(plAdvanced);
-  resize(760, 520);
+  // Wide enough for the recent connections' four columns beside the login inputs.
+  resize(860, 520);
   FormCreate();
 }
 

@@ -80,6 +80,8 @@ void TdlgConnect::FormCreate() {
   connect(btnAdvanced, &QPushButton::clicked, this, [this] { btnAdvancedClick(); });
   connect(btnOciDLL, &QToolButton::clicked, this, [this] { btnOciDLLClick(); });
   connect(edOciDLL, &QComboBox::editTextChanged, this, [this] { edOciDLLChange(); });
+  connect(edOciDLL->lineEdit(), &QLineEdit::editingFinished, this, [this] { edOciDLLExit(); });
+  connect(edOciDLL, &QComboBox::activated, this, [this] { edOciDLLExit(); });
   connect(btnTnsNames, &QToolButton::clicked, this, [this] { btnTnsNamesClick(); });
   edPassword->installEventFilter(this);
   cmbUser->lineEdit()->installEventFilter(this);
@@ -110,8 +112,13 @@ void TdlgConnect::RebuildGrid(int focusIndex) {
     const auto& c = m_recent[static_cast<std::size_t>(i)];
     const QString groupKey = tab == 1 ? c.server : c.user;
     if (tab != 0 && (!group || group->text() != groupKey)) {
-      group = new QStandardItem(groupKey);
-      m_gridModel->appendRow(group);
+      // The group's name stands in the Server and the User column: on the User tab the row spans
+      // the grid from the Server column; on the Server tab, whose Server column is hidden (a
+      // spanned row would show nothing), it is read in the User column.
+      QList<QStandardItem*> groupRow{new QStandardItem(groupKey), new QStandardItem(groupKey)};
+      for (int column = colConnectMode; column <= colDescription; ++column) groupRow << new QStandardItem();
+      group = groupRow[colServer];
+      m_gridModel->appendRow(groupRow);
     }
     const auto row = RowOf(c, i, tab == 0 && c.server == previous && m_gridModel->rowCount() > 0);
     (group ? group : m_gridModel->invisibleRootItem())->appendRow(row);
@@ -124,9 +131,10 @@ void TdlgConnect::RebuildGrid(int focusIndex) {
   QHeaderView* header = GridRecent->header();
   header->moveSection(header->visualIndex(colUser), tab == 2 ? 0 : 1);
   GridRecent->expandAll();
-  for (const int column : {colServer, colUser, colTimestamp}) GridRecent->resizeColumnToContents(column);
+  // Every shown column as wide as its values and its heading: "Short Description" is never cut.
+  for (const int column : {colServer, colUser, colTimestamp, colDescription}) GridRecent->resizeColumnToContents(column);
   for (int r = 0; r < m_gridModel->rowCount(); ++r)
-    GridRecent->setFirstColumnSpanned(r, {}, m_gridModel->item(r)->hasChildren());
+    GridRecent->setFirstColumnSpanned(r, {}, m_gridModel->item(r)->hasChildren() && !GridRecent->isColumnHidden(colServer));
   if (focus.isValid()) GridRecent->setCurrentIndex(focus);
 }
 

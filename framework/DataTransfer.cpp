@@ -146,7 +146,8 @@ void TDataTransfer::ExportWizard(components::TDataGrid* view, const QString& key
   }
   TExportWizard& wizard = SMEWizardDlg();
   wizard.SetColumns(table.columns);
-  wizard.SetFileName(QDir(GetTempDir()).filePath(TimeStamp(QStringLiteral("yyyyMMddhmmss"))));
+  // The proposed file lies in the user's private folder, like the one-click export's.
+  wizard.SetFileName(QDir(PrivateTempDir()).filePath(TimeStamp(QStringLiteral("yyyyMMddhmmss"))));
   wizard.KeyGenerator = keyGenerator;
   wizard.Execute(table);
 }

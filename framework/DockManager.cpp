@@ -41,6 +41,9 @@ TDockManager::TDockManager(QWidget* container, Qt::Orientation defaultOrientatio
     : m_container(container), m_root(nullptr) {
   auto* layout = new QVBoxLayout(container);
   layout->setContentsMargins(0, 0, 0, 0);
+  // The windows docked here never make their site larger: a floating host keeps the bounds it
+  // was given, and the panels are laid out by the main window.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   m_root = NewSplitter(defaultOrientation);
   layout->addWidget(m_root);
 }

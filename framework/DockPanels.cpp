@@ -66,6 +66,13 @@ TDockPanel::TDockPanel(TSide side, QWidget* parent)
     : QWidget(parent), m_side(side), m_manager(this, side == TSide::Left ? Qt::Vertical : Qt::Horizontal) {
   setObjectName(side == TSide::Left ? QStringLiteral("plDockLeft") : QStringLiteral("plDockBottom"));
   SetPanelSize(side == TSide::Left ? 2 : 3);
+  // Along the main window, the panel takes the room it is given: the windows docked side by side
+  // in it never widen (or heighten) the main window.
+  if (side == TSide::Left) {
+    setSizePolicy(sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+  } else {
+    setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
+  }
 }
 
 TDockPanel::~TDockPanel() {

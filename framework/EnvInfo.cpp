@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace framework {
 
 namespace {
@@ -31,6 +33,8 @@ public:
   explicit TGroupRows(QGroupBox* group) : m_group(group), m_grid(new QGridLayout(group)) {
     m_grid->setColumnStretch(1, 1);
     m_grid->setColumnStretch(3, 1);
+    // Compact rows: the dialog fits a small screen.
+    m_grid->setVerticalSpacing(3);
   }
   template <class T>
   T* Add(const char* name, const QString& caption, bool wide = false) {
@@ -106,8 +110,9 @@ TdlgEnvInfo::TdlgEnvInfo(dataaccess::Session& session, QWidget* parent) : TdlgAn
   buttonRow->addWidget(Button1);
   buttonRow->addStretch(1);
   layout->addLayout(buttonRow);
-  resize(820, 760);
   FormCreate();
+  // As high as its contents need, as wide as before.
+  resize(std::max(820, sizeHint().width()), sizeHint().height());
 }
 
 TdlgEnvInfo::~TdlgEnvInfo() = default;
@@ -137,8 +142,8 @@ QGroupBox* TdlgEnvInfo::CreateClientGroup() {
   cbOracleOnNetwork = rows.Check("cbOracleOnNetwork", QStringLiteral("Oracle client is on network"));
   cbAbortable = rows.Check("cbAbortable", QStringLiteral("Query Execution Breakable"));
   cbLongNumbersAsString = rows.Check("cbLongNumbersAsString", QStringLiteral("Long  Numbers as String"));
-  Memo3rdParty = rows.Add<QPlainTextEdit>("Memo3rdParty", QStringLiteral("3rd-party Components"), true);
-  MemoPrivs = rows.Add<QPlainTextEdit>("MemoPrivs", QStringLiteral("Current User Privileges"), true);
+  Memo3rdParty = rows.Add<QPlainTextEdit>("Memo3rdParty", QStringLiteral("3rd-party Components"));
+  MemoPrivs = rows.Add<QPlainTextEdit>("MemoPrivs", QStringLiteral("Current User Privileges"));
   return group;
 }
 

@@ -2,10 +2,12 @@
 
 #include "framework/Application.h"
 #include "framework/GenUtils.h"
+#include "framework/PrivateTemp.h"
 #include "platform/ModalSeam.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -178,6 +180,14 @@ bool TExportWizard::validateCurrentPage() {
   return QWizard::validateCurrentPage();
 }
 
+QString TExportWizard::TargetFile() const {
+  const QFileInfo target(FileName());
+  // A new file in the private folder is made there exclusively, readable by the user alone.
+  if (!target.exists() && QDir::cleanPath(target.absolutePath()) == QDir::cleanPath(PrivateTempDir()))
+    return CreatePrivateTempFile(target.fileName());
+  return target.filePath();
+}
+
 int TExportWizard::Execute(TExchangeTable table) {
   if (OnBeforeExecute) OnBeforeExecute();
   struct TAfter {
@@ -195,7 +205,7 @@ int TExportWizard::Execute(TExchangeTable table) {
     for (const TExchangeColumn& c : chosen)
       if (c.name == column.name) column.selected = c.selected, column.title = c.title;
   }
-  return WriteTable(Format(), FileName(), table, Options());
+  return WriteTable(Format(), TargetFile(), table, Options());
 }
 
 }  // namespace framework

@@ -27,6 +27,9 @@ public:
   void SetFormat(TExchangeFormat format);
   // The file written; without an extension the format's is added.
   QString FileName() const;
+  // The file the export writes: FileName(), made first (exclusively, mode 0600) when it is a new
+  // file of the private folder.
+  QString TargetFile() const;
   void SetFileName(const QString& fileName);
   TWriteOptions Options() const;
 

@@ -198,6 +198,10 @@ int TImportWizard::Import() {
     OnCreateStructure(*this, source);
   }
   if (!DataSet) throw platform::EErrorMessage(QStringLiteral("There is no data set to import into."));
+  // One message instead of one refused row after the other.
+  if (!DataSet->canModify())
+    throw platform::EErrorMessage(QStringLiteral("The result set is read-only. Please request a live result set first "
+                                                 "(\"Apply & request live result set\"), then import into it."));
   int posted = 0;
   for (const QStringList& row : source.rows) {
     if (OnBeforeRecord) OnBeforeRecord();

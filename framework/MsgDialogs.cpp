@@ -1,4 +1,5 @@
 // The standard message dialogs: confirmation, switchable warning and the Oracle error box.
+#include "framework/Application.h"
 #include "framework/GenUtils.h"
 
 #include "framework/MessageBox.h"
@@ -54,9 +55,18 @@ void AddLookupButton(QMessageBox& box, const TOraErrorLookupHandler& handler, co
   number->setObjectName(QStringLiteral("LabelErrNo"));
   number->move(5, 5);
   number->hide();
+  // A lookup that fails (no browser) is reported over the box, which stays open.
   QObject::connect(lookup, &QPushButton::clicked, &box, [&box, handler] {
-    if (handler) handler(box);
+    if (handler) RunGuarded([&] { handler(box); });
   });
+}
+
+// The message below the box's heading, broken only where its text breaks its lines: a phrase or a
+// path is never wrapped in the middle, the box grows as wide as the longest line (up to the
+// width the box allows, beyond which it wraps).
+void SetMessageLines(QMessageBox& box, const QString& message) {
+  box.setInformativeText(message);
+  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) label->setWordWrap(false);
 }
 
 }  // namespace
@@ -64,7 +74,7 @@ void AddLookupButton(QMessageBox& box, const TOraErrorLookupHandler& handler, co
 void ConfirmOrAbort(const QString& message) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), QStringLiteral("Please confirm"),
                   QMessageBox::Ok | QMessageBox::Cancel);
-  box.setInformativeText(message);
+  SetMessageLines(box, message);
   box.setEscapeButton(QMessageBox::Cancel);
   if (platform::ModalSeam::Exec(box) != QMessageBox::Ok) platform::Abort();
 }
@@ -79,7 +89,7 @@ int DontShowAgainTaskDialog(const QString& message, bool withCancel, const QStri
 
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("Warning"),
                   withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
-  box.setInformativeText(message);
+  SetMessageLines(box, message);
   box.setCheckBox(new QCheckBox(QStringLiteral("Do not ask me next time"), &box));
   const int answer = platform::ModalSeam::Exec(box);
   if (withCancel && answer != QMessageBox::Ok) platform::Abort();

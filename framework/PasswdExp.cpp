@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace framework {
 
 namespace {
@@ -55,6 +57,8 @@ TdlgPasswdExp::TdlgPasswdExp(QWidget* parent) : TdlgAnyModal(parent) {
   connect(edPasswordConf, &QLineEdit::textChanged, this, [this] { edPasswordConfPropertiesChange(); });
   edPasswordConf->installEventFilter(this);
   FormCreate();
+  // Opens at the size of its few controls, without empty bands.
+  resize(std::max(380, sizeHint().width()), sizeHint().height());
 }
 
 void TdlgPasswdExp::Execute(dataaccess::Session& session, const QString& days) {

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyleFactory>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -84,6 +85,9 @@ void TdlgSettings::BuildPages() {
   layout->setContentsMargins(6, 6, 6, 6);
   pcSettings = new QTabWidget(ClientArea());
   pcSettings->setObjectName(QStringLiteral("pcSettings"));
+  // Every page's tab stays in view: the tab bar never scrolls, so the dialog is as wide as its tabs.
+  pcSettings->tabBar()->setUsesScrollButtons(false);
+  pcSettings->tabBar()->setElideMode(Qt::ElideNone);
   layout->addWidget(pcSettings);
   std::vector<QFormLayout*> forms;
   for (const QString& caption : kPages) {

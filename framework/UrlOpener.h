@@ -12,10 +12,12 @@ class UrlOpener {
 public:
   using Opener = std::function<bool(const QUrl& url)>;
 
-  // Opens an http, https or mailto address; raises EErrorMessage for any other scheme.
-  static bool OpenUrl(const QUrl& url);
-  // Opens a local file with the desktop's default program for its type.
-  static bool OpenLocalFile(const QString& path);
+  // Opens an http, https or mailto address; raises EErrorMessage for any other scheme, and when
+  // no browser or mail program could be started.
+  static void OpenUrl(const QUrl& url);
+  // Opens a local file with the desktop's default program for its type; raises EErrorMessage
+  // when no program could be started for it.
+  static void OpenLocalFile(const QString& path);
 
   // Replaces the desktop's opener for its lifetime; the most recent one opens.
   class Override {

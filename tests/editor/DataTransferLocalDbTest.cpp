@@ -9,6 +9,7 @@
 #include "framework/ExportWizard.h"
 #include "framework/GlobalData.h"
 #include "framework/ImportWizard.h"
+#include "framework/PrivateTemp.h"
 #include "framework/UrlOpener.h"
 #include "framework/UtilsOracle.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
@@ -49,6 +50,24 @@ protected:
   }
 
   QString Value(const QString& sql) { return framework::SelectValue(sql); }
+
+  // Writes a source file for an import into the test's folder; returns its path.
+  QString WriteSource(const QString& name, const QByteArray& text) {
+    const QString path = dir->filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text);
+    return path;
+  }
+  // Expects the import wizard and answers it: the source file, then the mapping page.
+  void ExpectImportOf(testsupport::DialogScript& script, const QString& path) {
+    framework::TImportWizard& wizard = Transfer().SMIWizardDlg();
+    script.Expect(QStringLiteral("Data Import Wizard"), [&wizard, path](QDialog&) {
+      wizard.SetSourceFileName(path);
+      wizard.next();  // the mapping page, matched by name
+      return int(QDialog::Accepted);
+    });
+  }
 
   framework::TDataTransfer& Transfer() { return form->dmGlobal().DataTransfer(); }
 
@@ -122,22 +141,40 @@ TEST_F(DataTransferTest, TheExportWizardWritesTheChosenColumnsAndRemembersItsFol
   EXPECT_EQ(Transfer().SMIWizardDlg().SpecificationDir, folder);
 }
 
+// The file the export wizard proposes lies in the private folder, and what it writes there, in
+// every format, only the user can read.
+TEST_F(DataTransferTest, TheExportWizardsProposedFileIsPrivate) {
+  Execute(QStringLiteral("select employee_id, last_name from emp_x order by 1"));
+  framework::TExportWizard& wizard = Transfer().SMEWizardDlg();
+  for (const framework::TExchangeFormat format : framework::ExchangeFormats()) {
+    SCOPED_TRACE(framework::FormatCaption(format).toStdString());
+    QString proposed;
+    testsupport::DialogScript script;
+    script.Expect(QStringLiteral("Data Export Wizard"), [&](QDialog&) {
+      wizard.SetFormat(format);
+      proposed = wizard.FileName();
+      return int(QDialog::Accepted);
+    });
+    result->actEMSExport->trigger();
+    ASSERT_EQ(script.Pending(), 0);
+    EXPECT_EQ(QFileInfo(proposed).absolutePath(), framework::PrivateTempDir());
+    ASSERT_TRUE(QFileInfo::exists(proposed)) << proposed.toStdString();
+    EXPECT_EQ(QFileInfo(proposed).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner), 0)
+        << proposed.toStdString();
+    EXPECT_EQ(framework::ReadTable(format, proposed, {}).rows.size(), 13);
+    QFile::remove(proposed);
+  }
+}
+
 TEST_F(DataTransferTest, ImportingIntoTheLiveResultSetListsTheRowsThatFail) {
-  const QString path = dir->filePath(QStringLiteral("more.csv"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("EMPLOYEE_ID;LAST_NAME\r\n300;New One\r\n100;Duplicate\r\nabc;Not a number\r\n301;New Two\r\n");
-  file.close();
+  const QString path = WriteSource(QStringLiteral("more.csv"),
+                                   "EMPLOYEE_ID;LAST_NAME\r\n300;New One\r\n100;Duplicate\r\nabc;Not a number\r\n301;New Two\r\n");
   Execute(QStringLiteral("select employee_id, last_name from emp_x"));
   result->btnReQueryClick();
   ASSERT_TRUE(result->SqlQuery.canModify());
   framework::TImportWizard& wizard = Transfer().SMIWizardDlg();
   testsupport::DialogScript script;
-  script.Expect(QStringLiteral("Data Import Wizard"), [&](QDialog&) {
-    wizard.SetSourceFileName(path);
-    wizard.next();  // the mapping page, matched by name
-    return int(QDialog::Accepted);
-  });
+  ExpectImportOf(script, path);
   script.Expect(QStringLiteral("Warning"), [](QDialog& box) {
     const QStringList lines = static_cast<QMessageBox&>(box).text().split(QLatin1Char('\n'));
     EXPECT_EQ(lines.size(), 2);
@@ -149,6 +186,22 @@ TEST_F(DataTransferTest, ImportingIntoTheLiveResultSetListsTheRowsThatFail) {
   EXPECT_EQ(wizard.Mappings, QStringList({"EMPLOYEE_ID=EMPLOYEE_ID", "LAST_NAME=LAST_NAME"}));
   EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM emp_x WHERE employee_id IN (300, 301)")), QStringLiteral("2"));
   EXPECT_TRUE(framework::IsTransactionActive(form->OraSession, form->ServerVersion()));
+}
+
+// A read-only result set takes no rows: one message says what to do, not one line per row.
+TEST_F(DataTransferTest, ImportingIntoAReadOnlyResultSetSaysToRequestALiveOneFirst) {
+  const QString path =
+      WriteSource(QStringLiteral("more.csv"), "EMPLOYEE_ID;LAST_NAME\r\n300;New One\r\n301;New Two\r\n302;New Three\r\n");
+  Execute(QStringLiteral("select employee_id, last_name from emp_x"));
+  ASSERT_FALSE(result->SqlQuery.canModify());
+  testsupport::DialogScript script;  // no list of failed rows comes up
+  ExpectImportOf(script, path);
+  result->actEMSImport->trigger();
+  EXPECT_EQ(script.Pending(), 0);
+  EXPECT_EQ(script.Seen().size(), 1) << script.Seen().join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("request a live result set first"))) << errors[0].toStdString();
+  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM emp_x WHERE employee_id >= 300")), QStringLiteral("0"));
 }
 
 TEST_F(DataTransferTest, CancellingTheTableNameCreatesNothing) {

@@ -1,6 +1,8 @@
 // The connection dialog against the built-in server: connecting, the command line, refused
 // logins, an expired password changed in the dialog, and the recent-connections list.
+#include "dataaccess/ClientChoice.h"
 #include "dataaccess/Errors.h"
+#include "dataaccess/OciClient.h"
 #include "dataaccess/SqlStatement.h"
 #include "framework/CommandLinePassword.h"
 #include "framework/Connect.h"
@@ -10,16 +12,24 @@
 #include "localdb/storage/Paths.h"
 #include "tests/framework/ConnectFixture.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/ShownErrors.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QImage>
 #include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 
 using namespace framework;
@@ -64,6 +74,7 @@ protected:
       xml += QStringLiteral("<Server ConnectString=\"%1\"><Users>%2</Users></Server>").arg(server, users);
     xml += QStringLiteral("</Servers></Projects>");
     QFile file(form->dmGlobal().Profiles().Path());
+    QDir().mkpath(QFileInfo(file.fileName()).absolutePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(xml.toUtf8());
   }
@@ -88,6 +99,9 @@ protected:
             "WHERE username = 'GRACEFUL'");
   }
   static const QString kGracePassword;
+  // What the application's handler would have shown, for the tests that record it.
+  QStringList shownErrors;
+  std::vector<int> shownCodes;
 };
 
 const QString ConnectDialogTest::kGracePassword = QStringLiteral("Grace-1");
@@ -327,6 +341,112 @@ TEST_F(ConnectDialogTest, RecentConnectionsAreSortedGroupedAndRemoved) {
   const auto rows = global.Profiles().LoadRecentConnections();
   ASSERT_EQ(rows.size(), 2u);
   for (const auto& row : rows) EXPECT_FALSE(row.server == QStringLiteral("DB1") && row.user == QStringLiteral("SCOTT"));
+}
+
+// What the grid shows in a top-level row, read from the screen: true when the row (right of the
+// expand arrow, where there is one) holds anything but its background.
+bool RowShowsText(QTreeView& view, const QModelIndex& index) {
+  const QImage image = view.viewport()->grab().toImage();
+  const QRect row = view.visualRect(index);
+  const QRgb background = image.pixel(image.width() - 2, row.center().y());
+  for (int y = row.top() + 1; y < row.bottom(); ++y)
+    for (int x = view.rootIsDecorated() ? view.indentation() + 2 : 1; x < image.width() - 2; ++x)
+      if (image.pixel(x, y) != background) return true;
+  return false;
+}
+
+TEST_F(ConnectDialogTest, GroupRowsShowTheirServerOrUserOnScreen) {
+  WriteProfile({{"DB2", "SCOTT", "01.03.2009 12:30:00"}, {"DB1", "HR", "01.03.2009 12:30:01"}});
+  TdlgConnect& dialog = form->dlgConnect();
+  DialogScript script;
+  script.Expect(kTitle, [&](QDialog& shown) {
+    shown.show();
+    QTreeView& grid = *dialog.GridRecent;
+    const QAbstractItemModel& model = *grid.model();
+    for (const int tab : {1, 2}) {
+      SCOPED_TRACE(tab == 1 ? "Server tab" : "User tab");
+      dialog.tcSort->setCurrentIndex(tab);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(model.rowCount(), 2);
+      for (int r = 0; r < std::min(model.rowCount(), 2); ++r) {
+        // The first column on screen holds the group's name, and the row shows it.
+        int first = -1;
+        for (int visual = 0; visual < grid.header()->count() && first < 0; ++visual)
+          if (!grid.isColumnHidden(grid.header()->logicalIndex(visual))) first = grid.header()->logicalIndex(visual);
+        const QString shown = model.index(r, first).data().toString();
+        EXPECT_EQ(shown, tab == 1 ? QStringList({"DB1", "DB2"})[r] : QStringList({"HR", "SCOTT"})[r]);
+        EXPECT_TRUE(RowShowsText(grid, model.index(r, first))) << "group row " << r << " is blank";
+      }
+    }
+    shown.hide();
+    return int(QDialog::Rejected);
+  });
+  EXPECT_THROW(dialog.Execute(form->OraSession), platform::EAbort);
+}
+
+// The recent connections show all their columns with whole headings beside the login inputs.
+TEST_F(ConnectDialogTest, TheRecentGridShowsEveryColumnWhole) {
+  WriteProfile({{"DB1.EXAMPLE.ORG", "SCOTT", "01.03.2009 12:30:00"}, {"LOCALDB", "HR", "01.03.2009 12:30:01"}});
+  TdlgConnect& dialog = form->dlgConnect();
+  DialogScript script;
+  script.Expect(kTitle, [&](QDialog& shown) {
+    shown.show();
+    QCoreApplication::processEvents();
+    const QHeaderView& header = *dialog.GridRecent->header();
+    const int viewport = dialog.GridRecent->viewport()->width();
+    int shownColumns = 0;
+    for (int column = 0; column < header.count(); ++column) {
+      if (header.isSectionHidden(column)) continue;
+      ++shownColumns;
+      const QString heading = dialog.GridRecent->model()->headerData(column, Qt::Horizontal).toString();
+      EXPECT_GE(header.sectionSize(column), header.sectionSizeHint(column)) << heading.toStdString();
+      EXPECT_LE(header.sectionViewportPosition(column) + header.sectionSize(column), viewport) << heading.toStdString();
+    }
+    EXPECT_EQ(shownColumns, 4);
+    shown.hide();
+    return int(QDialog::Rejected);
+  });
+  EXPECT_THROW(dialog.Execute(form->OraSession), platform::EAbort);
+}
+
+// Typing a path switches nothing while the text is incomplete, even when it already names a file;
+// leaving the box switches to the library it names.
+TEST_F(ConnectDialogTest, TheClientLibrarySwitchesWhenTheBoxIsLeftNotPerKeystroke) {
+  const QString library = dataaccess::OciClient::instance().libraryPath();
+  ASSERT_FALSE(library.isEmpty());
+  testsupport::RecordShownErrors(shownErrors, shownCodes);
+  // A file that is a prefix of the typed path, and is no client library.
+  QTemporaryDir folder(testsupport::TestRoot() + QStringLiteral("/oci-XXXXXX"));
+  QFile prefix(folder.filePath(QStringLiteral("libclient.so")));
+  ASSERT_TRUE(prefix.open(QIODevice::WriteOnly));
+  prefix.write("not a library");
+  prefix.close();
+  const QString typed = prefix.fileName() + QStringLiteral(".1");
+  ASSERT_TRUE(QFile::link(library, typed));
+  const QString before = dataaccess::ReadOciDllSetting();
+
+  TdlgConnect& dialog = form->dlgConnect();
+  DialogScript script;
+  script.Expect(kTitle, [&](QDialog& shown) {
+    shown.show();
+    dialog.btnAdvancedClick();
+    QLineEdit& box = *dialog.edOciDLL->lineEdit();
+    box.setFocus();
+    box.clear();
+    QTest::keyClicks(&box, typed);
+    EXPECT_EQ(box.text(), typed);
+    EXPECT_EQ(dataaccess::ReadOciDllSetting(), before);
+    EXPECT_EQ(dataaccess::OciClient::instance().libraryPath(), library);
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&box, &leave);
+    EXPECT_EQ(dataaccess::ReadOciDllSetting(), typed);
+    shown.hide();
+    return int(QDialog::Rejected);
+  });
+  EXPECT_THROW(dialog.Execute(form->OraSession), platform::EAbort);
+  EXPECT_EQ(shownErrors, QStringList());
+  dataaccess::WriteOciDllSetting(before);
+  dataaccess::OciClient::instance().switchLibrary(library);
 }
 
 TEST_F(ConnectDialogTest, TypingUnticksSavePasswordAndAdvancedToggleRestoresTheHeight) {

@@ -4,7 +4,10 @@
 #include "tests/framework/DockFixture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -125,6 +128,52 @@ TEST_F(DockHostTest, ClosingAHostWithOneWindowFloatsItAndFreesTheHost) {
   EXPECT_TRUE(b->isVisible());
   EXPECT_EQ(b->size(), QSize(260, 190));
   EXPECT_TRUE(b->IsDockSite()) << "a window that leaves a side-by-side host is a dock site again";
+}
+
+// The host takes the bounds of the window dropped on, whatever the dragged window's content needs.
+TEST_F(DockHostTest, ASideBySideHostKeepsTheBoundsOfTheWindowDroppedOn) {
+  const QRect bounds = a->geometry();
+  DragCaption(b, OnA(0.1, 0.5));
+  auto* host = dynamic_cast<TConjoinDockHost*>(a->HostDockSite());
+  ASSERT_NE(host, nullptr);
+  b->ClientArea()->setMinimumWidth(500);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(host->geometry(), bounds);
+}
+
+TEST_F(DockHostTest, HidingAWindowOfASideBySideHostTakesItOutOfTheCaption) {
+  DragCaption(b, OnA(0.1, 0.5));
+  auto* host = dynamic_cast<TConjoinDockHost*>(a->HostDockSite());
+  ASSERT_NE(host, nullptr);
+  ASSERT_EQ(host->windowTitle(), QStringLiteral("Beta Alpha "));
+  b->hide();
+  EXPECT_EQ(host->windowTitle(), QStringLiteral("Alpha "));
+  EXPECT_TRUE(host->isVisible());
+  b->show();
+  EXPECT_EQ(host->windowTitle(), QStringLiteral("Beta Alpha "));
+}
+
+// A tab dragged out near the screen's corner floats wholly on the screen, and so does the window
+// left behind when the host ends.
+TEST_F(DockHostTest, AWindowDraggedOutOfATabHostLandsOnTheScreen) {
+  DragCaption(b, OnA(0.5, 0.5));
+  auto* pages = dynamic_cast<TDockPageControl*>(a->HostDockSite());
+  ASSERT_NE(pages, nullptr);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QPoint drop = screen.bottomRight() - QPoint(5, 5);
+  QTabBar* bar = pages->tabBar();
+  const QPoint start = bar->tabRect(1).center();
+  QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, start);
+  QTest::mouseMove(bar, start + QPoint(12, 12));
+  QTest::mouseMove(bar, bar->mapFromGlobal(drop));
+  QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, bar->mapFromGlobal(drop));
+  ASSERT_TRUE(b->Floating());
+  EXPECT_TRUE(screen.contains(b->geometry())) << b->geometry().x() << "," << b->geometry().y() << " "
+                                              << b->width() << "x" << b->height();
+  EXPECT_EQ(b->size(), QSize(260, 190));
+  Settle();
+  ASSERT_TRUE(a->Floating());
+  EXPECT_TRUE(screen.contains(a->geometry()));
 }
 
 TEST_F(DockHostTest, HostsTakeDockableWindowsOfAnyClass) {

@@ -5,7 +5,9 @@
 #include "tests/framework/DockFixture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <functional>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -125,6 +127,44 @@ TEST_F(DockPanelTest, ClosingOneOfTwoKeepsThePanelAndSplitterAndTheLastCollapses
   b->show();
   EXPECT_EQ(bottom()->height(), 200) << "a collapsed panel reopens at its last size";
   EXPECT_TRUE(main.Panels->HSplitter->isVisible());
+}
+
+// Windows docked beside each other in a panel share the main window's room; however large their
+// contents, they never make the main window wider or taller.
+TEST_F(DockPanelTest, LargeWindowsDockedSideBySideNeverEnlargeTheMainWindow) {
+  const QSize size = main.size();
+  struct Case {
+    const char* panel;
+    std::function<void(QWidget*)> enlarge;
+    std::function<QPoint()> into;
+    std::function<QPoint(framework::TfrmAnyDockable*)> beside;
+  } cases[] = {
+      {"bottom", [](QWidget* w) { w->setMinimumWidth(700); }, [this] { return AboveBottomPanel(); },
+       [](framework::TfrmAnyDockable* w) { return w->mapToGlobal(QPoint(w->width() - 5, w->height() / 2)); }},
+      {"left", [](QWidget* w) { w->setMinimumHeight(500); }, [this] { return InLeftPanel(); },
+       [](framework::TfrmAnyDockable* w) { return w->mapToGlobal(QPoint(w->width() / 2, w->height() - 5)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    TTestTool one(&main, testsupport::CurrentTestName() + QStringLiteral("_1") + QLatin1String(c.panel), QStringLiteral("One"),
+                  QRect(300, 200, 300, 200));
+    TTestTool two(&main, testsupport::CurrentTestName() + QStringLiteral("_2") + QLatin1String(c.panel), QStringLiteral("Two"),
+                  QRect(500, 150, 240, 180));
+    one.show();
+    two.show();
+    DragCaption(&one, c.into());
+    DragCaption(&two, c.beside(&one));
+    ASSERT_NE(one.HostDockSite(), nullptr);
+    ASSERT_EQ(two.HostDockSite(), one.HostDockSite());
+    c.enlarge(one.ClientArea());
+    c.enlarge(two.ClientArea());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main.size(), size);
+    EXPECT_LE(main.Panels->width(), size.width());
+    EXPECT_LE(main.Panels->height(), size.height());
+    one.ManualFloat(QRect(300, 200, 300, 200));
+    two.ManualFloat(QRect(500, 150, 240, 180));
+  }
 }
 
 TEST_F(DockPanelTest, WindowsOfAnotherDockClassAreRefusedByPanelsAndDockableWindows) {

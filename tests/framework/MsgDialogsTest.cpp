@@ -1,10 +1,14 @@
+#include "framework/Application.h"
 #include "framework/GenUtils.h"
 
 #include "framework/RegUtils.h"
 #include "framework/UrlOpener.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/ShownErrors.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,6 +49,32 @@ TEST(ConfirmOrAbort, OkReturnsAndCancelIsTheSilentAbort) {
   EXPECT_EQ(shown, QStringLiteral("Drop table EMP?"));
   EXPECT_THROW(ConfirmOrAbort(QStringLiteral("Drop table EMP?")), EAbort);
   EXPECT_THROW(ConfirmOrAbort(QStringLiteral("Drop table EMP?")), EAbort);
+}
+
+// A long confirmation keeps its own line breaks on screen: no phrase or path is wrapped.
+TEST(ConfirmOrAbort, LongLinesAreShownWhole) {
+  const QString crlf = QStringLiteral("\r\n");
+  const QString message =
+      QStringLiteral("Do you really want to edit the Oracle TNS names configuration file") + crlf +
+      QStringLiteral("\"/home/someone/.local/share/Brenmoor8/localdb/network/admin/Tnsnames.ora\"  manually?") + crlf +
+      crlf + QStringLiteral("It is strictly recommended to use Oracle Net8 Configuration Assistent") + crlf +
+      QStringLiteral("or other Oracle configuration tools for changing your local TNS names.");
+  DialogScript dialogs;
+  dialogs.Expect(QStringLiteral("Please confirm"), [&](QDialog& d) {
+    d.show();
+    QCoreApplication::processEvents();
+    auto* label = d.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    EXPECT_NE(label, nullptr);
+    if (label) {
+      // Every line of the text fits the label as shown: none is wrapped or cut.
+      const QFontMetrics metrics(label->font());
+      for (const QString& line : message.split(crlf))
+        EXPECT_LE(metrics.horizontalAdvance(line), label->width()) << line.toStdString();
+    }
+    d.hide();
+    return int(QMessageBox::Ok);
+  });
+  EXPECT_NO_THROW(ConfirmOrAbort(message));
 }
 
 // Ticks the box "Do not ask me next time" and answers OK.
@@ -137,14 +167,56 @@ TEST(OraDocumentationUrl, OlderServersGetThe92DocumentationAndOnlyErrorLabelsPas
 
 TEST(UrlOpener, OpensOnlyWebAndMailAddresses) {
   UrlRecorder urls;
-  EXPECT_TRUE(UrlOpener::OpenUrl(QUrl(QStringLiteral("mailto:support@example.org"))));
-  EXPECT_TRUE(UrlOpener::OpenUrl(QUrl(QStringLiteral("HTTP://example.org/a b"))));
+  EXPECT_NO_THROW(UrlOpener::OpenUrl(QUrl(QStringLiteral("mailto:support@example.org"))));
+  EXPECT_NO_THROW(UrlOpener::OpenUrl(QUrl(QStringLiteral("HTTP://example.org/a b"))));
   for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "relative/path"})
     EXPECT_THROW(UrlOpener::OpenUrl(QUrl(QString::fromLatin1(refused))), EErrorMessage) << refused;
-  EXPECT_TRUE(UrlOpener::OpenLocalFile(QStringLiteral("/tmp/x y.sql")));
+  EXPECT_NO_THROW(UrlOpener::OpenLocalFile(QStringLiteral("/tmp/x y.sql")));
   EXPECT_EQ(urls.opened, (QStringList{QStringLiteral("mailto:support@example.org"),
                                       QStringLiteral("http://example.org/a%20b"),
                                       QStringLiteral("file:///tmp/x%20y.sql")}));
+}
+
+// Without a browser, mail program or file opener on the desktop, the user is told so.
+TEST(UrlOpener, SaysSoWhenNothingCanOpenTheAddress) {
+  UrlOpener::Override none([](const QUrl&) { return false; });
+  const struct {
+    std::function<void()> open;
+    const char* message;
+  } cases[] = {
+      {[] { UrlOpener::OpenUrl(QUrl(QStringLiteral("https://example.org/x"))); },
+       "No web browser could be started to open \"https://example.org/x\"."},
+      {[] { UrlOpener::OpenUrl(QUrl(QStringLiteral("mailto:support@example.org"))); },
+       "No mail program could be started for \"mailto:support@example.org\"."},
+      {[] { UrlOpener::OpenLocalFile(QStringLiteral("/tmp/export 1.xlsx")); },
+       "No program could be started to open the file \"/tmp/export 1.xlsx\"."},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.open();
+      ADD_FAILURE() << "no message for: " << c.message;
+    } catch (const EErrorMessage& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
+// The error box's documentation button, clicked without a browser: a message says so, over the
+// box that stays open.
+TEST(OraErrorDialog, TheDocumentationButtonSaysSoWithoutABrowser) {
+  UrlOpener::Override none([](const QUrl&) { return false; });
+  QStringList shown;
+  std::vector<int> codes;
+  testsupport::RecordShownErrors(shown, codes);
+  struct TRestore {
+    ~TRestore() { framework::TApplication::Instance()->SetExceptionHandler({}); }
+  } restore;
+  DialogScript dialogs;
+  dialogs.Expect(QStringLiteral("Error\nORA-00942: table or view does not exist"), &ClickLookupAndOk);
+  OraErrorDialog(QStringLiteral("ORA-00942: table or view does not exist"), TMsgDlgType::mtError, mbOK,
+                 [](QDialog&) { LookupOracleDocumentation(QStringLiteral("ORA-00942"), 11); }, QStringLiteral("ORA-00942"));
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith(QStringLiteral("No web browser could be started"))) << shown[0].toStdString();
 }
 
 }  // namespace

@@ -23,6 +23,14 @@ namespace {
 
 bool SecretStoreRuns() { return qEnvironmentVariableIsSet("BM_SECRET_STORE"); }
 
+// Why a test of the one kind does not run in the other entry.
+const char* const kNeedsKeyring =
+    "needs a secret store: no keyring runs on this session bus (BM_SECRET_STORE unset); the test entry "
+    "test_framework_secrets_keyring runs it inside a private keyring (scripts/with-keyring.sh)";
+const char* const kNeedsNoStore =
+    "checks the behaviour without a secret store, but a keyring runs here (BM_SECRET_STORE set); the test "
+    "entry test_framework_secrets runs it with no session bus";
+
 class SecretStoreTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -63,7 +71,7 @@ QString EscapedBytes(const QByteArray& bytes) {
 }  // namespace
 
 TEST_F(SecretStoreTest, SavedPasswordComesBackFromTheStoreAndNeverEntersTheFile) {
-  if (!SecretStoreRuns()) GTEST_SKIP() << "runs inside the private keyring";
+  if (!SecretStoreRuns()) GTEST_SKIP() << kNeedsKeyring;
   ASSERT_TRUE(global->Secrets().Available());
   ASSERT_TRUE(global->SaveConnection(session, QStringLiteral("Blue"), true, {}, {}));
   EXPECT_FALSE(FileText().contains(QStringLiteral("tiger")));
@@ -87,8 +95,33 @@ TEST_F(SecretStoreTest, SavedPasswordComesBackFromTheStoreAndNeverEntersTheFile)
   EXPECT_FALSE(global->SavedPassword(QStringLiteral("DB1.WORLD"), QStringLiteral("SCOTT")).has_value());
 }
 
+// Removing a listed connection takes its secret along, whatever the list shows for a connection
+// without a server or a user: the secret is found under the keys it was stored with.
+TEST_F(SecretStoreTest, RemovingAListedConnectionLeavesNoSecretBehind) {
+  if (!SecretStoreRuns()) GTEST_SKIP() << kNeedsKeyring;
+  ASSERT_TRUE(global->Secrets().Available());
+  const struct {
+    const char* server;
+    const char* user;
+  } cases[] = {{"db1.world", "scott"}, {"", "SCOTT"}, {"DB2", ""}, {"", ""}};
+  for (const auto& c : cases) {
+    const QString server = QString::fromLatin1(c.server), user = QString::fromLatin1(c.user);
+    SCOPED_TRACE(("server \"" + server + "\", user \"" + user + "\"").toStdString());
+    session.setServer(server);
+    session.setUsername(user);
+    ASSERT_TRUE(global->SaveConnection(session, QStringLiteral("Blue"), true, {}, {}));
+    ASSERT_EQ(global->Secrets().Read(server, user), session.password());
+    // The row as the connection dialog lists it ("<local>", "<os-identified>" for the blanks).
+    const auto rows = global->LoadRecentConnections();
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_TRUE(global->RemoveConnection(rows[0].user, rows[0].server));
+    EXPECT_TRUE(global->LoadRecentConnections().empty());
+    EXPECT_FALSE(global->Secrets().Read(server, user).has_value());
+  }
+}
+
 TEST_F(SecretStoreTest, ScrambledPasswordOfAnOlderFileMovesToTheStore) {
-  if (!SecretStoreRuns()) GTEST_SKIP() << "runs inside the private keyring";
+  if (!SecretStoreRuns()) GTEST_SKIP() << kNeedsKeyring;
   const QByteArray scrambled = EncodeProfileString("old secret");
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);
@@ -106,7 +139,7 @@ TEST_F(SecretStoreTest, ScrambledPasswordOfAnOlderFileMovesToTheStore) {
 }
 
 TEST_F(SecretStoreTest, WithoutASecretStoreSavePasswordSaysSoAndSavesNothing) {
-  if (SecretStoreRuns()) GTEST_SKIP() << "runs without a secret store";
+  if (SecretStoreRuns()) GTEST_SKIP() << kNeedsNoStore;
   EXPECT_FALSE(global->Secrets().Available());
   EXPECT_FALSE(global->SaveConnection(session, QStringLiteral("Blue"), true, {}, {}));
   EXPECT_FALSE(FileText().contains(QStringLiteral("tiger")));

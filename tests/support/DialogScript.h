@@ -2,6 +2,7 @@
 // Answers the modal dialogs a test expects, in order; any other dialog fails the test loudly
 // and is rejected, so nothing ever waits for a person.
 #include "platform/ModalSeam.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QString>
 #include <deque>

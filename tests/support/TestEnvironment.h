@@ -1,6 +1,8 @@
 #pragma once
 // Every test process runs with its own temporary HOME and XDG folders, so that no test
 // touches the real user's files.
+#include "tests/support/QtPrinters.h"
+
 #include <QString>
 
 namespace testsupport {
