@@ -17,4 +17,7 @@ $SUDO apt-get install -y --no-install-recommends \
   breeze-icon-theme \
   fonts-dejavu-core xvfb xauth x11-apps imagemagick \
   libgl-dev libxkbcommon-dev \
-  graphviz diffutils
+  graphviz diffutils \
+  tcl dpkg-dev debian-archive-keyring
+# localdb's SQLite: its one-file source, made from Debian's source package of the pinned version.
+$SUDO bash "$(dirname "$0")/sqlite-amalgamation.sh"

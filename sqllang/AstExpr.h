@@ -18,6 +18,8 @@ enum class ExprKind : std::uint8_t {
   Member,     // base.field where base is not a plain name: f(x).field, :new.col
   Apply,      // base(args) where base is not a plain name: tab(i)(j), :lines(i), c%BULK_ROWCOUNT(i)
   Attribute,  // base%ATTR: c%FOUND, SQL%ROWCOUNT, c%NOTFOUND, c%ISOPEN, c%BULK_ROWCOUNT
+  CollectionTest,  // c IS [NOT] EMPTY, c IS [NOT] A SET, x [NOT] MEMBER [OF] c, a [NOT] SUBMULTISET [OF] b
+  Multiset,        // a MULTISET UNION | INTERSECT | EXCEPT [ALL | DISTINCT] b
 };
 
 struct Expr : Node {
@@ -193,6 +195,7 @@ struct FunctionCallExpr : Expr {
   // MIN(x) KEEP (DENSE_RANK FIRST | LAST ORDER BY ...): keep empty without KEEP.
   std::vector<OrderItem> keep;
   bool keepLast = false;
+  bool ignoreNulls = false;  // FIRST_VALUE(x IGNORE NULLS), LAST_VALUE(x) IGNORE NULLS ...
   std::unique_ptr<OverClause> over;
 };
 
@@ -294,6 +297,29 @@ struct AttributeExpr : Expr {
   AttributeExpr() : Expr(kKind) {}
   ExprPtr base;
   std::string attribute;
+};
+
+// The conditions on nested tables: operand IS [NOT] EMPTY and IS [NOT] A SET (collection null),
+// operand [NOT] MEMBER OF collection, operand [NOT] SUBMULTISET OF collection.
+struct CollectionTestExpr : Expr {
+  static constexpr ExprKind kKind = ExprKind::CollectionTest;
+  CollectionTestExpr() : Expr(kKind) {}
+  enum class Test : std::uint8_t { Empty, Set, MemberOf, Submultiset };
+  Test test = Test::Empty;
+  bool negated = false;
+  ExprPtr operand;
+  ExprPtr collection;
+};
+
+// left MULTISET op [ALL | DISTINCT] right: a nested table of left's type.
+struct MultisetExpr : Expr {
+  static constexpr ExprKind kKind = ExprKind::Multiset;
+  MultisetExpr() : Expr(kKind) {}
+  enum class Op : std::uint8_t { Union, Intersect, Except };
+  Op op = Op::Union;
+  bool distinct = false;
+  ExprPtr left;
+  ExprPtr right;
 };
 
 }  // namespace sqllang

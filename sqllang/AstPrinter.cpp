@@ -136,6 +136,7 @@ void Printer::Call(const FunctionCallExpr& e) {
     Expression(*a.value);
   });
   out += ')';
+  if (e.ignoreNulls) out += " IGNORE NULLS";
   if (!e.withinGroup.empty()) {
     out += " WITHIN GROUP (";
     OrderBy(e.withinGroup);
@@ -311,6 +312,24 @@ void Printer::Expression(const Expr& e) {
       const auto& a = As<AttributeExpr>(e);
       Expression(*a.base);
       out += '%' + a.attribute;
+      return;
+    }
+    case ExprKind::CollectionTest: {
+      const auto& c = As<CollectionTestExpr>(e);
+      using Test = CollectionTestExpr::Test;
+      Expression(*c.operand);
+      if (c.test == Test::Empty || c.test == Test::Set) out += c.negated ? " IS NOT " : " IS ";
+      else out += c.negated ? " NOT " : " ";
+      out += c.test == Test::Empty ? "EMPTY" : c.test == Test::Set ? "A SET" : c.test == Test::MemberOf ? "MEMBER OF " : "SUBMULTISET OF ";
+      if (c.collection) Expression(*c.collection);
+      return;
+    }
+    case ExprKind::Multiset: {
+      const auto& m = As<MultisetExpr>(e);
+      Expression(*m.left);
+      out += m.op == MultisetExpr::Op::Union ? " MULTISET UNION " : m.op == MultisetExpr::Op::Intersect ? " MULTISET INTERSECT " : " MULTISET EXCEPT ";
+      if (m.distinct) out += "DISTINCT ";
+      Expression(*m.right);
       return;
     }
   }

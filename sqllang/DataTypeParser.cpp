@@ -151,7 +151,9 @@ DataType ExprParser::ParseDataType() {
     ParseNumberPrecision(type);
   } else if (token.IsWord("INTEGER") || token.IsWord("INT") || token.IsWord("SMALLINT")) {
     type.id = TypeId::Number;
-    type.scale = 0;
+    // PL/SQL's INTEGER is a subtype of NUMBER, which a declaration may constrain: INTEGER(5).
+    if (plsql_ && cur_.IsOp(Op::LParen)) ParseNumberPrecision(type);
+    if (!type.scale) type.scale = 0;
   } else if (token.IsWord("FLOAT")) {
     type.id = TypeId::Float;
     if (cur_.AcceptOp(Op::LParen)) {

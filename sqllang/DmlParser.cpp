@@ -225,7 +225,21 @@ void ParseMergeInsert(ExprParser& p, MergeStatement& stmt) {
   TokenCursor& cur = p.cursor();
   cur.ExpectWord("INSERT", ora::kMissingKeyword);
   stmt.hasInsert = true;
-  if (cur.IsOp(Op::LParen)) stmt.insertColumns = p.ParseIdentifierList(ora::kInvalidIdentifier);
+  if (cur.AcceptOp(Op::LParen)) {
+    // Each column may be qualified with the target's alias (or, without one, its name).
+    const auto* target = stmt.target && stmt.target->kind == TableRefKind::Table ? &As<NamedTable>(*stmt.target) : nullptr;
+    do {
+      std::vector<Identifier> path = p.ParseColumnPath();
+      if (path.size() > 2) cur.FailAt(ora::kInvalidColumnSpec, path.front().span.begin);
+      if (path.size() == 2) {
+        const std::string& qualifier = path.front().name;
+        const bool own = target && (target->alias ? target->alias->name == qualifier : target->name.name.name == qualifier);
+        if (!own) cur.FailAt(ora::kInvalidIdentifier, path.front().span.begin, "\"" + qualifier + "\".\"" + path.back().name + "\"");
+      }
+      stmt.insertColumns.push_back(std::move(path.back()));
+    } while (cur.AcceptOp(Op::Comma));
+    cur.ExpectOp(Op::RParen, ora::kMissingRightParen);
+  }
   cur.ExpectWord("VALUES", ora::kMissingValues);
   stmt.insertValues = ParseValuesList(p);
   if (cur.AcceptWord("WHERE")) stmt.insertWhere = p.ParseExpr();

@@ -1,5 +1,8 @@
 #include "sqllang/ExprParser.h"
 
+#include <set>
+#include <string_view>
+
 #include "sqllang/Keywords.h"
 
 namespace sqllang::detail {
@@ -93,6 +96,10 @@ ExprPtr ExprParser::ParseComparison() {
 
 // The condition that may follow an operand: comparison, [NOT] LIKE/BETWEEN/IN, IS [NOT] NULL.
 ExprPtr ExprParser::ParseCondition(ExprPtr left, std::uint32_t begin) {
+  if (plsql_) left = ParseCollectionOperators(std::move(left), begin);
+  if (plsql_) {
+    if (ExprPtr test = ParseCollectionTest(left, begin)) return test;
+  }
   if (auto op = ComparisonOp(cur_.Peek())) {
     cur_.Take();
     std::optional<Quantifier> quantifier;
@@ -158,6 +165,55 @@ ExprPtr ExprParser::ParseCondition(ExprPtr left, std::uint32_t begin) {
     cur_.Fail(ora::kInvalidRelationalOperator);
   }
   return left;
+}
+
+// PL/SQL's operators on nested tables: left MULTISET UNION | INTERSECT | EXCEPT [ALL | DISTINCT] right, ...
+ExprPtr ExprParser::ParseCollectionOperators(ExprPtr left, std::uint32_t begin) {
+  TokenCursor::ChainGuard chain(cur_);
+  while (cur_.IsWord("MULTISET")) {
+    auto node = MakeNode<MultisetExpr>(begin);
+    if (cur_.IsWord("UNION", 1)) node->op = MultisetExpr::Op::Union;
+    else if (cur_.IsWord("INTERSECT", 1)) node->op = MultisetExpr::Op::Intersect;
+    else if (cur_.IsWord("EXCEPT", 1)) node->op = MultisetExpr::Op::Except;
+    else break;
+    chain.Link();
+    cur_.Take();
+    cur_.Take();
+    if (cur_.AcceptWord("DISTINCT")) node->distinct = true;
+    else cur_.AcceptWord("ALL");
+    node->left = std::move(left);
+    node->right = ParseAdditive();
+    node->span = cur_.SpanFrom(begin);
+    left = std::move(node);
+  }
+  return left;
+}
+
+// PL/SQL's conditions on nested tables after their first operand; null when none follows.
+// left is moved from only when one does.
+ExprPtr ExprParser::ParseCollectionTest(ExprPtr& left, std::uint32_t begin) {
+  using Test = CollectionTestExpr::Test;
+  std::optional<Test> test;
+  std::size_t words = 0;
+  const bool is = cur_.IsWord("IS");
+  const std::size_t at = (is ? 1 : 0) + (cur_.IsWord("NOT", is ? 1 : 0) ? 1 : 0);
+  const bool negated = at > (is ? 1u : 0u);
+  if (is && cur_.IsWord("EMPTY", at)) test = Test::Empty, words = at + 1;
+  else if (is && cur_.IsWord("A", at) && cur_.IsWord("SET", at + 1)) test = Test::Set, words = at + 2;
+  else if (!is && cur_.IsWord("MEMBER", at)) test = Test::MemberOf, words = at + 1;
+  else if (!is && cur_.IsWord("SUBMULTISET", at)) test = Test::Submultiset, words = at + 1;
+  if (!test) return nullptr;
+  for (std::size_t i = 0; i < words; ++i) cur_.Take();
+  auto node = MakeNode<CollectionTestExpr>(begin);
+  node->test = *test;
+  node->negated = negated;
+  node->operand = std::move(left);
+  if (*test == Test::MemberOf || *test == Test::Submultiset) {
+    cur_.AcceptWord("OF");
+    node->collection = ParseAdditive();
+  }
+  node->span = cur_.SpanFrom(begin);
+  return node;
 }
 
 // "(" expr, ... ")" or "(" subquery ")" after IN / ANY / ALL.
@@ -311,6 +367,13 @@ ExprPtr ExprParser::ParsePrimary() {
     node->span.end = token.End();
     return node;
   }
+  // PL/SQL's SET(nested table) is a function, though SET is a reserved word.
+  if (plsql_ && call && token.IsWord("SET")) {
+    const std::uint32_t begin = token.begin;
+    std::vector<Identifier> name;
+    name.push_back(cur_.MakeIdentifier(cur_.Take()));
+    return ParseFunctionCall(std::move(name), begin);
+  }
   if (token.reserved) cur_.Fail(ora::kMissingExpression);
   return ParseName();
 }
@@ -397,8 +460,10 @@ ExprPtr ExprParser::ParseFunctionCall(std::vector<Identifier> name, std::uint32_
     if (cur_.AcceptWord("DISTINCT") || cur_.AcceptWord("UNIQUE")) node->distinct = true;
     else if (cur_.AcceptWord("ALL")) node->all = true;
     node->args = ParseArgumentList();
+    ParseNullsTreatment(*node);
   }
   cur_.ExpectOp(Op::RParen, ora::kMissingRightParen);
+  if (cur_.IsWord("OVER", 2)) ParseNullsTreatment(*node);
   if (cur_.IsWord("WITHIN") && cur_.IsWord("GROUP", 1)) {
     cur_.Take();
     cur_.Take();
@@ -438,6 +503,17 @@ std::vector<Argument> ExprParser::ParseArgumentList() {
     args.push_back(std::move(arg));
   } while (cur_.AcceptOp(Op::Comma));
   return args;
+}
+
+// IGNORE NULLS or RESPECT NULLS of the analytic functions that take it, inside their parentheses
+// or after them.
+void ExprParser::ParseNullsTreatment(FunctionCallExpr& call) {
+  static const std::set<std::string_view> kTaking = {"FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD"};
+  if (call.name.size() != 1 || !kTaking.count(call.name[0].name) || !cur_.IsWord("NULLS", 1)) return;
+  if (cur_.IsWord("IGNORE")) call.ignoreNulls = true;
+  else if (!cur_.IsWord("RESPECT")) return;
+  cur_.Take();
+  cur_.Take();
 }
 
 std::unique_ptr<OverClause> ExprParser::ParseOver() {

@@ -64,6 +64,9 @@ class ExprParser {
   ExprPtr ParseExtract();
   ExprPtr ParseTrim();
   ExprPtr ParseDateTimeLiteral();
+  void ParseNullsTreatment(FunctionCallExpr& call);
+  ExprPtr ParseCollectionOperators(ExprPtr left, std::uint32_t begin);
+  ExprPtr ParseCollectionTest(ExprPtr& left, std::uint32_t begin);
   std::unique_ptr<OverClause> ParseOver();
   void ParseInTarget(std::vector<ExprPtr>& items, std::unique_ptr<Query>& subquery);
   std::unique_ptr<Query> ParseParenQuery();

@@ -3,7 +3,9 @@
 // SUM and AVG over a NUMBER(12,2) money column (SQLite summing the same amounts as integer cents).
 // localdb runs through its OCI functions (Oracle SQL, translated); SQLite runs the equivalent
 // SQLite SQL through its own API with the same journal settings. Each figure is the ratio
-// localdb time / SQLite time, in processor time.
+// localdb time / SQLite time, in processor time. The last figures compare the SQLite built into
+// localdb with Debian's shared library on the plain side's work.
+#include <dlfcn.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <type_traits>
 #include <string>
 #include <unistd.h>
 
@@ -221,31 +225,87 @@ Timings RunLocalDb(const std::string& service, const std::string& password, int 
   return t;
 }
 
+// The SQLite functions the plain side calls: those of the engine linked in (the one localdb
+// runs on), or those of another build of it loaded at run time.
+struct SqliteApi {
+  decltype(&sqlite3_open) open;
+  decltype(&sqlite3_close_v2) close_v2;
+  decltype(&sqlite3_exec) exec;
+  decltype(&sqlite3_errmsg) errmsg;
+  decltype(&sqlite3_prepare_v2) prepare_v2;
+  decltype(&sqlite3_bind_int) bind_int;
+  decltype(&sqlite3_bind_text) bind_text;
+  decltype(&sqlite3_bind_double) bind_double;
+  decltype(&sqlite3_step) step;
+  decltype(&sqlite3_reset) reset;
+  decltype(&sqlite3_finalize) finalize;
+  decltype(&sqlite3_column_text) column_text;
+  decltype(&sqlite3_column_double) column_double;
+  decltype(&sqlite3_column_int64) column_int64;
+};
+
+const SqliteApi kLinked = {sqlite3_open,        sqlite3_close_v2,  sqlite3_exec,        sqlite3_errmsg,
+                           sqlite3_prepare_v2,  sqlite3_bind_int,  sqlite3_bind_text,   sqlite3_bind_double,
+                           sqlite3_step,        sqlite3_reset,     sqlite3_finalize,    sqlite3_column_text,
+                           sqlite3_column_double, sqlite3_column_int64};
+
+// Debian's shared SQLite library (the system's, with the parser's stack of fixed depth), loaded
+// beside the engine linked in; none when the system has none.
+std::optional<SqliteApi> DebianSqlite() {
+  void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return std::nullopt;
+  SqliteApi api{};
+  bool found = true;
+  auto load = [&](auto& function, const char* name) {
+    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+    found = found && function != nullptr;
+  };
+  load(api.open, "sqlite3_open");
+  load(api.close_v2, "sqlite3_close_v2");
+  load(api.exec, "sqlite3_exec");
+  load(api.errmsg, "sqlite3_errmsg");
+  load(api.prepare_v2, "sqlite3_prepare_v2");
+  load(api.bind_int, "sqlite3_bind_int");
+  load(api.bind_text, "sqlite3_bind_text");
+  load(api.bind_double, "sqlite3_bind_double");
+  load(api.step, "sqlite3_step");
+  load(api.reset, "sqlite3_reset");
+  load(api.finalize, "sqlite3_finalize");
+  load(api.column_text, "sqlite3_column_text");
+  load(api.column_double, "sqlite3_column_double");
+  load(api.column_int64, "sqlite3_column_int64");
+  if (!found) return std::nullopt;
+  return api;
+}
+
 // Plain SQLite through its API.
 class SqliteDb {
  public:
-  explicit SqliteDb(const std::string& path) {
-    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) Fail("cannot open " + path);
+  SqliteDb(const SqliteApi& api, const std::string& path) : api(api) {
+    if (api.open(path.c_str(), &db_) != SQLITE_OK) Fail("cannot open " + path);
     Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
   }
-  ~SqliteDb() { sqlite3_close_v2(db_); }
+  ~SqliteDb() { api.close_v2(db_); }
   SqliteDb(const SqliteDb&) = delete;
   SqliteDb& operator=(const SqliteDb&) = delete;
   void Exec(const std::string& sql) {
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
+    if (api.exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(api.errmsg(db_));
   }
   sqlite3_stmt* Prepare(const char* sql) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
+    if (api.prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) Fail(api.errmsg(db_));
     return stmt;
   }
 
  private:
   sqlite3* db_ = nullptr;
+
+ public:
+  const SqliteApi& api;
 };
 
-Timings RunSqlite(const std::string& path, int rows) {
-  SqliteDb db(path);
+Timings RunSqlite(const SqliteApi& api, const std::string& path, int rows) {
+  SqliteDb db(api, path);
   db.Exec("CREATE TABLE regions (id NUMBER PRIMARY KEY, name TEXT NOT NULL);"
           "CREATE TABLE categories (id NUMBER PRIMARY KEY, name TEXT NOT NULL, region_id NUMBER);"
           "CREATE TABLE items (id NUMBER PRIMARY KEY, name TEXT NOT NULL, category_id NUMBER, amount NUMBER);");
@@ -263,42 +323,42 @@ Timings RunSqlite(const std::string& path, int rows) {
     char name[40];
     for (int i = 0; i < rows; ++i) {
       const int length = ItemName(i, name);
-      sqlite3_bind_int(stmt, 1, i);
-      sqlite3_bind_text(stmt, 2, name, length, SQLITE_TRANSIENT);
-      sqlite3_bind_int(stmt, 3, i % kCategories);
-      sqlite3_bind_double(stmt, 4, ItemAmount(i));
-      if (sqlite3_step(stmt) != SQLITE_DONE) Fail("insert failed");
-      sqlite3_reset(stmt);
+      api.bind_int(stmt, 1, i);
+      api.bind_text(stmt, 2, name, length, SQLITE_TRANSIENT);
+      api.bind_int(stmt, 3, i % kCategories);
+      api.bind_double(stmt, 4, ItemAmount(i));
+      if (api.step(stmt) != SQLITE_DONE) Fail("insert failed");
+      api.reset(stmt);
     }
     db.Exec("COMMIT");
-    sqlite3_finalize(stmt);
+    api.finalize(stmt);
   });
   t.lookup = Seconds([&] {
     sqlite3_stmt* stmt = db.Prepare("SELECT name, amount FROM items WHERE id = ?1");
     char name[40];
     for (int i = 0; i < rows; ++i) {
       const int key = (i * 7919) % rows;
-      sqlite3_bind_int(stmt, 1, key);
-      if (sqlite3_step(stmt) != SQLITE_ROW) Fail("look-up found nothing");
-      std::snprintf(name, sizeof name, "%s", reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-      if (sqlite3_column_double(stmt, 1) != ItemAmount(key)) Fail("look-up returned a wrong row");
-      sqlite3_reset(stmt);
+      api.bind_int(stmt, 1, key);
+      if (api.step(stmt) != SQLITE_ROW) Fail("look-up found nothing");
+      std::snprintf(name, sizeof name, "%s", reinterpret_cast<const char*>(api.column_text(stmt, 0)));
+      if (api.column_double(stmt, 1) != ItemAmount(key)) Fail("look-up returned a wrong row");
+      api.reset(stmt);
     }
-    sqlite3_finalize(stmt);
+    api.finalize(stmt);
   });
   t.join = Seconds([&] {
     sqlite3_stmt* stmt = db.Prepare(kJoin);
     char region[40];
     for (int run = 0; run < kJoinRuns; ++run) {
       int groups = 0;
-      while (sqlite3_step(stmt) == SQLITE_ROW) {
-        std::snprintf(region, sizeof region, "%s", reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+      while (api.step(stmt) == SQLITE_ROW) {
+        std::snprintf(region, sizeof region, "%s", reinterpret_cast<const char*>(api.column_text(stmt, 0)));
         ++groups;
       }
       if (groups != kRegions) Fail("join returned " + std::to_string(groups) + " groups");
-      sqlite3_reset(stmt);
+      api.reset(stmt);
     }
-    sqlite3_finalize(stmt);
+    api.finalize(stmt);
   });
   db.Exec("CREATE TABLE money (id INTEGER PRIMARY KEY, cents INTEGER)");
   db.Exec("WITH RECURSIVE n(level) AS (SELECT 1 UNION ALL SELECT level + 1 FROM n WHERE level < " +
@@ -306,14 +366,14 @@ Timings RunSqlite(const std::string& path, int rows) {
   t.sum = Seconds([&] {
     sqlite3_stmt* stmt = db.Prepare("SELECT SUM(cents), AVG(cents) FROM money");
     for (int run = 0; run < kSumRuns; ++run) {
-      if (sqlite3_step(stmt) != SQLITE_ROW) Fail("sum returned nothing");
-      const sqlite3_int64 cents = sqlite3_column_int64(stmt, 0);
+      if (api.step(stmt) != SQLITE_ROW) Fail("sum returned nothing");
+      const sqlite3_int64 cents = api.column_int64(stmt, 0);
       char total[64];
       std::snprintf(total, sizeof total, "%lld.%02lld", cents / 100, cents % 100);
       t.total = total;
-      sqlite3_reset(stmt);
+      api.reset(stmt);
     }
-    sqlite3_finalize(stmt);
+    api.finalize(stmt);
   });
   return t;
 }
@@ -336,13 +396,33 @@ int main(int argc, char** argv) {
   const std::string password = "Bench-" + std::to_string(getpid());
   localdb::CreateDatabase(folder / "VSBENCH.ldb", "VSBENCH", password, password);
   const Timings local = RunLocalDb("VSBENCH", password, rows);
-  const Timings plain = RunSqlite((folder / "plain.sqlite").string(), rows);
+  const Timings plain = RunSqlite(kLinked, (folder / "plain.sqlite").string(), rows);
   std::printf("localdb_insert_vs_sqlite: %.2f x\n", local.insert / plain.insert);
   std::printf("localdb_pk_lookup_vs_sqlite: %.2f x\n", local.lookup / plain.lookup);
   std::printf("localdb_join_group_vs_sqlite: %.2f x\n", local.join / plain.join);
   if (local.total != WithoutTrailingZeros(plain.total))
     Fail("decimal sum differs: localdb " + local.total + ", SQLite " + plain.total);
   std::printf("localdb_decimal_sum_vs_sqlite: %.2f x\n", local.sum / plain.sum);
+  // The engine built in (its parser's stack grows with a statement's nesting) against Debian's
+  // library on the same work: what that build costs.
+  // Each side runs three times, in turn, and counts its fastest run: the figures compare the
+  // engines, not the moments the machine was busy.
+  if (const std::optional<SqliteApi> debian = DebianSqlite()) {
+    Timings built = plain, system;
+    auto fastest = [](Timings& best, const Timings& run, bool first) {
+      best.insert = first ? run.insert : std::min(best.insert, run.insert);
+      best.lookup = first ? run.lookup : std::min(best.lookup, run.lookup);
+      best.join = first ? run.join : std::min(best.join, run.join);
+    };
+    for (int run = 0; run < 3; ++run) {
+      const std::string suffix = std::to_string(run) + ".sqlite";
+      fastest(system, RunSqlite(*debian, (folder / ("debian-" + suffix)).string(), rows), run == 0);
+      if (run > 0) fastest(built, RunSqlite(kLinked, (folder / ("built-" + suffix)).string(), rows), false);
+    }
+    std::printf("sqlite_built_vs_debian_insert: %.2f x\n", built.insert / system.insert);
+    std::printf("sqlite_built_vs_debian_pk_lookup: %.2f x\n", built.lookup / system.lookup);
+    std::printf("sqlite_built_vs_debian_join_group: %.2f x\n", built.join / system.join);
+  }
   std::filesystem::remove_all(folder);
   return 0;
 }

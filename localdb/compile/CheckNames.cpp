@@ -80,6 +80,8 @@ void Children(const sqllang::Expr& e, OnExpr&& onExpr, OnQuery&& onQuery) {
     case ExprKind::Member: return each(As<MemberExpr>(e).base);
     case ExprKind::Apply: each(As<ApplyExpr>(e).base); return args(As<ApplyExpr>(e).args);
     case ExprKind::Attribute: return each(As<AttributeExpr>(e).base);
+    case ExprKind::CollectionTest: each(As<CollectionTestExpr>(e).operand); return each(As<CollectionTestExpr>(e).collection);
+    case ExprKind::Multiset: each(As<MultisetExpr>(e).left); return each(As<MultisetExpr>(e).right);
     default: return;
   }
 }
@@ -130,7 +132,9 @@ void Checker::Target(const sqllang::Expr& e) {
 bool Checker::Builtin(const std::string& name, size_t args) const {
   static const std::set<std::string, std::less<>> special = {"SQLCODE",   "SQLERRM",  "RAISE_APPLICATION_ERROR", "NVL",
                                                              "MOD",       "INSERTING", "UPDATING", "DELETING"};
-  return special.count(name) > 0 || const_cast<SchemaNames&>(names_).IsBuiltinFunction(name, args);
+  // The functions of nested tables take one.
+  static const std::set<std::string, std::less<>> ofNestedTables = {"CARDINALITY", "SET"};
+  return special.count(name) > 0 || (ofNestedTables.count(name) > 0 && args == 1) || const_cast<SchemaNames&>(names_).IsBuiltinFunction(name, args);
 }
 
 void Checker::Name(const std::vector<Identifier>& parts, const std::vector<Argument>* args, bool target) {

@@ -16,6 +16,10 @@ struct Declared {
   // A collection type declared in a block, a subprogram or a package body (Type), or a variable of
   // one: PL/SQL's alone, SQL cannot read it.
   bool localCollection = false;
+  // Of a variable, constant or parameter: whether its type is BOOLEAN or a scalar of another type,
+  // as far as its declaration tells (assignments of the other kind are PLS-00382).
+  enum class Value : std::uint8_t { Unknown, Boolean, Other };
+  Value value = Value::Unknown;
 };
 
 struct CheckScope {

@@ -111,7 +111,15 @@ void Checker::SqlNames(const sqllang::Node& statement, const sqllang::Node* into
     while (first >= 2 && tokens[first - 1].Is(Op::Dot) && tokens[first - 2].kind == TokenKind::Word) first -= 2;
     for (const Token* part : {&*found, &tokens[first]}) {
       const std::string name = ToUpperAscii(part->text);
-      if (scope_->Find(name) || labels_.count(name) || names_.Object(nullptr, name) || names_.IsSchema(name)) return;
+      if (scope_->Find(name) || labels_.count(name) || names_.IsSchema(name)) return;
+      const std::optional<SchemaObject> object = names_.Object(nullptr, name);
+      if (!object) continue;
+      // package.member is a bind of the member when the package declares it; else ORA-00904.
+      if (object->type != "PACKAGE" || part != &tokens[first] || first + 2 >= tokens.size() || !tokens[first + 1].Is(Op::Dot))
+        return;
+      const PackageMembers* members = names_.Members(*object);
+      const std::string member = ToUpperAscii(tokens[first + 2].text);
+      if (!members || members->items.count(member) || members->subprograms.count(member)) return;
     }
     Fail(at, 904, "PL/SQL: " + ora::FormatError(904, e.Message()));
   } catch (const std::exception&) {

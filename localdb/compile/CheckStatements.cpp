@@ -1,6 +1,10 @@
 // Statements: the names each one uses, the scopes loops and FORALL open, exception names, and the
 // SQL statements inside the code.
 #include "localdb/compile/Checker.h"
+
+#include <set>
+#include <string_view>
+
 #include "localdb/engine/StackDepth.h"
 #include "localdb/plsql/PlsqlError.h"
 
@@ -24,14 +28,21 @@ void Checker::Statement(const Stmt& s) {
   switch (s.kind) {
     case StmtKind::Assign:
       return Guard(s, "Statement", [&] {
-        Target(As<AssignStmt>(s).target);
-        Expr(As<AssignStmt>(s).value);
+        const auto& x = As<AssignStmt>(s);
+        Target(x.target);
+        Expr(x.value);
+        const auto* name = TryAs<ColumnRefExpr>(x.target.get());
+        if (const Declared* d = name && name->parts.size() == 1 ? scope_->Find(name->parts[0].name) : nullptr)
+          Assigned(d->value, *x.value);
       });
     case StmtKind::Call: return Guard(s, "Statement", [&] { Expr(As<CallStmt>(s).call); });
     case StmtKind::If: {
       const auto& x = As<IfStmt>(s);
       for (const CondBranch& b : x.branches) {
-        Guard(s, "Statement", [&] { Expr(b.condition); });
+        Guard(s, "Statement", [&] {
+          Expr(b.condition);
+          Assigned(Declared::Value::Boolean, *b.condition);
+        });
         Statements(b.statements);
       }
       return Statements(x.elseStatements);
@@ -172,6 +183,39 @@ void Checker::Exception(const sqllang::plsql::Name& name) {
   }
   if (name.size() > 1 && names_.IsSchema(first)) return;
   Undeclared(name, name.size());
+}
+
+Declared::Value Checker::ValueOf(const TypeRef& type) {
+  using Value = Declared::Value;
+  if (type.kind == TypeRef::Kind::Sql) return type.sqlType.id == TypeId::UserDefined ? Value::Unknown : Value::Other;
+  if (type.kind != TypeRef::Kind::Named || type.name.size() != 1) return Value::Unknown;
+  const std::string& name = type.name[0].name;
+  if (name == "BOOLEAN") return Value::Boolean;
+  static const std::set<std::string_view> kScalars = {"PLS_INTEGER", "BINARY_INTEGER", "NATURAL", "NATURALN", "POSITIVE",
+                                                      "POSITIVEN", "SIGNTYPE", "SIMPLE_INTEGER", "STRING"};
+  return kScalars.count(name) ? Value::Other : Value::Unknown;
+}
+
+Declared::Value Checker::ValueOf(const sqllang::Expr& e) {
+  using Value = Declared::Value;
+  switch (e.kind) {
+    case ExprKind::Literal: {
+      const LiteralKind literal = As<LiteralExpr>(e).literal;
+      return literal == LiteralKind::Null ? Value::Unknown : literal == LiteralKind::Boolean ? Value::Boolean : Value::Other;
+    }
+    case ExprKind::Binary: return As<BinaryExpr>(e).op >= BinaryOp::Eq ? Value::Boolean : Value::Other;
+    case ExprKind::Unary: return As<UnaryExpr>(e).op == UnaryOp::Not ? Value::Boolean : Value::Other;
+    case ExprKind::Between: case ExprKind::Like: case ExprKind::InList: case ExprKind::IsNull:
+    case ExprKind::CollectionTest:
+      return Value::Boolean;
+    default: return Value::Unknown;
+  }
+}
+
+void Checker::Assigned(Declared::Value target, const sqllang::Expr& value) {
+  const Declared::Value given = ValueOf(value);
+  if (target == Declared::Value::Unknown || given == Declared::Value::Unknown || given == target) return;
+  Fail(value.span.begin, 382, ora::PlsText(382));
 }
 
 }  // namespace localdb::compile

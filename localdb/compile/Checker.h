@@ -47,6 +47,13 @@ class Checker {
   void Type(const sqllang::plsql::TypeRef& type);
   void Block(const sqllang::plsql::Block& block);
 
+  // Whether a declaration of type declares a BOOLEAN or another scalar (Unknown: neither is sure).
+  static Declared::Value ValueOf(const sqllang::plsql::TypeRef& type);
+  // What kind of value e gives, where its form alone tells.
+  static Declared::Value ValueOf(const sqllang::Expr& e);
+  // PLS-00382 when value cannot be assigned to a variable that holds values of kind target.
+  void Assigned(Declared::Value target, const sqllang::Expr& value);
+
   // Statements (CheckStatements.cpp)
   void Statements(const sqllang::plsql::StmtList& list);
   void Statement(const sqllang::plsql::Stmt& s);

@@ -174,6 +174,7 @@ void Checker::Declare(const DeclList& decls) {
       case DeclKind::Variable: {
         const auto& v = As<VariableDecl>(*d);
         scope_->Add(v.name.name, v.constant ? Kind::Constant : Kind::Variable);
+        scope_->names[v.name.name].value = ValueOf(v.type);
         if (v.type.kind == TypeRef::Kind::Named && v.type.name.size() == 1)
           if (const Declared* type = scope_->Find(v.type.name[0].name); type && type->kind == Kind::Type)
             scope_->names[v.name.name].localCollection = type->localCollection;
@@ -208,6 +209,7 @@ void Checker::Declaration(const Decl& d) {
         const auto& v = As<VariableDecl>(d);
         Type(v.type);
         Expr(v.defaultValue);
+        if (v.defaultValue) Assigned(ValueOf(v.type), *v.defaultValue);
       });
       break;
     case DeclKind::Cursor: {
@@ -249,7 +251,10 @@ void Checker::Parameters(const std::vector<Parameter>& params, bool addToScope) 
     Expr(p.defaultValue);
   }
   if (!addToScope) return;
-  for (const Parameter& p : params) scope_->Add(p.name.name, p.mode == ParamMode::In ? Kind::InParameter : Kind::Variable);
+  for (const Parameter& p : params) {
+    scope_->Add(p.name.name, p.mode == ParamMode::In ? Kind::InParameter : Kind::Variable);
+    scope_->names[p.name.name].value = ValueOf(p.type);
+  }
 }
 
 void Checker::Subprogram(const SubprogramDecl& sub, bool standalone) {

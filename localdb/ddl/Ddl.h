@@ -15,8 +15,16 @@ inline Value TextValue(std::string_view text) { return Value::Text(std::string(t
 
 // True for the statement types ExecuteDdl handles.
 bool IsSchemaDdl(sqllang::StatementType type);
-void ExecuteDdl(Session& session, translate::SchemaCatalog& catalog, const sqllang::Statement& statement,
+// False when the statement created its object with compilation errors (CREATE FORCE VIEW).
+bool ExecuteDdl(Session& session, translate::SchemaCatalog& catalog, const sqllang::Statement& statement,
                 std::string_view text);
+
+// Compiles the view's query again as its owner reads it: VALID with the columns it gives now, or
+// INVALID with the error in USER_ERRORS; false then.
+bool CompileView(Session& session, translate::SchemaCatalog& catalog, int64_t viewId);
+// ALTER VIEW name COMPILE: CompileView's answer (ORA-00942 when there is no such view, ORA-02243
+// for other actions).
+bool AlterView(Session& session, translate::SchemaCatalog& catalog, const sqllang::AlterObjectStatement& s);
 
 // Table DDL (TableDdl.cpp).
 void CreateTable(Session& session, translate::SchemaCatalog& catalog, const sqllang::CreateTableStatement& s,

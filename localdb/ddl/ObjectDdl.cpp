@@ -1,5 +1,7 @@
 // DDL of indexes, views, sequences, synonyms and comments; DROP, TRUNCATE, RENAME.
 #include <cmath>
+#include <optional>
+#include <set>
 
 #include "localdb/ddl/Constraints.h"
 #include "localdb/ddl/Ddl.h"
@@ -9,6 +11,7 @@
 #include "localdb/engine/Sqlite.h"
 #include "localdb/session/Session.h"
 #include "localdb/translate/Translator.h"
+#include "sqllang/Parser.h"
 
 namespace localdb::ddl {
 
@@ -75,27 +78,92 @@ void CreateIndex(Session& session, SchemaCatalog& catalog, const CreateIndexStat
   }
 }
 
-void CreateView(Session& session, SchemaCatalog& catalog, const CreateViewStatement& s, std::string_view text) {
-  const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
-  RequireCreate(session, owner, "CREATE VIEW", "CREATE ANY VIEW");
-  // What the creator cannot see is reported as missing; the view itself reads with its owner's
-  // rights, so the owner must hold what it reads directly, not through a role (ORA-01031).
-  translate::Translator(session, catalog, text).Query(*s.query, nullptr);
+// A view's query translated as its owner reads it (with the owner's rights, which must not come
+// through a role: ORA-01031), and the views it reads.
+struct ViewQuery {
   translate::QuerySql query;
+  std::set<int64_t> views;
+};
+
+// seen: whether its creator has seen what it names (a missing object then means missing rights).
+ViewQuery TranslateView(Session& session, SchemaCatalog& catalog, const std::string& owner, const sqllang::Query& query,
+                        std::string_view text, bool seen) {
+  ViewQuery result;
   try {
     Session::DefinerRights rights(session, owner);
     translate::Translator translator(session, catalog, text);
-    query = translator.Query(*s.query, nullptr);
+    result.query = translator.Query(query, nullptr);
+    result.views = translator.Views();
   } catch (const ServerError& e) {
-    if (e.Code() == 942 || e.Code() == 2289) throw DbError(1031);
+    if (seen && (e.Code() == 942 || e.Code() == 2289)) throw DbError(1031);
     throw;
   }
-  if (!s.columns.empty() && s.columns.size() != query.columns.size())
-    throw DbError(s.columns.size() < query.columns.size() ? 1730 : 1731,
-                  s.columns.size() < query.columns.size() ? "invalid number of column names specified"
-                                                          : "circular view definition encountered");
+  return result;
+}
+
+// Errors of a view's query that CREATE FORCE VIEW and a recompilation keep with the view (INVALID)
+// instead of failing: those of the objects, columns and rights it names.
+bool IsCompileError(const ServerError& e) {
+  return e.Code() != ora::kInternalError && e.Code() != 36 && e.Code() != 1013;
+}
+
+// The view's columns as its query gives them, under the names given (when any); what the view
+// had before is replaced.
+void StoreViewColumns(SchemaCatalog& catalog, int64_t id, const std::vector<std::string>& names,
+                      const std::vector<ColumnDescription>& columns) {
+  RunSqlite(catalog.Db(), "DELETE FROM ldb_columns WHERE object_id = ?1", {Value::Integer(id)});
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const ColumnDescription& c = columns[i];
+    const bool number = c.type.type == OraType::Number;
+    RunSqlite(catalog.Db(), "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, data_precision, "
+                      "data_scale, nullable, char_length, char_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+        {Value::Integer(id), Value::Integer(static_cast<int64_t>(i + 1)), TextValue(names.empty() ? c.name : names[i]),
+         TextValue(OraTypeName(c.type.type)), Value::Integer(c.type.size),
+         number && c.type.precision ? Value::Integer(c.type.precision) : Value::Null(),
+         number && c.type.scale != -127 ? Value::Integer(c.type.scale) : Value::Null(), TextValue(c.nullable ? "Y" : "N"),
+         Value::Integer(IsCharacterType(c.type.type) ? c.type.charLength : 0),
+         IsCharacterType(c.type.type) ? TextValue(c.type.charUsed ? "C" : "B") : Value::Null()});
+  }
+}
+
+// The view's status, and the error that makes it INVALID in USER_ERRORS (a view's errors have no
+// line or position).
+void StoreViewStatus(SchemaCatalog& catalog, int64_t id, const ServerError* error) {
+  RunSqlite(catalog.Db(), "DELETE FROM ldb_errors WHERE object_id = ?1", {Value::Integer(id)});
+  if (error)
+    RunSqlite(catalog.Db(), "INSERT INTO ldb_errors(object_id, sequence, line, position, text, message_number) "
+                            "VALUES (?1, 1, 0, 0, ?2, ?3)",
+        {Value::Integer(id), TextValue(error->what()), Value::Integer(error->Code())});
+  RunSqlite(catalog.Db(), "UPDATE ldb_objects SET status = ?2 WHERE object_id = ?1",
+      {Value::Integer(id), TextValue(error ? "INVALID" : "VALID")});
+}
+
+void CheckColumnCount(size_t named, size_t columns) {
+  if (named != 0 && named != columns)
+    throw DbError(named < columns ? 1730 : 1731, named < columns ? "invalid number of column names specified"
+                                                                 : "circular view definition encountered");
+}
+
+bool CreateView(Session& session, SchemaCatalog& catalog, const CreateViewStatement& s, std::string_view text) {
+  const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
+  RequireCreate(session, owner, "CREATE VIEW", "CREATE ANY VIEW");
+  std::vector<std::string> names;
+  for (const Identifier& column : s.columns) names.push_back(column.name);
+  // What the creator cannot see is reported as missing; the view itself reads with its owner's
+  // rights. FORCE creates the view whatever its query names, INVALID when that does not resolve.
+  std::optional<ViewQuery> view;
+  std::optional<DbError> failed;
+  try {
+    translate::Translator(session, catalog, text).Query(*s.query, nullptr);
+    view = TranslateView(session, catalog, owner, *s.query, text, true);
+  } catch (const ServerError& e) {
+    if (!s.force || !IsCompileError(e)) throw;
+    failed.emplace(e.Code(), e.Message());
+  }
+  if (view) CheckColumnCount(names.size(), view->query.columns.size());
   if (auto old = catalog.Find(owner, s.name.name.name)) {
     if (!s.orReplace || old->type != "VIEW") throw DbError(955, static_cast<int>(s.name.span.begin));
+    if (view && view->views.count(old->id)) throw DbError(1731, "circular view definition encountered");
     catalog.RemoveObject(old->id);
   }
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "VIEW", translate::kTableNamespace, std::nullopt);
@@ -104,18 +172,9 @@ void CreateView(Session& session, SchemaCatalog& catalog, const CreateViewStatem
        TextValue(s.restriction == CreateViewStatement::Restriction::ReadOnly      ? "Y"
                  : s.restriction == CreateViewStatement::Restriction::CheckOption ? "C"
                                                                                    : "N")});
-  for (size_t i = 0; i < query.columns.size(); ++i) {
-    const ColumnDescription& c = query.columns[i];
-    const bool number = c.type.type == OraType::Number;
-    RunSqlite(catalog.Db(), "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, data_precision, "
-                      "data_scale, nullable, char_length, char_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-        {Value::Integer(id), Value::Integer(static_cast<int64_t>(i + 1)), TextValue(s.columns.empty() ? c.name : s.columns[i].name),
-         TextValue(OraTypeName(c.type.type)), Value::Integer(c.type.size),
-         number && c.type.precision ? Value::Integer(c.type.precision) : Value::Null(),
-         number && c.type.scale != -127 ? Value::Integer(c.type.scale) : Value::Null(), TextValue(c.nullable ? "Y" : "N"),
-         Value::Integer(IsCharacterType(c.type.type) ? c.type.charLength : 0),
-         IsCharacterType(c.type.type) ? TextValue(c.type.charUsed ? "C" : "B") : Value::Null()});
-  }
+  if (view) StoreViewColumns(catalog, id, names, view->query.columns);
+  StoreViewStatus(catalog, id, failed ? &*failed : nullptr);
+  return !failed;
 }
 
 double NumberOption(const std::optional<std::string>& text, double fallback) {
@@ -319,20 +378,54 @@ bool IsSchemaDdl(StatementType type) {
   }
 }
 
-void ExecuteDdl(Session& session, SchemaCatalog& catalog, const Statement& statement, std::string_view text) {
+bool CompileView(Session& session, SchemaCatalog& catalog, int64_t viewId) {
+  const std::optional<CatalogObject> object = catalog.FindById(viewId);
+  if (!object || object->type != "VIEW") return false;
+  const std::string text = catalog.ViewText(viewId);
+  try {
+    const std::unique_ptr<Statement> parsed = sqllang::Parse(text);
+    const ViewQuery view = TranslateView(session, catalog, object->owner, *As<SelectStatement>(*parsed).query, text, false);
+    // The names the view gave its columns stay while their number does.
+    std::vector<std::string> names;
+    for (const translate::CatalogColumn& column : catalog.Columns(viewId)) names.push_back(column.name);
+    if (names.size() != view.query.columns.size()) names.clear();
+    StoreViewColumns(catalog, viewId, names, view.query.columns);
+    StoreViewStatus(catalog, viewId, nullptr);
+    return true;
+  } catch (const ServerError& e) {
+    if (!IsCompileError(e)) throw;
+    StoreViewStatus(catalog, viewId, &e);
+    return false;
+  }
+}
+
+bool AlterView(Session& session, SchemaCatalog& catalog, const AlterObjectStatement& s) {
+  const std::optional<CatalogObject> view = catalog.Find(SchemaCatalog::OwnerFor(session, s.name), s.name.name.name);
+  const DbError missing(942, static_cast<int>(s.name.span.begin));
+  if (!view || view->type != "VIEW") throw missing;
+  RequireObjectDdl(session, *view, "", "ALTER ANY TABLE", missing);
+  if (s.action != "COMPILE") throw DbError(922);
+  const bool valid = CompileView(session, catalog, view->id);
+  RunSqlite(catalog.Db(), "UPDATE ldb_objects SET last_ddl_time = datetime('now') WHERE object_id = ?1",
+      {Value::Integer(view->id)});
+  return valid;
+}
+
+bool ExecuteDdl(Session& session, SchemaCatalog& catalog, const Statement& statement, std::string_view text) {
   switch (statement.type) {
-    case StatementType::CreateTable: return CreateTable(session, catalog, As<CreateTableStatement>(statement), text);
-    case StatementType::AlterTable: return AlterTable(session, catalog, As<AlterTableStatement>(statement), text);
-    case StatementType::CreateIndex: return CreateIndex(session, catalog, As<CreateIndexStatement>(statement), text);
+    case StatementType::CreateTable: CreateTable(session, catalog, As<CreateTableStatement>(statement), text); break;
+    case StatementType::AlterTable: AlterTable(session, catalog, As<AlterTableStatement>(statement), text); break;
+    case StatementType::CreateIndex: CreateIndex(session, catalog, As<CreateIndexStatement>(statement), text); break;
     case StatementType::CreateView: return CreateView(session, catalog, As<CreateViewStatement>(statement), text);
-    case StatementType::CreateSequence: return CreateSequence(session, catalog, As<CreateSequenceStatement>(statement));
-    case StatementType::CreateSynonym: return CreateSynonym(session, catalog, As<CreateSynonymStatement>(statement));
-    case StatementType::Drop: return Drop(session, catalog, As<DropStatement>(statement));
-    case StatementType::Truncate: return Truncate(session, catalog, As<TruncateStatement>(statement));
-    case StatementType::Rename: return Rename(session, catalog, As<RenameStatement>(statement));
-    case StatementType::Comment: return Comment(session, catalog, As<CommentStatement>(statement));
+    case StatementType::CreateSequence: CreateSequence(session, catalog, As<CreateSequenceStatement>(statement)); break;
+    case StatementType::CreateSynonym: CreateSynonym(session, catalog, As<CreateSynonymStatement>(statement)); break;
+    case StatementType::Drop: Drop(session, catalog, As<DropStatement>(statement)); break;
+    case StatementType::Truncate: Truncate(session, catalog, As<TruncateStatement>(statement)); break;
+    case StatementType::Rename: Rename(session, catalog, As<RenameStatement>(statement)); break;
+    case StatementType::Comment: Comment(session, catalog, As<CommentStatement>(statement)); break;
     default: throw DbError(900);
   }
+  return true;
 }
 
 }  // namespace localdb::ddl

@@ -1,6 +1,7 @@
 // Aggregates whose Oracle meaning SQLite lacks: exact NUMBER SUM and AVG, LISTAGG, the STDDEV and
-// VARIANCE families, MEDIAN. MIN, MAX and COUNT are SQLite's own. The numeric ones are window
-// functions too (their analytic forms), with an inverse step for moving frames.
+// VARIANCE families, MEDIAN, FIRST_VALUE and LAST_VALUE ignoring NULLs. MIN, MAX and COUNT are
+// SQLite's own. The numeric ones are window functions too (their analytic forms), with an inverse
+// step for moving frames.
 
 #include <algorithm>
 #include <cmath>
@@ -267,6 +268,37 @@ void MedianFinal(const MedianState* s, const SqlCall& c) {
   c.ResultNumber(n % 2 ? v[n / 2] : Divide(Add(v[n / 2 - 1], v[n / 2]), Number::Of(int64_t{2})));
 }
 
+// FIRST_VALUE and LAST_VALUE ... IGNORE NULLS: the first and the last value of the frame that is
+// not NULL. The frame's rows are numbered as they enter it; its non-NULL values are kept in that
+// order, and a row leaving the frame (always its oldest) takes its value along.
+struct NonNullEndsState {
+  struct Kept {
+    std::uint64_t row;
+    std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)> value;
+  };
+  std::deque<Kept> values;
+  std::uint64_t entered = 0, left = 0;
+};
+
+void NonNullEndsStep(NonNullEndsState& s, SqlCall& c) {
+  const std::uint64_t row = s.entered++;
+  if (c.IsNull(0)) return;
+  sqlite3_value* copy = sqlite3_value_dup(c.Value(0));
+  if (!copy) throw std::bad_alloc();
+  s.values.push_back({row, {copy, sqlite3_value_free}});
+}
+
+void NonNullEndsInverse(NonNullEndsState& s, SqlCall&) {
+  const std::uint64_t row = s.left++;
+  if (!s.values.empty() && s.values.front().row == row) s.values.pop_front();
+}
+
+template <bool Last>
+void NonNullEndsFinal(const NonNullEndsState* s, const SqlCall& c) {
+  if (!s || s->values.empty()) return c.ResultNull();
+  sqlite3_result_value(c.Context(), (Last ? s->values.back() : s->values.front()).value.get());
+}
+
 struct AggregateSpec {
   const char* name;
   int minArgs;
@@ -306,6 +338,10 @@ constexpr AggregateSpec kAggregateSpecs[] = {
     MomentSpec<Moment::VarPop>("ora_var_pop"),
     MomentSpec<Moment::StdDevPop>("ora_stddev_pop"),
     WindowSpec<MedianState, MedianStep, MedianInverse, MedianFinal>("ora_median"),
+    WindowSpec<NonNullEndsState, NonNullEndsStep, NonNullEndsInverse, NonNullEndsFinal<false>>(
+        "ora_first_value_ignore_nulls"),
+    WindowSpec<NonNullEndsState, NonNullEndsStep, NonNullEndsInverse, NonNullEndsFinal<true>>(
+        "ora_last_value_ignore_nulls"),
 };
 
 }  // namespace

@@ -130,12 +130,15 @@ bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::ve
     if (c < 20000 || c > 20999) throw PlsqlError(21000, ora::Message(21000, {std::to_string(-c)}));
     throw PlsqlError(c, text);
   }
+  if (CollectionFunction(n, args, result)) return true;
   std::vector<Datum> values;
   values.reserve(args.size());
   for (const Argument& a : args) values.push_back(Eval(*a.value));
   std::string lower = "ora_" + std::string(n);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
   result = SqliteFunction(lower, values);
+  // REGEXP_LIKE is a condition: in PL/SQL a BOOLEAN.
+  if (n == "REGEXP_LIKE" && !result.IsNull()) return result = Datum::Bool(ToNumber(result).AsDouble() != 0), true;
   if (result.IsText() && result.AsText() == "\x01") {
     // The constructor of a collection type a native package declares at schema level.
     TypePtr type = names_.NativeType(fullName);

@@ -243,7 +243,11 @@ bool Interpreter::CollectionMethod(Datum& d, const std::string& m, const std::ve
 
 Datum Interpreter::EvalName(const ColumnRefExpr& e) {
   size_t i = 1;
-  if (Variable* v = FindVariable(e.parts[0].name, i)) {
+  Variable* found = FindVariable(e.parts[0].name, i);
+  // [schema.]package.variable, and the fields of a record it holds
+  for (size_t n = 2; !found && e.parts.size() > n && n <= 3; ++n)
+    if ((found = PackageMember({e.parts.begin(), e.parts.begin() + static_cast<std::ptrdiff_t>(n)}))) i = n;
+  if (Variable* v = found) {
     Datum* d = &v->value;
     TypePtr type = v->type;
     FollowFields(e.parts, i, d, &type);

@@ -119,6 +119,14 @@ EmbeddedSql::Words& EmbeddedSql::Text(const sqllang::Node& statement, const sqll
       continue;
     }
     Variable* v = scope->Find(word);
+    if (!v && tokens[i + 1].Is(Op::Dot)) {
+      if (const size_t end = PackageReference(words, i, place, replace)) {
+        // (the package's state may be discarded before the next run: found again each time)
+        keep = false;
+        resume = end + 1;
+        continue;
+      }
+    }
     if (!v && place.self && place.self->value.IsRecord()) {
       const Record& self = place.self->value.AsRecord();
       if (const int f = self.Find(word); f >= 0) {
@@ -219,6 +227,49 @@ const BindValues& EmbeddedSql::StatementBinds(Words& words) {
 const std::string& EmbeddedSql::PlaceholderName(std::uint32_t number) {
   while (placeholderNames_.size() < number) placeholderNames_.push_back("PLSQL_B" + std::to_string(placeholderNames_.size() + 1));
   return placeholderNames_[number - 1];
+}
+
+// package.member, schema.package.member and their record fields, where member is a variable or
+// constant of the package, become one bind of its value, as any PL/SQL variable does; the index of
+// the last token used, 0 when the words name no such member (a table's or an alias's column, a
+// call). A word the statement gives a table or an alias qualifies that one's columns.
+template <typename Replace>
+size_t EmbeddedSql::PackageReference(const Words& words, size_t at, const Place& place, Replace& replace) {
+  const std::vector<Token>& tokens = words.tokens;
+  std::vector<Identifier> parts;
+  std::vector<size_t> tokenOf;  // each part's token
+  for (size_t k = at; k < tokens.size() && parts.size() < 4; k += 2) {
+    const Token& t = tokens[k];
+    Identifier part;
+    if (t.kind == TokenKind::Word) part.name = words.upper[k];
+    else if (t.kind == TokenKind::QuotedIdentifier && t.text.size() > 2) part.name = std::string(t.text.substr(1, t.text.size() - 2)), part.quoted = true;
+    else break;
+    parts.push_back(std::move(part));
+    tokenOf.push_back(k);
+    if (k + 1 >= tokens.size() || !tokens[k + 1].Is(Op::Dot)) break;
+  }
+  if (parts.size() < 2 || (tokenOf.back() + 1 < tokens.size() && tokens[tokenOf.back() + 1].Is(Op::LParen))) return 0;
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    const bool dotted = (k > 0 && tokens[k - 1].Is(Op::Dot)) || (k + 1 < tokens.size() && tokens[k + 1].Is(Op::Dot));
+    if (k != at && !dotted && tokens[k].kind == TokenKind::Word && words.upper[k] == words.upper[at]) return 0;
+  }
+  for (size_t n = std::min<size_t>(parts.size(), 3); n >= 2; --n) {
+    const std::vector<Identifier> name(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(n));
+    Variable* member = place.names.PackageMember(name);
+    if (!member) continue;
+    const Datum* value = &member->value;
+    size_t used = n;
+    if (value->IsRecord() && used < parts.size()) {
+      const int f = value->AsRecord().Find(parts[used].name);
+      if (f < 0) throw PlsqlError(6550, ora::PlsText(302, {parts[used].name}));
+      value = &value->AsRecord().values[f];
+      ++used;
+    }
+    if (used != parts.size() || value->IsRecord() || value->IsCollection()) return 0;
+    replace(tokens[at].begin, tokens[tokenOf[used - 1]].End(), *value);
+    return tokenOf[used - 1];
+  }
+  return 0;
 }
 
 // coll(i) and coll(i).field with a variable or number as subscript (FORALL's statements) become

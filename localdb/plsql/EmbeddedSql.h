@@ -31,6 +31,9 @@ class EmbeddedSql {
     // The ROWID of the row the cursor fetched last (WHERE CURRENT OF cursor); raises when the
     // cursor is not open or was not read with its rows' ROWIDs.
     virtual Value CurrentRowid(const std::string& cursor) = 0;
+    // The variable or constant of a package that name ([schema.]package.member) denotes; null
+    // when it denotes none.
+    virtual Variable* PackageMember(const std::vector<sqllang::Identifier>& name) = 0;
 
    protected:
     ~Names() = default;
@@ -104,6 +107,8 @@ class EmbeddedSql {
   const std::string& PlaceholderName(std::uint32_t number);  // "PLSQL_B<number>"
   // Text's binds from what words' last run found, false when that no longer holds.
   bool BindsFound(Words& words);
+  template <typename Replace>
+  size_t PackageReference(const Words& words, size_t at, const Place& place, Replace& replace);
   template <typename Replace>
   size_t ElementReference(const std::vector<sqllang::Token>& tokens, size_t at, Variable& coll, const Place& place,
                           Replace& replace);

@@ -149,6 +149,8 @@ Datum Interpreter::EvalOther(const Expr& e) {
       return SqliteFunction("ora_extract", {Datum::Text(x.field), Eval(*x.source)});
     }
     case ExprKind::Attribute: return EvalAttribute(As<AttributeExpr>(e));
+    case ExprKind::CollectionTest: return EvalCollectionTest(As<CollectionTestExpr>(e));
+    case ExprKind::Multiset: return EvalMultiset(As<MultisetExpr>(e));
     case ExprKind::PseudoColumn: {
       auto which = As<PseudoColumnExpr>(e).which;
       if (which == PseudoColumn::Sysdate) return Datum::Date(SqliteFunction("ora_sysdate", {}).AsText());
@@ -402,6 +404,7 @@ Datum Interpreter::IntervalArithmetic(BinaryOp op, const Datum& a, const Datum& 
 }
 
 Datum Interpreter::Compare(BinaryOp op, const Datum& a, const Datum& b) {
+  if (a.IsCollection() || b.IsCollection()) return CompareNestedTables(op, a, b);
   if (a.IsNull() || b.IsNull()) return Datum();
   int c;
   if (a.IsInt() && b.IsInt()) {

@@ -142,6 +142,7 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   const sqllang::plsql::SubprogramDecl& ChooseOverload(const std::vector<const sqllang::plsql::SubprogramDecl*>& overloads,
                                                        const std::vector<sqllang::Argument>& args, Scope& defining);
   TypePtr ArgumentType(const sqllang::Expr& e);
+  TypePtr CallResultType(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args);
   // unit: the stored unit the subprogram belongs to (null for local subprograms). self: the
   // object a member method or constructor works on (a member procedure or constructor leaves
   // SELF there as it ends).
@@ -175,6 +176,7 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   void Initialise(LoadedUnit& package);
   // A package's public variable named by [schema.]package.variable (parts[0..used)); null if none.
   Variable* PackageVariable(const std::vector<sqllang::Identifier>& parts, size_t& used);
+  Variable* PackageMember(const std::vector<sqllang::Identifier>& name) override;
   std::string At(std::uint32_t line) const;  // the backtrace line of the current frame
 
   // Triggers (TriggerBody.cpp)
@@ -202,6 +204,16 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   Datum EvalCase(const sqllang::CaseExpr& e);
   Datum EvalLiteral(const sqllang::LiteralExpr& e);
   Datum EvalAttribute(const sqllang::AttributeExpr& e);
+  // Nested tables (CollectionOps.cpp)
+  bool NestedTable(const Datum& value, std::string_view operation);
+  bool SameElement(const Datum& a, const Datum& b);
+  std::vector<const Datum*> MultisetMinus(const std::vector<const Datum*>& from, std::vector<const Datum*> take);
+  std::vector<const Datum*> Distinct(const std::vector<const Datum*>& elements);
+  Datum MakeNestedTable(const TypePtr& type, const std::vector<const Datum*>& elements);
+  Datum EvalCollectionTest(const sqllang::CollectionTestExpr& e);
+  Datum EvalMultiset(const sqllang::MultisetExpr& e);
+  Datum CompareNestedTables(sqllang::BinaryOp op, const Datum& a, const Datum& b);
+  bool CollectionFunction(std::string_view name, const std::vector<sqllang::Argument>& args, Datum& result);
 
   // Embedded SQL (SqlStatements.cpp); their texts are made by embeddedSql_.
   EmbeddedSql::Place SqlPlace() { return {text_, stack_.back().scope, binds_, *this, stack_.back().self}; }

@@ -3,6 +3,7 @@
 // fits none is PLS-00306; one that two fit equally well is PLS-00307.
 #include <algorithm>
 
+#include "localdb/dictionary/BuiltinPackages.h"
 #include "localdb/plsql/Interpreter.h"
 
 namespace localdb::plsql {
@@ -102,7 +103,10 @@ TypePtr Interpreter::ArgumentType(const sqllang::Expr& e) {
   if (const auto* c = TryAs<ColumnRefExpr>(&e)) {
     size_t first = 1;
     Variable* v = FindVariable(c->parts[0].name, first);
-    if (!v) return nullptr;
+    // [schema.]package.variable[.field ...]
+    for (size_t n = 2; !v && n <= std::min<size_t>(3, c->parts.size()); ++n)
+      if ((v = PackageMember({c->parts.begin(), c->parts.begin() + static_cast<std::ptrdiff_t>(n)}))) first = n;
+    if (!v) return CallResultType(c->parts, {});
     TypePtr type = v->value.IsRecord() ? v->value.AsRecord().type : v->type;
     for (size_t i = first; i < c->parts.size() && type; ++i) {
       auto field = std::find_if(type->fields.begin(), type->fields.end(), [&](const auto& f) { return f.first == c->parts[i].name; });
@@ -116,12 +120,62 @@ TypePtr Interpreter::ArgumentType(const sqllang::Expr& e) {
     if (b->op >= BinaryOp::Eq) return boolean;
     return nullptr;
   }
-  if (const auto* f = TryAs<FunctionCallExpr>(&e); f && f->name.size() == 1) {
-    const std::string& n = f->name[0].name;
-    if (n == "TO_CHAR") return varchar;
-    if (n == "TO_NUMBER") return number;
-    if (n == "TO_DATE") return date;
+  if (const auto* f = TryAs<FunctionCallExpr>(&e)) {
+    size_t first = 1;
+    if (FindVariable(f->name[0].name, first)) return nullptr;  // an element or a method
+    return CallResultType(f->name, f->args);
   }
+  if (const auto* u = TryAs<UnaryExpr>(&e); u && (u->op == UnaryOp::Minus || u->op == UnaryOp::Plus)) return ArgumentType(*u->operand);
+  return nullptr;
+}
+
+// The declared result type of the function a call of name with args runs: a subprogram in scope,
+// a stored function or a package's (the overload args choose), a function of STANDARD or of a
+// native package; null when that cannot be told without running it.
+TypePtr Interpreter::CallResultType(const std::vector<Identifier>& name, const std::vector<Argument>& args) {
+  Scope* where = nullptr;
+  if (name.size() == 1)
+    if (const auto* overloads = FindSubprogram(name[0].name, &where)) {
+      const SubprogramDecl& sub = ChooseOverload(*overloads, args, *where);
+      return sub.heading.returnType ? ResolveType(*sub.heading.returnType, *where) : nullptr;
+    }
+  LoadedUnit* unit = nullptr;
+  std::string member;
+  if (names_.ResolveCall(name, unit, member)) {
+    if (member.empty()) {
+      const SubprogramDecl& sub = As<SubprogramUnit>(*unit->unit).subprogram;
+      return sub.heading.returnType ? ResolveType(*sub.heading.returnType, unit->scope) : nullptr;
+    }
+    Initialise(*unit);
+    if (Variable* v = unit->scope.FindHere(member)) return args.empty() ? v->type : nullptr;
+    auto it = unit->scope.subprograms.find(member);
+    if (it == unit->scope.subprograms.end()) return nullptr;
+    const SubprogramDecl& sub = ChooseOverload(it->second, args, unit->scope);
+    return sub.heading.returnType ? ResolveType(*sub.heading.returnType, unit->scope) : nullptr;
+  }
+  // Functions without PL/SQL source: STANDARD's (the SQL functions) and the native packages'.
+  const BuiltinPackage* package = nullptr;
+  std::string_view function;
+  if (name.size() == 1) {
+    package = FindBuiltinPackage("STANDARD");
+    function = name[0].name;
+  } else if (name.size() == 2 || (name.size() == 3 && name[0].name == "SYS")) {
+    package = FindBuiltinPackage(name[name.size() - 2].name);
+    function = name.back().name;
+  }
+  if (!package) return nullptr;
+  std::string_view returns;
+  for (const BuiltinRoutine& routine : package->routines) {
+    if (routine.name != function) continue;
+    if (!returns.empty() && routine.returns != returns)  // overloaded on its argument's type
+      return args.empty() ? nullptr : ArgumentType(*args[0].value);
+    returns = routine.returns;
+  }
+  static const std::pair<std::string_view, Kind> kKinds[] = {
+      {"VARCHAR2", Kind::Varchar2}, {"NUMBER", Kind::Number}, {"BINARY_INTEGER", Kind::Integer},
+      {"PLS_INTEGER", Kind::Integer}, {"DATE", Kind::Date}, {"PL/SQL BOOLEAN", Kind::Boolean}};
+  for (const auto& [text, kind] : kKinds)
+    if (returns == text) return TypeInfo::Scalar(kind, std::string(text == "PL/SQL BOOLEAN" ? "BOOLEAN" : text));
   return nullptr;
 }
 

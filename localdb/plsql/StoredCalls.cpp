@@ -53,6 +53,14 @@ Variable* Interpreter::PackageVariable(const std::vector<Identifier>& parts, siz
   return nullptr;
 }
 
+Variable* Interpreter::PackageMember(const std::vector<Identifier>& name) {
+  LoadedUnit* unit = nullptr;
+  std::string member;
+  if (!names_.ResolveCall(name, unit, member) || member.empty()) return nullptr;
+  Initialise(*unit);
+  return unit->scope.FindHere(member);
+}
+
 // Declares the package's specification and body and runs its initialisation section, once.
 void Interpreter::Initialise(LoadedUnit& package) {
   if (package.initialised) return;

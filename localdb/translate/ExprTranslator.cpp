@@ -760,7 +760,9 @@ Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
     case ExprKind::Quantified: return Quantified(As<QuantifiedExpr>(expr), scope);
     case ExprKind::Member:  // the PL/SQL-only forms never reach SQL from the parser
     case ExprKind::Apply:
-    case ExprKind::Attribute: break;
+    case ExprKind::Attribute:
+    case ExprKind::CollectionTest:
+    case ExprKind::Multiset: break;
   }
   throw DbError(900, static_cast<int>(expr.span.begin));
 }

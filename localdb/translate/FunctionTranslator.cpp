@@ -201,7 +201,12 @@ Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
          name == "LEAD") && !args.empty())
       type = args[0].type;
     // SQLite's SUM and AVG are binary; NUMBER's are exact.
-    const std::string function = name == "SUM" || name == "AVG" ? "ora_" + Lower(name) : Lower(name);
+    std::string function = name == "SUM" || name == "AVG" ? "ora_" + Lower(name) : Lower(name);
+    if (call.ignoreNulls) {
+      if (name != "FIRST_VALUE" && name != "LAST_VALUE") throw DbError(3001, static_cast<int>(call.span.begin));
+      if (!call.over) throw DbError(30484, static_cast<int>(call.span.end));
+      function = "ora_" + Lower(name) + "_ignore_nulls";
+    }
     make(function + "(" + inner + ")", type);
     if ((name == "MIN" || name == "MAX") && !args.empty()) result.column = args[0].column;
   } else if (name == "TO_CHAR") {

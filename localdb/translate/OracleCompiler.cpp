@@ -89,13 +89,14 @@ std::unique_ptr<PreparedStatement> CompileCreateUnit(std::unique_ptr<sqllang::St
   });
 }
 
-// ALTER TRIGGER .. ENABLE|DISABLE and ALTER <unit> .. COMPILE; a compile with errors answers ORA-24344.
+// ALTER TRIGGER .. ENABLE|DISABLE and ALTER <unit> | VIEW .. COMPILE; a compile with errors answers ORA-24344.
 std::unique_ptr<PreparedStatement> CompileAlterUnit(std::string_view text) {
   auto source = std::make_shared<std::string>(text);
   std::shared_ptr<sqllang::Statement> kept = ParseStatement(*source);
   return std::make_unique<ActionStatement>(StatementKind::Alter, TransactionRole::Ddl, [kept](Session& s) {
     SchemaCatalog c(s.Connection());
-    if (ddl::AlterPlsqlUnit(s, c, sqllang::As<sqllang::AlterObjectStatement>(*kept))) return;
+    const auto& alter = sqllang::As<sqllang::AlterObjectStatement>(*kept);
+    if (alter.objectType == sqllang::ObjectType::View ? ddl::AlterView(s, c, alter) : ddl::AlterPlsqlUnit(s, c, alter)) return;
     s.Commit();
     throw DbError(24344);
   });
@@ -189,7 +190,8 @@ std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std
     case StatementType::Revoke:
       return CompilePrivilegeStatement(*statement);
     case StatementType::AlterObject:
-      if (ddl::IsPlsqlObjectType(sqllang::As<sqllang::AlterObjectStatement>(*statement).objectType))
+      if (ddl::IsPlsqlObjectType(sqllang::As<sqllang::AlterObjectStatement>(*statement).objectType) ||
+          sqllang::As<sqllang::AlterObjectStatement>(*statement).objectType == sqllang::ObjectType::View)
         return CompileAlterUnit(text);
       break;
     default: break;
@@ -200,7 +202,9 @@ std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std
     std::shared_ptr<sqllang::Statement> kept = ParseStatement(*source);
     return std::make_unique<ActionStatement>(DdlKind(*kept), TransactionRole::Ddl, [kept, source](Session& s) {
       SchemaCatalog c(s.Connection());
-      ddl::ExecuteDdl(s, c, *kept, *source);
+      if (ddl::ExecuteDdl(s, c, *kept, *source)) return;
+      s.Commit();
+      throw DbError(24344);
     });
   }
   throw DbError(900);
@@ -214,6 +218,8 @@ bool OracleCompiler::CompileUnit(Session& session, int64_t objectId) {
     ~Done() { compiling.erase(id); }
   } done{compiling_, objectId};
   SchemaCatalog catalog(session.Connection());
+  if (const std::optional<CatalogObject> object = catalog.FindById(objectId); object && object->type == "VIEW")
+    return ddl::CompileView(session, catalog, objectId);
   return ddl::RecompilePlsqlUnit(session, catalog, objectId);
 }
 

@@ -1,5 +1,6 @@
 // Queries: blocks, FROM items with (+) outer joins, set operations, ORDER BY with Oracle's NULL
 // placement, ROWNUM limits, common table expressions and inline user views.
+#include <algorithm>
 #include <functional>
 
 #include "localdb/engine/DbError.h"
@@ -70,6 +71,9 @@ std::string Translator::RelationSource(const NamedTable& table, ScopeItem& item)
   }
   CatalogObject object = catalog_.ResolveRelation(session_, table.name);
   catalog_.CheckAccess(session_, object, "SELECT", static_cast<int>(table.name.span.begin));
+  // An INVALID view (created with FORCE) is compiled again when read; its errors stop the read.
+  if (!object.valid && object.type == "VIEW" && !session_.CompileUnit(object.id))
+    throw DbError(4063, {"view \"" + object.owner + "." + object.name + "\""});
   item.owner = object.owner;
   item.objectId = object.id;
   item.columns = catalog_.Columns(object.id);
@@ -79,18 +83,22 @@ std::string Translator::RelationSource(const NamedTable& table, ScopeItem& item)
     return SqlName(object.storage);
   }
   // A user view: its query, translated afresh in the view owner's name space and with its rights.
-  if (++viewDepth_ > 16) throw DbError(942, static_cast<int>(table.name.span.begin));
+  // A view replaced by one that reads it, directly or not, would expand without end.
+  if (std::find(viewChain_.begin(), viewChain_.end(), object.id) != viewChain_.end())
+    throw DbError(1731, "circular view definition encountered");
+  views_.insert(object.id);
   const std::string viewText = catalog_.ViewText(object.id);
   std::unique_ptr<sqllang::Statement> parsed = sqllang::Parse(viewText);
   Translator inner(session_, catalog_, viewText);
-  inner.viewDepth_ = viewDepth_;
+  inner.viewChain_ = viewChain_;
+  inner.viewChain_.push_back(object.id);
   QuerySql query;
   {
     Session::DefinerRights rights(session_, object.owner);
     query = inner.Query(*As<SelectStatement>(*parsed).query, nullptr);
   }
-  --viewDepth_;
   tables_.insert(inner.tables_.begin(), inner.tables_.end());
+  views_.insert(inner.views_.begin(), inner.views_.end());
   std::string select = "SELECT ";
   for (size_t i = 0; i < item.columns.size() && i < query.columns.size(); ++i)
     select += (i ? ", " : "") + SqlName(query.columns[i].name) + " AS " + SqlName(item.columns[i].name);

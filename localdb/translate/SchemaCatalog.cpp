@@ -14,9 +14,10 @@ namespace localdb::translate {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(CatalogLookup::Count)> kLookupSql = {
-    "SELECT object_id, owner, object_name, object_type, storage_name, temporary FROM ldb_objects "
+    "SELECT object_id, owner, object_name, object_type, storage_name, temporary, status FROM ldb_objects "
     "WHERE owner = ?1 AND object_name = ?2 AND namespace = ?3",
-    "SELECT object_id, owner, object_name, object_type, storage_name, temporary FROM ldb_objects WHERE object_id = ?1",
+    "SELECT object_id, owner, object_name, object_type, storage_name, temporary, status FROM ldb_objects "
+    "WHERE object_id = ?1",
     "SELECT table_owner, table_name FROM ldb_synonyms WHERE object_id = ?1",
     "SELECT 1 FROM ldb_tab_privs WHERE object_id = ?1 AND grantee = 'PUBLIC' AND privilege = 'SELECT'",
     "SELECT column_id, column_name, data_type, data_length, data_precision, data_scale, nullable, "
@@ -45,6 +46,7 @@ CatalogObject ReadObject(const CatalogQuery& stmt) {
   object.type = stmt.Text(3);
   object.storage = stmt.Text(4);
   object.temporary = stmt.Text(5) == "Y";
+  object.valid = stmt.Text(6) != "INVALID";
   return object;
 }
 

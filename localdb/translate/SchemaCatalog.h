@@ -121,6 +121,7 @@ struct CatalogObject {
   std::string type;     // TABLE, VIEW, SEQUENCE, SYNONYM ...
   std::string storage;  // the SQLite relation; empty for a user view and for objects without rows
   bool temporary = false;  // a global temporary table
+  bool valid = true;       // false for an INVALID view (created with FORCE) or unit
 };
 
 struct CatalogColumn {

@@ -84,6 +84,7 @@ class Translator {
   // The tables (object ids) the translated SQL reads or changes, through views too.
   void UseTable(int64_t objectId) { tables_.insert(objectId); }
   std::vector<int64_t> Tables() const { return {tables_.begin(), tables_.end()}; }
+  const std::set<int64_t>& Views() const { return views_; }
   // A fresh SQLite alias.
   std::string NewAlias();
   Session& session() { return session_; }
@@ -141,7 +142,8 @@ class Translator {
   // Common table expressions in force, by name: their columns.
   std::map<std::string, std::vector<CatalogColumn>> ctes_;
   int aliasCounter_ = 0;
-  int viewDepth_ = 0;
+  std::vector<int64_t> viewChain_;  // the views being expanded, outermost first
+  std::set<int64_t> views_;         // every view the statement reads, directly or through others
   std::set<int64_t> tables_;
   // Inside CONNECT BY: the scope PRIOR expressions read (the parent row); LEVEL's SQLite column.
   const Scope* priorScope_ = nullptr;

@@ -73,6 +73,12 @@ TEST_F(PlsqlCompileTest, UnitsWithErrorsAreInvalidWithTheServersErrors) {
        "3,3,363,PLS-00363: expression 'A' cannot be used as an assignment target;3,3,0,PL/SQL: Statement ignored"},
       {"CREATE OR REPLACE PROCEDURE p_type IS\n  v no_such_type;\nBEGIN\n  NULL;\nEND;", "P_TYPE",
        "2,5,201,PLS-00201: identifier 'NO_SUCH_TYPE' must be declared;2,3,0,PL/SQL: Item ignored"},
+      {"CREATE OR REPLACE PROCEDURE p_bool IS\n  d DATE;\n  b BOOLEAN := 1;\nBEGIN\n  d := TRUE;\n  IF 1 THEN NULL; END IF;\n"
+       "  b := d IS NULL;\nEND;",
+       "P_BOOL",
+       "3,16,382,PLS-00382: expression is of wrong type;3,3,0,PL/SQL: Item ignored;"
+       "5,8,382,PLS-00382: expression is of wrong type;5,3,0,PL/SQL: Statement ignored;"
+       "6,6,382,PLS-00382: expression is of wrong type;6,3,0,PL/SQL: Statement ignored"},
       {"CREATE OR REPLACE FUNCTION f_args RETURN NUMBER IS\nBEGIN\n  two_args(1);\n  RETURN 1;\nEND;", "F_ARGS",
        "3,3,306,PLS-00306: wrong number or types of arguments in call to 'TWO_ARGS';3,3,0,PL/SQL: Statement ignored"},
       {"CREATE OR REPLACE PROCEDURE p_member IS\nBEGIN\n  pk_c.nothing;\n  pk_c.k := 2;\n  pk_c.go(c => SYSDATE);\nEND;",

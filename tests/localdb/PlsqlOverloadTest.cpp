@@ -1,6 +1,6 @@
-// Names across units at run time: a call picks the overload its arguments fit best (PLS-00307 when
-// two fit equally well), and a package's constants, types and subtypes serve other units, default
-// values and the package's own SQL.
+// Names across units at run time: a call picks the overload its arguments fit best, whatever
+// expressions they are (PLS-00307 when two fit equally well), and a package's constants,
+// variables, types and subtypes serve other units, default values and SQL inside PL/SQL.
 #include <gtest/gtest.h>
 
 #include "localdb/engine/DbError.h"
@@ -20,7 +20,7 @@ class PlsqlOverloadTest : public HrSessionTest {
     const char* units[] = {
         "CREATE TABLE ov_log (code NUMBER, msg VARCHAR2(100))",
         "CREATE OR REPLACE PACKAGE ov IS\n  c_dept CONSTANT NUMBER := 60;\n  SUBTYPE name_t IS VARCHAR2(30);\n"
-        "  TYPE rec_t IS RECORD (id NUMBER, name name_t);\n"
+        "  TYPE rec_t IS RECORD (id NUMBER, name name_t);\n  g_dept NUMBER := 90;\n  g_rec rec_t;\n"
         "  PROCEDURE log(msg VARCHAR2);\n  PROCEDURE log(code NUMBER, msg VARCHAR2);\n"
         "  FUNCTION kind(n NUMBER) RETURN VARCHAR2;\n  FUNCTION kind(s VARCHAR2) RETURN VARCHAR2;\n"
         "  FUNCTION kind(d DATE) RETURN VARCHAR2;\n  FUNCTION kind(b BOOLEAN) RETURN VARCHAR2;\n"
@@ -76,6 +76,14 @@ TEST_F(PlsqlOverloadTest, CallsPickTheOverloadTheirArgumentsFit) {
        "datetextnumbertext"},
       {"BEGIN :r := ov.kind(s => 5); END;", "text"},
       {"BEGIN :r := ov.amb(1, 2); END;", "2"},
+      {"BEGIN :r := ov.kind(UPPER('x')) || ov.kind(LENGTH('ab')) || ov.kind(ADD_MONTHS(SYSDATE, 1)) || "
+       "ov.kind(REGEXP_LIKE('a', 'a')); END;",
+       "textnumberdateboolean"},
+      {"BEGIN :r := ov.kind(ov.c_dept) || ov.kind(-ov.g_dept) || ov.kind(ov.in_dept) || ov.kind(ov.amb(1, 2)) || "
+       "ov.kind(hr.ov.g_rec.name); END;",
+       "numbernumbernumbernumbertext"},
+      {"BEGIN :r := ov.kind(NVL('a', 'b')) || ov.kind(NVL(1, 2)) || ov.kind(dept_size(90)) || ov.kind(TO_CHAR(1)); END;",
+       "textnumbernumbertext"},
       {"DECLARE\n  FUNCTION twice(x NUMBER) RETURN NUMBER IS BEGIN RETURN x * 2; END;\n"
        "  FUNCTION twice(x VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN x || x; END;\n"
        "BEGIN\n  :r := twice(21) || '/' || twice('ab');\nEND;",
@@ -95,6 +103,32 @@ TEST_F(PlsqlOverloadTest, PackageConstantsTypesAndSubtypesServeOtherUnits) {
       {"BEGIN :r := dept_size || '/' || dept_size(90); END;", "5/3"},
       {"BEGIN :r := ov.in_dept; END;", "5"},
       {"DECLARE r ov.rec_t; n ov.name_t := 'Ann'; BEGIN r.id := 1; r.name := n; :r := r.id || r.name; END;", "1Ann"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Result(c.block), c.result) << c.block;
+}
+
+TEST_F(PlsqlOverloadTest, PackageMembersInStaticSqlAreBinds) {
+  struct Case {
+    const char* block;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"BEGIN SELECT count(*) INTO :r FROM employees WHERE department_id = ov.c_dept; END;", "5"},
+      {"BEGIN SELECT count(*) INTO :r FROM employees WHERE department_id = ov.g_dept; END;", "3"},
+      {"BEGIN SELECT count(*) INTO :r FROM employees WHERE department_id = hr.ov.c_dept; END;", "5"},
+      {"BEGIN ov.g_dept := 100; SELECT count(*) INTO :r FROM employees WHERE department_id = ov.g_dept; ov.g_dept := 90; END;",
+       "6"},
+      {"BEGIN ov.g_rec.id := 90; SELECT count(*) INTO :r FROM employees e WHERE e.department_id = ov.g_rec.id; END;", "3"},
+      {"DECLARE n NUMBER := 0; BEGIN FOR e IN (SELECT 1 FROM employees WHERE department_id IN (ov.c_dept, ov.g_dept)) "
+       "LOOP n := n + 1; END LOOP; :r := n; END;",
+       "8"},
+      {"BEGIN INSERT INTO ov_log VALUES (ov.c_dept, ov.g_rec.name); SELECT code INTO :r FROM ov_log WHERE code = 60; END;",
+       "60"},
+      // A table alias of the package's name qualifies the table's columns.
+      {"BEGIN SELECT count(*) INTO :r FROM employees ov WHERE ov.department_id = 90; END;", "3"},
+      {"BEGIN SELECT count(*) INTO :r FROM employees WHERE department_id = ov.no_such; END;",
+       "ORA-06550: line 1, column 71:\nPL/SQL: ORA-00904: \"OV\".\"NO_SUCH\": invalid identifier\n"
+       "ORA-06550: line 1, column 7:\nPL/SQL: SQL Statement ignored"},
   };
   for (const Case& c : cases) EXPECT_EQ(Result(c.block), c.result) << c.block;
 }

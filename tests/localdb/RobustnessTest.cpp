@@ -185,7 +185,7 @@ TEST_F(RobustnessTest, ClientThreadsWithSmallStacksGetErrorsNotCrashes) {
                     "END;"),
             "");
   // Each answers on a small stack as on the main thread's.
-  const std::string deeplyNested = Nested("SELECT 1 FROM dual", 60);
+  const std::string deeplyNested = Nested("SELECT 1 FROM dual", 150);  // past the parser's depth
   const std::string nestedHere = ErrorOf(deeplyNested);
   EXPECT_EQ(nestedHere.substr(0, 10), "ORA-00036:") << nestedHere;
   const std::string shallow = Nested("SELECT 7 FROM dual", 5);
