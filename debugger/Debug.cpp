@@ -46,11 +46,33 @@ void TdmDebug::ReadRuntime(SqlStatement& s) {
   Reason = integer("reason");
 }
 
+bool TdmDebug::RunWaiting(SqlStatement& s) {
+  if (!m_hooks.RunWaitingCall) {
+    RunStatement(s);
+    return true;
+  }
+  ClearOutputs(s);
+  if (m_hooks.RunWaitingCall(s)) return true;
+  TargetGone();
+  return false;
+}
+
+void TdmDebug::TargetGone() {
+  Runtime.Clear();
+  Breakpoint = InterpreterDepth = 0;
+  Reason = 25;
+  Terminated = 1;
+}
+
 void TdmDebug::Synchronize() {
   SqlStatement& s = m_st->prcSynchronize;
-  RunStatement(s);
+  if (!RunWaiting(s)) return;
+  const int result = int(s.paramByName(QStringLiteral("sync_result")).asInteger());
+  // No event came in time because the target's call has ended without one: no time-out to report.
+  constexpr int kTimeout = 31;
+  if (result == kTimeout && m_hooks.TargetCallEnded && m_hooks.TargetCallEnded()) return TargetGone();
   ReadRuntime(s);
-  CheckResult(int(s.paramByName(QStringLiteral("sync_result")).asInteger()), TCheckMode::ShowOnly);
+  CheckResult(result, TCheckMode::ShowOnly);
   ComputeProgramType(Runtime);
 }
 
@@ -67,7 +89,7 @@ void TdmDebug::Continue() {
   s.paramByName(QStringLiteral("breakpoint")).setInt(Breakpoint);
   s.paramByName(QStringLiteral("interpreterdepth")).setInt(InterpreterDepth);
   s.paramByName(QStringLiteral("reason")).setInt(Reason);
-  RunStatement(s);
+  if (!RunWaiting(s)) return;
   ReadRuntime(s);
   CheckResult(int(s.paramByName(QStringLiteral("cont_result")).asInteger()), TCheckMode::ShowOnly);
   ComputeProgramType(Runtime);
@@ -154,12 +176,13 @@ void TdmDebug::PrintBacktrace(QStringList& texts, std::vector<TProgramInfo>& pro
   SqlStatement& s = m_st->prcPrintBacktrace8i;
   RunStatement(s);
   dataaccess::Param& ns = s.paramByName(QStringLiteral("Namespace"));
-  const int count = std::min(ns.elementCount(), std::min(50, Runtime.StackDepth));
+  const int first = std::max(1, int(s.paramByName(QStringLiteral("First")).asInteger()));
+  const int count = std::min(ns.elementCount(), std::min(50, Runtime.StackDepth - first + 1));
   for (int i = 0; i < count && !ns.elementIsNull(i); ++i) {
     auto element = [&](const char* name) { return s.paramByName(QString::fromLatin1(name)).element(i); };
     TProgramInfo program = TProgramInfo::CreateProgram(
         element("Namespace").toInt(), element("LibunitType").toInt(), element("Owner").toString(), element("Name").toString(),
-        element("Dblink").toString(), element("EntrypointName").toString(), i + 1, element("Line").toInt());
+        element("Dblink").toString(), element("EntrypointName").toString(), first + i, element("Line").toInt());
     texts.insert(0, program.DisplayText(true));
     programs.insert(programs.begin(), program);
   }

@@ -34,6 +34,12 @@ public:
     // The server is 8.1 or later: the table forms of the backtrace and breakpoint calls and the
     // output fetch are used.
     std::function<bool()> IsOracle81OrLater;
+    // Runs a call that waits for the target (synchronize, continue); false when it was given up
+    // because the target's call has ended. Without it the call simply blocks.
+    std::function<bool(dataaccess::SqlStatement&)> RunWaitingCall;
+    // After a synchronize that timed out: whether the target's call has ended (a block that does
+    // not compile ends without an event); it may wait a little for that end.
+    std::function<bool()> TargetCallEnded;
   };
 
   TdmDebug(dataaccess::Session& session, THooks hooks);
@@ -83,6 +89,11 @@ public:
 
 private:
   void Status(const QString& text);
+  // Runs a synchronize or continue; false when the target's call has ended meanwhile, which the
+  // runtime state then tells as reason 25.
+  bool RunWaiting(dataaccess::SqlStatement& statement);
+  // The runtime state of a target whose call has ended: reason 25.
+  void TargetGone();
   void ReadRuntime(dataaccess::SqlStatement& statement);
   void PrintBacktrace(QStringList& texts, std::vector<TProgramInfo>& programs);
   void PrintBacktrace80(QStringList& texts);

@@ -93,12 +93,16 @@ void SetupSource(TdmDebugStatements& st, dataaccess::Session& session) {
 void SetupLists(TdmDebugStatements& st, dataaccess::Session& session) {
   // The stack is read up to its 50th frame; a deeper stack does not overrun the tables.
   Setup(session, st.prcPrintBacktrace8i,
-        {"declare", "  backtrace dbms_debug.backtrace_table;", "  empty dbms_debug.backtrace_table;", "begin",
-         "  backtrace := empty;", "  dbms_debug.print_backtrace( backtrace);", "  for i in 1..backtrace.count loop",
-         "    exit when i > 50;", "    :Namespace(i) := backtrace(i).Namespace;", "    :Name(i) := backtrace(i).Name;",
-         "    :Owner(i) := backtrace(i).Owner;", "    :Dblink(i) := backtrace(i).DbLink;", "    :Line(i) := backtrace(i).Line#;",
-         "    :LibunitType(i) := backtrace(i).LibunitType;", "    :EntrypointName(i) := backtrace(i).EntryPointName;",
-         "  end loop;", "end;"});
+        {"declare", "  backtrace dbms_debug.backtrace_table;", "  empty dbms_debug.backtrace_table;",
+         "  first binary_integer;", "begin", "  backtrace := empty;", "  dbms_debug.print_backtrace( backtrace);",
+         "  first := greatest(1, backtrace.count - 49);", "  :First := first;", "  for i in first..backtrace.count loop",
+         "    :Namespace(i - first + 1) := backtrace(i).Namespace;", "    :Name(i - first + 1) := backtrace(i).Name;",
+         "    :Owner(i - first + 1) := backtrace(i).Owner;", "    :Dblink(i - first + 1) := backtrace(i).DbLink;",
+         "    :Line(i - first + 1) := backtrace(i).Line#;", "    :LibunitType(i - first + 1) := backtrace(i).LibunitType;",
+         "    :EntrypointName(i - first + 1) := backtrace(i).EntryPointName;", "  end loop;", "end;"});
+  // A stack deeper than the tables holds its deepest frames, the current one among them; First is
+  // the stack depth of the first entry.
+  st.prcPrintBacktrace8i.declareParam(QStringLiteral("First"), ParamType::Integer32, 0, Out);
   for (const char* name : {"Namespace", "Line", "LibunitType"})
     st.prcPrintBacktrace8i.declareParam(QString::fromLatin1(name), ParamType::Integer32, 0, Out, 50);
   for (const char* name : {"Name", "Owner", "Dblink"})
@@ -221,11 +225,15 @@ TdmDebugStatements::TdmDebugStatements(dataaccess::Session& session) {
   qyProgramType.declareParam(QStringLiteral("name"), ParamType::String, 30);
 }
 
-void RunStatement(dataaccess::SqlStatement& statement) {
+void ClearOutputs(dataaccess::SqlStatement& statement) {
   for (int i = 0; i < statement.paramCount(); ++i) {
     dataaccess::Param& param = statement.param(i);
     if (param.direction == ParamDirection::Output) param.clear();
   }
+}
+
+void RunStatement(dataaccess::SqlStatement& statement) {
+  ClearOutputs(statement);
   statement.execute();
 }
 

@@ -36,7 +36,9 @@ struct TdmDebugStatements {
   int programTypeNamespace = -1;
 };
 
-// Runs `statement`: outputs the caller has given no value start as NULL, so every placeholder is bound.
+// Outputs the caller has given no value start as NULL, so every placeholder is bound.
+void ClearOutputs(dataaccess::SqlStatement& statement);
+// Runs `statement` with its outputs cleared.
 void RunStatement(dataaccess::SqlStatement& statement);
 
 }  // namespace debugger

@@ -92,6 +92,8 @@ QString TdmDebug::ReasonText() const {
     case 2: return QStringLiteral("Interpreter is starting");
     case 3: return QStringLiteral("Hit a breakpoint");
     case 6: return QStringLiteral("Procedure entry");
+    // What the server reports after an entry point returned, Trace out's stop.
+    case 7: return QStringLiteral("Procedure return");
     case 8: return QStringLiteral("Procedure is about to run");
     case 9: return QStringLiteral("Reached a new line");
     case 10: return QStringLiteral("An interrupt occured");

@@ -76,8 +76,10 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmAnyEditMain(parent) {
   // The frame never connects on its own here: only the Connect action does.
   hooks.Connect = [] {};
   fraEditor = new editor::TfraEditor(this, std::move(hooks));
-  // The editor's popup offers its Execute with SQL*Plus here too.
+  // The editor's popup offers its Execute with SQL*Plus here too; its end clears the debugger's
+  // status (connected after the frame's own handler, this runs once SQL*Plus has ended).
   fraEditor->alEditor->actSqlPlus->setVisible(true);
+  connect(fraEditor->alEditor->actSqlPlus, &QAction::triggered, this, [this] { ClearDebugStatus(); });
   CreatePanes();
   CreateActions();
   CreateMenus();
@@ -110,6 +112,8 @@ void TfrmMain::CreateDataModules() {
     MessageDialog(text, framework::TMsgDlgType::mtInformation, framework::mbOK);
   };
   hooks.IsOracle81OrLater = [] { return framework::IsOracle81OrLater(); };
+  hooks.RunWaitingCall = [this](dataaccess::SqlStatement& statement) { return RunWaitingCall(statement); };
+  hooks.TargetCallEnded = [this] { return TargetCallEndsSoon(); };
   m_dmDebug = std::make_unique<TdmDebug>(OraSession, std::move(hooks));
   m_dlgEvaluateModify = new TdlgEvaluateModify(*m_dmDebug, this);
   m_dlgBreakPointProp = new TdlgBreakPointProp(this);
@@ -220,11 +224,11 @@ void TfrmMain::CreateActions() {
     const char* caption;
     QKeySequence key;
   };
-  const TRunAction runs[] = {{actRun, "actRun", "Run", QKeySequence(Qt::Key_F9)},
-                             {actTraceInto, "actTraceInto", "Trace into", QKeySequence(Qt::Key_F7)},
-                             {actStepOver, "actStepOver", "Step over", QKeySequence(Qt::Key_F8)},
-                             {actTraceOut, "actTraceOut", "Trace out", QKeySequence()},
-                             {actAbort, "actAbort", "Abort execution", QKeySequence()}};
+  const TRunAction runs[] = {{actRun, "actRun", "&Run", QKeySequence(Qt::Key_F9)},
+                             {actTraceInto, "actTraceInto", "Trace &into", QKeySequence(Qt::Key_F7)},
+                             {actStepOver, "actStepOver", "&Step over", QKeySequence(Qt::Key_F8)},
+                             {actTraceOut, "actTraceOut", "Trace &out", QKeySequence()},
+                             {actAbort, "actAbort", "&Abort execution", QKeySequence()}};
   int tag = 0;
   for (const TRunAction& run : runs) {
     run.action = MakeAction(this, run.name, QString::fromLatin1(run.caption));
@@ -237,29 +241,29 @@ void TfrmMain::CreateActions() {
   auto guarded = [this](QAction* action, void (TfrmMain::*handler)()) {
     connect(action, &QAction::triggered, this, [this, handler] { framework::RunGuarded([this, handler] { (this->*handler)(); }); });
   };
-  actEvaluateModify = MakeAction(this, "actEvaluateModify", QStringLiteral("Evaluate/Modify"));
+  actEvaluateModify = MakeAction(this, "actEvaluateModify", QStringLiteral("&Evaluate/Modify"));
   guarded(actEvaluateModify, &TfrmMain::actEvaluateModifyClick);
-  actAddWatch = MakeAction(this, "actAddWatch", QStringLiteral("Add watch"));
+  actAddWatch = MakeAction(this, "actAddWatch", QStringLiteral("&Add watch"));
   actAddWatch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
   guarded(actAddWatch, &TfrmMain::actAddWatchClick);
-  actRemoveWatch = MakeAction(this, "actRemoveWatch", QStringLiteral("Remove watch"));
+  actRemoveWatch = MakeAction(this, "actRemoveWatch", QStringLiteral("&Remove watch"));
   actRemoveWatch->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F5));
   guarded(actRemoveWatch, &TfrmMain::actRemoveWatchClick);
-  actAddBreakpoint = MakeAction(this, "actAddBreakpoint", QStringLiteral("Add breakpoint"));
+  actAddBreakpoint = MakeAction(this, "actAddBreakpoint", QStringLiteral("&Add breakpoint"));
   guarded(actAddBreakpoint, &TfrmMain::actAddBreakpointClick);
   actToggleBreakpoint =
-      MakeAction(this, "actToggleBreakpoint", QStringLiteral("Toggle breakpoint"));
+      MakeAction(this, "actToggleBreakpoint", QStringLiteral("&Toggle breakpoint"));
   actToggleBreakpoint->setShortcut(QKeySequence(Qt::Key_F5));
   guarded(actToggleBreakpoint, &TfrmMain::actToggleBreakpointClick);
   actRemoveBreakpoint =
-      MakeAction(this, "actRemoveBreakpoint", QStringLiteral("Remove breakpoint"));
+      MakeAction(this, "actRemoveBreakpoint", QStringLiteral("&Remove breakpoint"));
   guarded(actRemoveBreakpoint, &TfrmMain::actRemoveBreakpointClick);
-  actOpenPlsqlSource = MakeAction(this, "actOpenPlsqlSource", QStringLiteral("Open PLSQL Source"));
+  actOpenPlsqlSource = MakeAction(this, "actOpenPlsqlSource", QStringLiteral("&Open PLSQL Source"));
   guarded(actOpenPlsqlSource, &TfrmMain::actOpenPlsqlSourceExecute);
   actOpenAnonymous =
-      MakeAction(this, "actOpenAnonymous", QStringLiteral("Show anonymous PLSQL block (Debug target)"));
+      MakeAction(this, "actOpenAnonymous", QStringLiteral("Show &anonymous PLSQL block (Debug target)"));
   guarded(actOpenAnonymous, &TfrmMain::actOpenAnonymousExecute);
-  acrRemoveSourceTabs = MakeAction(this, "acrRemoveSourceTabs", QStringLiteral("Close all "));
+  acrRemoveSourceTabs = MakeAction(this, "acrRemoveSourceTabs", QStringLiteral("&Close all "));
   guarded(acrRemoveSourceTabs, &TfrmMain::acrRemoveSourceTabsExecute);
   actFileOpen = MakeAction(this, "actFileOpen", QStringLiteral("&Open ..."));
   guarded(actFileOpen, &TfrmMain::actFileOpenExecute);
@@ -334,6 +338,8 @@ void TfrmMain::FormShow() {
     m_editorInitialized = true;
   }
   SetEditorText(DefaultTarget());
+  // The default target is no user's work: there is nothing to save until the user edits it.
+  fraEditor->SetModified(false);
   RestoreBarButtonState(mnuViewStatusBar, true);
   if (!m_shownOnce) {
     m_shownOnce = true;
@@ -343,6 +349,18 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::SetEditorText(const QString& text) {
   fraEditor->SetText(text, QStringLiteral("Debug target"), QStringLiteral("SQL"));
+}
+
+void TfrmMain::ShowRunText(const QString& text) {
+  if (fraEditor->GetText() != text) SetEditorText(text);
+  fraEditor->Unbind();
+}
+
+void TfrmMain::RestoreScript() {
+  if (!m_script) return;
+  SetEditorText(dmTarget().qyTarget.text());
+  fraEditor->SetFileBinding(*m_script);
+  m_script.reset();
 }
 
 void TfrmMain::WMStartupConnect() { actConnect->trigger(); }
@@ -355,6 +373,11 @@ bool TfrmMain::event(QEvent* event) {
   }
   if (message == platform::WM_TARGETDONE) {
     const int run = int(static_cast<const platform::TWindowMessageEvent*>(event)->WParam());
+    // While a call waits for the target, the run's end waits for that call to return.
+    if (m_waiting) {
+      m_deferredEnd = run;
+      return true;
+    }
     framework::RunGuarded([this, run] { WMTargetFinished(run); });
     return true;
   }
@@ -386,7 +409,8 @@ void TfrmMain::DrawConnectionHeaders() {
 }
 
 void TfrmMain::ClearDebugStatus() {
-  ClearStatusText();
+  for (int panel = 0; panel < framework::TMainStatusBar::PanelCount; ++panel) StatusBar->SetPanelText(panel, QString());
+  StatusBar->ClearStatusText();
   hdProgramName->setText(QStringLiteral(" "));
 }
 
@@ -399,6 +423,8 @@ void TfrmMain::actFileOpenExecute() {
   if (platform::ModalSeam::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) platform::Abort();
   m_dialogFile = QFileInfo(dialog.selectedFiles().front()).absoluteFilePath();
   fraEditor->LoadFromFile(m_dialogFile);
+  // The editor stays read-only while a run stands; its end brings the run's script back.
+  if (Debugging) SetEditorReadOnly(*fraEditor, true);
 }
 
 void TfrmMain::actFileSaveExecute() {

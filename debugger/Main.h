@@ -8,7 +8,9 @@
 #include "debugger/VarWatch.h"
 #include "framework/AnyEditMain.h"
 
+#include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -21,6 +23,7 @@ class QToolBar;
 
 namespace editor {
 class TfraEditor;
+struct TFileBinding;
 }
 
 namespace debugger {
@@ -89,7 +92,8 @@ public:
 
   // ---- the main-window contract ----
   QString GetHelpTopic() const override;
-  // Empties the status panels and the program header.
+  // Empties every status panel and the program header: the debugger's status clearing, also
+  // after the editor's Execute with SQL*Plus.
   void ClearDebugStatus();
   // Colours the pane headers by the connection's colour scheme.
   void DrawConnectionHeaders();
@@ -103,6 +107,8 @@ public:
   void WMTargetFinished(int runNumber);
   void UpdateDebugActions();
   bool TargetRunning() const;
+  // The target runs between two stops and the window waits for its next event.
+  bool WaitingForTarget() const { return m_waiting != nullptr; }
 
   // ---- the panes ----
   void ShowProgram(const TProgramInfo& program, bool selectTab);
@@ -161,8 +167,33 @@ private:
   static QString SessionSid(dataaccess::Session& session);
   // Waits (serving events) until the target thread has ended, then forgets it.
   void WaitForTargetThread();
-  void ShowTargetError(std::exception_ptr error);
+  // Shows an error of run `run`'s target block; the cancel of a run the user aborted or stopped
+  // is no error.
+  void ShowTargetError(int run, std::exception_ptr error);
+  // A synchronize or continue call in progress: the target runs meanwhile.
+  struct TWaitingCall {
+    bool done = false;
+    bool gaveUp = false;  // the target's call had ended; the waiting call was broken
+  };
+  // Runs a call that waits for the target in the background and serves the window's events until
+  // it returns; false when it was given up because the target's call ended.
+  bool RunWaitingCall(dataaccess::SqlStatement& statement);
+  // One round of serving events while `call` waits; user input only with `userInput`.
+  void ServeWhileWaiting(TWaitingCall& call, bool userInput);
+  bool TargetCallEnded() const;
+  // Whether the target's call has ended or ends within a moment (events are served meanwhile).
+  bool TargetCallEndsSoon();
+  // Abort while the target runs: its call is cancelled.
+  void CancelRunningTarget();
+  // What the target block wrote after its last stop, read when its call has returned.
+  QStringList FetchOutputLeft();
+  // Panes and actions while the target runs between two stops: only Abort acts.
+  void ShowTargetRunning(bool on);
   void SetEditorText(const QString& text);
+  // During a run the editor shows texts that are no file's: the user's script (the target block
+  // and the file it came from) is held here and comes back into the editor when the run ends.
+  void ShowRunText(const QString& text);
+  void RestoreScript();
   // The breakpoint at the 1-based line of the displayed program, or null.
   const TBreakPointInfo* FindBreakpointAtLine(int line) const;
 
@@ -173,10 +204,19 @@ private:
   TdlgBreakPointProp* m_dlgBreakPointProp = nullptr;
   TdlgOpenSource* m_dlgOpenSource = nullptr;
   int m_runNumber = 0;
+  TWaitingCall* m_waiting = nullptr;
+  bool m_runningLook = false;
+  int m_quietCancelRun = 0;
+  // The output read of FetchOutputLeft while the debug session runs it through.
+  std::future<QStringList>* m_outputRead = nullptr;
+  // A run's end message that came while a waiting call was in progress.
+  std::optional<int> m_deferredEnd;
   std::vector<TProgramInfo> m_tabPrograms;  // tab i + 1's program
   std::vector<QLabel*> m_paneHeaders;
   QLabel* m_logoLabel = nullptr;
   QString m_dialogFile;  // the file name both file dialogs start with
+  // The file binding of the user's script while a run shows other texts in the editor.
+  std::unique_ptr<editor::TFileBinding> m_script;
   bool m_editorInitialized = false;
   bool m_shownOnce = false;
 };

@@ -3,6 +3,7 @@
 #include "debugger/Main.h"
 
 #include "debugger/Debug.h"
+#include "debugger/DebuggerExtras.h"
 #include "debugger/Target.h"
 #include "dataaccess/SqlStatement.h"
 #include "editor/DbmsOutput.h"
@@ -11,6 +12,7 @@
 #include "framework/UtilsOracle.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QPlainTextEdit>
 
 namespace debugger {
@@ -47,6 +49,10 @@ void TfrmMain::actConnectExecute() {
   if (Debugging) StopDebugging();
   WaitForTargetThread();
   Debugging = false;
+  // Breakpoints belong to the debug session: the new one has none.
+  Breakpoints.clear();
+  lbBreakpoints->clear();
+  ClearBreakpointMarks(*fraEditor);
   StatusBar->SetPanelText(framework::TMainStatusBar::pnlConnection, QString());
   SetStatusText(QStringLiteral("Connecting"));
   // The base action disconnects, connects through the dialog and checks the server version.

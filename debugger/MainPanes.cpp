@@ -26,7 +26,7 @@ void TfrmMain::ShowProgram(const TProgramInfo& program, bool selectTab) {
   SetStatusText(dmDebug().ReasonText());
   const bool anonymous = program.TypeName() == QStringLiteral("Anonymous") || program.Name.isEmpty();
   const QString source = anonymous ? dmTarget().qyTarget.text() : dmDebug().GetSource(program);
-  if (fraEditor->GetText() != source) SetEditorText(source);
+  ShowRunText(source);
   fraEditor->SetCurrentLine(RunLineIn(program) - 1);
   fraEditor->GotoLine(program.Line - 1, 0, true);
   if (!selectTab) return;

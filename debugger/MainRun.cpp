@@ -49,6 +49,11 @@ struct TBusyCursor {
 bool TfrmMain::TargetRunning() const { return m_targetThread && m_targetThread->isRunning(); }
 
 void TfrmMain::actContinueClick(int tag) {
+  if (m_waiting) {
+    // The target runs: only Abort acts, by cancelling the target's call.
+    if (tag == 4 && Debugging) CancelRunningTarget();
+    return;
+  }
   TBusyCursor busy;
   fraEditor->SetCurrentLine(dmDebug().Runtime.Line - 1);
   for (QAction* action : {actTraceInto, actRun, actStepOver, actTraceOut, actEvaluateModify, actAddWatch, actRemoveWatch,
@@ -59,11 +64,20 @@ void TfrmMain::actContinueClick(int tag) {
     StartDebugRun();
   } else {
     flags = FlagsOfTag(tag);
-    if (tag == 4) AbortRequested = true;
+    if (tag == 4) {
+      AbortRequested = true;
+      m_quietCancelRun = m_runNumber;
+    }
   }
+  // An Abort that came while the target ran may find it stopped at its next event: it goes on
+  // with the abort flags until the target has ended.
+  auto goOn = [this] {
+    const int reason = dmDebug().Reason;
+    return reason == kReasonStarting || (AbortRequested && reason > 0 && reason != kReasonKernelExit);
+  };
   do {
     ContinueRun(flags);
-  } while (dmDebug().Reason == kReasonStarting && Debugging);
+  } while (Debugging && goOn());
   Backtrace.clear();
   lbBacktrace->clear();
   if (dmDebug().Reason == kReasonKernelExit) {
@@ -92,14 +106,18 @@ void TfrmMain::StartDebugRun() {
   UpdateDebugActions();
   SetEditorReadOnly(*fraEditor, true);
   dmTarget().qyTarget.setText(fraEditor->GetText());
+  // From here on the editor shows the run's programs; the script's file waits for the run's end.
+  m_script = std::make_unique<editor::TFileBinding>(fraEditor->FileBinding());
+  fraEditor->Unbind();
   MemoDbmsOutput->clear();
   if (!framework::IsOracle81OrLater())
     MemoDbmsOutput->appendPlainText(QStringLiteral("Cannot retrieve server output. This requires Oracle 8i or higher."));
   SetStatusText(QStringLiteral("Run Target"));
   WaitForTargetThread();
   ++m_runNumber;
-  m_targetThread = std::make_unique<TTargetThread>(this, dmTarget().qyTarget, m_runNumber,
-                                                   [this](std::exception_ptr error) { ShowTargetError(error); });
+  m_targetThread = std::make_unique<TTargetThread>(
+      this, dmTarget().qyTarget, m_runNumber,
+      [this, run = m_runNumber](std::exception_ptr error) { ShowTargetError(run, error); });
   dmDebug().SetDefaultTimeout(2);
   struct TLongTimeout {
     TdmDebug& debug;
@@ -114,7 +132,8 @@ void TfrmMain::StartDebugRun() {
   SetStatusText(QStringLiteral("Synchronize"));
   dmDebug().BreakFlags = kFlagsAnyCall;
   dmDebug().Synchronize();
-  if (dmDebug().Reason > 0) {
+  // A target whose call has ended already (a block that does not compile) has nothing to show.
+  if (dmDebug().Reason > 0 && dmDebug().Reason != kReasonKernelExit) {
     Displayed = dmDebug().Runtime;
     SetStatusText(QStringLiteral("Show Source"));
     ShowProgram(Displayed, true);
@@ -144,10 +163,17 @@ void TfrmMain::ContinueRun(int flags) {
 
 void TfrmMain::StopDebugging() {
   if (!OraSession.connected() || !Debugging) return;
-  // The run's end message is handled here, not by the end-of-run handler.
+  // The run's cancel is no error, and its end message is handled here, not by the end-of-run handler.
+  m_quietCancelRun = m_runNumber;
   ++m_runNumber;
   try {
-    if (dmDebug().Reason != 0 && dmDebug().Reason != kReasonKernelExit) ContinueRun(kFlagsAbort);
+    if (m_waiting) {
+      // The target runs: its call is cancelled, and the waiting call returns with its end.
+      SessTarget.breakExecution();
+      while (!m_waiting->done) ServeWhileWaiting(*m_waiting, false);
+    } else if (dmDebug().Reason != 0 && dmDebug().Reason != kReasonKernelExit) {
+      ContinueRun(kFlagsAbort);
+    }
     dmTarget().DebugOff();
     dmDebug().Synchronize();
     dmDebug().Continue();
@@ -155,19 +181,20 @@ void TfrmMain::StopDebugging() {
     // The target's call must have returned before its session is committed and closed.
     WaitForTargetThread();
     SessTarget.commit();
+    for (dataaccess::Session* session : {&OraSession, &SessTarget}) {
+      try {
+        session->disconnect();
+      } catch (...) {
+        framework::TApplication::Instance()->HandleException(std::current_exception());
+      }
+    }
   } catch (...) {
     framework::TApplication::Instance()->HandleException(std::current_exception());
     WaitForTargetThread();
-    return;
   }
-  for (dataaccess::Session* session : {&OraSession, &SessTarget}) {
-    try {
-      session->disconnect();
-    } catch (...) {
-      framework::TApplication::Instance()->HandleException(std::current_exception());
-    }
-  }
+  // The window shows no run any more, whatever the server said.
   Debugging = false;
+  RestoreScript();
   SetEditorReadOnly(*fraEditor, false);
   fraEditor->SetCurrentLine(-1);
   UpdateDebugActions();
@@ -185,7 +212,7 @@ void TfrmMain::WMTargetFinished(int runNumber) {
   SetStatusText(QStringLiteral("Debugging completed."));
   dmDebug().BreakFlags = 0;
   UpdateDebugActions();
-  SetEditorText(dmTarget().qyTarget.text());
+  RestoreScript();
   SetEditorReadOnly(*fraEditor, false);
   fraEditor->SetCurrentLine(-1);
   ClearBreakpointMarks(*fraEditor);
@@ -196,7 +223,11 @@ void TfrmMain::WMTargetFinished(int runNumber) {
   }
   Displayed.Clear();
   Displayed.SetTypeName(QStringLiteral("ANONYMOUS"));
-  if (SessTarget.connected()) SessTarget.commit();
+  if (!SessTarget.connected()) return;
+  // What the block wrote after its last stop belongs to this run.
+  if (framework::IsOracle81OrLater())
+    for (const QString& line : FetchOutputLeft()) MemoDbmsOutput->appendPlainText(line);
+  SessTarget.commit();
 }
 
 void TfrmMain::WaitForTargetThread() {
@@ -206,21 +237,19 @@ void TfrmMain::WaitForTargetThread() {
   m_targetThread.reset();
 }
 
-void TfrmMain::ShowTargetError(std::exception_ptr error) {
-  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-  framework::TApplication::Instance()->HandleException(error);
-}
-
 void TfrmMain::UpdateDebugActions() {
   const bool connected = OraSession.connected();
   const bool same = m_dmDebug && TProgramInfo::SameProgram(dmDebug().Runtime, Displayed);
   actConnect->setEnabled(!Debugging);
   actExit->setEnabled(!Debugging);
-  for (QAction* action : {actRun, actTraceInto, actStepOver, actTraceOut}) action->setEnabled(connected);
-  for (QAction* action : {actAbort, actAddBreakpoint, actRemoveBreakpoint, actToggleBreakpoint, actOpenPlsqlSource,
+  // While the target runs between two stops only Abort acts.
+  const bool stopped = !m_runningLook;
+  for (QAction* action : {actRun, actTraceInto, actStepOver, actTraceOut}) action->setEnabled(connected && stopped);
+  actAbort->setEnabled(connected && Debugging);
+  for (QAction* action : {actAddBreakpoint, actRemoveBreakpoint, actToggleBreakpoint, actOpenPlsqlSource,
                           actOpenAnonymous, acrRemoveSourceTabs})
-    action->setEnabled(connected && Debugging);
-  const bool inspect = connected && Debugging && same && dmDebug().Runtime.Namespace != 0;
+    action->setEnabled(connected && Debugging && stopped);
+  const bool inspect = connected && Debugging && stopped && same && dmDebug().Runtime.Namespace != 0;
   for (QAction* action : {actEvaluateModify, actAddWatch, actRemoveWatch}) action->setEnabled(inspect);
 }
 

@@ -92,7 +92,7 @@ void TfrmMain::CreateTokenHint() {
 }
 
 QString TfrmMain::GetTokenHint(int position) {
-  if (!OraSession.connected() || !Debugging || position < 0) return {};
+  if (!OraSession.connected() || !Debugging || m_waiting || position < 0) return {};
   QString name;
   try {
     QsciScintilla* memo = fraEditor->SyntaxMemo;

@@ -1,5 +1,6 @@
 #include "debugger/Target.h"
 
+#include "editor/DbmsOutputCalls.h"
 #include "platform/Exceptions.h"
 #include "platform/WindowMessages.h"
 
@@ -11,7 +12,7 @@ using dataaccess::ParamDirection;
 using dataaccess::ParamType;
 
 TdmTarget::TdmTarget(dataaccess::Session& sessTarget, std::function<void(const QString&)> statusText)
-    : m_statusText(std::move(statusText)) {
+    : m_statusText(std::move(statusText)), m_output(std::make_unique<editor::TSessionDbmsOutputCalls>(sessTarget)) {
   for (dataaccess::SqlStatement* s : {&qyPlsqlDebug, &qyInitialize, &qyDebugOn, &qyDebugOff, &qyTarget})
     s->setSession(&sessTarget);
   qyPlsqlDebug.setText(QStringLiteral("alter session set plsql_debug = true"));
@@ -42,7 +43,11 @@ void TdmTarget::DebugOn() {
   qyDebugOn.execute();
 }
 
+TdmTarget::~TdmTarget() = default;
+
 void TdmTarget::DebugOff() { qyDebugOff.execute(); }
+
+QStringList TdmTarget::ReadOutputLines() { return m_output->GetLines(kOutputLinesPerCall); }
 
 TTargetThread::TTargetThread(QObject* mainForm, dataaccess::SqlStatement& target, int runNumber,
                              std::function<void(std::exception_ptr)> showError)

@@ -4,8 +4,14 @@
 #include "dataaccess/SqlStatement.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QThread>
 #include <functional>
+#include <memory>
+
+namespace editor {
+class TSessionDbmsOutputCalls;
+}
 
 namespace debugger {
 
@@ -13,12 +19,18 @@ class TdmTarget {
 public:
   // statusText writes to the main window's status line.
   TdmTarget(dataaccess::Session& sessTarget, std::function<void(const QString&)> statusText);
+  ~TdmTarget();
 
   // Switches the session to debugging and returns the id its debug session attaches with.
   QString InitTargetSession();
   void DebugOn();
   // Queued behind the target's running call; returns at once.
   void DebugOff();
+  // Up to kOutputLinesPerCall lines of what the target block wrote to its server output and
+  // nobody has read yet. The call is a block of its own on the target session: while that session
+  // is debugged, the debug session has to run it through.
+  QStringList ReadOutputLines();
+  static constexpr int kOutputLinesPerCall = 25;
 
   dataaccess::SqlStatement qyPlsqlDebug;
   dataaccess::SqlStatement qyInitialize;
@@ -29,6 +41,7 @@ public:
 
 private:
   std::function<void(const QString&)> m_statusText;
+  std::unique_ptr<editor::TSessionDbmsOutputCalls> m_output;
 };
 
 // Runs the target block of one debug run and stays blocked in it for the run. It reports an

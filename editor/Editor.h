@@ -44,6 +44,15 @@ struct TBreakpointMark {
   QVariant object;
 };
 
+// The file a frame's text belongs to: its name, last-write time as last read or written, encoding,
+// and whether the text holds unsaved edits of it.
+struct TFileBinding {
+  QString fileName;
+  QDateTime fileDate;
+  TTextEncoding encoding = TTextEncoding::Utf8;
+  bool modified = false;
+};
+
 // Statement marks of script runs and queries.
 enum class TStatementMark { ExecOK, ExecErr, Executing };
 
@@ -97,6 +106,13 @@ public:
   static QStringList FileFilters();
   QDateTime FileDate() const { return FFileDate; }
   TTextEncoding FileEncoding() const { return m_encoding; }
+  // The file the text belongs to. A window that puts a text of its own into the frame (one that is
+  // no file's) takes the binding away first, so that nothing saves that text into the file, and
+  // gives it back together with the file's text.
+  TFileBinding FileBinding() const;
+  void SetFileBinding(const TFileBinding& binding);
+  // Binds the frame to no file: "<No name>", unmodified.
+  void Unbind() { SetFileBinding({NoName(), {}, TTextEncoding::Utf8, false}); }
 
   // ---- text ----
   QString GetText() const;

@@ -95,6 +95,15 @@ void TfraEditor::CloseFile() {
   FFileDate = QDateTime();
 }
 
+TFileBinding TfraEditor::FileBinding() const { return {FFileName, FFileDate, m_encoding, GetModified()}; }
+
+void TfraEditor::SetFileBinding(const TFileBinding& binding) {
+  FFileName = binding.fileName;
+  FFileDate = binding.fileDate;
+  m_encoding = binding.encoding;
+  SetModified(binding.modified);
+}
+
 void TfraEditor::NewIfUnnamed() {
   if (FFileName == NoName()) actFileNewExecute();
 }

@@ -20,6 +20,15 @@ constexpr int kMarkerBoth = 2;        // gutter object 2
 constexpr int kMarkerBookmark0 = 3;   // bookmarks 0 to 9: markers 3 to 12
 constexpr int kBookmarks = 10;
 constexpr int kBookmarkMask = ((1 << kBookmarks) - 1) << kMarkerBookmark0;
+// The debugger's marks also paint their line: white text on teal for the current line, on red for
+// a breakpoint, window-coloured text on red for a breakpoint on the current line.
+// (Markers 13 and 14 and indicator 12 belong to synchronised editing.)
+constexpr int kLineCurrent = 15;
+constexpr int kLineBreakpoint = 16;
+constexpr int kLineBoth = 17;
+constexpr int kIndicatorMarkText = 20;
+constexpr int kIndicatorBothText = 21;
+const QColor kCurrentLineColor(0x00, 0x80, 0x80);
 const QColor kExecOkLine(0xAA, 0xFF, 0xAA);
 constexpr int kNumberStyle = QsciScintillaBase::STYLE_LINENUMBER;
 
@@ -52,13 +61,25 @@ void TfraEditor::SetupGutter() {
   m->setMarginWidth(kFoldMargin, 16);
   m->markerDefine(QsciScintilla::RightArrow, kMarkerCurrent);
   m->setMarkerForegroundColor(Qt::white, kMarkerCurrent);
-  m->setMarkerBackgroundColor(QColor(0x00, 0x80, 0x80), kMarkerCurrent);
+  m->setMarkerBackgroundColor(kCurrentLineColor, kMarkerCurrent);
   m->markerDefine(QsciScintilla::Circle, kMarkerBreakpoint);
   m->setMarkerForegroundColor(Qt::red, kMarkerBreakpoint);
   m->setMarkerBackgroundColor(Qt::red, kMarkerBreakpoint);
   m->markerDefine(QsciScintilla::RightArrow, kMarkerBoth);
   m->setMarkerForegroundColor(m->palette().color(QPalette::Base), kMarkerBoth);
   m->setMarkerBackgroundColor(Qt::red, kMarkerBoth);
+  const std::pair<int, QColor> lineLooks[] = {
+      {kLineCurrent, kCurrentLineColor}, {kLineBreakpoint, QColor(Qt::red)}, {kLineBoth, QColor(Qt::red)}};
+  for (const auto& [marker, color] : lineLooks) {
+    m->markerDefine(QsciScintilla::Background, marker);
+    m->setMarkerBackgroundColor(color, marker);
+  }
+  const std::pair<int, QColor> textLooks[] = {{kIndicatorMarkText, QColor(Qt::white)},
+                                              {kIndicatorBothText, m->palette().color(QPalette::Base)}};
+  for (const auto& [indicator, color] : textLooks) {
+    m->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, indicator, QsciScintillaBase::INDIC_TEXTFORE);
+    m->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, indicator, color);
+  }
   for (int number = 0; number < kBookmarks; ++number) {
     m->markerDefine(static_cast<char>('0' + number), kMarkerBookmark0 + number);
     m->setMarkerForegroundColor(Qt::white, kMarkerBookmark0 + number);
@@ -169,9 +190,24 @@ void TfraEditor::UpdateGutterMarks(int line) {
   SyntaxMemoTGutterObjects1CheckLine(line, shows[1]);
   SyntaxMemoTGutterObjects2CheckLine(line, shows[2]);
   const int markers[3] = {kMarkerCurrent, kMarkerBreakpoint, kMarkerBoth};
+  const int lineMarkers[3] = {kLineCurrent, kLineBreakpoint, kLineBoth};
   for (int i = 0; i < 3; ++i) {
     SyntaxMemo->markerDelete(line, markers[i]);
-    if (shows[i]) SyntaxMemo->markerAdd(line, markers[i]);
+    SyntaxMemo->markerDelete(line, lineMarkers[i]);
+    if (shows[i]) {
+      SyntaxMemo->markerAdd(line, markers[i]);
+      SyntaxMemo->markerAdd(line, lineMarkers[i]);
+    }
+  }
+  const long start = SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+  const long length = SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_LINELENGTH, line);
+  for (const int indicator : {kIndicatorMarkText, kIndicatorBothText}) {
+    SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
+    SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, start, length);
+  }
+  if (shows[0] || shows[1] || shows[2]) {
+    SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, shows[2] ? kIndicatorBothText : kIndicatorMarkText);
+    SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, start, length);
   }
 }
 

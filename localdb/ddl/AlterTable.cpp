@@ -56,7 +56,8 @@ class TableAlteration {
   }
   void operator()(const ModifyConstraint& modify) {
     if (modify.state.enabled)
-      constraints_.SetEnabled(table_, modify.name.name, *modify.state.enabled, static_cast<int>(modify.name.span.begin));
+      constraints_.SetEnabled(table_, modify.name.name, *modify.state.enabled, static_cast<int>(modify.name.span.begin),
+                              modify.state.validated.value_or(true));
   }
   void operator()(const DropColumns& drop) {
     for (const Identifier& id : drop.columns) DropColumn(Find(id));
@@ -104,7 +105,8 @@ class TableAlteration {
     if (enable.primaryKey)
       for (const ConstraintRow& row : constraints_.OfTable(table_.id))
         if (row.type == "P") name = row.name;
-    constraints_.SetEnabled(table_, name, enable.enable, enable.name ? static_cast<int>(enable.name->span.begin) : 0);
+    constraints_.SetEnabled(table_, name, enable.enable, enable.name ? static_cast<int>(enable.name->span.begin) : 0,
+                            enable.validate.value_or(true));
   }
   void operator()(const AlterPhysical&) {}
 

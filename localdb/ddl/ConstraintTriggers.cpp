@@ -191,27 +191,34 @@ void ConstraintManager::TriggersOf(int64_t tableId) {
   make("_ad", "AFTER DELETE", deleteAfter);
 }
 
-void ConstraintManager::SetEnabled(const CatalogObject& table, const std::string& name, bool enable, int offset) {
+void ConstraintManager::SetEnabled(const CatalogObject& table, const std::string& name, bool enable, int offset,
+                                   bool validate) {
   std::vector<ConstraintRow> rows = Load("table_object_id = ?1 AND constraint_name = " + SqlString(name), table.id);
   if (rows.empty()) throw DbError(2431, {name}, offset);
   ConstraintRow& row = rows.front();
-  if (row.enabled == enable) return;
+  const bool validated = enable && validate;
+  if (row.enabled == enable && row.validated == validated) return;
+  const bool wasEnabled = row.enabled;
+  const bool key = row.type == "P" || row.type == "U";
   row.enabled = enable;
   if (enable) {
-    if (row.type == "P" || row.type == "U") CreateKeyIndex(table, row, true);
-    else Validate(table, row);
-  } else if ((row.type == "P" || row.type == "U") && row.indexName == row.name) {
+    if (key && !wasEnabled) CreateKeyIndex(table, row, true);
+    else if (!key && validated) Validate(table, row);
+  } else if (key && row.indexName == row.name) {
     if (auto index = catalog_.Find(row.indexOwner, row.indexName, translate::kIndexNamespace)) {
       ExecSql(catalog_.Db(), "DROP INDEX IF EXISTS " + SqlName(index->storage));
       catalog_.RemoveObject(index->id);
-      SqliteStmt drop(catalog_.Db(), "DELETE FROM ldb_indexes WHERE object_id = ?1");
-      drop.Bind(1, index->id).Run();
+      for (const char* sql : {"DELETE FROM ldb_indexes WHERE object_id = ?1",
+                              "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1"}) {
+        SqliteStmt drop(catalog_.Db(), sql);
+        drop.Bind(1, index->id).Run();
+      }
     }
   }
   SqliteStmt update(catalog_.Db(), "UPDATE ldb_constraints SET status = ?3, validated = ?4, index_owner = ?5, "
                                    "index_name = ?6 WHERE owner = ?1 AND constraint_name = ?2");
   update.Bind(1, row.owner).Bind(2, row.name).Bind(3, enable ? "ENABLED" : "DISABLED");
-  update.Bind(4, enable ? "VALIDATED" : "NOT VALIDATED");
+  update.Bind(4, validated ? "VALIDATED" : "NOT VALIDATED");
   update.Bind(5, enable ? Value::Text(row.indexOwner) : Value::Null()).Bind(6, enable ? Value::Text(row.indexName) : Value::Null());
   update.Run();
   RebuildTriggers(table.id);

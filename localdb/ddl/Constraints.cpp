@@ -39,7 +39,8 @@ std::string ColumnsNotNull(const std::string& prefix, const std::vector<std::str
 std::vector<ConstraintRow> ConstraintManager::Load(const std::string& where, int64_t id) const {
   SqliteStmt stmt(catalog_.Db(),
                   "SELECT owner, constraint_name, constraint_type, table_object_id, search_condition, r_owner, "
-                  "r_constraint_name, delete_rule, status, index_owner, index_name, \"deferrable\", \"deferred\" FROM ldb_constraints "
+                  "r_constraint_name, delete_rule, status, index_owner, index_name, \"deferrable\", \"deferred\", validated "
+                  "FROM ldb_constraints "
                   "WHERE " +
                       where + " ORDER BY rowid");
   stmt.Bind(1, id);
@@ -59,6 +60,7 @@ std::vector<ConstraintRow> ConstraintManager::Load(const std::string& where, int
     row.indexName = stmt.Text(10);
     row.deferrable = stmt.Text(11) == "DEFERRABLE";
     row.initiallyDeferred = stmt.Text(12) == "DEFERRED";
+    row.validated = stmt.Text(13) == "VALIDATED";
     rows.push_back(std::move(row));
   }
   for (ConstraintRow& row : rows) {
@@ -82,7 +84,7 @@ void ConstraintManager::Store(const ConstraintRow& row, bool generated) {
                     "?10, ?11, ?12, ?13, ?14, ?15, datetime('now', 'localtime'))");
   insert.Bind(1, row.owner).Bind(2, row.name).Bind(3, row.type).Bind(4, row.tableId).Bind(5, row.search);
   insert.Bind(6, row.rOwner).Bind(7, row.rName).Bind(8, row.deleteRule);
-  insert.Bind(9, row.enabled ? "ENABLED" : "DISABLED").Bind(10, row.enabled ? "VALIDATED" : "NOT VALIDATED");
+  insert.Bind(9, row.enabled ? "ENABLED" : "DISABLED").Bind(10, row.enabled && row.validated ? "VALIDATED" : "NOT VALIDATED");
   insert.Bind(11, generated ? "GENERATED NAME" : "USER NAME").Bind(12, row.indexOwner).Bind(13, row.indexName);
   insert.Bind(14, row.deferrable ? "DEFERRABLE" : "NOT DEFERRABLE").Bind(15, row.initiallyDeferred ? "DEFERRED" : "IMMEDIATE");
   insert.Run();
@@ -115,6 +117,7 @@ void ConstraintManager::Add(const CatalogObject& table, const sqllang::Constrain
     row.columns.push_back(id.name);
   }
   row.enabled = c.state.enabled.value_or(true);
+  row.validated = row.enabled && c.state.validated.value_or(true);
   row.initiallyDeferred = c.state.initiallyDeferred.value_or(false);
   row.deferrable = c.state.deferrable.value_or(row.initiallyDeferred);
   if (row.initiallyDeferred && !row.deferrable)
@@ -146,7 +149,7 @@ void ConstraintManager::Add(const CatalogObject& table, const sqllang::Constrain
       break;
     default: return;
   }
-  if (row.enabled && row.type != "P" && row.type != "U") Validate(table, row);
+  if (row.validated && row.type != "P" && row.type != "U") Validate(table, row);
   Store(row, generated);
   RebuildTriggers(table.id);
 }

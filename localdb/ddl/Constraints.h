@@ -22,6 +22,7 @@ struct ConstraintRow {
   std::string search;             // CHECK text
   std::string rOwner, rName, deleteRule;
   bool enabled = true;
+  bool validated = true;  // the rows there were when it was enabled were checked (not NOVALIDATE)
   bool deferrable = false, initiallyDeferred = false;
   std::string indexOwner, indexName;
   std::vector<std::string> columns;
@@ -33,7 +34,9 @@ class ConstraintManager {
 
   // Adds constraint c to table (inline constraints come with their column in c.columns).
   void Add(const translate::CatalogObject& table, const sqllang::Constraint& c, std::string_view text);
-  void SetEnabled(const translate::CatalogObject& table, const std::string& name, bool enable, int offset);
+  // ENABLE [VALIDATE] checks the rows there are; ENABLE NOVALIDATE only those written from now on.
+  void SetEnabled(const translate::CatalogObject& table, const std::string& name, bool enable, int offset,
+                  bool validate = true);
   void Drop(const translate::CatalogObject& table, const std::string& name, bool cascade, int offset);
   // Removes every constraint of table and every foreign key that references it (DROP TABLE).
   void DropAllOf(const translate::CatalogObject& table, bool cascadeConstraints);

@@ -188,6 +188,11 @@ void CreateSequence(Session& session, SchemaCatalog& catalog, const CreateSequen
   const double minValue = NumberOption(o.minValue, increment > 0 ? 1 : -1e27);
   const double maxValue = NumberOption(o.maxValue, increment > 0 ? 1e28 - 1 : -1);
   const double start = NumberOption(o.startWith, increment > 0 ? minValue : maxValue);
+  if (increment == 0) throw DbError(4002);
+  if (minValue >= maxValue) throw DbError(4004);
+  if (std::fabs(increment) > maxValue - minValue) throw DbError(4005);
+  if (start < minValue) throw DbError(4006);
+  if (start > maxValue) throw DbError(4008);
   const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
   RequireCreate(session, owner, "CREATE SEQUENCE", "CREATE ANY SEQUENCE");
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "SEQUENCE", translate::kTableNamespace, std::nullopt);

@@ -1,5 +1,5 @@
 // TO_CHAR, TO_DATE, TO_TIMESTAMP, TO_NUMBER, TO_NCHAR, TO_CLOB, RAWTOHEX, HEXTORAW, VSIZE, SYS_GUID.
-// The optional NLS parameter argument Oracle accepts last is taken and ignored (AMERICAN only).
+// The NLS parameter argument Oracle accepts last changes the session's NLS settings for the call.
 
 #include "localdb/functions/FunctionGroups.h"
 #include "localdb/functions/SqlCall.h"
@@ -13,15 +13,22 @@ namespace localdb {
 
 namespace {
 
+// The session's NLS settings as the call's NLS parameter argument (its third) changes them.
+NlsSettings CallNls(SqlCall& c) {
+  if (!c.Has(2)) return c.Host().Nls();
+  return WithNlsParameters(c.Host().Nls(), c.Text(2));
+}
+
 void CharFromDate(SqlCall& c, bool timestamp) {
-  const NlsSettings& nls = c.Host().Nls();
+  const NlsSettings nls = CallNls(c);
   const std::string format = c.Has(1) ? c.Text(1) : (timestamp ? nls.timestampFormat : nls.dateFormat);
   c.ResultText(FormatDateTime(c.Date(0), format, nls));
 }
 
 void CharFromNumber(SqlCall& c) {
   const Number n = c.Num(0);
-  c.ResultText(c.Has(1) ? FormatNumberWith(n, c.Text(1), c.Host().Nls()) : FormatNumber(n));
+  const NlsSettings nls = CallNls(c);
+  c.ResultText(c.Has(1) ? FormatNumberWith(n, c.Text(1), nls) : FormatNumber(n, nls));
 }
 
 // TO_CHAR deciding at run time: numbers are numbers, stored DATE/TIMESTAMP texts are dates, other
@@ -56,7 +63,7 @@ void ToCharNumber(SqlCall& c) {
 void ToText(SqlCall& c) { c.IsNull(0) ? c.ResultNull() : c.ResultText(c.Text(0)); }
 
 DateTime ReadDate(SqlCall& c, bool timestamp) {
-  const NlsSettings& nls = c.Host().Nls();
+  const NlsSettings nls = CallNls(c);
   const std::string text = c.Text(0);
   if (!c.Has(1)) {
     if (auto stored = ParseStoredDateTime(text)) return *stored;
@@ -80,8 +87,12 @@ void ToTimestamp(SqlCall& c) {
 void ToNumber(SqlCall& c) {
   if (c.IsNull(0) || (c.Has(1) && c.IsNull(1))) return c.ResultNull();
   if (c.IsNumeric(0) && !c.Has(1)) return c.ResultNumber(c.Num(0));
-  c.ResultNumber(c.Has(1) ? ParseNumberWith(c.Text(0), c.Text(1), c.Host().Nls()) : ParseNumber(c.Text(0)));
+  const NlsSettings nls = CallNls(c);
+  c.ResultNumber(c.Has(1) ? ParseNumberWith(c.Text(0), c.Text(1), nls) : ParseNumber(c.Text(0), nls.DecimalChar()));
 }
+
+// A number literal of the statement's text: its decimal character is always ".".
+void NumberLiteral(SqlCall& c) { c.ResultNumber(ParseNumber(c.Text(0))); }
 
 void HexToRaw(SqlCall& c) {
   if (c.IsNull(0)) return c.ResultNull();
@@ -132,6 +143,7 @@ constexpr ScalarSpec kConversionSpecs[] = {
     {"ora_to_date", 1, 3, false, ScalarThunk<ToDate>},
     {"ora_to_timestamp", 1, 3, false, ScalarThunk<ToTimestamp>},
     {"ora_to_number", 1, 3, false, ScalarThunk<ToNumber>},
+    {"ora_number_literal", 1, 1, true, ScalarThunk<NumberLiteral>},
     {"ora_hextoraw", 1, 1, true, ScalarThunk<HexToRaw>},
     {"ora_rawtohex", 1, 1, true, ScalarThunk<RawToHex>},
     {"ora_vsize", 1, 1, true, ScalarThunk<VSize>},

@@ -5,6 +5,7 @@
 
 #include "localdb/functions/FunctionGroups.h"
 #include "localdb/functions/SqlCall.h"
+#include "localdb/values/NumberFormat.h"
 #include "localdb/values/Utf8.h"
 
 namespace localdb {
@@ -188,7 +189,8 @@ void Concat(SqlCall& c) {
   std::string out;
   for (int i = 0; i < c.Count(); ++i)
     if (!c.IsNull(i)) {
-      const std::string text = c.Text(i);
+      // A number converts with the session's decimal character.
+      const std::string text = c.IsNumeric(i) ? FormatNumber(c.Num(i), c.Host().Nls()) : c.Text(i);
       c.CheckLength(out.size() + text.size());
       out += text;
     }
@@ -246,6 +248,18 @@ void Soundex(SqlCall& c) {
   c.ResultText(out);
 }
 
+// LENGTHB and VSIZE of national text: its bytes in AL16UTF16, the national character set (two a
+// character, four for one beyond the Basic Multilingual Plane).
+void Utf16Bytes(SqlCall& c) {
+  if (c.IsNull(0)) return c.ResultNull();
+  int64_t bytes = 0;
+  for (const char ch : c.Text(0)) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if ((byte & 0xC0) != 0x80) bytes += byte >= 0xF0 ? 4 : 2;
+  }
+  c.ResultInteger(bytes);
+}
+
 constexpr ScalarSpec kStringSpecs[] = {
     {"ora_substr", 2, 3, true, ScalarThunk<Substr>},   {"ora_substrb", 2, 3, true, ScalarThunk<SubstrB>},
     {"ora_instr", 2, 4, true, ScalarThunk<Instr>},     {"ora_length", 1, 1, true, ScalarThunk<Length>},
@@ -257,7 +271,7 @@ constexpr ScalarSpec kStringSpecs[] = {
     {"ora_replace", 2, 3, true, ScalarThunk<Replace>}, {"ora_translate", 3, 3, true, ScalarThunk<Translate>},
     {"ora_concat", 1, -1, true, ScalarThunk<Concat>},  {"ora_ascii", 1, 1, true, ScalarThunk<Ascii>},
     {"ora_chr", 1, 1, true, ScalarThunk<Chr>},         {"ora_reverse", 1, 1, true, ScalarThunk<Reverse>},
-    {"ora_soundex", 1, 1, true, ScalarThunk<Soundex>},
+    {"ora_soundex", 1, 1, true, ScalarThunk<Soundex>}, {"ora_utf16_bytes", 1, 1, true, ScalarThunk<Utf16Bytes>},
 };
 
 }  // namespace

@@ -72,6 +72,8 @@ Datum Interpreter::SqliteFunction(const std::string& name, const std::vector<Dat
     std::string error = sqlite3_errmsg(session_.Connection());
     const int code = sqlite3_extended_errcode(session_.Connection());
     sqlite3_reset(stmt);
+    // A break of the session's call interrupts the evaluation: the call ends as broken.
+    if ((rc & 0xff) == SQLITE_INTERRUPT) throw PlsqlError(1013);
     DbError e = ParseDbError(error, code);
     throw PlsqlError(e.Code(), e.Message());
   }

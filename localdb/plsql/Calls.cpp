@@ -216,27 +216,32 @@ bool Interpreter::CollectionMethod(Datum& d, const std::string& m, const std::ve
       result = next ? intKey(it) : (it == c.byInt.begin() ? Datum() : Datum::Int(std::prev(it)->first));
     }
   } else if (m == "DELETE") {
-    if (args.empty()) c.byInt.clear(), c.byText.clear();
+    if (args.empty()) c.byInt.clear(), c.byText.clear(), c.deletedExtent = 0;
     else if (c.type->stringKey) {
       auto lo = c.byText.lower_bound(ToText(arg(0)));
       auto hi = args.size() > 1 ? c.byText.upper_bound(ToText(arg(1))) : c.byText.upper_bound(ToText(arg(0)));
       if (lo != c.byText.end() && (hi == c.byText.end() || lo->first <= hi->first)) c.byText.erase(lo, hi);
     } else {
       int64_t lo = std::llround(ToNumber(arg(0)).AsDouble()), hi = args.size() > 1 ? std::llround(ToNumber(arg(1)).AsDouble()) : lo;
+      c.deletedExtent = c.InternalSize();
       if (lo <= hi) c.byInt.erase(c.byInt.lower_bound(lo), c.byInt.upper_bound(hi));
     }
   } else if (m == "EXTEND") {
     if (c.type->kind == Kind::IndexBy) throw WrongArguments("EXTEND");
     int64_t n = args.empty() ? 1 : std::llround(ToNumber(arg(0)).AsDouble());
-    int64_t last = c.byInt.empty() ? 0 : c.byInt.rbegin()->first;
+    const int64_t last = c.InternalSize();
     if (c.type->kind == Kind::Varray && last + n > c.type->limit) throw PlsqlError(6532);
     CheckMemory(ElementsBytes(c.byInt.size() + static_cast<size_t>(std::max<int64_t>(n, 0))));
     Datum copy = args.size() > 1 ? *Element(d, arg(1), false) : DefaultFor(c.type->element);
     for (int64_t i = 1; i <= n; ++i) c.byInt[last + i] = copy;
+    if (n > 0) c.deletedExtent = last + n;
   } else if (m == "TRIM") {
     int64_t n = args.empty() ? 1 : std::llround(ToNumber(arg(0)).AsDouble());
-    if (n > static_cast<int64_t>(c.byInt.size())) throw PlsqlError(6533);
-    for (int64_t i = 0; i < n; ++i) c.byInt.erase(std::prev(c.byInt.end()));
+    const int64_t size = c.InternalSize();
+    if (n > size) throw PlsqlError(6533);
+    if (n <= 0) return true;
+    c.byInt.erase(c.byInt.upper_bound(size - n), c.byInt.end());
+    c.deletedExtent = size - n;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 // The values PL/SQL code works with: scalars (NUMBER as an exact integer or a double, text, RAW
 // bytes, DATE in its stored form, BOOLEAN), records and collections, and the declared type each variable has.
 // Records and collections have value semantics: copying a Datum copies its contents.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -188,8 +189,12 @@ struct Collection {
   bool initialized = true;  // false: an atomically null nested table or varray
   std::map<int64_t, Datum> byInt;
   std::map<std::string, Datum> byText;
+  // A nested table keeps the places of elements DELETE(n) removed: EXTEND adds after them and TRIM
+  // removes them first. The internal size is the larger of this and the last index.
+  int64_t deletedExtent = 0;
 
   int64_t Count() const { return type->stringKey ? static_cast<int64_t>(byText.size()) : static_cast<int64_t>(byInt.size()); }
+  int64_t InternalSize() const { return std::max(deletedExtent, byInt.empty() ? 0 : byInt.rbegin()->first); }
 };
 
 // The initial value of a variable of type: NULL, an empty record or collection.

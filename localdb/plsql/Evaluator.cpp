@@ -9,6 +9,7 @@
 #include "localdb/values/Hex.h"
 #include "localdb/values/Interval.h"
 #include "localdb/values/Number.h"
+#include "localdb/values/NumberFormat.h"
 #include "localdb/values/Utf8.h"
 #include "localdb/values/Representation.h"
 #include "localdb/values/Utf8.h"
@@ -437,8 +438,8 @@ Datum Interpreter::Compare(BinaryOp op, const Datum& a, const Datum& b) {
 std::string Interpreter::ToText(const Datum& d) const {
   if (d.IsNull()) return {};
   if (d.IsText()) return d.AsText();
-  if (d.IsInt()) return FormatNumber(Number::Of(d.AsInt()));
-  if (d.IsNumber()) return FormatNumber(d.AsNumber());
+  if (d.IsInt()) return FormatNumber(Number::Of(d.AsInt()), session_.Nls());
+  if (d.IsNumber()) return FormatNumber(d.AsNumber(), session_.Nls());
   if (d.IsBool()) return d.AsBool() ? "TRUE" : "FALSE";
   if (d.IsRaw()) return HexText(d.AsRaw());
   if (d.IsInterval()) return d.AsInterval();

@@ -54,7 +54,9 @@ void SqlPlus::RunCommand(std::string_view raw) {
     return;
   }
   const std::vector<Word> first = SplitWords(raw.substr(0, raw.find_first_of(" \t")));
-  const std::string word = first.empty() ? std::string() : first[0].text;
+  std::string word = first.empty() ? std::string() : first[0].text;
+  // "EXIT;" and "exit;" are the command with the SQL terminator after it.
+  while (!word.empty() && word.back() == ';') word.pop_back();
   if (Abbreviates(word, "REMARK", 3)) return;
   std::string_view command = raw;
   // Commands may end with the SQL terminator; a prompt's text keeps it.

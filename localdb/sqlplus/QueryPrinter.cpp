@@ -284,9 +284,11 @@ int64_t QueryPrinter::Print(RowCursor& cursor, Console& console, SubstitutionVar
     }
   }
   console.Print(text);
-  if (count > 0)
-    for (const auto& [index, variable] : newValues_)
-      variables.Define(variable, last[index].IsNull() ? std::string() : DisplayText(index, last[index]));
+  // Without rows a variable keeps its value; one not yet defined is defined empty.
+  for (const auto& [index, variable] : newValues_) {
+    if (count > 0) variables.Define(variable, last[index].IsNull() ? std::string() : DisplayText(index, last[index]));
+    else if (!variables.Find(variable)) variables.Define(variable, std::string());
+  }
   return count;
 }
 

@@ -62,6 +62,15 @@ void SetDefine(Settings& s, WordStream& words) {
     throw SqlPlusError("SP2-0272: define character cannot be alphanumeric or whitespace");
 }
 
+// SET SCAN, the old name of SET DEFINE ON|OFF.
+void SetScan(Settings& s, WordStream& words) {
+  if (OnOff("scan", words.Take())) {
+    if (!s.define) s.define = '&';
+  } else {
+    s.define = '\0';
+  }
+}
+
 void SetServerOutput(Settings& s, WordStream& words) {
   s.serverOutput = OnOff("serveroutput", words.Take());
   while (const Word* word = words.Peek()) {
@@ -131,6 +140,7 @@ const std::vector<SetOption>& Options() {
          std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned char>(s.define));
          return std::string("define \"") + s.define + "\" (hex " + hex + ")";
        }},
+      {"SCAN", 4, SetScan, [](const Settings& s) { return std::string("scan ") + OnOffText(s.define != '\0'); }},
       {"SERVEROUTPUT", 9, SetServerOutput,
        [](const Settings& s) {
          if (!s.serverOutput) return std::string("serveroutput OFF");

@@ -121,7 +121,7 @@ void SqlPlus::RunItem(const sqllang::ScriptItem& item, sqllang::ScriptReader& re
         UnknownCommand(script.substr(item.begin, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - item.begin));
         return;
       }
-      buffer_ = {std::string(item.text), item.kind == Kind::Plsql};
+      buffer_ = {JoinLeadingContinuations(item.text), item.kind == Kind::Plsql};
       // A statement that the end of the input cut off, without its ";" or "/", stays in the
       // buffer unrun, as in SQL*Plus.
       if (item.run && script.find_first_not_of(" \t\r\n", item.begin + item.text.size()) != std::string_view::npos)

@@ -93,6 +93,22 @@ std::vector<std::string> WordWrap(std::string_view text, size_t width, bool keep
   }
 }
 
+std::string JoinLeadingContinuations(std::string_view statement) {
+  std::string joined;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = statement.find('\n', start);
+    if (end == std::string_view::npos) break;
+    std::string_view line = statement.substr(start, end - start);
+    while (!line.empty() && IsSpace(line.back())) line.remove_suffix(1);
+    if (line.empty() || line.back() != '-') break;
+    line.remove_suffix(1);
+    joined += line;
+    start = end + 1;
+  }
+  return joined + std::string(statement.substr(start));
+}
+
 std::string FirstLine(std::string_view text) { return std::string(text.substr(0, text.find('\n'))); }
 
 std::string JoinContinuations(std::string_view command) {

@@ -26,5 +26,9 @@ std::vector<std::string> WordWrap(std::string_view text, size_t width, bool keep
 std::string FirstLine(std::string_view text);
 // The line without a trailing "-" continuation: continuation breaks become blanks.
 std::string JoinContinuations(std::string_view command);
+// A statement whose first line ends with "-": SQL*Plus joins the lines that such continuations
+// carry before it reads the statement, the hyphen and the line break dropped ("SELECT 200 -" and
+// "100 FROM DUAL" make "SELECT 200 100 FROM DUAL"). Lines after the first unbroken one are kept.
+std::string JoinLeadingContinuations(std::string_view statement);
 
 }  // namespace localdb::sqlplus

@@ -53,9 +53,10 @@ void ApplySessionSetting(Session& session, const SessionSetting& setting) {
   } else if (name == "NLS_LENGTH_SEMANTICS") {
     requireOneOf({"BYTE", "CHAR"}, 12705);
     session.Parameters()["nls_length_semantics"] = v;
-  } else if (name == "NLS_NUMERIC_CHARACTERS") {
-    if (v.size() != 2 || v[0] == v[1]) throw DbError(12705, setting.offset);
-    nls.numericCharacters = v;
+  } else if (name == "NLS_NUMERIC_CHARACTERS" || name == "NLS_DATE_LANGUAGE" || name == "NLS_CURRENCY" ||
+             name == "NLS_ISO_CURRENCY") {
+    // A value localdb cannot honour (a date language other than English) is refused.
+    if (!SetNlsParameter(nls, name, v)) throw DbError(12705, setting.offset);
   } else if (name == "NLS_SORT") {
     session.Parameters()["nls_sort"] = v;
   } else if (name == "NLS_COMP") {
@@ -83,7 +84,8 @@ std::unique_ptr<PreparedStatement> CompileAlterSession(const sqllang::AlterSessi
   static const std::vector<std::string> kKnown = {
       "CURRENT_SCHEMA",    "NLS_LANGUAGE",      "NLS_TERRITORY",   "NLS_DATE_FORMAT",
       "NLS_TIMESTAMP_FORMAT", "NLS_LENGTH_SEMANTICS", "NLS_NUMERIC_CHARACTERS", "NLS_SORT",
-      "NLS_COMP",          "OPTIMIZER_MODE",    "OPTIMIZER_USE_INVISIBLE_INDEXES", "PLSQL_DEBUG",
+      "NLS_COMP",          "NLS_DATE_LANGUAGE", "NLS_CURRENCY",    "NLS_ISO_CURRENCY",
+      "OPTIMIZER_MODE",    "OPTIMIZER_USE_INVISIBLE_INDEXES", "PLSQL_DEBUG",
       "PLSQL_WARNINGS"};
   std::vector<SessionSetting> settings;
   for (const sqllang::SessionParameter& parameter : statement.parameters) {
@@ -92,7 +94,7 @@ std::unique_ptr<PreparedStatement> CompileAlterSession(const sqllang::AlterSessi
       throw DbError(2248, static_cast<int>(parameter.name.span.begin));
     // Keyword-like values compare without case; formats and quoted names keep theirs.
     const bool keepCase = parameter.valueQuoted || name == "NLS_DATE_FORMAT" || name == "NLS_TIMESTAMP_FORMAT" ||
-                          name == "NLS_NUMERIC_CHARACTERS" || name == "PLSQL_WARNINGS";
+                          name == "NLS_NUMERIC_CHARACTERS" || name == "NLS_CURRENCY" || name == "PLSQL_WARNINGS";
     std::string value = parameter.value;
     if (!keepCase)
       for (char& c : value) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

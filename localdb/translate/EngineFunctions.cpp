@@ -226,34 +226,56 @@ void RowidText(sqlite3_context* context, int, sqlite3_value** argv) {
   sqlite3_result_text(context, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// Takes the next number of sequence id: its CURRVAL from now on.
+double TakeNextValue(sqlite3* db, SequenceState& state, int64_t id) {
+  SqliteStmt read(db, "SELECT last_number, increment_by, min_value, max_value, cycle_flag FROM ldb_sequences "
+                      "WHERE object_id = ?1");
+  read.Bind(1, id);
+  if (!read.Step()) throw DbError(2289);
+  const double value = read.Column(0).AsDouble();
+  const double increment = static_cast<double>(read.Integer(1));
+  const double minValue = read.Column(2).AsDouble(), maxValue = read.Column(3).AsDouble();
+  const bool cycle = read.Text(4) == "Y";
+  if ((increment > 0 && value > maxValue) || (increment < 0 && value < minValue)) {
+    SqliteStmt name(db, "SELECT object_name FROM ldb_objects WHERE object_id = ?1");
+    name.Bind(1, id);
+    const std::string sequence = name.Step() ? name.Text(0) : std::string();
+    throw DbError(8004, {sequence, increment > 0 ? "exceeds" : "goes below", increment > 0 ? "MAX" : "MIN"});
+  }
+  double next = value + increment;
+  if (cycle && increment > 0 && next > maxValue) next = minValue;
+  if (cycle && increment < 0 && next < minValue) next = maxValue;
+  read.Reset();
+  SqliteStmt write(db, "UPDATE ldb_sequences SET last_number = ?2 WHERE object_id = ?1");
+  write.Bind(1, id).Bind(2, Value::Number(next)).Run();
+  state.currval[id] = value;
+  state.moved[id] = next;
+  return value;
+}
+
 void NextValue(sqlite3_context* context, int, sqlite3_value** argv) {
   auto* state = static_cast<SequenceState*>(sqlite3_user_data(context));
-  sqlite3* db = sqlite3_context_db_handle(context);
-  const int64_t id = sqlite3_value_int64(argv[0]);
   try {
-    SqliteStmt read(db, "SELECT last_number, increment_by, min_value, max_value, cycle_flag FROM ldb_sequences "
-                        "WHERE object_id = ?1");
-    read.Bind(1, id);
-    if (!read.Step()) throw DbError(2289);
-    const double value = read.Column(0).AsDouble();
-    const double increment = static_cast<double>(read.Integer(1));
-    const double minValue = read.Column(2).AsDouble(), maxValue = read.Column(3).AsDouble();
-    const bool cycle = read.Text(4) == "Y";
-    if ((increment > 0 && value > maxValue) || (increment < 0 && value < minValue)) {
-      SqliteStmt name(db, "SELECT object_name FROM ldb_objects WHERE object_id = ?1");
-      name.Bind(1, id);
-      const std::string sequence = name.Step() ? name.Text(0) : std::string();
-      throw DbError(8004, {sequence, increment > 0 ? "exceeds" : "goes below", increment > 0 ? "MAX" : "MIN"});
+    ResultNumber(context, TakeNextValue(sqlite3_context_db_handle(context), *state, sqlite3_value_int64(argv[0])));
+  } catch (const ServerError& e) {
+    Fail(context, e);
+  }
+}
+
+// ldb_row_nextval(id, token, slot): the row's number of sequence id for reference slot of the
+// statement token. The first slot read takes a number; each other slot of the row reads it; a slot
+// read a second time belongs to the next row, which takes the next number.
+void RowNextValue(sqlite3_context* context, int, sqlite3_value** argv) {
+  auto* state = static_cast<SequenceState*>(sqlite3_user_data(context));
+  const int64_t id = sqlite3_value_int64(argv[0]);
+  const int64_t slot = sqlite3_value_int64(argv[2]);
+  try {
+    auto [row, fresh] = state->rows.try_emplace({sqlite3_value_int64(argv[1]), id});
+    if (fresh || !row->second.slotsRead.insert(slot).second) {
+      row->second.value = TakeNextValue(sqlite3_context_db_handle(context), *state, id);
+      row->second.slotsRead = {slot};
     }
-    double next = value + increment;
-    if (cycle && increment > 0 && next > maxValue) next = minValue;
-    if (cycle && increment < 0 && next < minValue) next = maxValue;
-    read.Reset();
-    SqliteStmt write(db, "UPDATE ldb_sequences SET last_number = ?2 WHERE object_id = ?1");
-    write.Bind(1, id).Bind(2, Value::Number(next)).Run();
-    state->currval[id] = value;
-    state->moved[id] = next;
-    ResultNumber(context, value);
+    ResultNumber(context, row->second.value);
   } catch (const ServerError& e) {
     Fail(context, e);
   }
@@ -421,6 +443,7 @@ void RegisterEngineFunctions(sqlite3* db, SequenceState& state) {
   sqlite3_create_function(db, "ldb_not_null", 2, deterministic, nullptr, NotNull, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_nextval", 1, SQLITE_UTF8, &state, NextValue, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_currval", 1, SQLITE_UTF8, &state, CurrentValue, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_row_nextval", 3, SQLITE_UTF8, &state, RowNextValue, nullptr, nullptr);
 }
 
 }  // namespace localdb::translate

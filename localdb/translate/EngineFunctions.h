@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -20,13 +22,22 @@ namespace localdb::translate {
 struct SequenceState {
   std::map<int64_t, double> currval;
   std::map<int64_t, double> moved;
+  // A statement that names one sequence's NEXTVAL more than once, or with its CURRVAL, takes one
+  // number a row: each reference is a slot, and a slot read again starts the next row. By
+  // (statement token, sequence id).
+  struct RowValue {
+    std::set<int64_t> slotsRead;
+    double value = 0;
+  };
+  std::map<std::pair<int64_t, int64_t>, RowValue> rows;
 };
 
 // Writes again the next values of the sequences state has moved (after a rollback undid them);
 // a sequence another session has moved further meanwhile keeps its own.
 void RestoreSequences(sqlite3* db, SequenceState& state);
 
-// ldb_divide(a, b), ldb_rowid(object_id, rowid), ldb_nextval(id), ldb_currval(id), and the checks of a
+// ldb_divide(a, b), ldb_rowid(object_id, rowid), ldb_nextval(id), ldb_currval(id), ldb_row_nextval(id,
+// statement token, slot) (the row's one number for each of its NEXTVAL and CURRVAL), and the checks of a
 // value stored in a column: ldb_fit_number(v, precision, scale), ldb_fit_text(v, maximum, in_characters,
 // pad, column), ldb_not_null(v, column). state outlives db's use.
 void RegisterEngineFunctions(sqlite3* db, SequenceState& state);

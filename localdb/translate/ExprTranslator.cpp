@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <random>
 
 #include "localdb/ddl/Ddl.h"
 #include "localdb/engine/DbError.h"
@@ -11,6 +12,8 @@
 #include "localdb/values/DateFormat.h"
 #include "localdb/values/Interval.h"
 #include "localdb/values/Utf8.h"
+#include "sqllang/Keywords.h"
+#include "sqllang/Lexer.h"
 
 namespace localdb::translate {
 
@@ -127,13 +130,24 @@ std::optional<Sql> PaddedForChar(const sqllang::Expr& operand, const Sql& other)
   return Typed(SqlString(value), type);
 }
 
-// Whether an operand compares as a CHAR value: a text literal, or a CHAR value other than a
-// column (whose comparisons with literals PaddedForChar settles).
+// Whether an operand compares as a CHAR value: a text literal or a CHAR value (a column's
+// comparisons with literals PaddedForChar settles).
 bool CharOperand(const sqllang::Expr* operand, const Sql& sql) {
   if (const auto* literal = TryAs<LiteralExpr>(operand))
     return !literal->value.empty() &&
            (literal->literal == LiteralKind::String || literal->literal == LiteralKind::NationalString);
-  return !sql.isColumn && (sql.type == OraType::Char || sql.type == OraType::NChar);
+  return sql.type == OraType::Char || sql.type == OraType::NChar;
+}
+
+// How ORA-00932 names a kind of values.
+const char* KindName(OraType type) {
+  switch (TypeFamily(type)) {
+    case 1: return "NUMBER";
+    case 2: return "CHAR";
+    case 3: return type == OraType::Date ? "DATE" : "TIMESTAMP";
+    case 4: return "INTERVAL YEAR TO MONTH";
+    default: return "INTERVAL DAY TO SECOND";
+  }
 }
 
 // DATE or TIMESTAMP plus or minus an interval, and intervals added or subtracted; nothing for
@@ -334,6 +348,35 @@ std::string ExpressionLabel(std::string_view source) {
   return label.substr(0, 30);
 }
 
+void RequireOneKind(const std::vector<std::pair<const Sql*, const sqllang::Expr*>>& values) {
+  std::optional<OraType> first;
+  for (const auto& [sql, expr] : values) {
+    if (!sql->type || TypeFamily(*sql->type) == 0) continue;
+    if (!first) {
+      first = sql->type;
+    } else if (TypeFamily(*first) != TypeFamily(*sql->type)) {
+      throw DbError(932, {KindName(*first), KindName(*sql->type)}, expr ? static_cast<int>(expr->span.begin) : 0);
+    }
+  }
+}
+
+bool TextToFirstsNumber(const std::vector<std::pair<const Sql*, const sqllang::Expr*>>& values) {
+  if (values.empty() || !values[0].first->type) return false;
+  const OraType first = *values[0].first->type;
+  bool convert = false;
+  for (size_t i = 1; i < values.size(); ++i) {
+    const Sql& value = *values[i].first;
+    if (!value.type) continue;
+    const int kinds = TypeFamily(first) * 10 + TypeFamily(*value.type);
+    convert = convert || kinds == 12;
+    if (kinds == 13 || kinds == 31) {
+      const sqllang::Expr* expr = values[i].second;
+      throw DbError(932, {KindName(first), KindName(*value.type)}, expr ? static_cast<int>(expr->span.begin) : 0);
+    }
+  }
+  return convert;
+}
+
 Translator::Translator(Session& session, SchemaCatalog& catalog, std::string_view text)
     : session_(session), catalog_(catalog), schemaTypes_(session), text_(text) {}
 
@@ -378,7 +421,7 @@ Sql Translator::Literal(const LiteralExpr& literal) {
       const std::string& v = literal.value;
       const bool integral = v.find_first_of(".eE") == std::string::npos;
       if (integral && v.size() < 19) return Typed(v, OraType::Number);
-      return Typed("ora_to_number(" + SqlString(v) + ")", OraType::Number);
+      return Typed("ora_number_literal(" + SqlString(v) + ")", OraType::Number);
     }
     case LiteralKind::Date:
       return Typed("ora_to_date(" + SqlString(literal.value) + ", " + SqlString(kDateLiteralFormat) + ")", OraType::Date);
@@ -426,17 +469,60 @@ Sql Translator::Pseudo(const PseudoColumnExpr& pseudo, const Scope& scope) {
   return Typed("NULL", std::nullopt);
 }
 
-Sql Translator::Sequence(const ColumnRefExpr& ref) {
-  const std::string& which = ref.parts.back().name;
+namespace {
+
+int64_t SequenceObject(Session& session, SchemaCatalog& catalog, const ColumnRefExpr& ref) {
   ObjectName name;
   name.span = ref.parts.front().span;
   if (ref.parts.size() == 3) name.schema = ref.parts[0];
   name.name = ref.parts[ref.parts.size() - 2];
-  std::optional<CatalogObject> sequence = catalog_.Lookup(session_, name);
+  std::optional<CatalogObject> sequence = catalog.Lookup(session, name);
   if (!sequence || sequence->type != "SEQUENCE") throw DbError(2289, static_cast<int>(name.span.begin));
-  catalog_.CheckAccess(session_, *sequence, "SELECT", static_cast<int>(name.span.begin), 2289);
-  const std::string function = which == "NEXTVAL" ? "ldb_nextval(" : "ldb_currval(";
-  return Typed(function + std::to_string(sequence->id) + ")", OraType::Number);
+  catalog.CheckAccess(session, *sequence, "SELECT", static_cast<int>(name.span.begin), 2289);
+  return sequence->id;
+}
+
+}  // namespace
+
+std::string Translator::SequenceCall(const ColumnRefExpr& ref) {
+  const int64_t id = SequenceObject(session_, catalog_, ref);
+  return (ref.parts.back().name == "NEXTVAL" ? "ldb_nextval(" : "ldb_currval(") + std::to_string(id) + ")";
+}
+
+std::pair<int, int> Translator::SequenceReferences(const std::string& name) const {
+  sqllang::Lexer lexer(text_);
+  std::pair<int, int> counts;
+  sqllang::Token before, dot;
+  for (sqllang::Token token = lexer.Next(); token.kind != sqllang::TokenKind::EndOfInput; token = lexer.Next()) {
+    if (token.kind == sqllang::TokenKind::Hint) continue;
+    if (dot.Is(sqllang::Op::Dot) && (token.IsWord("NEXTVAL") || token.IsWord("CURRVAL"))) {
+      const bool named = before.kind == sqllang::TokenKind::QuotedIdentifier
+                             ? before.text.substr(1, before.text.size() - 2) == name
+                             : before.kind == sqllang::TokenKind::Word && ToUpperAscii(before.text) == name;
+      if (named) ++(token.IsWord("NEXTVAL") ? counts.first : counts.second);
+    }
+    before = dot;
+    dot = token;
+  }
+  return counts;
+}
+
+Sql Translator::Sequence(const ColumnRefExpr& ref) {
+  const int64_t id = SequenceObject(session_, catalog_, ref);
+  // Every reference to the sequence in one row reads one number, taken once for the row, when the
+  // statement names its NEXTVAL (more than once, or with CURRVAL).
+  const auto [nexts, currents] = SequenceReferences(ref.parts[ref.parts.size() - 2].name);
+  if (nexts == 0 || nexts + currents < 2)
+    return Typed((ref.parts.back().name == "NEXTVAL" ? "ldb_nextval(" : "ldb_currval(") + std::to_string(id) + ")",
+                 OraType::Number);
+  if (sequenceToken_ == 0) {
+    std::random_device random;
+    sequenceToken_ = (static_cast<int64_t>(random()) << 31) ^ static_cast<int64_t>(random()) ^ 1;
+  }
+  const int64_t slot = sequenceSlots_[id]++;
+  return Typed("ldb_row_nextval(" + std::to_string(id) + ", " + std::to_string(sequenceToken_) + ", " +
+                   std::to_string(slot) + ")",
+               OraType::Number);
 }
 
 Sql Translator::Column(const ColumnRefExpr& ref, const Scope& scope) {
@@ -693,8 +779,10 @@ Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
       if (c.operand) operand = Expr(*c.operand, scope);
       std::optional<OraType> type;
       std::vector<Sql> results;
+      std::vector<const sqllang::Expr*> resultExprs;
       for (const WhenClause& when : c.whens) {
         Sql then = Expr(*when.then, scope);
+        resultExprs.push_back(when.then.get());
         if (!type) type = then.type;
         Sql value = Expr(*when.when, scope);
         if (operand) {
@@ -710,8 +798,15 @@ Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
       }
       if (c.elseExpr) {
         results.push_back(Expr(*c.elseExpr, scope));
+        resultExprs.push_back(c.elseExpr.get());
         text += " ELSE " + results.back().text;
       }
+      std::vector<std::pair<const Sql*, const sqllang::Expr*>> kinds;
+      for (size_t i = 0; i < results.size(); ++i) kinds.emplace_back(&results[i], resultExprs[i]);
+      RequireOneKind(kinds);
+      if (!type)
+        for (const Sql& result : results)
+          if (!type) type = result.type;
       Sql sql = Typed(text + " END", type);
       if (type && IsCharacterType(*type)) {
         std::vector<const Sql*> parts;

@@ -245,6 +245,29 @@ Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
     for (const Builtin& b : kBuiltins)
       if (name == b.name) builtin = &b;
     if (!builtin) throw DbError(ora::kInvalidIdentifier, {"\"" + name + "\""}, static_cast<int>(call.span.begin));
+    // National text counts its bytes in AL16UTF16.
+    if ((name == "LENGTHB" || name == "VSIZE") && args.size() == 1 &&
+        (args[0].column.type == OraType::NChar || args[0].column.type == OraType::NVarchar2 ||
+         args[0].type == OraType::NChar || args[0].type == OraType::NVarchar2)) {
+      make("ora_utf16_bytes(" + args[0].text + ")", OraType::Number);
+      return result;
+    }
+    bool decodeToNumber = false;
+    if (name == "COALESCE") {
+      std::vector<std::pair<const Sql*, const sqllang::Expr*>> values;
+      for (size_t i = 0; i < args.size(); ++i) values.emplace_back(&args[i], call.args[i].value.get());
+      RequireOneKind(values);
+    } else if (name == "NVL" && args.size() == 2) {
+      // Both arguments are evaluated: the second converts at once.
+      if (TextToFirstsNumber({{&args[0], call.args[0].value.get()}, {&args[1], call.args[1].value.get()}}))
+        args[1].text = "ora_to_number(" + args[1].text + ")";
+    } else if (name == "DECODE" && args.size() >= 3) {
+      // Only the result chosen is evaluated, and converted.
+      std::vector<std::pair<const Sql*, const sqllang::Expr*>> results;
+      for (size_t i = 2; i < args.size(); i += 2) results.emplace_back(&args[i], call.args[i].value.get());
+      if (args.size() > 3 && args.size() % 2 == 0) results.emplace_back(&args.back(), call.args.back().value.get());
+      decodeToNumber = TextToFirstsNumber(results);
+    }
     std::optional<OraType> type = builtin->type;
     if (!type && (name == "NVL" || name == "NVL2" || name == "COALESCE" || name == "NULLIF" || name == "GREATEST" ||
                   name == "LEAST")) {
@@ -254,6 +277,7 @@ Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
     if (!type && name == "DECODE") type = args.size() > 2 && args[2].type ? args[2].type : OraType::Varchar2;
     std::string prefix = call.distinct ? "DISTINCT " : "";
     make("ora_" + Lower(name) + "(" + prefix + joined() + ")", type);
+    if (decodeToNumber) result.text = "ora_to_number(" + result.text + ")";
     if (type && IsCharacterType(*type)) DescribeWidth(name, call, args, result);
   }
   if (!call.keep.empty()) {

@@ -150,7 +150,7 @@ class RowNumbers {
             if (!ref || ref->parts.size() < 2 || ref->parts.back().quoted) return true;
             const std::string& which = ref->parts.back().name;
             if (which != "NEXTVAL" && which != "CURRVAL") return true;
-            std::string call = t.Expr(*ref, Scope()).text;
+            std::string call = t.SequenceCall(*ref);
             if (which == "CURRVAL") call = "ldb_nextval(" + call.substr(call.find('(') + 1);
             refs_.emplace_back(ref, call);
             if (which == "NEXTVAL" && std::find(calls_.begin(), calls_.end(), call) == calls_.end())

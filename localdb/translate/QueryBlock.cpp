@@ -148,6 +148,7 @@ class QueryBlockTranslator {
     std::vector<const sqllang::Expr*> conjuncts;
     SplitAnd(block_.where.get(), conjuncts);
     std::map<size_t, std::vector<std::string>> joinConditions;  // FROM position -> ON terms
+    std::map<size_t, std::set<size_t>> outerJoinedTo;  // FROM position -> those its (+) terms read
     std::vector<std::string> where;
     std::vector<const sqllang::Expr*> walked;  // a hierarchy's conditions on its walked rows
     std::optional<std::string> limit;
@@ -173,7 +174,17 @@ class QueryBlockTranslator {
       for (const ColumnRefExpr* mark : marks)
         if (FromPositionOf(*mark) != position) throw DbError(1468, static_cast<int>(mark->span.begin));
       joinConditions[position].push_back(Condition(*conjunct));
+      VisitExpr(conjunct, [&](const sqllang::Expr& e) {
+        if (const auto* ref = TryAs<ColumnRefExpr>(&e); ref && !ref->outerJoin)
+          if (const std::optional<size_t> from = PositionOfColumn(*ref); from && *from != position)
+            outerJoinedTo[position].insert(*from);
+        return e.kind != ExprKind::Subquery;
+      });
     }
+    // Two FROM items outer-joined to each other, directly or through others, have no order of joins.
+    for (const auto& [position, others] : outerJoinedTo)
+      if (OuterJoinedThrough(outerJoinedTo, position, position, {}))
+        throw DbError(1416, static_cast<int>(block_.where->span.begin));
     std::string from;
     for (size_t i = 0; i < sources.size(); ++i)
       if (!joinConditions.count(i)) from += (from.empty() ? "" : ", ") + sources[i];
@@ -248,6 +259,11 @@ class QueryBlockTranslator {
     }
     for (const ColumnDescription& c : result.columns) scope_.labels.push_back(c.name);
     if (order && block_.quantifier == SetQuantifier::Distinct) CheckDistinctOrder(*order);
+    if (order)
+      for (const OrderItem& item : *order)
+        if (const std::optional<size_t> named = NamedPosition(item, scope_.labels);
+            named && (*named < 1 || *named > result.columns.size()))
+          throw DbError(1785, static_cast<int>(item.expr->span.begin));
     if (order) select += " " + t_.OrderItems(*order, scope_);
     if (limit) select += LimitFirst(*limit);
     result.text = std::move(select);
@@ -625,8 +641,9 @@ class QueryBlockTranslator {
     throw DbError(ora::kInvalidIdentifier, {"\"" + name + "\""});
   }
 
-  // The position in the FROM list of the item a (+) column belongs to.
-  size_t FromPositionOf(const ColumnRefExpr& ref) {
+  // The position in the FROM list of the item a column belongs to; nothing for a column of an
+  // outer query.
+  std::optional<size_t> PositionOfColumn(const ColumnRefExpr& ref) {
     const std::string qualifier = ref.parts.size() >= 2 ? ref.parts[ref.parts.size() - 2].name : std::string();
     for (size_t i = 0; i < scope_.items.size(); ++i) {
       const ScopeItem& item = scope_.items[i];
@@ -639,7 +656,25 @@ class QueryBlockTranslator {
           return position;
         }
     }
+    return std::nullopt;
+  }
+
+  // The position in the FROM list of the item a (+) column belongs to.
+  size_t FromPositionOf(const ColumnRefExpr& ref) {
+    if (const std::optional<size_t> position = PositionOfColumn(ref)) return *position;
     throw DbError(ora::kInvalidIdentifier, {"\"" + ref.parts.back().name + "\""}, static_cast<int>(ref.span.begin));
+  }
+
+  // Whether FROM item `from` is outer-joined to `target` along the (+) terms, not passing `seen`.
+  static bool OuterJoinedThrough(const std::map<size_t, std::set<size_t>>& joinedTo, size_t from, size_t target,
+                                 std::set<size_t> seen) {
+    const auto found = joinedTo.find(from);
+    if (found == joinedTo.end()) return false;
+    for (const size_t next : found->second) {
+      if (next == target) return true;
+      if (seen.insert(next).second && OuterJoinedThrough(joinedTo, next, target, seen)) return true;
+    }
+    return false;
   }
 
   void SelectList(std::string& select, std::vector<ColumnDescription>& columns,
@@ -904,6 +939,10 @@ QuerySql Translator::Body(const QueryExpr& body, const Scope* outer, const std::
         result.columns[i].type = right.columns[i].type;
       else
         result.columns[i].type = CombinedColumn(result.columns[i].type, right.columns[i].type);
+    // CHAR values of different lengths come out as VARCHAR2.
+    for (size_t i = 0; i < result.columns.size() && i < result.valueTypes.size(); ++i)
+      if (result.valueTypes[i] && TypeFamily(*result.valueTypes[i]) == 2)
+        result.valueTypes[i] = result.columns[i].type.type;
   }
   if (order) {
     result.text = OrderedByColumns(result, *order);

@@ -336,7 +336,8 @@ void SchemaCatalog::RemoveObject(int64_t id) {
                           "DELETE FROM ldb_sequences WHERE object_id = ?1",
                           "DELETE FROM ldb_synonyms WHERE object_id = ?1",
                           "DELETE FROM ldb_comments WHERE object_id = ?1",
-                          "DELETE FROM ldb_tab_privs WHERE object_id = ?1"}) {
+                          "DELETE FROM ldb_tab_privs WHERE object_id = ?1",
+                          "DELETE FROM ldb_dependencies WHERE object_id = ?1"}) {
     SqliteStmt stmt(db_, sql);
     stmt.Bind(1, id).Run();
   }

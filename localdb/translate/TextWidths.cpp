@@ -59,8 +59,11 @@ ColumnType CombinedColumn(const ColumnType& a, const ColumnType& b) {
   combined.size = std::max(a.size, b.size);
   combined.charLength = std::max(a.charLength, b.charLength);
   combined.charUsed = a.charUsed || b.charUsed;
-  // CHAR only when both are: a VARCHAR2 side keeps its values unpadded.
-  if (a.type != b.type) combined.type = a.type == OraType::NChar || a.type == OraType::NVarchar2 ? OraType::NVarchar2 : OraType::Varchar2;
+  // CHAR only when both are, of one length: a VARCHAR2 side, or the shorter CHAR, keeps its values
+  // unpadded.
+  const bool fixed = a.type == OraType::Char || a.type == OraType::NChar;
+  if (a.type != b.type || (fixed && (a.size != b.size || a.charLength != b.charLength)))
+    combined.type = a.type == OraType::NChar || a.type == OraType::NVarchar2 ? OraType::NVarchar2 : OraType::Varchar2;
   return combined;
 }
 

@@ -87,6 +87,9 @@ class Translator {
   const std::set<int64_t>& Views() const { return views_; }
   // A fresh SQLite alias.
   std::string NewAlias();
+  // The call that reads sequence ref (s.NEXTVAL or s.CURRVAL) once for each use, without the
+  // statement's one-number-a-row rule.
+  std::string SequenceCall(const sqllang::ColumnRefExpr& ref);
   Session& session() { return session_; }
   SchemaCatalog& catalog() { return catalog_; }
   std::string_view text() const { return text_; }
@@ -130,6 +133,8 @@ class Translator {
   Sql Pseudo(const sqllang::PseudoColumnExpr& pseudo, const Scope& scope);
   Sql Rownum(int offset);
   Sql Sequence(const sqllang::ColumnRefExpr& ref);
+  // How many times the statement's text names NEXTVAL and CURRVAL of the sequence called name.
+  std::pair<int, int> SequenceReferences(const std::string& name) const;
   std::string Subquery(const sqllang::Query& query, const Scope& scope);
   std::string Window(const sqllang::OverClause& over, const Scope& scope);
   std::string OrderItems(const std::vector<sqllang::OrderItem>& items, const Scope& scope);
@@ -165,6 +170,10 @@ class Translator {
   bool collectionResult_ = false;
   // ORDER SIBLINGS BY of the query being translated, for its hierarchical query block.
   const std::vector<sqllang::OrderItem>* siblings_ = nullptr;
+  // A statement taking one sequence number for several references: the token its calls share and
+  // the slots handed out, by sequence id.
+  int64_t sequenceToken_ = 0;
+  std::map<int64_t, int64_t> sequenceSlots_;
 };
 
 // Sets a translator field for as long as it lives.
@@ -186,6 +195,17 @@ bool IsRownum(const sqllang::Expr* e);
 bool IsAggregateCall(const sqllang::FunctionCallExpr& call);
 // Whether a condition reads ROWNUM (not counting its subqueries, which have their own).
 bool ReadsRownum(const sqllang::Expr* condition);
+
+// The kinds of values that mix: 1 numbers, 2 text, 3 dates and timestamps, 4 and 5 the two
+// interval kinds; 0 for the others.
+int TypeFamily(OraType type);
+// ORA-00932 at the first of values (each with its expression) whose kind is not that of the first
+// value of a known type, as the server checks the results of CASE and COALESCE; NULL fits any.
+void RequireOneKind(const std::vector<std::pair<const Sql*, const sqllang::Expr*>>& values);
+// The results of NVL and DECODE take the kind of the first (values[0]): true when a later one is
+// text the first, a number, makes a number (ORA-01722 when it is none); a number and a datetime do
+// not mix (ORA-00932).
+bool TextToFirstsNumber(const std::vector<std::pair<const Sql*, const sqllang::Expr*>>& values);
 
 // Calls visit for expr and, while visit returns true, for the expressions inside it (not those of
 // subqueries).

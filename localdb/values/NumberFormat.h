@@ -10,6 +10,9 @@
 
 namespace localdb {
 
+// TO_CHAR(value) without a format: as FormatNumber, with the session's decimal character.
+std::string FormatNumber(const Number& value, const NlsSettings& nls);
+
 // Renders value. Too many integer digits give '#' over the whole width. ORA-01481 for a bad model.
 std::string FormatNumberWith(const Number& value, std::string_view format, const NlsSettings& nls);
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -178,6 +179,12 @@ std::string FormatNumberWith(const Number& value, std::string_view format, const
     case Model::Kind::Fixed: break;
   }
   return Fixed(m, value, nls);
+}
+
+std::string FormatNumber(const Number& value, const NlsSettings& nls) {
+  std::string text = FormatNumber(value);
+  if (nls.DecimalChar() != '.') std::replace(text.begin(), text.end(), '.', nls.DecimalChar());
+  return text;
 }
 
 }  // namespace localdb

@@ -10,7 +10,11 @@
 #include "tests/debugger/DebuggerFixture.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <Qsci/qsciscintilla.h>
@@ -92,8 +96,156 @@ TEST_F(DebugRunTest, TraceIntoStepOverTraceOutAndAbort) {
   EXPECT_FALSE(form->fraEditor->GetReadOnly());
   EXPECT_EQ(form->fraEditor->CurrentLine(), -1);
   EXPECT_EQ(form->StatusBar->PanelText(framework::TMainStatusBar::pnlStatus), QStringLiteral("Debugging completed."));
-  // The aborted call ends with the cancel error, shown like any other error of the target block.
-  EXPECT_EQ(errorCodes, std::vector<int>{1013}) << errors.join('\n').toStdString();
+  EXPECT_EQ(form->StatusBar->PanelText(framework::TMainStatusBar::pnlConnection), QString()) << "every panel is emptied";
+  // The user asked for the abort: the target's cancel is no error.
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// What the status line says after each step is the text of the event that stopped the run.
+TEST_F(DebugRunTest, TheStatusLineNamesTheEventOfEachStop) {
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  struct TStep {
+    QAction* action;
+    const char* status;
+  };
+  const TStep steps[] = {{form->actTraceInto, "Procedure entry"},
+                         {form->actTraceInto, "Procedure entry"},
+                         {form->actTraceOut, "Procedure return"},
+                         {form->actStepOver, "Reached a new line"}};
+  for (const TStep& step : steps) {
+    step.action->trigger();
+    ASSERT_TRUE(form->Debugging);
+    EXPECT_EQ(form->StatusBar->PanelText(framework::TMainStatusBar::pnlStatus), QString::fromLatin1(step.status))
+        << step.action->text().toStdString();
+  }
+  form->actAbort->trigger();
+  WaitForRunEnd();
+}
+
+// A target block that does not compile ends the run with the server's error alone: no time-out
+// of the first synchronize is reported before it.
+TEST_F(DebugRunTest, ABlockThatDoesNotCompileShowsOnlyTheServersError) {
+  ASSERT_NO_FATAL_FAILURE(ConnectWithTarget(QStringLiteral("begin\n  no_such_thing(;\nend;")));
+  testsupport::DialogScript noDialogs;
+  form->actTraceInto->trigger();
+  WaitForRunEnd();
+  EXPECT_FALSE(form->Debugging);
+  EXPECT_TRUE(noDialogs.Seen().isEmpty()) << noDialogs.Seen().join('|').toStdString();
+  ASSERT_EQ(errorCodes, std::vector<int>{6550}) << errors.join('\n').toStdString();
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(form->StatusBar->PanelText(framework::TMainStatusBar::pnlStatus), QStringLiteral("Debugging completed."));
+}
+
+// What the block writes after its last stop is shown when the run ends, and only in that run.
+TEST_F(DebugRunTest, OutputWrittenAfterTheLastStopIsShownWhenTheRunEnds) {
+  ASSERT_NO_FATAL_FAILURE(ConnectWithTarget(
+      QStringLiteral("begin\n  dbms_output.put_line('first');\n  dbms_output.put_line('second');\nend;")));
+  form->actTraceInto->trigger();
+  ASSERT_EQ(Shown().line, 2);
+  form->actRun->trigger();
+  WaitForRunEnd();
+  ASSERT_FALSE(form->Debugging);
+  EXPECT_EQ(form->MemoDbmsOutput->toPlainText(), QStringLiteral("first\nsecond"));
+  form->actTraceInto->trigger();
+  ASSERT_TRUE(form->Debugging);
+  EXPECT_EQ(form->MemoDbmsOutput->toPlainText(), QString()) << "nothing of the run before";
+  form->actAbort->trigger();
+  WaitForRunEnd();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// A block that runs far longer than any test waits (minutes), with a line it reaches only after
+// its loop.
+const QString kLoop = QStringLiteral(
+    "declare\n"
+    "  n number := 0;\n"
+    "begin\n"
+    "  for i in 1 .. 100000000 loop\n"
+    "    n := n + 1;\n"
+    "  end loop;\n"
+    "  dbms_output.put_line('looped ' || n);\n"
+    "end;");
+
+// While the target runs between two stops the window serves its events: only Abort acts, and it
+// ends the run at once; closing the window ends the run quietly.
+TEST_F(DebugRunTest, WhileTheTargetRunsAbortAndClosingEndTheRun) {
+  struct TCase {
+    const char* what;
+    std::function<void(debugger::TfrmMain&)> act;
+  };
+  const TCase cases[] = {
+      {"Abort", [](debugger::TfrmMain& window) { window.actAbort->trigger(); }},
+      {"closing the window", [](debugger::TfrmMain& window) { window.close(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(ConnectWithTarget(kLoop));
+    form->actTraceInto->trigger();
+    ASSERT_TRUE(form->Debugging);
+    bool acted = false;
+    bool waiting = false, abortEnabled = false, stepEnabled = true, runEnabled = true;
+    QElapsedTimer sinceAct;
+    QTimer::singleShot(700, form.get(), [&] {
+      waiting = form->WaitingForTarget();
+      abortEnabled = form->actAbort->isEnabled();
+      stepEnabled = form->actStepOver->isEnabled();
+      runEnabled = form->actRun->isEnabled();
+      acted = true;
+      sinceAct.start();
+      c.act(*form);
+    });
+    form->actRun->trigger();
+    WaitForRunEnd();
+    ASSERT_TRUE(acted) << "the window served no events while the target ran";
+    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(abortEnabled);
+    EXPECT_FALSE(stepEnabled);
+    EXPECT_FALSE(runEnabled);
+    EXPECT_FALSE(form->Debugging);
+    // Long before the loop's own end.
+    EXPECT_LT(sinceAct.elapsed(), 5000);
+    EXPECT_FALSE(form->MemoDbmsOutput->toPlainText().contains(QStringLiteral("looped")))
+        << form->MemoDbmsOutput->toPlainText().toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_FALSE(form->WaitingForTarget());
+  }
+  EXPECT_FALSE(form->OraSession.connected()) << "closing the window ended both sessions";
+  EXPECT_FALSE(form->SessTarget.connected());
+}
+
+// Records the texts a label paints.
+class PaintedTexts : public QObject {
+public:
+  explicit PaintedTexts(QLabel* label) : m_label(label) { label->installEventFilter(this); }
+  ~PaintedTexts() override {
+    if (m_label) m_label->removeEventFilter(this);
+  }
+  QStringList texts;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && (texts.isEmpty() || texts.last() != m_label->text())) texts << m_label->text();
+    return false;
+  }
+
+private:
+  QPointer<QLabel> m_label;
+};
+
+// While SQL*Plus runs the status line says so; afterwards the debugger's status is cleared.
+TEST_F(DebugRunTest, TheStatusLineShowsSqlPlusWhileItRuns) {
+  ASSERT_NO_FATAL_FAILURE(UseStandInSqlPlus());
+  ASSERT_NO_FATAL_FAILURE(ShowConnected());
+  form->fraEditor->SetText(kBlock, QStringLiteral("Debug target"), QStringLiteral("SQL"));
+  auto* status = form->StatusBar->findChild<QLabel*>(QStringLiteral("StatusBarPanel3"));
+  ASSERT_NE(status, nullptr);
+  PaintedTexts painted(status);
+  form->fraEditor->alEditor->actSqlPlus->trigger();
+  ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  EXPECT_TRUE(painted.texts.contains(QStringLiteral("Running SQL*Plus ..."))) << painted.texts.join('|').toStdString();
+  for (int panel : {int(framework::TMainStatusBar::pnlConnection), int(framework::TMainStatusBar::pnlStatus)})
+    EXPECT_EQ(form->StatusBar->PanelText(panel), QString()) << panel;
+  EXPECT_EQ(form->hdProgramName->text(), QStringLiteral(" "));
 }
 
 }  // namespace

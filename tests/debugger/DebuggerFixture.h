@@ -105,6 +105,35 @@ protected:
     form->actConnect->trigger();
   }
 
+  // Shows the window as the program does; its start-up Connect is answered as a person would.
+  void ShowConnected() {
+    testsupport::DialogScript dialogs;
+    dialogs.Expect(QStringLiteral("Connect to ORACLE RDBMS"), [this](QDialog&) {
+      framework::TdlgConnect& dialog = form->dlgConnect();
+      dialog.cmbUser->setEditText(QStringLiteral("hr"));
+      dialog.edPassword->setText(QString::fromLatin1(kHrPassword));
+      dialog.cmbConnect->setEditText(QString());
+      dialog.ConnectNow();
+      return int(QDialog::Accepted);
+    });
+    form->resize(900, 700);
+    form->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.Pending(), 0);
+    ASSERT_TRUE(form->OraSession.connected());
+  }
+
+  // A client folder of the test's own: the built-in server's library and a stand-in SQL*Plus
+  // beside it. Before the first connect.
+  void UseStandInSqlPlus() {
+    client = std::make_unique<QTemporaryDir>(testsupport::TestRoot() + QStringLiteral("/client-XXXXXX"));
+    QFile::link(testsupport::ProgramPath(QStringLiteral("liblocaldboci.so")), client->filePath("liblocaldboci.so"));
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/fake_sqlplus"),
+                            client->filePath("sqlplus")));
+    dataaccess::OciClient::instance().release();
+    dataaccess::OciClient::instance().setLibraryPath(client->filePath("liblocaldboci.so"));
+  }
+
   // Where the editor says the run stands: the displayed program, the marked line's number
   // (1-based) and its text.
   struct TShown {
@@ -151,7 +180,7 @@ protected:
       "end;";
 
   NoDesktopTools noTools;
-  std::unique_ptr<QTemporaryDir> dir;
+  std::unique_ptr<QTemporaryDir> dir, client;
   std::unique_ptr<editor::TfrmEditorTemplate> tpl;
   std::unique_ptr<debugger::TfrmMain> form;
   std::vector<int> errorCodes;

@@ -18,6 +18,10 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <Qsci/qsciscintilla.h>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -340,6 +344,145 @@ TEST_F(DebugPanesTest, PackageSpecificationAndBodyKeepTheirOwnTabsAndBreakpoints
   EXPECT_TRUE(form->fraEditor->GetText().contains(QStringLiteral("dbg_demo.run(1);")));
   EXPECT_EQ(Shown().line, 2) << "the run still stands in the target block";
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// A new Connect starts with the new debug session's breakpoints: none.
+TEST_F(DebugPanesTest, ANewConnectListsNoBreakpointsOfTheOldSession) {
+  ASSERT_NO_FATAL_FAILURE(ConnectWithTarget(QStringLiteral("begin\n  dbg_demo.run(1);\n  null;\nend;")));
+  form->actTraceInto->trigger();
+  ASSERT_TRUE(form->Debugging);
+  CaretTo(2);
+  form->actToggleBreakpoint->trigger();
+  ASSERT_EQ(form->lbBreakpoints->count(), 1) << errors.join('\n').toStdString();
+  form->actAbort->trigger();
+  WaitForRunEnd();
+  testsupport::DialogScript dialogs;
+  ConnectAsHr(dialogs);
+  ASSERT_TRUE(form->OraSession.connected());
+  EXPECT_EQ(form->lbBreakpoints->count(), 0);
+  EXPECT_TRUE(form->Breakpoints.empty());
+  EXPECT_TRUE(form->fraEditor->BreakpointMarks().empty());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// In a call stack deeper than the list holds, the list shows the deepest frames: the current one
+// first, each with its own depth.
+TEST_F(DebugPanesTest, ADeepCallStackShowsTheCurrentFrame) {
+  ExecAsHr({QStringLiteral("create or replace function depth_of(n number) return number is\n"
+                           "begin\n"
+                           "  if n <= 1 then\n"
+                           "    return 1;\n"
+                           "  end if;\n"
+                           "  return 1 + depth_of(n - 1);\n"
+                           "end;")});
+  ASSERT_NO_FATAL_FAILURE(ConnectWithTarget(QStringLiteral("declare\n  d number;\nbegin\n  d := depth_of(60);\nend;")));
+  testsupport::DialogScript dialogs;
+  form->actTraceInto->trigger();
+  OpenSource(QStringLiteral("DEPTH_OF"), dialogs);
+  CaretTo(EditorLineOf(QStringLiteral("return 1;")));
+  form->actAddBreakpoint->trigger();
+  ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  form->actRun->trigger();
+  ASSERT_TRUE(form->Debugging);
+  ASSERT_EQ(form->dmDebug().Runtime.StackDepth, 61);
+  ASSERT_EQ(form->lbBacktrace->count(), 50);
+  ASSERT_EQ(form->Backtrace.size(), 50u);
+  EXPECT_EQ(form->Backtrace.front().Name, QStringLiteral("DEPTH_OF"));
+  EXPECT_EQ(form->Backtrace.front().Line, 4);
+  EXPECT_EQ(form->Backtrace.front().StackDepth, 61);
+  EXPECT_EQ(form->Backtrace.back().StackDepth, 12);
+  EXPECT_EQ(form->Backtrace.back().Line, 6);
+  EXPECT_EQ(form->lbBacktrace->currentRow(), 0);
+  EXPECT_EQ(Shown().line, 4);
+  form->actAbort->trigger();
+  WaitForRunEnd();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The current line is painted white on teal, a breakpoint's line white on red, in the editor as
+// the window shows it.
+TEST_F(DebugPanesTest, TheCurrentLineAndBreakpointLinesArePainted) {
+  ASSERT_NO_FATAL_FAILURE(ShowConnected());
+  form->fraEditor->SetText(QStringLiteral("begin\n  dbg_demo.run(1);\n  dbg_demo.run(2);\n  null;\nend;"),
+                           QStringLiteral("Debug target"), QStringLiteral("SQL"));
+  form->actTraceInto->trigger();
+  ASSERT_EQ(Shown().line, 2);
+  CaretTo(2);
+  form->actToggleBreakpoint->trigger();
+  ASSERT_EQ(form->Breakpoints.size(), 1u) << errors.join('\n').toStdString();
+  CaretTo(0);
+  QsciScintilla* memo = form->fraEditor->SyntaxMemo;
+  const QImage shot = memo->viewport()->grab().toImage();
+  const QColor teal(0x00, 0x80, 0x80), red(Qt::red), white(Qt::white);
+  struct TLine {
+    int line;           // 0-based
+    QColor background;  // invalid: an unmarked line's, neither teal nor red
+    bool whiteText;
+  };
+  const TLine lines[] = {{1, teal, true}, {2, red, true}, {3, QColor(), false}};
+  for (const TLine& l : lines) {
+    SCOPED_TRACE(l.line);
+    const long position = memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, l.line);
+    const int top = int(memo->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position));
+    const int height = int(memo->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, l.line));
+    const int textLeft = int(memo->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position));
+    const int textRight = int(memo->SendScintilla(
+        QsciScintillaBase::SCI_POINTXFROMPOSITION, 0,
+        memo->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, l.line)));
+    ASSERT_GT(textRight, textLeft);
+    const QRgb beyond = shot.pixelColor(shot.width() - 4, top + height / 2).rgb();
+    if (l.background.isValid()) {
+      EXPECT_EQ(beyond, l.background.rgb()) << "beyond the text";
+    } else {
+      EXPECT_NE(beyond, teal.rgb());
+      EXPECT_NE(beyond, red.rgb());
+    }
+    int whitePixels = 0, darkPixels = 0, textPixels = 0;
+    for (int y = top; y < top + height; ++y) {
+      for (int x = textLeft; x < textRight; ++x) {
+        const QColor pixel = shot.pixelColor(x, y);
+        if (pixel.rgb() == white.rgb()) ++whitePixels;
+        if (pixel.lightness() < 40) ++darkPixels;
+        if (pixel.rgb() != beyond) ++textPixels;
+      }
+    }
+    if (l.whiteText) {
+      EXPECT_GT(whitePixels, 0) << "the text is white on the marked lines";
+      EXPECT_EQ(darkPixels, 0) << "no dark text on the marked lines";
+    } else {
+      EXPECT_GT(textPixels, 0) << "an unmarked line shows its text";
+    }
+  }
+  form->actAbort->trigger();
+  WaitForRunEnd();
+}
+
+// The debugger's menus carry their captions with an access key each, none twice in one menu.
+TEST_F(DebugPanesTest, TheDebugMenusHaveAccessKeys) {
+  const std::pair<const char*, QStringList> menus[] = {
+      {"&Run", {"&Run", "Trace &into", "&Step over", "Trace &out", "&Abort execution"}},
+      {"&Source code", {"&Open PLSQL Source", "Show &anonymous PLSQL block (Debug target)", "&Close all "}},
+      {"&Variables", {"&Evaluate/Modify", "&Add watch", "&Remove watch"}},
+      {"&Breakpoints", {"&Add breakpoint", "&Toggle breakpoint", "&Remove breakpoint"}},
+  };
+  for (const auto& [title, captions] : menus) {
+    SCOPED_TRACE(title);
+    QMenu* menu = nullptr;
+    for (QAction* entry : form->menuBar()->actions())
+      if (entry->menu() && entry->text() == QString::fromLatin1(title)) menu = entry->menu();
+    ASSERT_NE(menu, nullptr);
+    QStringList shown;
+    QSet<int> keys;
+    for (QAction* entry : menu->actions()) {
+      if (entry->isSeparator()) continue;
+      shown << entry->text();
+      const QKeySequence key = QKeySequence::mnemonic(entry->text());
+      EXPECT_FALSE(key.isEmpty()) << entry->text().toStdString();
+      EXPECT_FALSE(keys.contains(key[0].toCombined())) << entry->text().toStdString();
+      keys.insert(key[0].toCombined());
+    }
+    EXPECT_EQ(shown, captions);
+  }
 }
 
 }  // namespace

@@ -141,11 +141,14 @@ TEST_F(EditorTest, GutterObjectsFollowTheCurrentLineAndBreakpointMarks) {
     frame->SyntaxMemoTGutterObjects1CheckLine(c.line, s1);
     frame->SyntaxMemoTGutterObjects2CheckLine(c.line, s2);
     EXPECT_EQ(std::tuple(s0, s1, s2), std::tuple(c.o0, c.o1, c.o2)) << c.line;
-    EXPECT_EQ(frame->SyntaxMemo->markersAtLine(c.line), (c.o0 ? 1 : 0) | (c.o1 ? 2 : 0) | (c.o2 ? 4 : 0)) << c.line;
+    // Each gutter object also paints its line (markers 15 to 17).
+    EXPECT_EQ(frame->SyntaxMemo->markersAtLine(c.line),
+              (c.o0 ? 1 | 1 << 15 : 0) | (c.o1 ? 2 | 1 << 16 : 0) | (c.o2 ? 4 | 1 << 17 : 0))
+        << c.line;
   }
   EXPECT_EQ(frame->BreakpointMarks().front().object.toInt(), 42);
   frame->RemoveBreakpointMark(2);
-  EXPECT_EQ(frame->SyntaxMemo->markersAtLine(2), 1) << "current line only";
+  EXPECT_EQ(frame->SyntaxMemo->markersAtLine(2), 1 | 1 << 15) << "current line only";
 }
 
 TEST_F(EditorTest, StatementMarksAreSetAndCleared) {

@@ -1,6 +1,7 @@
 // The query builder on the built-in server: joins found from foreign keys, the column grid kept
 // in step with the canvas, the statement generated from the dialog and run, a definition file
 // saved and loaded (and a broken one refused with the design kept), and the value lookup.
+#include "dataaccess/DataSetModel.h"
 #include "dataaccess/Query.h"
 #include "components/ColumnStrip.h"
 #include "components/DataGrid.h"
@@ -121,6 +122,30 @@ TEST_F(QueryBldTest, ForeignKeysBecomeJoinsInEitherOrder) {
   EXPECT_FALSE(canvas->InnerJoinItem->isEnabled());
   EXPECT_TRUE(canvas->LeftJoinItem->isEnabled());
   EXPECT_FALSE(canvas->JoinMenuAt(join->DetailPoint + QPoint(10, 4)));
+}
+
+// The list's tabs: tables only, views only (read through a UNION of the two kinds' names).
+TEST_F(QueryBldTest, TheListTabsShowTablesAndViews) {
+  Run(QStringLiteral("CREATE OR REPLACE VIEW emp_v AS SELECT ename FROM emp_t"));
+  dialog->show();
+  dialog->cmbOwner->setEditText(QStringLiteral("SYSTEM"));
+  auto listed = [&](int tab) {
+    dialog->tcObjectType->setCurrentIndex(tab);
+    QCoreApplication::processEvents();
+    QStringList names;
+    const dataaccess::Field* name = dialog->qyTables.findField(QStringLiteral("TABLE_NAME"));
+    for (int row = 0; name && row < dialog->TablesModel->rowCount(); ++row)
+      names << dialog->TablesModel->data(dialog->TablesModel->index(row, name->index()), Qt::EditRole).toString();
+    return names;
+  };
+  const QStringList views = listed(2);
+  EXPECT_TRUE(views.contains(QStringLiteral("EMP_V"))) << views.join(' ').toStdString();
+  EXPECT_FALSE(views.contains(QStringLiteral("EMP_T")));
+  const QStringList tables = listed(1);
+  EXPECT_TRUE(tables.contains(QStringLiteral("EMP_T")));
+  EXPECT_FALSE(tables.contains(QStringLiteral("EMP_V")));
+  dialog->hide();
+  Run(QStringLiteral("DROP VIEW emp_v"));
 }
 
 TEST_F(QueryBldTest, TableWindowsOfferRelatedTablesDropJoinsAndGoWithTheDeleteKey) {

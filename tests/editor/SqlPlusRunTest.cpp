@@ -181,6 +181,17 @@ TEST_F(SqlPlusRunTest, LocalDbsSqlPlusRunsTheScriptAgainstTheBuiltInServer) {
   EXPECT_EQ(query.field(0).asInteger(), 42);
 }
 
+// The "Exit;" line the script ends with ends the run: no SQL*Plus error after the last statement.
+TEST_F(SqlPlusRunTest, AScriptRunThroughEndsAtItsExitLine) {
+  InstallSqlPlus();
+  form->fraEditor->SetText(QStringLiteral("select 7 n from dual;\n"), {}, QStringLiteral("sql"));
+  action->trigger();
+  ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  const QString text = OutputText();
+  EXPECT_TRUE(text.contains(QStringLiteral("         N\n----------\n         7\n"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("SP2-"))) << text.toStdString();
+}
+
 TEST_F(SqlPlusRunTest, TheDatabaseMenuAndTheEditorsPopupOfferIt) {
   EXPECT_TRUE(form->mnuDatabase->actions().contains(action));
   EXPECT_TRUE(action->isVisible());

@@ -620,6 +620,23 @@ TEST_F(OracleAnswersTest, SequenceNumbersStayTaken) {
   EXPECT_EQ(Answer("SELECT answers_seq.CURRVAL FROM dual"), std::to_string(n + 8));
 }
 
+// Every NEXTVAL and CURRVAL of one sequence in a row reads the one number the row takes.
+TEST_F(OracleAnswersTest, NextvalTakesOneNumberARow) {
+  session_->Execute("CREATE SEQUENCE row_seq");
+  const char* twice = "SELECT row_seq.NEXTVAL || ',' || row_seq.NEXTVAL FROM dual";
+  Expect({
+      {twice, "1,1"},
+      {"SELECT row_seq.NEXTVAL, row_seq.NEXTVAL + 0 FROM dual CONNECT BY LEVEL <= 3", "2,2;3,3;4,4"},
+      {"SELECT row_seq.CURRVAL, row_seq.NEXTVAL FROM dual", "5,5"},
+      {"SELECT row_seq.NEXTVAL FROM dual CONNECT BY LEVEL <= 2", "6;7"},
+      {twice, "8,8"},
+  });
+  session_->Execute("INSERT INTO out_t SELECT row_seq.NEXTVAL * 100 + row_seq.CURRVAL FROM dual CONNECT BY LEVEL <= 2");
+  session_->Execute("UPDATE out_t SET n = row_seq.NEXTVAL - row_seq.CURRVAL + row_seq.NEXTVAL");
+  EXPECT_EQ(Answer("SELECT n FROM out_t ORDER BY n"), "11;12");
+  EXPECT_EQ(Answer("SELECT row_seq.CURRVAL FROM dual"), "12");
+}
+
 TEST_F(OracleAnswersTest, ExecuteImmediateBindsOutAndByPosition) {
   session_->Execute(
       "DECLARE n NUMBER := 5; m NUMBER; BEGIN\n"

@@ -63,6 +63,15 @@ TEST_F(PlsqlObjectTypesTest, SchemaTypesWorkInBlocksAsOnTheServer) {
        "dbms_output.put_line(l.COUNT || ' ' || l.FIRST || ' ' || l.LAST || ' ' || l.NEXT(1) || ' ' || l.PRIOR(3));\n"
        "IF NOT l.EXISTS(2) AND l.LIMIT IS NULL THEN dbms_output.put_line('gap'); END IF;",
        "2 1 3 3 1|gap"},
+      // DELETE(n) keeps the element's place: TRIM removes it first, EXTEND adds after it.
+      {"l num_list := num_list(1, 2, 3);", "l.DELETE(3); l.TRIM(1);\ndbms_output.put_line(l.COUNT || ' ' || l.LAST);",
+       "2 2"},
+      {"l num_list := num_list(1, 2, 3);", "l.DELETE(2, 3); l.TRIM(3);\ndbms_output.put_line(l.COUNT);", "0"},
+      {"l num_list := num_list(1, 2, 3);",
+       "l.DELETE(3); l.EXTEND; l(4) := 4;\n"
+       "dbms_output.put_line(l.COUNT || ' ' || l.LAST || ' ' || CASE WHEN l.EXISTS(3) THEN 'y' ELSE 'n' END);",
+       "3 4 n"},
+      {"l num_list := num_list(1, 2, 3);", "l.DELETE(3); l.TRIM(4);", "ORA-06533: Subscript beyond count"},
       {"l num_list;", "IF l IS NULL THEN dbms_output.put_line('null'); END IF;\nl.EXTEND;",
        "ORA-06531: Reference to uninitialized collection"},
       {"l num_list := num_list(1);", "dbms_output.put_line(l(2));", "ORA-06533: Subscript beyond count"},

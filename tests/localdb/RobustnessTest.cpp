@@ -285,6 +285,7 @@ TEST_F(RobustnessTest, ABreakEndsAnyRunningCall) {
            "BEGIN LOOP NULL; END LOOP; END;",
            "DECLARE n NUMBER; BEGIN LOOP SELECT 1 INTO n FROM dual; END LOOP; END;",
            "BEGIN LOOP BEGIN LOOP NULL; END LOOP; EXCEPTION WHEN OTHERS THEN NULL; END; END LOOP; END;",
+           "DECLARE t DATE := SYSDATE; BEGIN WHILE SYSDATE >= t LOOP NULL; END LOOP; END;",
            "SELECT count(*) FROM dual WHERE REGEXP_LIKE(RPAD('a', 60, 'a') || 'b', '^(a|aa)+$')",
        }) {
     const auto [status, error] = RunBroken(text);

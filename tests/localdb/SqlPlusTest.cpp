@@ -207,6 +207,23 @@ const CommandCase kCommands[] = {
      "select cast('ROAD-1234' as varchar2(8)) from dual\n            *\nERROR at line 1:\n"
      "ORA-25137: Data value out of range\n\n\n",
      0},
+    // The line Scrivo and the Debugger end their scripts with.
+    {"ExitWithTheTerminatorInAnyCase", "prompt one\nExit;\nprompt not reached\n", "", "one\n", 0},
+    {"QuitWithCodeAndTerminator", "QUIT 5;\nprompt not reached\n", "", "", 5},
+    // A hyphen at the end of a statement's first line joins the next line to it.
+    {"HyphenContinuesTheFirstLine",
+     "select 1 -\n+ 2 n from dual;\nSELECT 200 -\n100 FROM DUAL;\nselect 5\n-\n3 n from dual;\n", "",
+     "\n         N\n----------\n         3\n\n"
+     "SELECT 200 100 FROM DUAL\n           *\nERROR at line 1:\nORA-00923: FROM keyword not found where expected\n\n\n"
+     "\n         N\n----------\n         2\n\n",
+     0},
+    {"ScanIsTheOldNameOfDefine", "define b = x\nset scan off\nprompt a&b\nshow scan\nset scan on\nprompt a&b\nshow define\n",
+     "", "a&b\nscan OFF\nax\ndefine \"&\" (hex 26)\n", 0},
+    // No rows: a defined variable keeps its value, an undefined one is defined empty (no prompt later).
+    {"NewValueAfterNoRows",
+     "column a new_value kept\ncolumn b new_value fresh\ndefine kept = old\nset feedback off\n"
+     "select 'x' a, 'y' b from dual where 1 = 0;\nprompt [&kept] [&fresh]\ndefine fresh\n",
+     "", "[old] []\nDEFINE FRESH           = \"\" (CHAR)\n", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(SqlPlus, SqlPlusCommands, ::testing::ValuesIn(kCommands),
