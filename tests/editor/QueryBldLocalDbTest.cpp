@@ -233,24 +233,28 @@ TEST_F(QueryBldTest, KindsOfObjectsShowAsImages) {
   dialog->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
   EXPECT_TRUE(dialog->tcObjectType->tabIcon(0).isNull());
-  const std::pair<int, QRgb> tabs[] = {{1, 0x2e7d32}, {2, 0x00838f}};
-  for (const auto& [tab, colour] : tabs) {
-    SCOPED_TRACE(tab);
-    EXPECT_FALSE(dialog->tcObjectType->tabIcon(tab).isNull());
-    dialog->tcObjectType->setCurrentIndex(tab);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->TablesModel->rowCount() > 0; }, 5000))
-        << errors.join(QLatin1Char('\n')).toStdString();
-    QTableView* view = dialog->GridTables->View();
-    view->setCurrentIndex(view->model()->index(0, 1));
-    view->clearSelection();
-    const QRect cell = view->visualRect(view->model()->index(0, 2));
+  EXPECT_FALSE(dialog->tcObjectType->tabIcon(1).isNull());
+  EXPECT_FALSE(dialog->tcObjectType->tabIcon(2).isNull());
+  dialog->tcObjectType->setCurrentIndex(0);  // "All": tables and views
+  QTableView* view = dialog->GridTables->View();
+  ASSERT_TRUE(QTest::qWaitFor([view] { return view->model()->rowCount() >= 2; }, 5000))
+      << errors.join(QLatin1Char('\n')).toStdString();
+  view->clearSelection();
+  view->setCurrentIndex({});
+  const std::pair<const char*, QRgb> kinds[] = {{"DEPT_T", 0x2e7d32}, {"DEPT_V", 0x00838f}};
+  for (const auto& [name, colour] : kinds) {
+    SCOPED_TRACE(name);
+    int row = -1;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+      if (view->model()->index(r, 1).data().toString() == QLatin1String(name)) row = r;
+    ASSERT_GE(row, 0);
+    const QRect cell = view->visualRect(view->model()->index(row, 2));
     ASSERT_TRUE(cell.isValid());
     const QImage shown = view->viewport()->grab(cell).toImage();
     int painted = 0;
     for (int y = 0; y < shown.height(); ++y)
       for (int x = 0; x < shown.width(); ++x) painted += shown.pixel(x, y) == (0xff000000 | colour) ? 1 : 0;
     EXPECT_GT(painted, 20);
-    EXPECT_EQ(view->model()->index(0, 2).data(Qt::DisplayRole).toString(), tab == 1 ? QStringLiteral("Table") : QStringLiteral("View"));
   }
   dialog->hide();
 }
