@@ -156,6 +156,27 @@ function(bm_test name)
   endif()
 endfunction()
 
+# bm_fuzz_target(name SOURCES ... DEPS ...): a libFuzzer target (built with BM_FUZZ into fuzz/, run by
+# scripts/fuzz.sh) and, where tests/fuzz/<name>/ keeps the inputs it once failed on, the test
+# test_replay_<name> that runs them through the same entry point on every test run.
+function(bm_fuzz_target name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(EXISTS ${PROJECT_SOURCE_DIR}/tests/fuzz/${name})
+    bm_test(test_replay_${name}
+      SOURCES ${A_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/FuzzReplayTest.cpp
+      DEPS ${A_DEPS})
+    target_compile_definitions(test_replay_${name} PRIVATE FUZZ_TARGET="${name}")
+  endif()
+  if(BM_FUZZ)
+    add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE ${A_DEPS})
+    bm_include_folders(${name} PRIVATE tests)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+  endif()
+endfunction()
+
 # bm_bench(name SOURCES ... DEPS ...): a benchmark program, built with the rest, run only by bench/run.
 # It prints each figure as one line "NAME: VALUE UNIT" (a comparison as "NAME: RATIO x").
 function(bm_bench name)

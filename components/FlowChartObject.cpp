@@ -1,6 +1,7 @@
 #include "components/FlowChart.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace components {
@@ -154,9 +155,13 @@ void TFcObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(rect.adjusted(-1, -1, 1, 1));
     painter->setBrush(QColor(0, 0, 128));
-    const double s = 6.0 * 100.0 / std::max(chart->Zoom(), 1);
-    for (const QPointF& corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()})
-      painter->drawRect(QRectF(corner.x() - s / 2, corner.y() - s / 2, s, s));
+    // Handles of 6 pixels at any zoom, inside the corners: at a small zoom they span many chart
+    // units, and outside the object they would leave bits behind where the view repaints only
+    // the object's bounds.
+    const double s = std::min({6.0 * 100.0 / std::max(chart->Zoom(), 1), rect.width() / 2, rect.height() / 2});
+    for (const QPointF& corner : {rect.topLeft(), QPointF(rect.right() - s, rect.top()),
+                                  QPointF(rect.left(), rect.bottom() - s), QPointF(rect.right() - s, rect.bottom() - s)})
+      painter->drawRect(QRectF(corner, QSizeF(s, s)));
   }
 }
 

@@ -195,7 +195,7 @@ private:
 
 // For each count K of unchanged lines, whether changed lines of `other` stand just before its
 // K-th unchanged line (or at its end, for K = the number of unchanged lines).
-std::vector<char> ChangeGaps(const std::vector<char>& other) {
+std::vector<char> ChangeGaps(std::span<const char> other) {
   std::vector<char> gaps;
   bool pending = false;
   for (char changed : other) {
@@ -210,13 +210,11 @@ std::vector<char> ChangeGaps(const std::vector<char>& other) {
   return gaps;
 }
 
-// Slides every run of changed lines of `side` to one canonical place among the places where it
-// could stand equally well: merged with neighbouring runs where it can be, and opposite a run of
-// changes in the other text where one is, else as far down as it goes.
-void ShiftBoundaries(TSide& side, const std::vector<char>& other) {
+// Slides every run of changed lines of `e` (marked in `c`) to one canonical place among the places
+// where it could stand equally well: merged with neighbouring runs where it can be, and opposite a
+// run of changes in the other text (`other`) where one is, else as far down as it goes.
+void ShiftBoundaries(std::span<const int> e, std::span<char> c, std::span<const char> other) {
   const std::vector<char> gaps = ChangeGaps(other);
-  const std::vector<int>& e = side.ids;
-  std::vector<char>& c = side.changed;
   const int n = static_cast<int>(e.size());
   int i = 0;
   int k = 0;  // unchanged lines before i
@@ -288,6 +286,15 @@ void SetAsideUnmatched(TSide& side, const std::vector<int>& countsInOther, std::
 
 std::optional<std::vector<TChangeRec>> ComputeLineChanges(std::span<const uint32_t> a, std::span<const uint32_t> b,
                                                           const TDiffProgress& progress) {
+  // The lines both texts begin and end with alike are left out: they match, and no change slides
+  // into them.
+  const size_t shortest = std::min(a.size(), b.size());
+  size_t prefix = 0, suffix = 0;
+  while (prefix < shortest && a[prefix] == b[prefix]) ++prefix;
+  while (suffix < shortest - prefix && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix]) ++suffix;
+  a = a.subspan(prefix, a.size() - prefix - suffix);
+  b = b.subspan(prefix, b.size() - prefix - suffix);
+
   TLineClasses classes(a.size() + b.size());
   TSide sa, sb;
   sa.ids.reserve(a.size());
@@ -311,10 +318,12 @@ std::optional<std::vector<TChangeRec>> ComputeLineChanges(std::span<const uint32
   for (size_t j = 0; j < keptB.size(); ++j)
     if (search.ChangedB()[j]) sb.changed[indexB[j]] = 1;
 
-  ShiftBoundaries(sa, sb.changed);
-  ShiftBoundaries(sb, sa.changed);
+  ShiftBoundaries(sa.ids, sa.changed, sb.changed);
+  ShiftBoundaries(sb.ids, sb.changed, sa.changed);
   if (progress && !progress(100)) return std::nullopt;
-  return ChangeRecords(sa.changed, sb.changed);
+  std::vector<TChangeRec> records = ChangeRecords(sa.changed, sb.changed);
+  for (TChangeRec& record : records) record.x += static_cast<int>(prefix), record.y += static_cast<int>(prefix);
+  return records;
 }
 
 }  // namespace components

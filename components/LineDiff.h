@@ -1,9 +1,10 @@
 #pragma once
 // The line difference of two texts given as arrays of 32-bit line hashes: Myers' O(ND)
 // algorithm in its linear-space form (the middle snake, split and solved on each side), after
-// lines that occur nowhere in the other text are set aside. The result is a minimal edit script
+// the lines both texts begin and end with alike are matched and left out, and lines that occur
+// nowhere in the other text are set aside. The result is a minimal edit script
 // unless a search grows too expensive, where the best path found so far is taken instead.
-// Changed stretches are slid to one canonical place and reported as change records, a stretch
+// Changed stretches are slid, never into those common ends, to one canonical place and reported as change records, a stretch
 // that deletes p lines and adds q lines as min(p, q) modified lines followed by the rest as
 // added or deleted lines.
 #include <cstdint>

@@ -22,19 +22,6 @@ namespace {
 
 constexpr int kMinSqlPlusSelection = 5;
 
-// Removes the script in every case, also when the run fails.
-class TScriptFile {
-public:
-  explicit TScriptFile(QString path) : m_path(std::move(path)) {}
-  ~TScriptFile() { QFile::remove(m_path); }
-  TScriptFile(const TScriptFile&) = delete;
-  TScriptFile& operator=(const TScriptFile&) = delete;
-  const QString& Path() const { return m_path; }
-
-private:
-  QString m_path;
-};
-
 // The hourglass and "Running SQL*Plus ..." while SQL*Plus runs; both go in every case.
 class TSqlPlusBusy {
 public:
@@ -127,7 +114,7 @@ void SqlPlusExecute(TfraEditor& frame, dataaccess::Session& session) {
                              true) &&
       !frame.FileName().isEmpty() && frame.FileName() != TfraEditor::NoName())
     frame.SaveIfModified();
-  const TScriptFile script(framework::CreatePrivateTempFile(SqlPlusScriptName(QDateTime::currentDateTime())));
+  const framework::TPrivateTempFile script(SqlPlusScriptName(QDateTime::currentDateTime()));
   const QString connectLine = SqlPlusConnectLine(session.username(), session.server(), session.connectMode());
   WriteScript(script.Path(), SqlPlusScriptLines(connectLine, TextToRun(frame)));
   const QString program = FindSqlPlus(dataaccess::OciClient::instance().libraryFolder());

@@ -3,7 +3,6 @@
 #include "erdiagram/CreateTable.h"
 #include "erdiagram/DdlWidgets.h"
 #include "erdiagram/SqlGen.h"
-#include "framework/Application.h"
 #include "framework/UtilsOracle.h"
 #include "framework/UtilsOracleCursor.h"
 #include "platform/ModalSeam.h"
@@ -208,11 +207,13 @@ void TdlgAddColumn::btnOkClick() {
   const TDdlContext context = MainDdlContext();
   framework::ExecSql(BuildAddColumnSql(context, column));
   m_columnName = column.Column;
-  // The column exists now: a comment that fails is shown, and the dialog still closes, so that
-  // "Yes" never adds the column twice.
-  framework::RunGuarded([&] {
-    framework::ExecSql(BuildColumnCommentSql(context, m_owner, column.Table, column.Column, MemoComments->toPlainText()));
-  });
+  // A comment is stored only when there is one: on another schema's table COMMENT needs more
+  // rights than ALTER.
+  const QString comment = MemoComments->toPlainText();
+  QStringList comments;
+  if (!comment.isEmpty()) comments.append(BuildColumnCommentSql(context, m_owner, column.Table, column.Column, comment));
+  RunFollowingComments(comments, QStringLiteral("The column ") + column.Column + QStringLiteral(" was added to ") +
+                                     m_owner + QLatin1Char('.') + column.Table);
   TdlgAnyModal::btnOkClick();
 }
 

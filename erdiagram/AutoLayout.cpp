@@ -291,6 +291,10 @@ void TErDiagram::MarkIdentifyingRelations() {
       if (r->Line) r->Line->Dashed = !r->Identifying;
     }
   }
+  MarkIndependentTables();
+}
+
+void TErDiagram::MarkIndependentTables() {
   for (const auto& t : m_tables) t->Independent = true;
   for (const auto& t : m_tables) {
     for (const TErRelation* r : t->ParentRelations) {

@@ -56,8 +56,9 @@ TdlgCreateFk::TdlgCreateFk(QWidget* parent) : TdlgAnyModal(parent) {
   sides->addWidget(ClientArea()->findChild<QGroupBox*>(QStringLiteral("gbDetail")), 3);
   CreateOptionsGroup(ClientArea());
   layout->addWidget(ClientArea()->findChild<QGroupBox*>(QStringLiteral("gbOptions")));
-  resize(820, 520);
   FormCreate();
+  // At least the size the controls need, so that no caption is cut off.
+  resize(sizeHint().expandedTo(QSize(820, 520)));
 }
 
 void TdlgCreateFk::CreateReferencedGroup(QWidget* parent) {

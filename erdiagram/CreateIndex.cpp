@@ -52,7 +52,8 @@ TdlgCreateIndex::TdlgCreateIndex(QWidget* parent) : TdlgAnyModal(parent) {
 
   auto* options = new QHBoxLayout;
   layout->addLayout(options);
-  auto* constraint = new QGroupBox(QStringLiteral("Constraint options"), ClientArea());
+  auto* constraint = grpConstraintOptions = new QGroupBox(QStringLiteral("Constraint options"), ClientArea());
+  constraint->setObjectName(QStringLiteral("grpConstraintOptions"));
   auto* c = new QGridLayout(constraint);
   cbDisable = MakeCheckBox(constraint, "cbDisable", QStringLiteral("Disable constraint"));
   lblExceptionsTable = new QLabel(QStringLiteral("Exceptions table"), constraint);
@@ -81,7 +82,6 @@ TdlgCreateIndex::TdlgCreateIndex(QWidget* parent) : TdlgAnyModal(parent) {
   i->addWidget(lblTablespace, 2, 0);
   i->addWidget(cmbTablespace, 2, 1);
   options->addWidget(index);
-  resize(640, 460);
 
   connect(cmbCreate, &QComboBox::currentIndexChanged, this, [this] { cmbCreateChange(); });
   connect(edName, &QLineEdit::textChanged, this, [this] {
@@ -93,6 +93,8 @@ TdlgCreateIndex::TdlgCreateIndex(QWidget* parent) : TdlgAnyModal(parent) {
   connect(append, &QPushButton::clicked, this, [this] { AppendColumn(); });
   connect(lbColumns, &QListWidget::itemDoubleClicked, this, [this] { AppendColumn(); });
   FormCreate();
+  // At least the size the controls need, so that no caption is cut off.
+  resize(sizeHint().expandedTo(QSize(640, 460)));
 }
 
 void TdlgCreateIndex::ProposeName(const QString& name) {
@@ -116,6 +118,7 @@ void TdlgCreateIndex::cmbCreateChange() {
   const int entry = cmbCreate->currentIndex();
   const bool constraint = entry == ceePrimaryKey || entry == ceeUnique;
   const framework::TServerVersion& version = framework::MainForm().ServerVersion();
+  grpConstraintOptions->setVisible(constraint);
   cbSort->setVisible(!constraint);
   if (!constraint) cbSort->setChecked(true);
   cbDisable->setVisible(constraint);

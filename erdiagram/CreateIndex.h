@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -24,6 +25,8 @@ public:
   QLineEdit* edName = nullptr;
   QPlainTextEdit* MemoColumns = nullptr;
   QListWidget* lbColumns = nullptr;
+  // Shown for keys only: an index has none of its options.
+  QGroupBox* grpConstraintOptions = nullptr;
   QCheckBox* cbDisable = nullptr;
   QLabel* lblExceptionsTable = nullptr;
   QLineEdit* edExceptionsTable = nullptr;

@@ -56,9 +56,21 @@ TDataTypeList FillDataTypeList() {
   return list;
 }
 
-TDdlContext MainDdlContext() {
-  const framework::TfrmAnyMain& form = framework::MainForm();
-  return {form.OraSession.username(), form.ServerVersion()};
+TDdlContext MainDdlContext() { return {framework::MainForm().ServerVersion()}; }
+
+void RunFollowingComments(const QStringList& statements, const QString& done) {
+  for (const QString& statement : statements) {
+    try {
+      framework::ExecSql(statement);
+    } catch (const platform::EAbort&) {
+      throw;
+    } catch (const platform::Exception& refused) {
+      framework::MainForm().MessageDialog(done + QStringLiteral(", but a comment could not be stored:\n\n") +
+                                              statement + QStringLiteral("\n") + refused.message(),
+                                          framework::TMsgDlgType::mtWarning, framework::mbOK);
+      return;
+    }
+  }
 }
 
 TdlgCreateTable::TdlgCreateTable(QWidget* parent) : TdlgAnyModal(parent) {
@@ -232,11 +244,8 @@ void TdlgCreateTable::btnOkClick() {
   if (!sql.HasPrimaryKey) framework::ConfirmOrAbort(QStringLiteral("Do you really want to create the table without a primary key?"));
   framework::ExecuteStatementLines(sql.Lines);
   m_tableName = definition.TableName.trimmed();
-  // The table exists now: a comment that fails is shown, and the dialog still closes with the new
-  // table, so that OK never creates it twice.
-  framework::RunGuarded([&sql] {
-    for (const QString& comment : sql.Comments) framework::ExecSql(comment);
-  });
+  RunFollowingComments(sql.Comments, QStringLiteral("The table ") + definition.Schema + QLatin1Char('.') + m_tableName +
+                                         QStringLiteral(" was created"));
   TdlgAnyModal::btnOkClick();
 }
 

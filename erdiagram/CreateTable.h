@@ -27,8 +27,14 @@ TDataTypeList FillDataTypeList();
 // The built-in types of a server version; `userTypes` follow the 8i types.
 QStringList DataTypeNames(const framework::TServerVersion& version, const QStringList& userTypes);
 
-// The context of the DDL texts on the main session: its user and server version.
+// The context of the DDL texts on the main session: its server version.
 TDdlContext MainDdlContext();
+
+// Runs the COMMENT statements that follow a change the server has already made (`done` says
+// which, as a sentence without its full stop). A comment the server refuses leaves that change in
+// place: a warning says what was done and which comment failed, and the caller goes on as after
+// success, so that OK never tries the change twice.
+void RunFollowingComments(const QStringList& statements, const QString& done);
 
 class TdlgCreateTable : public framework::TdlgAnyModal {
   Q_OBJECT

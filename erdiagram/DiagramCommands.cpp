@@ -6,6 +6,7 @@
 #include "erdiagram/SchemaScan.h"
 #include "framework/Application.h"
 #include "framework/GenUtils.h"
+#include "framework/PrivateTemp.h"
 #include "framework/RegUtils.h"
 #include "framework/UtilsOracleCursor.h"
 #include "platform/Exceptions.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QSpinBox>
@@ -67,11 +67,13 @@ void TfrmMain::mnuUpdatefromSchemaClick() {
   } else {
     ShowSubset();
   }
-  const QString path = QDir(framework::GetTempDir()).filePath(QStringLiteral("RelmapTemp.DGR"));
-  m_diagram->SaveToFile(SubsetTabs(), path);
+  // The layout waits in a file of the user's private temporary folder, made afresh and removed
+  // when the update ends, also when it fails or the schema dialog is cancelled.
+  const framework::TPrivateTempFile file(QStringLiteral("RelmapTemp.DGR"));
+  m_diagram->SaveToFile(SubsetTabs(), file.Path());
   mnuScanSchemaClick();
   TSubsetTabs tabs = SubsetTabs();
-  m_diagram->MergeFromFile(tabs, path);
+  m_diagram->MergeFromFile(tabs, file.Path());
   SetSubsetTabs(tabs);
   for (int i = 0; i < m_diagram->Count(); ++i) m_scan->ScanPrimaryKeys(*m_diagram->Tables(i));
   m_shownSubset.clear();

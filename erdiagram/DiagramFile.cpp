@@ -259,6 +259,8 @@ void TErDiagram::LoadFromStream(TSubsetTabs& tabs, TSaveStream& stream, const st
   TSubsetTabs readTabs;
   QHash<const TErTable*, int> definitions;
   read.ReadFile(readTabs, stream, definitions);
+  // The file keeps whether each key is identifying, not the shapes' corners that follow from it.
+  read.MarkIndependentTables();
   read.InitialPlacement();
   if (beforeChange) beforeChange();
   TakeTablesFrom(read);

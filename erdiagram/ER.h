@@ -323,6 +323,8 @@ private:
   void WrapTallLayers();
   void ColourHubs();
   void MarkIdentifyingRelations();
+  // A table is independent (drawn as a plain rectangle) unless a foreign key of it is identifying.
+  void MarkIndependentTables();
   void PlaceUnconnected();
   void ReadFile(TSubsetTabs& tabs, TSaveStream& stream, QHash<const TErTable*, int>& definitionsRead);
   std::vector<std::unique_ptr<TErTable>> m_tables;

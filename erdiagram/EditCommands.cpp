@@ -23,6 +23,12 @@ namespace erdiagram {
 
 namespace {
 
+// The colour dialog's sixteen custom colours (Windows colour values, blue in the high byte): white,
+// light grey, the hub colours of the layout and a few stronger ones.
+constexpr TWinColor kCustomColors[16] = {0xFFFFFF, 0xCCCCCC, 0xFFFF99, 0x88FFFF, 0xFFCCFF, 0x99FF99,
+                                         0xFFCCCC, 0xAAAAFF, 0x00A0FF, 0x00FFA0, 0x09DDDD, 0xD0D0AA,
+                                         0x44EEDD, 0xDDFF99, 0x77AAFF, 0xC0E0EE};
+
 QAction* PopupAction(QMenu* menu, const char* name, const QString& caption) {
   QAction* action = menu->addAction(caption);
   action->setObjectName(QString::fromLatin1(name));
@@ -52,6 +58,8 @@ void TfrmMain::CreatePopupMenu() {
   mnuShapeColor = PopupAction(pmTree, "mnuShapeColor", QStringLiteral("Shape Color ..."));
   guarded(mnuShapeColor, &TfrmMain::mnuShapeColorClick);
   connect(pmTree, &QMenu::aboutToShow, this, [this] { pmTreePopup(); });
+  // Set once: the colours the person changes in the dialog stay for the rest of the session.
+  for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, ToQColor(kCustomColors[i]));
   dxFlowChart->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(dxFlowChart, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { ShowPopupMenu(at); });
 }

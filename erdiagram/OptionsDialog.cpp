@@ -143,7 +143,12 @@ void TdlgOptions::Execute(TErDiagram& diagram) {
   cbColoredRelations->setChecked(diagram.ColoredRelations);
   cbColoredShapes->setChecked(diagram.ColoredShapes);
   cbGrayedShapes->setChecked(diagram.GrayedShapes);
-  if (platform::ModalSeam::Exec(*this) != QDialog::Accepted) platform::Abort();
+  if (platform::ModalSeam::Exec(*this) != QDialog::Accepted) {
+    // Cancelled edits of the settings-backed controls must not reach a later layout, which reads
+    // the zoom options from the controls.
+    LoadSettings();
+    platform::Abort();
+  }
   diagram.HorizontalSpace = edHorizontalSpace->value();
   diagram.VerticalSpace = edVerticalSpace->value();
   diagram.ShapeWidth = edShapeWidth->value();

@@ -31,9 +31,9 @@ void TSaveStream::WriteBoolean(bool b) {
 }
 
 void TSaveStream::WriteString(const QString& s) {
-  const QByteArray text = platform::EncodeWindows1252(s);
+  const QByteArray text = s.toUtf8();
   if (text.size() > MaxStringBytes)
-    throw platform::EErrorMessage(QStringLiteral("The text \"%1...\" is longer than %2 characters and cannot be saved.")
+    throw platform::EErrorMessage(QStringLiteral("The text \"%1...\" is longer than %2 bytes and cannot be saved.")
                                       .arg(s.left(40))
                                       .arg(MaxStringBytes));
   m_bytes += kString;
@@ -82,7 +82,7 @@ QString TSaveStream::ReadString() {
   if (n > MaxStringBytes) throw EStreamReadError(QStringLiteral("String size exceeds 255 characters."));
   const QByteArray text = m_bytes.mid(m_position, n);
   m_position += qsizetype(n) + 1;
-  return platform::DecodeWindows1252(text);
+  return platform::DecodeUtf8OrWindows1252(text);
 }
 
 int TSaveStream::ReadCount(int minRecordBytes) {

@@ -1,6 +1,7 @@
 #pragma once
 // The tagged record stream of diagram files: integers, booleans and strings, each behind a one-byte
-// tag, little-endian, strings in Windows-1252 with a terminating zero byte.
+// tag, little-endian, strings with a terminating zero byte. Strings are written in UTF-8; a string
+// that is not valid UTF-8 comes from an older file and is read as Windows-1252.
 #include "platform/Exceptions.h"
 
 #include <QByteArray>
@@ -19,12 +20,12 @@ public:
   TSaveStream() = default;
   explicit TSaveStream(QByteArray bytes) : m_bytes(std::move(bytes)) {}
 
-  // The longest text a string record holds, in bytes.
+  // The longest text a string record holds, in bytes (of UTF-8).
   static constexpr int MaxStringBytes = 255;
 
   void WriteInteger(qint32 n);
   void WriteBoolean(bool b);
-  // Refuses a text longer than 255 bytes in the code page.
+  // Refuses a text longer than 255 bytes of UTF-8.
   void WriteString(const QString& s);
 
   qint32 ReadInteger();

@@ -26,7 +26,9 @@ void RequireDigits(const QString& text, const QString& what) {
 
 }  // namespace
 
-QString TDdlContext::OwnerPrefix(const QString& owner) const { return framework::OwnerPrefixFor(owner, SessionUser); }
+QString TDdlContext::OwnerPrefix(const QString& owner) const {
+  return owner.isEmpty() ? QString() : framework::QuoteIdentifier(owner) + QLatin1Char('.');
+}
 
 QString TDdlContext::Qualified(const QString& owner, const QString& name) const {
   return OwnerPrefix(owner) + framework::QuoteIdentifier(name);

@@ -1,8 +1,10 @@
 #pragma once
 // The DDL texts of the diagram's editing dialogs: create table, add column, foreign keys, keys and
 // indexes, and dropping a constraint. Pure functions of their input: every name goes through
-// QuoteIdentifier (plain upper-case names stay bare) and every owner through the owner prefix of
-// the session user; the SQL fragments the user types (defaults, check conditions, expressions,
+// QuoteIdentifier (plain upper-case names stay bare) and every table, view and index name is
+// qualified with its owner, also the session user's own: the session's current schema may be
+// another one (the schema dialog sets it), and an unqualified name would reach a table of that
+// schema. The SQL fragments the user types (defaults, check conditions, expressions,
 // partition values, index columns) are taken as they stand. Validation failures raise
 // EErrorMessage with the text the user sees.
 #include "framework/ServerVersion.h"
@@ -15,10 +17,8 @@ namespace erdiagram {
 
 // What a statement depends on besides its own parts.
 struct TDdlContext {
-  // Owners equal to it are left out of qualified names.
-  QString SessionUser;
   framework::TServerVersion Version{11, 1, 0};
-  // Empty for no owner or the session user, else the quoted owner and ".".
+  // Empty for no owner, else the quoted owner and ".".
   QString OwnerPrefix(const QString& owner) const;
   // OwnerPrefix(owner) followed by the quoted name.
   QString Qualified(const QString& owner, const QString& name) const;

@@ -7,7 +7,6 @@
 #include "framework/UtilsOracleCursor.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
-#include "platform/Windows1252.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -116,8 +115,10 @@ void TfrmMain::mnuNewSubsetClick() {
   if (auto* edit = box.findChild<QLineEdit*>()) edit->setMaxLength(TSaveStream::MaxStringBytes);
   if (platform::ModalSeam::Exec(box) != QDialog::Accepted) platform::Abort();
   const QString name = box.textValue();
-  if (platform::EncodeWindows1252(name).size() > TSaveStream::MaxStringBytes)
-    throw platform::EErrorMessage(QStringLiteral("A subset name is at most %1 characters long.").arg(TSaveStream::MaxStringBytes));
+  if (name.toUtf8().size() > TSaveStream::MaxStringBytes)
+    throw platform::EErrorMessage(
+        QStringLiteral("A subset name is at most %1 bytes long (a letter outside ASCII takes two or more).")
+            .arg(TSaveStream::MaxStringBytes));
   for (const TSubsetTab& tab : SubsetTabs()) {
     if (tab.Caption.compare(name, Qt::CaseInsensitive) == 0) throw platform::EErrorMessage(QStringLiteral("Duplicate identifier"));
   }

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStringDecoder>
 
 #include <array>
 
@@ -87,9 +86,7 @@ QString XmlUnescape(const QString& text) {
     bytes += static_cast<char>(value % 256);
     i = end;
   }
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-  QString decoded = utf8(bytes);
-  return utf8.hasError() ? platform::DecodeWindows1252(bytes) : decoded;
+  return platform::DecodeUtf8OrWindows1252(bytes);
 }
 
 QDateTime ParseDateTimeText(const QString& text) {

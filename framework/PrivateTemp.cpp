@@ -77,4 +77,6 @@ QString CreatePrivateTempFile(const QString& fileName) {
   throw platform::EErrorMessage(QStringLiteral("Too many temporary files named \"%1\".").arg(fileName));
 }
 
+TPrivateTempFile::~TPrivateTempFile() { QFile::remove(m_path); }
+
 }  // namespace framework

@@ -20,4 +20,18 @@ QString CreatePrivateTempFile(const QString& fileName);
 // the extension.
 QString NumberedFileName(const QString& fileName, int attempt);
 
+// A file made by CreatePrivateTempFile for the object's lifetime: removed when the object goes,
+// whatever ended the work that used it.
+class TPrivateTempFile {
+public:
+  explicit TPrivateTempFile(const QString& fileName) : m_path(CreatePrivateTempFile(fileName)) {}
+  ~TPrivateTempFile();
+  TPrivateTempFile(const TPrivateTempFile&) = delete;
+  TPrivateTempFile& operator=(const TPrivateTempFile&) = delete;
+  const QString& Path() const { return m_path; }
+
+private:
+  QString m_path;
+};
+
 }  // namespace framework

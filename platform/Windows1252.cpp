@@ -1,5 +1,7 @@
 #include "platform/Windows1252.h"
 
+#include <QStringDecoder>
+
 #include <array>
 
 namespace platform {
@@ -39,6 +41,12 @@ QByteArray EncodeWindows1252(const QString& text) {
     bytes += out;
   }
   return bytes;
+}
+
+QString DecodeUtf8OrWindows1252(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+  QString decoded = utf8(bytes);
+  return utf8.hasError() ? DecodeWindows1252(bytes) : decoded;
 }
 
 }  // namespace platform

@@ -9,5 +9,8 @@ namespace platform {
 QString DecodeWindows1252(const QByteArray& bytes);
 // A character the code page lacks becomes "?".
 QByteArray EncodeWindows1252(const QString& text);
+// Text written as UTF-8, or by the older programs in Windows-1252: bytes that are not valid UTF-8
+// are read as Windows-1252.
+QString DecodeUtf8OrWindows1252(const QByteArray& bytes);
 
 }  // namespace platform

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-60}
-TARGETS=(fuzz_parser fuzz_translator fuzz_plsql fuzz_oci fuzz_dgr)
+TARGETS=(fuzz_parser fuzz_formatter fuzz_translator fuzz_plsql fuzz_oci fuzz_dgr)
 # Inputs as long as a real script: deep expressions and long lists only show beyond a few KB.
 MAX_LEN=${FUZZ_MAX_LEN:-200000}
 

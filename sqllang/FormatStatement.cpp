@@ -110,6 +110,11 @@ class StatementLayout {
     const std::size_t n = NextSignificant(i);
     return n < r_.size() ? &r_[n] : nullptr;
   }
+  // The outer-join mark written with blanks, "( + )", starting at token i.
+  bool OuterJoinMarkAt(std::size_t i) const {
+    const std::size_t plus = NextSignificant(i);
+    return r_[i].Is(Op::LParen) && plus < r_.size() && r_[plus].Is(Op::Plus) && Peek(plus) && Peek(plus)->Is(Op::RParen);
+  }
   bool PeekWord(std::size_t i, std::string_view w) const {
     const FTok* t = Peek(i);
     return t && t->IsWord(w);
@@ -492,7 +497,8 @@ class StatementLayout {
         break;
       }
     }
-    const bool call = next && next->Is(Op::LParen);
+    // "( + )" after a column is its outer-join mark, not a call's parentheses.
+    const bool call = next && next->Is(Op::LParen) && !OuterJoinMarkAt(static_cast<std::size_t>(next - r_.data()));
     WordKind kind = ClassifyWord(t.upper);
     if ((call && IsKeywordFunction(t.upper)) || (prev_ && prev_->Is(Op::Dot))) kind = WordKind::Name;
     // A SQL*Plus substitution variable keeps its spelling.

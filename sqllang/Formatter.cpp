@@ -13,8 +13,11 @@
 namespace sqllang {
 namespace {
 
+// Blanks and line breaks only: any other control character is text the formatter must keep.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
 std::string_view TrimRight(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -31,7 +34,7 @@ std::string TrimQuotes(std::string_view text, std::string_view quote) {
     std::string_view line = text.substr(start, end - start);
     const auto trim = [&line] {
       while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-      while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ') line.remove_suffix(1);
+      line = TrimRight(line);
     };
     trim();
     if (!quote.empty() && line.starts_with(quote)) line.remove_prefix(quote.size());

@@ -36,6 +36,8 @@ class Checker {
   void Package(const sqllang::plsql::PackageUnit& spec);
   void PackageBody(const sqllang::plsql::Unit& unit);
   void TypeBody(const sqllang::plsql::Unit& unit);
+  // PLS-00318 for a type that holds itself other than through a REF (TypeCycles.cpp).
+  void TypeSpec(const sqllang::plsql::Unit& unit);
   std::optional<SchemaObject> Specification(const sqllang::plsql::Unit& unit, const char* type);
   void Trigger(const sqllang::plsql::TriggerUnit& trigger);
   void Declare(const sqllang::plsql::DeclList& decls);

@@ -72,6 +72,7 @@ void Checker::Unit(const sqllang::plsql::Unit& unit) {
     case PlsqlKind::Package: Package(As<PackageUnit>(unit)); break;
     case PlsqlKind::PackageBody: PackageBody(unit); break;
     case PlsqlKind::Trigger: Trigger(As<TriggerUnit>(unit)); break;
+    case PlsqlKind::Type: TypeSpec(unit); break;
     case PlsqlKind::TypeBody: TypeBody(unit); break;
     default: break;
   }

@@ -147,7 +147,7 @@ class TableAlteration {
     } catch (const ServerError& e) {
       // SQLite adds a column only with a constant default (SYSDATE, USER ... are not): the table
       // would have to be built again, which is not done here.
-      if (def.defaultValue && std::string_view(e.what()).find("non-constant default") != std::string_view::npos)
+      if (def.defaultValue && EngineText(e).find("non-constant default") != std::string_view::npos)
         throw DbError(3001, static_cast<int>(def.defaultValue->span.begin));
       throw;
     }

@@ -1,5 +1,6 @@
 #include "localdb/engine/DbError.h"
 
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -17,7 +18,12 @@ int ErrorOffset(const ServerError& error) {
   return withOffset ? withOffset->Offset() : 0;
 }
 
-DbError ParseDbError(std::string_view text) {
+std::string EngineText(const ServerError& error) {
+  const auto* fromEngine = dynamic_cast<const DbError*>(&error);
+  return fromEngine ? fromEngine->EngineText() : std::string();
+}
+
+DbError ParseDbError(std::string_view text, int engineCode) {
   if (const std::optional<int> code = ora::ParseErrorCode(text); code && text.size() >= 11)
     return DbError(*code, std::string(text.substr(11)));
   // What SQLite refuses in a statement its user wrote: the server's own error for it.
@@ -30,7 +36,13 @@ DbError ParseDbError(std::string_view text) {
   };
   for (const auto& [start, code] : kUserErrors)
     if (text.substr(0, start.size()) == start) return DbError(code);
-  return DbError(ora::kInternalError, {text});
+  // Subqueries nested deeper than the engine's parser takes: the limit deep expressions meet.
+  if (text.substr(0, 21) == "parser stack overflow") return DbError(ora::kRecursionTooDeep, {"200"});
+  // Anything else is a fault of the server's own: named by the engine's result code, its text not
+  // shown (it speaks of the engine's tables and statements, not the user's).
+  DbError internal(ora::kInternalError, {"ldb_sql], [" + std::to_string(engineCode)});
+  internal.SetEngineText(std::string(text));
+  return internal;
 }
 
 }  // namespace localdb

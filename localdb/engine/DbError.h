@@ -20,16 +20,24 @@ class DbError : public ServerError {
   DbError(int code, const std::string& message, int offset = 0);
 
   int Offset() const { return offset_; }
+  // What the storage engine said of an internal error: for the server's own use, never shown.
+  const std::string& EngineText() const { return engineText_; }
+  void SetEngineText(std::string text) { engineText_ = std::move(text); }
 
  private:
   int offset_;
+  std::string engineText_;
 };
+
+// The engine's text an error carries ("" for errors without one).
+std::string EngineText(const ServerError& error);
 
 // The offset an error carries (0 for errors without one).
 int ErrorOffset(const ServerError& error);
 
 // Reads back an error raised as text "ORA-nnnnn: ..." (the form SQL functions report through
-// SQLite); any other text becomes ORA-00600 carrying it.
-DbError ParseDbError(std::string_view text);
+// SQLite) and the errors SQLite finds in what the user wrote; any other text becomes ORA-00600
+// with the engine's result code engineCode as its argument (never SQLite's own text).
+DbError ParseDbError(std::string_view text, int engineCode);
 
 }  // namespace localdb

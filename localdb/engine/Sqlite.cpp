@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "localdb/engine/DatabaseFile.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/StatementPool.h"
@@ -13,12 +15,17 @@ namespace {
 // How many prepared statements a connection keeps for reuse by their text.
 constexpr size_t kPooledStatements = 64;
 
+// SQLite has a single writer: a change waits for the transaction another session has open.
+std::string OpenTransactionElsewhere() { return "\nanother session holds an open transaction on this database"; }
+
 }  // namespace
 
 void CheckSqlite(int rc, sqlite3* db) {
   if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
   switch (rc & 0xff) {
     case SQLITE_BUSY:
+      if (rc == SQLITE_BUSY_SNAPSHOT) throw DbError(54);
+      throw DbError(30006, ora::Message(30006) + OpenTransactionElsewhere());
     case SQLITE_LOCKED:
       throw DbError(54);
     case SQLITE_INTERRUPT:
@@ -26,11 +33,11 @@ void CheckSqlite(int rc, sqlite3* db) {
     default:
       break;
   }
-  throw ParseDbError(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  throw ParseDbError(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc);
 }
 
 SqliteConnection::SqliteConnection(const std::string& path, bool create, int lockTimeoutMs) {
-  if (!create) CheckDatabaseFileSize(path);
+  if (!create) openWarning_ = CheckDatabaseFile(path);
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -39,7 +46,8 @@ SqliteConnection::SqliteConnection(const std::string& path, bool create, int loc
     throw DbError(1034);
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, lockTimeoutMs);
+  lockTimeoutMs_ = lockTimeoutMs;
+  sqlite3_busy_handler(db_, &SqliteConnection::WaitForLock, this);
   // FULL: a COMMIT returns only once the write-ahead log is on disk, so a committed transaction
   // survives a crash of the machine, not just of the process (Oracle's promise for COMMIT).
   Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;");
@@ -50,6 +58,26 @@ SqliteConnection::~SqliteConnection() {
   reusable_.clear();
   pool_.reset();
   sqlite3_close_v2(db_);
+}
+
+int SqliteConnection::WaitForLock(void* connection, int attempt) {
+  auto& self = *static_cast<SqliteConnection*>(connection);
+  const auto now = std::chrono::steady_clock::now();
+  if (attempt == 0) {
+    self.waitStart_ = now;
+    self.waitWasBroken_ = false;
+  }
+  if (self.waitBroken_ && self.waitBroken_()) {
+    self.waitWasBroken_ = true;
+    return 0;
+  }
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - self.waitStart_).count();
+  if (self.lockTimeoutMs_ >= 0 && waited >= self.lockTimeoutMs_) return 0;
+  // Short sleeps at first (a commit elsewhere is usually quick), then 10 ms between looks.
+  const int sleep = attempt < 10 ? 1 : 10;
+  const int left = self.lockTimeoutMs_ >= 0 ? static_cast<int>(self.lockTimeoutMs_ - waited) : sleep;
+  sqlite3_sleep(std::max(1, std::min(sleep, left)));
+  return 1;
 }
 
 void SqliteConnection::Finalize::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
@@ -66,14 +94,18 @@ sqlite3_stmt* SqliteConnection::Reusable(std::string_view sql) {
 }
 
 void SqliteConnection::Exec(std::string_view sql) {
+  int rc = SQLITE_OK;
+  waitWasBroken_ = false;
   if (sqlite3_stmt* stmt = Reusable(sql)) {
-    const int rc = sqlite3_step(stmt);
+    rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
-    CheckSqlite(rc, db_);
-    return;
+  } else {
+    const std::string text(sql);
+    rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
   }
-  const std::string text(sql);
-  CheckSqlite(sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr), db_);
+  if ((rc & 0xff) == SQLITE_BUSY && waitWasBroken_)
+    throw DbError(1013, ora::Message(1013) + OpenTransactionElsewhere());
+  CheckSqlite(rc, db_);
 }
 
 SqliteStmt::SqliteStmt(sqlite3* db, std::string_view sql) : db_(db) {

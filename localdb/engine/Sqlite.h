@@ -1,14 +1,19 @@
 #pragma once
 // Thin RAII wrappers over SQLite connections and statements, with SQLite errors turned into
-// Oracle errors: a lock wait that timed out is ORA-00054, an interrupt ORA-01013, and an error a
-// SQL function raised as "ORA-nnnnn: ..." keeps its code.
+// Oracle errors: a wait for another session's write lock that timed out is ORA-30006 (saying that
+// another session holds an open transaction), an interrupt ORA-01013, and an error a SQL function
+// raised as "ORA-nnnnn: ..." keeps its code.
+#include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "localdb/engine/DbError.h"
 #include "localdb/engine/Value.h"
 
 struct sqlite3;
@@ -28,18 +33,29 @@ std::string SqliteColumnText(sqlite3_stmt* stmt, int index);
 class SqliteConnection {
  public:
   // Opens (and with create, creates) the database file; WAL, synchronous FULL, foreign keys off
-  // (localdb enforces Oracle constraints itself), the lock wait in milliseconds.
+  // (localdb enforces Oracle constraints itself), the longest lock wait in milliseconds (negative:
+  // until the lock is free or the wait is broken).
   SqliteConnection(const std::string& path, bool create, int lockTimeoutMs);
   ~SqliteConnection();
   SqliteConnection(const SqliteConnection&) = delete;
   SqliteConnection& operator=(const SqliteConnection&) = delete;
 
   sqlite3* Handle() const { return db_; }
+  // What the logon reports beside its success: committed transactions the damaged log lost.
+  const std::optional<DbError>& OpenWarning() const { return openWarning_; }
   // The prepared statements kept by their text for reuse (StatementPool.h); gone with the connection.
   const std::shared_ptr<StatementPool>& Pool() const { return pool_; }
   // Runs statements without results (schema scripts, transaction control). Savepoint statements,
   // which sessions issue around every change, are prepared once and reused.
   void Exec(std::string_view sql);
+  // How long a change waits for another session's write lock (negative: without limit), and what
+  // ends the wait early: broken() turning true (a break of the call) gives ORA-01013.
+  int LockTimeout() const { return lockTimeoutMs_; }
+  void SetLockTimeout(int timeoutMs) { lockTimeoutMs_ = timeoutMs; }
+  void SetLockWait(int timeoutMs, std::function<bool()> broken) {
+    lockTimeoutMs_ = timeoutMs;
+    waitBroken_ = std::move(broken);
+  }
 
  private:
   struct Finalize {
@@ -47,7 +63,16 @@ class SqliteConnection {
   };
   sqlite3_stmt* Reusable(std::string_view sql);
 
+  // SQLite's busy handler: sleeps while the lock is held elsewhere, up to lockTimeoutMs_ (none
+  // when negative), checking waitBroken_ between the sleeps.
+  static int WaitForLock(void* connection, int attempt);
+
   sqlite3* db_ = nullptr;
+  std::optional<DbError> openWarning_;
+  int lockTimeoutMs_ = -1;
+  std::function<bool()> waitBroken_;
+  std::chrono::steady_clock::time_point waitStart_;
+  bool waitWasBroken_ = false;
   std::map<std::string, std::unique_ptr<sqlite3_stmt, Finalize>, std::less<>> reusable_;
   std::shared_ptr<StatementPool> pool_;
 };

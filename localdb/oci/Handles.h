@@ -84,6 +84,7 @@ struct OCIBind : localdb::oci::Handle {
   ub2 type = 0;
   void* indicators = nullptr;
   ub2* lengths = nullptr;
+  ub2* codes = nullptr;  // column-level return codes of out values (1406: cut to fit)
   // PL/SQL table binds: the host array's length and its current element count (in and out).
   ub4 maxElements = 0;
   ub4* currentElements = nullptr;

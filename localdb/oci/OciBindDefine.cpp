@@ -9,7 +9,7 @@ using namespace localdb::oci;
 extern "C" {
 
 sword OCIBindByName(OCIStmt* stmtp, OCIBind** bindpp, OCIError* errhp, const OraText* placeholder, sb4 placeh_len,
-                    void* valuep, sb4 value_sz, ub2 dty, void* indp, ub2* alenp, ub2*, ub4 maxarr_len, ub4* curelep,
+                    void* valuep, sb4 value_sz, ub2 dty, void* indp, ub2* alenp, ub2* rcodep, ub4 maxarr_len, ub4* curelep,
                     ub4) {
   if (!As<OCIStmt>(stmtp, OCI_HTYPE_STMT) || !bindpp || !placeholder) return OCI_INVALID_HANDLE;
   return Guarded(errhp, [&]() -> sword {
@@ -29,6 +29,7 @@ sword OCIBindByName(OCIStmt* stmtp, OCIBind** bindpp, OCIError* errhp, const Ora
     bind.type = dty;
     bind.indicators = indp;
     bind.lengths = alenp;
+    bind.codes = rcodep;
     bind.maxElements = maxarr_len;
     bind.currentElements = curelep;
     *bindpp = &bind;

@@ -48,6 +48,10 @@ sword BeginSession(OCISvcCtx* svc, OCIError* err, OCISession* user, ConnectMode 
   user->session = std::move(session);
   svc->userSession = user;
   svc->server->session = user->session;
+  if (const std::optional<DbError>& warning = user->session->OpenWarning()) {
+    SetError(err, *warning);
+    return OCI_SUCCESS_WITH_INFO;
+  }
   if (!graceDays) return OCI_SUCCESS;
   SetError(err, DbError(28002, {std::to_string(*graceDays)}));
   return OCI_SUCCESS_WITH_INFO;

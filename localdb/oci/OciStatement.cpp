@@ -47,19 +47,25 @@ sword ExecuteQuery(OCIStmt& stmt, OCIError* err, ub4 iters) {
   return iters > 0 ? FetchRows(stmt, err, iters) : OCI_SUCCESS;
 }
 
-sword ExecuteOther(OCIStmt& stmt, ub4 iters, ub4 rowoff) {
+sword ExecuteOther(OCIStmt& stmt, OCIError* err, ub4 iters, ub4 rowoff) {
   stmt.cursor.reset();
   stmt.rowCount = 0;
+  bool truncated = false;
   for (ub4 i = rowoff; i < rowoff + std::max<ub4>(iters, 1); ++i) {
     stmt.prepared->SetBindArrays(CollectBindArrays(stmt));
     const ExecuteResult result = stmt.session->Run(*stmt.prepared, CollectBinds(stmt, i));
     stmt.rowCount += static_cast<ub4>(result.rowsAffected);
-    if (const BindValues* out = stmt.prepared->OutBinds()) WriteOutBinds(stmt, *out, stmt.session->Nls());
+    if (const BindValues* out = stmt.prepared->OutBinds()) truncated = WriteOutBinds(stmt, *out, stmt.session->Nls()) || truncated;
     HandOutCursors(stmt, stmt.prepared->TakeCursors());
-    if (const BindArrays* out = stmt.prepared->OutBindArrays()) WriteOutBindArrays(stmt, *out, stmt.session->Nls());
-    if (const ReturnedRows* rows = stmt.prepared->Returned()) WriteReturnedRows(stmt, *rows, i, stmt.session->Nls());
+    if (const BindArrays* out = stmt.prepared->OutBindArrays())
+      truncated = WriteOutBindArrays(stmt, *out, stmt.session->Nls()) || truncated;
+    if (const ReturnedRows* rows = stmt.prepared->Returned())
+      truncated = WriteReturnedRows(stmt, *rows, i, stmt.session->Nls()) || truncated;
   }
-  return OCI_SUCCESS;
+  // A value cut to fit its bind is reported beside success, as a fetch reports a cut column.
+  if (!truncated) return OCI_SUCCESS;
+  SetError(err, DbError(1406));
+  return OCI_SUCCESS_WITH_INFO;
 }
 
 }  // namespace
@@ -108,7 +114,7 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
     stmtp->cursor.reset();
     EnsureCompiled(*stmtp);
     if (mode & (OCI_DESCRIBE_ONLY | OCI_PARSE_ONLY)) return OCI_SUCCESS;
-    const sword status = stmtp->prepared->Columns().empty() ? ExecuteOther(*stmtp, iters, rowoff)
+    const sword status = stmtp->prepared->Columns().empty() ? ExecuteOther(*stmtp, errhp, iters, rowoff)
                                                             : ExecuteQuery(*stmtp, errhp, iters);
     if ((mode & OCI_COMMIT_ON_SUCCESS) && status != OCI_ERROR) session->Commit();
     return status;
@@ -121,6 +127,11 @@ sword OCIStmtFetch2(OCIStmt* stmthp, OCIError* errhp, ub4 nrows, ub2 orientation
     if (orientation != OCI_FETCH_NEXT && orientation != OCI_FETCH_CURRENT) throw DbError(24391);
     if (!stmthp->session) throw DbError(1012);
     Session::Call call(*stmthp->session);
+    // The session the cursor belongs to has ended (its rows are no longer the server's to give).
+    if (stmthp->session->Ended()) {
+      stmthp->cursor.reset();
+      throw DbError(3114);
+    }
     if (nrows == 0) {
       // A fetch of no rows cancels the cursor.
       stmthp->cursor.reset();

@@ -146,7 +146,8 @@ bool PutBytes(const Slot& slot, const std::string& bytes, size_t capacity, bool 
   if (terminate) slot.Buffer()[written] = '\0';
   slot.Length(written);
   const bool cut = bytes.size() > capacity;
-  slot.Indicator(cut ? static_cast<sb2>(std::min<size_t>(bytes.size(), 32767)) : 0);
+  // A value cut to fit: its length before, or -2 when that is too large for the indicator.
+  slot.Indicator(cut ? (bytes.size() > 32767 ? sb2{-2} : static_cast<sb2>(bytes.size())) : 0);
   slot.Code(cut ? 1406 : 0);
   return cut;
 }
@@ -314,7 +315,8 @@ bool WriteValue(const Slot& slot, const Value& value, const ColumnType& type, co
 
 // Writes value into element i of a bind's buffers, the way a define buffer takes a fetched value of
 // type (or of the value's own kind when no type is given).
-void WriteBindElement(const OCIBind& bind, ub4 i, const Value& assigned, const NlsSettings& nls,
+// True when the value was cut to fit the bind's buffer.
+bool WriteBindElement(const OCIBind& bind, ub4 i, const Value& assigned, const NlsSettings& nls,
                       const ColumnType* given = nullptr) {
   // An empty text is NULL, as everywhere in Oracle.
   const Value value = assigned.IsText() && assigned.AsText().empty() ? Value() : assigned;
@@ -324,15 +326,16 @@ void WriteBindElement(const OCIBind& bind, ub4 i, const Value& assigned, const N
   target.type = bind.type;
   target.indicators = bind.indicators;
   target.lengths = bind.lengths;
+  target.codes = bind.codes;
   if (value.IsNull() && !bind.indicators) {
     if (bind.lengths) bind.lengths[i] = 0;
-    return;
+    return false;
   }
   ColumnType type;
   type.type = value.IsText()                           ? OraType::Varchar2
               : value.IsBlob() && !value.IsLongNumber() ? OraType::Raw
                                                         : OraType::Number;
-  WriteValue(Slot{target, i}, value, given ? *given : type, nls);
+  return WriteValue(Slot{target, i}, value, given ? *given : type, nls);
 }
 
 }  // namespace
@@ -362,36 +365,43 @@ BindArrays CollectBindArrays(const OCIStmt& stmt) {
   return arrays;
 }
 
-void WriteOutBinds(OCIStmt& stmt, const BindValues& values, const NlsSettings& nls) {
+bool WriteOutBinds(OCIStmt& stmt, const BindValues& values, const NlsSettings& nls) {
+  bool truncated = false;
   for (const auto& bind : stmt.binds) {
     const auto found = values.find(bind->name);
     if (found == values.end() || !bind->value || bind->IsTable() || bind->type == SQLT_RSET) continue;
-    WriteBindElement(*bind, 0, found->second, nls);
+    truncated = WriteBindElement(*bind, 0, found->second, nls) || truncated;
   }
+  return truncated;
 }
 
-void WriteReturnedRows(OCIStmt& stmt, const ReturnedRows& returned, ub4 iteration, const NlsSettings& nls) {
+bool WriteReturnedRows(OCIStmt& stmt, const ReturnedRows& returned, ub4 iteration, const NlsSettings& nls) {
+  bool truncated = false;
   for (size_t c = 0; c < returned.binds.size(); ++c) {
     for (const auto& bind : stmt.binds) {
       if (bind->name != returned.binds[c] || !bind->value) continue;
       const ub4 first = bind->IsTable() ? 0 : iteration;
       const ub4 count = bind->IsTable() ? static_cast<ub4>(std::min<size_t>(returned.rows.size(), bind->maxElements))
                                         : std::min<ub4>(static_cast<ub4>(returned.rows.size()), 1);
-      for (ub4 r = 0; r < count; ++r) WriteBindElement(*bind, first + r, returned.rows[r][c], nls, &returned.types[c]);
+      for (ub4 r = 0; r < count; ++r)
+        truncated = WriteBindElement(*bind, first + r, returned.rows[r][c], nls, &returned.types[c]) || truncated;
       if (bind->IsTable()) *bind->currentElements = count;
     }
   }
+  return truncated;
 }
 
-void WriteOutBindArrays(OCIStmt& stmt, const BindArrays& arrays, const NlsSettings& nls) {
+bool WriteOutBindArrays(OCIStmt& stmt, const BindArrays& arrays, const NlsSettings& nls) {
+  bool truncated = false;
   for (const auto& bind : stmt.binds) {
     const auto found = arrays.find(bind->name);
     if (found == arrays.end() || !bind->IsTable() || !bind->value) continue;
     const auto& elements = found->second.elements;
     const ub4 count = static_cast<ub4>(std::min<size_t>(elements.size(), bind->maxElements));
-    for (ub4 i = 0; i < count; ++i) WriteBindElement(*bind, i, elements[i], nls);
+    for (ub4 i = 0; i < count; ++i) truncated = WriteBindElement(*bind, i, elements[i], nls) || truncated;
     *bind->currentElements = count;
   }
+  return truncated;
 }
 
 namespace {

@@ -15,16 +15,17 @@ const BindValues& CollectBinds(OCIStmt& stmt, ub4 iteration);
 // The host arrays of the PL/SQL table binds: the first *curelep elements of each.
 BindArrays CollectBindArrays(const OCIStmt& stmt);
 
-// Writes the values a PL/SQL block assigned to its host binds back into their buffers.
-void WriteOutBinds(OCIStmt& stmt, const BindValues& values, const NlsSettings& nls);
+// Writes the values a PL/SQL block assigned to its host binds back into their buffers. These three
+// return true when a value was cut to fit its buffer (its indicator and return code tell).
+bool WriteOutBinds(OCIStmt& stmt, const BindValues& values, const NlsSettings& nls);
 
 // Writes the rows a RETURNING ... INTO clause gave back in execution `iteration` into its binds: a
 // plain bind takes the one row at element `iteration`; a bind with a current-element count (an
 // array of maxarr_len elements) takes every row from element 0 on, and its count tells how many.
-void WriteReturnedRows(OCIStmt& stmt, const ReturnedRows& returned, ub4 iteration, const NlsSettings& nls);
+bool WriteReturnedRows(OCIStmt& stmt, const ReturnedRows& returned, ub4 iteration, const NlsSettings& nls);
 
 // Writes the tables a PL/SQL block left back into their host arrays and sets their element counts.
-void WriteOutBindArrays(OCIStmt& stmt, const BindArrays& arrays, const NlsSettings& nls);
+bool WriteOutBindArrays(OCIStmt& stmt, const BindArrays& arrays, const NlsSettings& nls);
 
 // Gives the cursors a statement opened for its SQLT_RSET binds to the statement handles the client
 // bound for them, ready to be described and fetched.

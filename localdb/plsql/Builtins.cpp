@@ -70,8 +70,9 @@ Datum Interpreter::SqliteFunction(const std::string& name, const std::vector<Dat
   int rc = sqlite3_step(stmt);
   if (rc != SQLITE_ROW) {
     std::string error = sqlite3_errmsg(session_.Connection());
+    const int code = sqlite3_extended_errcode(session_.Connection());
     sqlite3_reset(stmt);
-    DbError e = ParseDbError(error);
+    DbError e = ParseDbError(error, code);
     throw PlsqlError(e.Code(), e.Message());
   }
   switch (sqlite3_column_type(stmt, 0)) {

@@ -71,11 +71,18 @@ int64_t Interpreter::BulkInto(const std::vector<ExprPtr>& targets, const std::ve
   }
   int64_t n = 0;
   std::vector<Value> row;
+  // The collections filled count against the PL/SQL memory limit row by row (ORA-04030).
+  size_t bytes = 0;
+  auto add = [&](Collection& c, Datum value) {
+    bytes += ElementsBytes(1) + DeepBytes(value);
+    CheckMemory(bytes);
+    c.byInt[n] = std::move(value);
+  };
   while ((limit < 0 || n < limit) && rows && rows->Next(row)) {
     ++n;
     if (!wholeRows) {
       for (size_t i = 0; i < collections.size(); ++i)
-        collections[i]->byInt[n] = Convert(Datum::FromValue(row[i], IsDateColumn(cols[i])), collections[i]->type->element);
+        add(*collections[i], Convert(Datum::FromValue(row[i], IsDateColumn(cols[i])), collections[i]->type->element));
       continue;
     }
     const TypePtr& element = rowType ? rowType : collections[0]->type->element;
@@ -84,7 +91,7 @@ int64_t Interpreter::BulkInto(const std::vector<ExprPtr>& targets, const std::ve
     Record r{element, {}};
     for (size_t i = 0; i < row.size(); ++i)
       r.values.push_back(Convert(Datum::FromValue(row[i], IsDateColumn(cols[i])), element->fields[i].second));
-    collections[0]->byInt[n] = Datum::Of(std::move(r));
+    add(*collections[0], Datum::Of(std::move(r)));
   }
   return n;
 }

@@ -50,28 +50,6 @@ bool NullAttribute(const Datum& d, const TypePtr& type, const std::vector<Identi
 
 }  // namespace
 
-namespace {
-
-// What count elements of a collection take at least (map node and value).
-size_t ElementsBytes(size_t count) { return count * (sizeof(Datum) + 48); }
-
-// What a value takes with everything it holds: texts, record fields, collection keys and elements.
-size_t DeepBytes(const Datum& d) {
-  if (d.IsText()) return sizeof(Datum) + d.AsText().size();
-  size_t bytes = sizeof(Datum);
-  if (d.IsRecord())
-    for (const Datum& field : d.AsRecord().values) bytes += DeepBytes(field);
-  if (d.IsCollection()) {
-    const Collection& c = d.AsCollection();
-    bytes += ElementsBytes(c.byInt.size() + c.byText.size());
-    for (const auto& [key, element] : c.byInt) bytes += DeepBytes(element);
-    for (const auto& [key, element] : c.byText) bytes += key.size() + DeepBytes(element);
-  }
-  return bytes;
-}
-
-}  // namespace
-
 void Interpreter::CheckMemory(size_t bytes) const {
   if (bytes > session_.PlsqlMemoryLimit())
     throw PlsqlError(4030, ora::Message(4030, {std::to_string(bytes), "PL/SQL", "session memory"}));

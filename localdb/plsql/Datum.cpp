@@ -150,4 +150,20 @@ Datum DefaultFor(const TypePtr& type) {
   return Datum();
 }
 
+std::size_t ElementsBytes(std::size_t count) { return count * (sizeof(Datum) + 48); }
+
+std::size_t DeepBytes(const Datum& d) {
+  if (d.IsText()) return sizeof(Datum) + d.AsText().size();
+  std::size_t bytes = sizeof(Datum);
+  if (d.IsRecord())
+    for (const Datum& field : d.AsRecord().values) bytes += DeepBytes(field);
+  if (d.IsCollection()) {
+    const Collection& c = d.AsCollection();
+    bytes += ElementsBytes(c.byInt.size() + c.byText.size());
+    for (const auto& [key, element] : c.byInt) bytes += DeepBytes(element);
+    for (const auto& [key, element] : c.byText) bytes += key.size() + DeepBytes(element);
+  }
+  return bytes;
+}
+
 }  // namespace localdb::plsql

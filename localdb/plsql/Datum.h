@@ -2,6 +2,7 @@
 // The values PL/SQL code works with: scalars (NUMBER as an exact integer or a double, text, RAW
 // bytes, DATE in its stored form, BOOLEAN), records and collections, and the declared type each variable has.
 // Records and collections have value semantics: copying a Datum copies its contents.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -193,5 +194,10 @@ struct Collection {
 
 // The initial value of a variable of type: NULL, an empty record or collection.
 Datum DefaultFor(const TypePtr& type);
+
+// What count elements of a collection take at least (map node and value).
+std::size_t ElementsBytes(std::size_t count);
+// What a value takes with everything it holds: texts, record fields, collection keys and elements.
+std::size_t DeepBytes(const Datum& d);
 
 }  // namespace localdb::plsql

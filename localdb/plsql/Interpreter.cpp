@@ -323,7 +323,8 @@ void Interpreter::RunRaise(const RaiseStmt& s) {
 }
 
 void Interpreter::Undeclared(const std::string& name) const {
-  throw CompileError(stack_.back().line, ora::PlsText(201, {name}));
+  // A schema type SQL builds resolves its attributes with no PL/SQL frame running.
+  throw CompileError(stack_.empty() ? 0 : stack_.back().line, ora::PlsText(201, {name}));
 }
 
 }  // namespace localdb::plsql

@@ -284,6 +284,7 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   std::size_t lastMeasured_ = 0;  // the size then found
   NameResolver names_;  // stored units and native packages by name
   std::map<std::string, TypePtr> schemaTypes_;  // schema types by name as resolved, under schema and rights
+  std::set<const LoadedUnit*> typesBuilding_;   // schema types whose parts are being resolved
   // The trigger's WHEN condition, for the firing's rows.
   bool WhenHolds(const sqllang::plsql::TriggerUnit& unit, TriggerFiring& firing);
   // Runs body in a frame of trigger starting at line, with firing in force; the frame is left

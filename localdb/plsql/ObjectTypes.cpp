@@ -59,6 +59,13 @@ TypePtr Interpreter::BuildSchemaType(LoadedUnit& unit) {
   const auto& spec = As<sqllang::plsql::TypeUnit>(*unit.unit);
   if (spec.spec == TypeSpecKind::Incomplete)
     throw PlsqlError(6550, ora::PlsText(311, {unit.qualified}));
+  // A type reached again while its own parts are resolved holds itself: no layout is finite.
+  if (!typesBuilding_.insert(&unit).second) throw PlsqlError(6550, ora::PlsText(318, {unit.ref.name}));
+  struct Built {
+    std::set<const LoadedUnit*>& building;
+    const LoadedUnit* unit;
+    ~Built() { building.erase(unit); }
+  } built{typesBuilding_, &unit};
   auto type = std::make_shared<TypeInfo>();
   type->name = unit.ref.name;
   type->owner = unit.ref.owner;

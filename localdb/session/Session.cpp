@@ -36,6 +36,7 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
   facts.dbName = facts.serviceName = facts.instanceName = service_;
   facts.isDba = logon_.mode == ConnectMode::SysDba || HasPrivilege("SELECT ANY DICTIONARY");
   functions_.clock.SetSource(clock_);
+  connection_->SetLockWait(options.lockTimeoutMs, [this] { return breakRequested_.load(std::memory_order_relaxed); });
   RegisterOracleFunctions(connection_->Handle(), functions_);
   RegisterSessionViewFunctions(connection_->Handle(), *this);
   logonTime_ = FormatStoredDate(Now());
@@ -68,6 +69,8 @@ Session::Call::~Call() {
 }
 
 sqlite3* Session::Connection() const { return connection_->Handle(); }
+
+const std::optional<DbError>& Session::OpenWarning() const { return connection_->OpenWarning(); }
 
 bool Session::CompileUnit(int64_t objectId) { return compiler_ && compiler_->CompileUnit(*this, objectId); }
 
@@ -206,6 +209,19 @@ void Session::BeginTransaction() {
   for (; statementLevels_ < statementDepth_; ++statementLevels_) connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
 }
 
+void Session::BeginTransactionWaiting(int lockWaitMs) {
+  const int usual = connection_->LockTimeout();
+  connection_->SetLockTimeout(lockWaitMs);
+  try {
+    BeginTransaction();
+  } catch (const ServerError& e) {
+    connection_->SetLockTimeout(usual);
+    if (lockWaitMs == 0 && e.Code() == 30006) throw DbError(54);
+    throw;
+  }
+  connection_->SetLockTimeout(usual);
+}
+
 void Session::SetTransaction(TransactionMode mode) {
   if (transactionSet_ || InTransaction()) throw DbError(1453);
   transactionSet_ = true;
@@ -300,7 +316,10 @@ void Session::RollbackToSavepoint(const std::string& name) {
   savepoints_.erase(it + 1, savepoints_.end());
 }
 
-void Session::End() { Commit(); }
+void Session::End() {
+  ended_ = true;
+  Commit();
+}
 
 void Session::Break() {
   std::lock_guard guard(breakMutex_);

@@ -8,12 +8,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "localdb/engine/DbError.h"
 #include "localdb/engine/Statement.h"
 #include "localdb/functions/FunctionHost.h"
 #include "localdb/session/SessionState.h"
@@ -36,8 +38,9 @@ class SqliteConnection;
 using NativePackageFactory = std::function<std::shared_ptr<plsql::NativePackage>(Session&)>;
 
 struct SessionOptions {
-  // How long a write waits for another session's transaction before ORA-00054.
-  int lockTimeoutMs = 5000;
+  // How long a change waits for the transaction another session has open on the database before
+  // ORA-30006; negative: until that transaction ends or the call is broken (ORA-01013).
+  int lockTimeoutMs = -1;
   // Makes the statement compiler of each new session.
   std::function<std::unique_ptr<StatementCompiler>()> makeCompiler;
   // The packages implemented natively, by upper-case name.
@@ -83,10 +86,17 @@ class Session {
   void RollbackToSavepoint(const std::string& name);
   // True while a statement of the session runs: SQL compiled meanwhile is a block's (or a trigger's).
   bool InStatement() const { return statementDepth_ > 0; }
+  // True once End() has run: the client logged off.
+  bool Ended() const { return ended_; }
+  // The warning its logon reports beside success (a damaged log lost committed transactions).
+  const std::optional<DbError>& OpenWarning() const;
   // True while the session has a transaction (a block that has changed nothing yet has none).
   bool InTransaction() const;
   // Opens a transaction unless one is open (DML does so itself).
   void BeginTransaction();
+  // LOCK TABLE: opens the transaction waiting at most lockWaitMs for another session's
+  // (0, NOWAIT: ORA-00054 at once; longer: ORA-30006 once it has passed).
+  void BeginTransactionWaiting(int lockWaitMs);
   enum class TransactionMode { ReadWrite, ReadOnly };
   // SET TRANSACTION: ORA-01453 unless it is the transaction's first statement. A read-only
   // transaction reads the database as it was when it began and refuses changes (ORA-01456).
@@ -276,7 +286,8 @@ class Session {
   std::mutex callMutex_;
   std::mutex breakMutex_;  // guards callRunning_ and breakSource_ against a Break() from another thread
   bool callRunning_ = false;
-  std::atomic<bool> breakRequested_{false};  // set by Break(), cleared when the next call begins
+  std::atomic<bool> breakRequested_{false};
+  bool ended_ = false;  // set by Break(), cleared when the next call begins
   std::stop_source breakSource_;  // the current call's; a fresh one once a break has used it
 };
 

@@ -249,6 +249,27 @@ void Upgrade(SqliteConnection& db) {
   }
 }
 
+// A create that was killed leaves its file behind with nothing committed in it (the catalog is
+// made in one transaction): the next create of the service makes the database in that file. A
+// create still running holds the write lock, and a file with any table in it is a database: both
+// are left alone (false).
+bool FinishHalfMade(const std::filesystem::path& file, std::string_view service, std::string_view sysPassword,
+                    std::string_view systemPassword) {
+  std::unique_ptr<SqliteConnection> db;
+  try {
+    db = std::make_unique<SqliteConnection>(file.string(), false, 0);
+    db->Exec("BEGIN IMMEDIATE");
+    SqliteStmt objects(db->Handle(), "SELECT count(*) FROM sqlite_schema");
+    if (!objects.Step() || objects.Integer(0) != 0) return false;
+  } catch (const ServerError&) {
+    return false;  // not a database file, or a create holds it: it exists
+  }
+  // Closing the connection without COMMIT undoes a catalog made in part.
+  Bootstrap(*db, service, sysPassword, systemPassword);
+  db->Exec("COMMIT");
+  return true;
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& KnownSystemPrivileges() { return kSystemPrivileges; }
@@ -258,10 +279,12 @@ void CreateDatabase(const std::filesystem::path& file, std::string_view service,
   if (sysPassword.empty() || systemPassword.empty()) throw DbError(988);
   CreatePrivateFolder(file.parent_path());
   // The file is taken exclusively before SQLite opens it: of several creates of one service one
-  // makes it, the others are refused and never touch it. SQLite gives the WAL and shared-memory
-  // files the database file's mode (0600).
-  if (!CreateNewPrivateFile(file))
+  // makes it, the others are refused and change nothing in it (unless it is what a killed create
+  // left). SQLite gives the WAL and shared-memory files the database file's mode (0600).
+  if (!CreateNewPrivateFile(file)) {
+    if (FinishHalfMade(file, service, sysPassword, systemPassword)) return;
     throw DbError(1034, ora::Message(1034) + "\ndatabase for service " + std::string(service) + " already exists");
+  }
   try {
     SqliteConnection db(file.string(), false, 0);
     db.Exec("BEGIN IMMEDIATE");
@@ -291,7 +314,7 @@ std::unique_ptr<SqliteConnection> OpenDatabase(const std::filesystem::path& file
     if (format >= 1 && format < kFormatVersion) Upgrade(*db);
     else if (format != kFormatVersion) throw DbError(1034);
   } catch (const ServerError& e) {
-    if (e.Code() == 54) throw;
+    if (e.Code() == 54 || e.Code() == 30006) throw;
     throw DbError(1034);
   }
   return db;

@@ -687,7 +687,7 @@ std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& c
 }
 
 void RethrowDmlError(Session& session, const ServerError& e) {
-  const std::string message = ddl::UniqueViolationMessage(session.Connection(), e.what());
+  const std::string message = ddl::UniqueViolationMessage(session.Connection(), EngineText(e));
   if (!message.empty()) throw DbError(ora::kUniqueViolated, message);
   throw;
 }

@@ -1,5 +1,8 @@
 #include "localdb/translate/SessionStatements.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "localdb/engine/ActionStatement.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/session/ObjectAccess.h"
@@ -33,8 +36,8 @@ void SetTransaction(Session& session, const sqllang::SetTransactionStatement& st
 }
 
 // Locks are taken on the whole database when a transaction first writes: a table lock is the
-// transaction's write lock, held until it ends. NOWAIT or not, a lock another session holds
-// longer than the session waits fails with ORA-00054.
+// transaction's write lock, held until it ends. With NOWAIT a lock another session holds fails at
+// once (ORA-00054), with WAIT n after n seconds (ORA-30006); else it waits as any change does.
 void LockTables(Session& session, const sqllang::LockTableStatement& statement) {
   SchemaCatalog catalog(session.Connection());
   for (const sqllang::ObjectName& name : statement.tables) {
@@ -43,6 +46,11 @@ void LockTables(Session& session, const sqllang::LockTableStatement& statement) 
     // Any object privilege on it allows the lock.
     if (CheckObjectAccess(session, object.owner, object.type, object.id, "LOCK") == ObjectAccess::Hidden)
       throw DbError(942, static_cast<int>(name.span.begin));
+  }
+  if (statement.noWait) return session.BeginTransactionWaiting(0);
+  if (statement.waitSeconds) {
+    const double seconds = std::strtod(statement.waitSeconds->c_str(), nullptr);
+    return session.BeginTransactionWaiting(static_cast<int>(std::clamp(seconds, 0.0, 1e6) * 1000));
   }
   session.BeginTransaction();
 }

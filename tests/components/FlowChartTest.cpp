@@ -357,4 +357,37 @@ TEST_F(FlowChartTest, PrintsTheDrawingOnOnePageThroughThePreview) {
   EXPECT_GT(QFileInfo(folder.filePath(QStringLiteral("preview.pdf"))).size(), 0);
 }
 
+// Everything a selected object paints, its frame and corner handles included, lies within the
+// area it reports for repainting, at every zoom: otherwise a dragged shape leaves bits of its
+// selection behind on the screen.
+TEST_F(FlowChartTest, SelectedObjectPaintsOnlyWithinItsBoundsAtAnyZoom) {
+  chart.HideSelection = false;
+  TFcObject* object = Add(0, 0, 120, 80);
+  chart.Select(object);
+  ASSERT_TRUE(object->isSelected());
+  for (const int zoom : {10, 25, 40, 75, 100, 200}) {
+    chart.SetZoom(zoom);
+    const double scale = zoom / 100.0;
+    const QRectF bounds = object->boundingRect();
+    // A picture with room around the object: the bounds on it, scaled as the view shows them.
+    const QRectF shown(QPointF(40, 40), bounds.size() * scale);
+    QImage picture((shown.size() + QSizeF(80, 80)).toSize(), QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    {
+      QPainter painter(&picture);
+      painter.translate(shown.topLeft());
+      painter.scale(scale, scale);
+      painter.translate(-bounds.topLeft());
+      object->paint(&painter, nullptr, nullptr);
+    }
+    int outside = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        if (picture.pixel(x, y) != QColor(Qt::magenta).rgb() && !shown.adjusted(-1, -1, 1, 1).contains(x, y)) ++outside;
+      }
+    }
+    EXPECT_EQ(outside, 0) << "zoom " << zoom;
+  }
+}
+
 }  // namespace

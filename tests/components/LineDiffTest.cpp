@@ -4,7 +4,11 @@
 #include "components/Diff.h"
 #include "components/LineDiff.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,53 @@ int Edits(const std::vector<TChangeRec>& records) {
   int edits = 0;
   for (const TChangeRec& r : records) edits += r.Kind == TChangeKind::ckModify ? 2 * r.Range : r.Range;
   return edits;
+}
+
+// "n" or "first,last" of `count` lines from 0-based `from`, as GNU diff numbers them.
+std::string LineRange(int from, int count) {
+  if (count == 1) return std::to_string(from + 1);
+  return std::to_string(from + 1) + ',' + std::to_string(from + count);
+}
+
+// The records as GNU diff's normal format heads its hunks ("1c1", "3a4,5", "2,3d1"): the records
+// of one stretch (a modify and the added or deleted rest) make one hunk.
+std::vector<std::string> NormalHunks(const std::vector<TChangeRec>& records) {
+  std::vector<std::string> hunks;
+  size_t k = 0;
+  while (k < records.size()) {
+    const int x = records[k].x, y = records[k].y;
+    int deleted = 0, added = 0;
+    while (k < records.size() && records[k].x == x + deleted && records[k].y == y + added) {
+      if (records[k].Kind != TChangeKind::ckAdd) deleted += records[k].Range;
+      if (records[k].Kind != TChangeKind::ckDelete) added += records[k].Range;
+      ++k;
+    }
+    if (deleted > 0 && added > 0) {
+      hunks.push_back(LineRange(x, deleted) + 'c' + LineRange(y, added));
+    } else if (deleted > 0) {
+      hunks.push_back(LineRange(x, deleted) + 'd' + std::to_string(y));
+    } else {
+      hunks.push_back(std::to_string(x) + 'a' + LineRange(y, added));
+    }
+  }
+  return hunks;
+}
+
+// GNU diff, when it is installed: other diff programs place ambiguous changes elsewhere.
+QString GnuDiff() {
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("diff"));
+  if (program.isEmpty()) return {};
+  QProcess version;
+  version.start(program, {QStringLiteral("--version")});
+  if (!version.waitForFinished(10000)) return {};
+  return QString::fromUtf8(version.readAllStandardOutput()).contains(QStringLiteral("GNU diffutils")) ? program
+                                                                                                       : QString();
+}
+
+std::string Spaced(const std::string& letters) {
+  std::string out;
+  for (char c : letters) out += out.empty() ? std::string(1, c) : std::string(" ") + c;
+  return out;
 }
 
 }  // namespace
@@ -104,6 +155,68 @@ TEST(LineDiff, AmbiguousChangesSlideToOneCanonicalPlace) {
   EXPECT_EQ(Changes("a_XY_b", "a_b"), (std::vector<TChangeRec>{{K::ckDelete, 2, 2, 3}}));
   EXPECT_EQ(Changes("q__", "r_"), (std::vector<TChangeRec>{{K::ckModify, 0, 0, 1}, {K::ckDelete, 1, 1, 1}}));
   EXPECT_EQ(Changes("a_b", "a__b"), (std::vector<TChangeRec>{{K::ckAdd, 2, 2, 1}}));
+}
+
+// Where an edit can stand in several places, the engine puts it where GNU diff does: thousands of
+// small random texts over two to four distinct lines, each pair's hunks compared with the normal
+// output of `diff`.
+TEST(LineDiff, HunksAgreeWithGnuDiffOnRandomSmallTexts) {
+  const QString diff = GnuDiff();
+  if (diff.isEmpty()) GTEST_SKIP() << "GNU diff is not installed (Debian package diffutils); the comparison with it is skipped";
+  constexpr int kPairs = 2000;
+  QRandomGenerator random(56005);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (int i = 0; i < kPairs; ++i) {
+    const int alphabet = 2 + i % 3;
+    std::string a(random.bounded(9), 'a'), b(random.bounded(9), 'a');
+    for (char& c : a) c = static_cast<char>('a' + random.bounded(alphabet));
+    for (char& c : b) c = static_cast<char>('a' + random.bounded(alphabet));
+    pairs.emplace_back(a, b);
+  }
+  // One shell runs every comparison, with a marker after each.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QByteArray script;
+  for (int i = 0; i < kPairs; ++i) {
+    for (const auto& [name, text] : {std::pair{'a', pairs[i].first}, std::pair{'b', pairs[i].second}}) {
+      QFile file(folder.filePath(QStringLiteral("%1%2").arg(QChar::fromLatin1(name)).arg(i)));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      for (char c : text) file.write(QByteArray(1, c) + '\n');
+    }
+    script += QStringLiteral("'%1' a%2 b%2\necho @@\n").arg(diff).arg(i).toUtf8();
+  }
+  QProcess shell;
+  shell.setWorkingDirectory(folder.path());
+  shell.start(QStringLiteral("/bin/sh"), {});
+  shell.write(script);
+  shell.closeWriteChannel();
+  ASSERT_TRUE(shell.waitForFinished(120000));
+  const QList<QByteArray> output = shell.readAllStandardOutput().split('\n');
+
+  int pair = 0, differing = 0;
+  std::string examples;
+  std::vector<std::string> expected;
+  for (const QByteArray& line : output) {
+    if (line == "@@") {
+      ASSERT_LT(pair, kPairs);
+      const auto& [a, b] = pairs[pair];
+      const std::vector<std::string> hunks = NormalHunks(Changes(a, b));
+      if (hunks != expected && ++differing <= 5) {
+        auto join = [](const std::vector<std::string>& list) {
+          std::string text;
+          for (const std::string& h : list) text += (text.empty() ? "" : ", ") + h;
+          return text;
+        };
+        examples += "\n  " + Spaced(a) + "  against  " + Spaced(b) + ": diff " + join(expected) + ", engine " + join(hunks);
+      }
+      expected.clear();
+      ++pair;
+    } else if (!line.isEmpty() && line[0] >= '0' && line[0] <= '9') {
+      expected.push_back(line.toStdString());
+    }
+  }
+  ASSERT_EQ(pair, kPairs) << "diff did not answer for every pair";
+  EXPECT_EQ(differing, 0) << "pairs placed differently from GNU diff, for instance:" << examples;
 }
 
 TEST(LineDiff, TheComponentStopsWhenCancelledAndKeepsItsLastResult) {

@@ -3,6 +3,9 @@
 #include "erdiagram/ER.h"
 #include "erdiagram/SaveStreams.h"
 
+#include <QTemporaryDir>
+#include <QtEndian>
+
 #include <gtest/gtest.h>
 
 using namespace erdiagram;
@@ -53,8 +56,16 @@ void FillFileDiagram(TErDiagram& d, TSubsetTabs& tabs) {
       def->PkOnly = tab.Caption == QStringLiteral("Staff");
     }
   }
-  emp->FindSubsetDef(QStringLiteral("Staff"))->LinePoints = {{QStringLiteral("EMP_DEPT_FK"), *PackPoint(QPoint(40000, 7))},
-                                                              {QStringLiteral("EMP_DEPT_FK"), *PackPoint(QPoint(3, 65535))}};
+  TErTableSubsetDef* staff = emp->FindSubsetDef(QStringLiteral("Staff"));
+  ASSERT_TRUE(staff);
+  staff->LinePoints = {{QStringLiteral("EMP_DEPT_FK"), *PackPoint(QPoint(40000, 7))},
+                       {QStringLiteral("EMP_DEPT_FK"), *PackPoint(QPoint(3, 65535))}};
+}
+
+// The definition of subset `caption` of the table owner.name; null when either is missing.
+const TErTableSubsetDef* DefOf(const TErDiagram& d, const QString& owner, const QString& name, const QString& caption) {
+  const TErTable* table = d.FindTable(owner, name);
+  return table ? table->FindSubsetDef(caption) : nullptr;
 }
 
 QByteArray SavedBytes(TErDiagram& d, const TSubsetTabs& tabs) {
@@ -93,18 +104,43 @@ QString LoadErrorOf(TErDiagram& d, TSubsetTabs& tabs, const QByteArray& bytes) {
   return QStringLiteral("(loaded)");
 }
 
-TEST(ErSaveStream, RecordsAreTaggedLittleEndianAndStringsWindows1252) {
+TEST(ErSaveStream, RecordsAreTaggedLittleEndianAndStringsUtf8) {
   TSaveStream s;
   s.WriteInteger(-2);
   s.WriteBoolean(true);
   s.WriteString(QStringLiteral("\u20ACa"));
-  EXPECT_EQ(s.Bytes(), QByteArray("I\xFE\xFF\xFF\xFF" "B\x01" "S\x02\x00\x00\x00\x80" "a\x00", 15));
+  EXPECT_EQ(s.Bytes(), QByteArray("I\xFE\xFF\xFF\xFF" "B\x01" "S\x04\x00\x00\x00\xE2\x82\xAC" "a\x00", 17));
   EXPECT_EQ(s.ReadInteger(), -2);
   EXPECT_TRUE(s.ReadBoolean());
   EXPECT_EQ(s.ReadString(), QStringLiteral("\u20ACa"));
   EXPECT_EQ(s.Remaining(), 0);
-  // 256 characters are refused when written.
+  // The limit counts bytes: 127 Cyrillic letters take 254 of them, 128 take 256.
+  const QString cyrillic(127, QChar(0x0416));
+  s.WriteString(cyrillic);
+  EXPECT_EQ(s.ReadString(), cyrillic);
+  EXPECT_THROW(s.WriteString(cyrillic + QChar(0x0416)), platform::EErrorMessage);
   EXPECT_THROW(s.WriteString(QString(256, QLatin1Char('x'))), platform::EErrorMessage);
+}
+
+TEST(ErSaveStream, StringsOfOlderFilesAreReadAsWindows1252) {
+  struct Case {
+    QByteArray text;
+    const char* expected;
+  } cases[] = {
+      {QByteArray("M\xFCller \x80", 8), "M\u00FCller \u20AC"},
+      {QByteArray("\x93Zitat\x94", 7), "\u201CZitat\u201D"},
+      // Valid UTF-8 is taken as such.
+      {QByteArray("M\xC3\xBCller"), "M\u00FCller"},
+      {QByteArray("plain"), "plain"},
+  };
+  for (const Case& c : cases) {
+    QByteArray record("S");
+    char raw[4];
+    qToLittleEndian(qint32(c.text.size()), raw);
+    record.append(raw, 4).append(c.text).append('\0');
+    TSaveStream s(record);
+    EXPECT_EQ(s.ReadString(), QString::fromUtf8(c.expected)) << c.expected;
+  }
 }
 
 TEST(ErSaveStream, ReadErrorsNameWhatWasExpected) {
@@ -144,7 +180,7 @@ TEST(ErSaveStream, ReadErrorsNameWhatWasExpected) {
 TEST(ErDiagramFile, SavedAndLoadedAgainIsTheSameByteForByte) {
   TErDiagram d;
   TSubsetTabs tabs;
-  FillFileDiagram(d, tabs);
+  ASSERT_NO_FATAL_FAILURE(FillFileDiagram(d, tabs));
   const QByteArray first = SavedBytes(d, tabs);
   TErDiagram e;
   TSubsetTabs readTabs;
@@ -180,10 +216,90 @@ TEST(ErDiagramFile, SavedAndLoadedAgainIsTheSameByteForByte) {
   EXPECT_EQ(UnpackPoint(staff->LinePoints[0].Packed), QPoint(40000, 7));
   EXPECT_EQ(UnpackPoint(staff->LinePoints[1].Packed), QPoint(3, 65535));
   const TErTableSubsetDef* places = loc->FindSubsetDef(QStringLiteral("Places"));
-  const TErTableSubsetDef* placesBefore = d.FindTable(QStringLiteral("GEO"), QStringLiteral("LOCATIONS"))->FindSubsetDef(QStringLiteral("Places"));
+  const TErTableSubsetDef* placesBefore = DefOf(d, QStringLiteral("GEO"), QStringLiteral("LOCATIONS"), QStringLiteral("Places"));
+  ASSERT_TRUE(places);
+  ASSERT_TRUE(placesBefore);
   EXPECT_EQ(places->Visible, placesBefore->Visible);
   EXPECT_EQ(places->Color, placesBefore->Color);
   EXPECT_EQ(places->Top, placesBefore->Top);
+}
+
+TEST(ErDiagramFile, CyrillicAndCjkNamesComeBackFromTheFileUnchanged) {
+  const QString schema = QStringLiteral("ПРОДАЖИ"), order = QStringLiteral("ЗАКАЗ"), number = QStringLiteral("НОМЕР");
+  const QString client = QStringLiteral("顧客"), foreignOwner = QStringLiteral("倉庫"), subset = QStringLiteral("订单と顧客");
+  TErDiagram d;
+  d.Schema = schema;
+  TErRelationFlags flags;
+  d.AddRelation(QStringLiteral("ЗАКАЗ_顧客_FK"), QStringLiteral("顧客_PK"), flags, order, schema, client, foreignOwner);
+  TErTable* orders = d.FindTable(schema, order);
+  ASSERT_TRUE(orders);
+  orders->AddColumn(number, 1, false);
+  orders->AddColumn(QStringLiteral("顧客番号"), 1, true).IsFk = true;
+  const TSubsetTabs tabs = {{kEntireDiagram, 100}, {subset, 75}, {kRemainingTables, 100}};
+  for (int i = 0; i < d.Count(); ++i) d.Tables(i)->AddSubsetDef(subset).Left = 10 + i;
+
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("заказы.DGR"));
+  d.SaveToFile(tabs, path);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  // Every name is in the file as UTF-8, none replaced by question marks.
+  for (const QString& name : {schema, order, number, subset, foreignOwner + QLatin1Char('.') + client})
+    EXPECT_TRUE(bytes.contains(name.toUtf8())) << name.toStdString();
+  EXPECT_FALSE(bytes.contains("??"));
+
+  TErDiagram e;
+  TSubsetTabs read;
+  e.LoadFromFile(read, path);
+  EXPECT_EQ(read, tabs);
+  EXPECT_EQ(e.Schema, schema);
+  TErTable* back = e.FindTable(schema, order);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->ColumnCount(), 2);
+  EXPECT_EQ(back->Column(0).Name, number);
+  EXPECT_EQ(back->Column(1).Name, QStringLiteral("顧客番号"));
+  ASSERT_EQ(back->ParentRelationCount(), 1);
+  EXPECT_EQ(back->ParentRelation(0)->FkName, QStringLiteral("ЗАКАЗ_顧客_FK"));
+  EXPECT_EQ(back->ParentRelation(0)->Parent->QualifiedName(), foreignOwner + QLatin1Char('.') + client);
+  const TErTableSubsetDef* def = back->FindSubsetDef(subset);
+  const TErTableSubsetDef* written = DefOf(d, schema, order, subset);
+  ASSERT_TRUE(def);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(def->Left, written->Left);
+  // Saved again, the file is the same byte for byte.
+  const QString again = folder.filePath(QStringLiteral("again.DGR"));
+  e.SaveToFile(read, again);
+  QFile second(again);
+  ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+  EXPECT_EQ(second.readAll(), bytes);
+}
+
+TEST(ErDiagramFile, RoundedCornersOfDependentTablesFollowTheKeysAfterLoading) {
+  TErDiagram d;
+  d.Schema = kFileHr;
+  TErRelationFlags identifying;
+  identifying.Identifying = true;
+  TErRelationFlags plain;
+  plain.Identifying = false;
+  d.AddRelation(QStringLiteral("LINE_ORDER_FK"), QStringLiteral("ORDER_PK"), identifying, QStringLiteral("LINES"), kFileHr,
+                QStringLiteral("ORDERS"), kFileHr);
+  d.AddRelation(QStringLiteral("ORDER_CLIENT_FK"), QStringLiteral("CLIENT_PK"), plain, QStringLiteral("ORDERS"), kFileHr,
+                QStringLiteral("CLIENTS"), kFileHr);
+  const TSubsetTabs tabs = DefaultSubsetTabs();
+  TErDiagram e;
+  TSubsetTabs read;
+  LoadBytes(e, read, SavedBytes(d, tabs));
+  struct Case {
+    const char* table;
+    bool independent;
+  } cases[] = {{"LINES", false}, {"ORDERS", true}, {"CLIENTS", true}};
+  for (const Case& c : cases) {
+    const TErTable* table = e.FindTable(kFileHr, QString::fromLatin1(c.table));
+    ASSERT_TRUE(table) << c.table;
+    EXPECT_EQ(table->Independent, c.independent) << c.table;
+  }
 }
 
 TEST(ErDiagramFile, DefinitionsFollowTheTabsWhateverOrderTheTableMadeThemIn) {
@@ -197,9 +313,12 @@ TEST(ErDiagramFile, DefinitionsFollowTheTabsWhateverOrderTheTableMadeThemIn) {
   TErDiagram e;
   TSubsetTabs read;
   LoadBytes(e, read, SavedBytes(d, tabs));
-  TErTable* back = e.FindTable(kFileHr, QStringLiteral("T"));
-  EXPECT_EQ(back->FindSubsetDef(QStringLiteral("A"))->Left, 1);
-  EXPECT_EQ(back->FindSubsetDef(QStringLiteral("B"))->Left, 2);
+  const TErTableSubsetDef* a = DefOf(e, kFileHr, QStringLiteral("T"), QStringLiteral("A"));
+  const TErTableSubsetDef* b = DefOf(e, kFileHr, QStringLiteral("T"), QStringLiteral("B"));
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(a->Left, 1);
+  EXPECT_EQ(b->Left, 2);
 }
 
 TEST(ErDiagramFile, Version3LoadsWithDefaultZoomsAndSavesAsVersion4) {
@@ -213,8 +332,12 @@ TEST(ErDiagramFile, Version3LoadsWithDefaultZoomsAndSavesAsVersion4) {
   const TSubsetTabs expected = {{kEntireDiagram, 100}, {QStringLiteral("Mine"), 0}, {kRemainingTables, 100}};
   EXPECT_EQ(tabs, expected);
   ASSERT_EQ(d.Count(), 2);
-  EXPECT_EQ(d.FindTable(QStringLiteral("SCOTT"), QStringLiteral("B"))->FindSubsetDef(QStringLiteral("Mine"))->Left, 400);
-  EXPECT_EQ(d.FindTable(kFileHr, QStringLiteral("A"))->FindSubsetDef(kEntireDiagram)->Right, 110);
+  const TErTableSubsetDef* mine = DefOf(d, QStringLiteral("SCOTT"), QStringLiteral("B"), QStringLiteral("Mine"));
+  const TErTableSubsetDef* entire = DefOf(d, kFileHr, QStringLiteral("A"), kEntireDiagram);
+  ASSERT_TRUE(mine);
+  ASSERT_TRUE(entire);
+  EXPECT_EQ(mine->Left, 400);
+  EXPECT_EQ(entire->Right, 110);
   const QByteArray saved = SavedBytes(d, tabs);
   EXPECT_EQ(saved.left(5), QByteArray("I\x04\x00\x00\x00", 5));
   TErDiagram e;
@@ -251,14 +374,18 @@ TEST(ErDiagramFile, IgnoredNamesAreSkippedAndBlocksFindTheirTablesByName) {
   LoadBytes(d, tabs, f.Bytes());
   ASSERT_EQ(d.Count(), 2);
   EXPECT_FALSE(d.FindTable(kFileHr, QStringLiteral("PLAN_TABLE")));
-  EXPECT_EQ(d.FindTable(kFileHr, QStringLiteral("A"))->FindSubsetDef(kEntireDiagram)->Left, 1);
-  EXPECT_EQ(d.FindTable(kFileHr, QStringLiteral("B"))->FindSubsetDef(kEntireDiagram)->Left, 3);
+  const TErTableSubsetDef* a = DefOf(d, kFileHr, QStringLiteral("A"), kEntireDiagram);
+  const TErTableSubsetDef* b = DefOf(d, kFileHr, QStringLiteral("B"), kEntireDiagram);
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(a->Left, 1);
+  EXPECT_EQ(b->Left, 3);
 }
 
 TEST(ErDiagramFile, DamagedFilesFailWithTheirMessageAndChangeNothing) {
   TErDiagram source;
   TSubsetTabs sourceTabs;
-  FillFileDiagram(source, sourceTabs);
+  ASSERT_NO_FATAL_FAILURE(FillFileDiagram(source, sourceTabs));
   const QByteArray good = SavedBytes(source, sourceTabs);
 
   TErDiagram d;
@@ -324,6 +451,7 @@ TEST(ErDiagramFile, MergeKeepsTheScanAndTakesTheStoredGeometry) {
   d.Schema = kFileHr;
   TErTable* a = d.FindOrAddTable(kFileHr, QStringLiteral("A"));
   a->AddColumn(QStringLiteral("SCANNED"), 0, false);
+  ASSERT_TRUE(a->FindSubsetDef(kEntireDiagram));
   a->FindSubsetDef(kEntireDiagram)->Color = 0x123456;
   TErTable* fresh = d.FindOrAddTable(kFileHr, QStringLiteral("NEW"));
   TSubsetTabs tabs = DefaultSubsetTabs();
@@ -337,12 +465,14 @@ TEST(ErDiagramFile, MergeKeepsTheScanAndTakesTheStoredGeometry) {
   EXPECT_EQ(a->PkCount, 4);
   EXPECT_EQ(a->Shape.Width, 300);
   const TErTableSubsetDef* entire = a->FindSubsetDef(kEntireDiagram);
+  ASSERT_TRUE(entire);
   EXPECT_EQ(entire->Right, 200);
   EXPECT_EQ(entire->Bottom, 66);
   EXPECT_EQ(entire->Color, 0x123456u);
   EXPECT_TRUE(entire->Visible);
   EXPECT_FALSE(entire->PkOnly);
   const TErTableSubsetDef* mine = a->FindSubsetDef(QStringLiteral("Mine"));
+  ASSERT_TRUE(mine);
   EXPECT_EQ(mine->Left, 7);
   EXPECT_EQ(mine->Color, 0xCDu);
   ASSERT_EQ(mine->LinePoints.size(), 1);

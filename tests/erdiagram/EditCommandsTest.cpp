@@ -15,12 +15,17 @@
 #include "platform/Exceptions.h"
 #include "tests/erdiagram/ErServerFixture.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 using namespace erdiagram;
@@ -369,6 +374,199 @@ TEST_F(EditCommandsTest, IndexDialogProposesByKindAndCreatesWhatIsChosen) {
   EXPECT_EQ(seen, QStringList({"Unique DDL_CODES_UQ", "DDL_CODES_NAME_UX"}));
   EXPECT_EQ(Value("SELECT UNIQUENESS FROM ALL_INDEXES WHERE OWNER = 'HR' AND INDEX_NAME = 'DDL_CODES_NAME_UX'"),
             QStringLiteral("UNIQUE"));
+}
+
+// The captions of `dialog` that do not fit their control as it shows now: a label narrower than
+// its text, a check box narrower than its box and text, a button narrower than its text.
+QStringList ClippedCaptions(const QWidget& dialog) {
+  QStringList clipped;
+  for (const QWidget* w : dialog.findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    int needed = 0;
+    QString text;
+    if (auto* label = qobject_cast<const QLabel*>(w)) {
+      text = label->text();
+      needed = label->fontMetrics().horizontalAdvance(text);
+    } else if (auto* check = qobject_cast<const QCheckBox*>(w)) {
+      text = check->text();
+      needed = check->sizeHint().width();
+    } else if (auto* button = qobject_cast<const QPushButton*>(w)) {
+      text = button->text();
+      needed = button->fontMetrics().horizontalAdvance(text) + 4;
+    }
+    if (!text.isEmpty() && w->width() < needed) clipped << text;
+  }
+  return clipped;
+}
+
+// The frames of `dialog` that show with nothing in them.
+QStringList EmptyFrames(const QWidget& dialog) {
+  QStringList empty;
+  for (const QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+    if (!group->isVisible()) continue;
+    bool content = false;
+    for (const QWidget* child : group->findChildren<QWidget*>()) content = content || child->isVisible();
+    if (!content) empty << group->title();
+  }
+  return empty;
+}
+
+TEST_F(EditCommandsTest, DdlDialogsShowEveryCaptionWholeAndNoEmptyFrame) {
+  Select(Table(QStringLiteral("EMPLOYEES")));
+  struct Case {
+    const char* title;
+    void (TfrmMain::*command)();
+  } cases[] = {
+      {"Create foreign key", &TfrmMain::mnuAddForeignKeyClick},
+      {"Create index, add unique constraint or primary key", &TfrmMain::mnuCreatePKUniqueIndexClick},
+      {"Add Column", &TfrmMain::mnuAddColumnClick},
+      {"Create table", &TfrmMain::mnuCreateTableClick},
+  };
+  for (const Case& c : cases) {
+    QStringList clipped, empty;
+    testsupport::DialogScript dialogs;
+    dialogs.Expect(QString::fromLatin1(c.title), [&](QDialog& dialog) {
+      dialog.show();
+      QApplication::processEvents();
+      clipped = ClippedCaptions(dialog);
+      // Every kind of the index dialog: an index has no constraint options.
+      auto* kinds = dialog.findChild<QComboBox*>(QStringLiteral("cmbCreate"));
+      for (int kind = 0; kinds && kind < kinds->count(); ++kind) {
+        kinds->setCurrentIndex(kind);
+        QApplication::processEvents();
+        for (const QString& frame : EmptyFrames(dialog)) empty << kinds->itemText(kind) + ": " + frame;
+        clipped << ClippedCaptions(dialog);
+      }
+      empty << EmptyFrames(dialog);
+      dialog.hide();
+      return int(QDialog::Rejected);
+    });
+    EXPECT_THROW((form.get()->*c.command)(), platform::EAbort) << c.title;
+    EXPECT_EQ(dialogs.Pending(), 0) << c.title;
+    EXPECT_EQ(clipped, QStringList()) << c.title;
+    EXPECT_EQ(empty, QStringList()) << c.title;
+  }
+}
+
+// Connected as HR with the diagram of SALES on screen: the schema dialog has made SALES the
+// session's current schema, and SALES holds a table EMPLOYEES of its own beside HR's.
+class SalesDiagramTest : public EditCommandsTest {
+protected:
+  static void SetUpTestSuite() {
+    ErServerTest::SetUpTestSuite();
+    AddSalesSchema();
+  }
+  void SetUp() override {
+    ErServerTest::SetUp();
+    ScanSchema(QStringLiteral("SALES"));
+  }
+  TErTable* TableOf(const QString& owner, const QString& name) const { return form->Diagram().FindTable(owner, name); }
+  QString ColumnCount(const QString& owner, const QString& table, const QString& column) const {
+    return framework::SelectValueParams(QStringLiteral("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER = :O "
+                                                       "AND TABLE_NAME = :T AND COLUMN_NAME = :C"),
+                                        {owner, table, column});
+  }
+  QString AddColumn(const QString& name, const QString& comment) {
+    return RunDialog<TdlgAddColumn>(QStringLiteral("Add Column"), &TfrmMain::mnuAddColumnClick, [&](TdlgAddColumn& d) {
+      d.edColumnName->setText(name);
+      d.cmbDataType->setCurrentText(QStringLiteral("NUMBER"));
+      d.cmbLength->setEditText(QStringLiteral("3"));
+      d.MemoComments->setPlainText(comment);
+    });
+  }
+};
+
+TEST_F(SalesDiagramTest, DdlOnTheTablesOfBothSchemasReachesTheTablesTheDiagramShows) {
+  ASSERT_EQ(Value("SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL"), QStringLiteral("SALES"));
+  TErTable* hrEmployees = TableOf(QStringLiteral("HR"), QStringLiteral("EMPLOYEES"));
+  TErTable* customers = TableOf(QStringLiteral("SALES"), QStringLiteral("CUSTOMERS"));
+  ASSERT_TRUE(hrEmployees);
+  ASSERT_TRUE(customers);
+
+  // A column added to the grey HR shape lands in HR's table, not in SALES' namesake.
+  Select(hrEmployees);
+  ASSERT_EQ(AddColumn(QStringLiteral("BONUS_PCT"), QString()), QString());
+  EXPECT_EQ(ColumnCount("HR", "EMPLOYEES", "BONUS_PCT"), "1");
+  EXPECT_EQ(ColumnCount("SALES", "EMPLOYEES", "BONUS_PCT"), "0");
+  const TERColumn* bonus = hrEmployees->FindColumn(QStringLiteral("BONUS_PCT"));
+  ASSERT_TRUE(bonus);
+  EXPECT_TRUE(bonus->Nullable);
+  EXPECT_EQ(bonus->ImageIndex, 1);
+
+  // An index on it is HR's too.
+  Select(hrEmployees);
+  const QString title = QStringLiteral("Create index, add unique constraint or primary key");
+  ASSERT_EQ(RunDialog<TdlgCreateIndex>(title, &TfrmMain::mnuCreatePKUniqueIndexClick,
+                                       [](TdlgCreateIndex& d) {
+                                         d.cmbCreate->setCurrentIndex(TdlgCreateIndex::ceeIndex);
+                                         d.edName->setText(QStringLiteral("EMP_BONUS_IDX"));
+                                         d.MemoColumns->setPlainText(QStringLiteral("BONUS_PCT"));
+                                       }),
+            QString());
+  EXPECT_EQ(Value("SELECT TABLE_OWNER || '.' || TABLE_NAME FROM ALL_INDEXES WHERE INDEX_NAME = 'EMP_BONUS_IDX'"),
+            QStringLiteral("HR.EMPLOYEES"));
+
+  // A foreign key from SALES.CUSTOMERS to HR.EMPLOYEES references HR's table.
+  Select(customers);
+  ASSERT_EQ(RunDialog<TdlgCreateFk>(QStringLiteral("Create foreign key"), &TfrmMain::mnuAddForeignKeyClick,
+                                    [](TdlgCreateFk& d) {
+                                      d.cmbRefOwnerDropDown();
+                                      SelectListItem(d.cmbRefOwner, QStringLiteral("HR"));
+                                      d.cmbRefOwnerChange();
+                                      d.cmbRefTableDropDown();
+                                      SelectListItem(d.cmbRefTable, QStringLiteral("EMPLOYEES"));
+                                      d.cmbRefTableChange();
+                                      d.edConstraintName->setText(QStringLiteral("CUST_MGR_FK"));
+                                      d.lbColumns->setCurrentItem(
+                                          d.lbColumns->findItems(QStringLiteral("ACCOUNT_MGR_ID"), Qt::MatchExactly).value(0));
+                                      d.MoveToKey();
+                                    }),
+            QString());
+  EXPECT_EQ(Value("SELECT R_OWNER || '.' || R_CONSTRAINT_NAME FROM ALL_CONSTRAINTS "
+                  "WHERE OWNER = 'SALES' AND CONSTRAINT_NAME = 'CUST_MGR_FK'"),
+            QStringLiteral("HR.EMP_EMP_ID_PK"));
+  ASSERT_EQ(customers->ParentRelationCount(), 1);
+  EXPECT_EQ(customers->ParentRelation(0)->Parent, hrEmployees);
+  EXPECT_TRUE(form->Chart().LineOf(customers->ParentRelation(0)));
+}
+
+TEST_F(SalesDiagramTest, ColumnCommentOnlyWhenGivenAndARefusedOneReportedAsWhatItIs) {
+  TErTable* customers = TableOf(QStringLiteral("SALES"), QStringLiteral("CUSTOMERS"));
+  ASSERT_TRUE(customers);
+  // Without a comment no COMMENT runs: HR may alter SALES' table but not comment on it, and the
+  // column comes without any message.
+  Select(customers);
+  ASSERT_EQ(AddColumn(QStringLiteral("RANK"), QString()), QString());
+  EXPECT_EQ(ColumnCount("SALES", "CUSTOMERS", "RANK"), "1");
+  ASSERT_TRUE(customers->FindColumn(QStringLiteral("RANK")));
+
+  // With one, the column is added and the warning says so; the dialog closes as after success.
+  Select(customers);
+  QString warning;
+  testsupport::DialogScript dialogs;
+  dialogs.Expect(QStringLiteral("Add Column"), [&](QDialog& dialog) {
+    auto& d = static_cast<TdlgAddColumn&>(dialog);
+    d.show();
+    d.edColumnName->setText(QStringLiteral("SCORE"));
+    d.cmbDataType->setCurrentText(QStringLiteral("NUMBER"));
+    d.MemoComments->setPlainText(QStringLiteral("Customer's score"));
+    const QString error = PressOk(d);
+    EXPECT_EQ(error, QString());
+    d.hide();
+    return int(error.isEmpty() ? QDialog::Accepted : QDialog::Rejected);
+  });
+  dialogs.Expect(QStringLiteral("Warning"), [&](QDialog& dialog) {
+    warning = static_cast<QMessageBox&>(dialog).text();
+    return int(QMessageBox::Ok);
+  });
+  form->mnuAddColumnClick();
+  EXPECT_EQ(dialogs.Pending(), 0);
+  EXPECT_TRUE(warning.startsWith(QStringLiteral("The column SCORE was added to SALES.CUSTOMERS, but a comment could "
+                                                "not be stored:")))
+      << warning.toStdString();
+  EXPECT_TRUE(warning.contains(QStringLiteral("ORA-01031"))) << warning.toStdString();
+  EXPECT_EQ(ColumnCount("SALES", "CUSTOMERS", "SCORE"), "1");
+  EXPECT_TRUE(customers->FindColumn(QStringLiteral("SCORE")));
 }
 
 }  // namespace

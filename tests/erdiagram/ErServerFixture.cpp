@@ -55,6 +55,25 @@ void ErServerTest::SetUpTestSuite() {
             });
 }
 
+void ErServerTest::AddSalesSchema() {
+  qputenv("LOCALDB_HOME", QFile::encodeName(testsupport::TestRoot() + QStringLiteral("/localdb-er")));
+  const localdb::ConnectTarget target = localdbtest::EnsureDatabase("LOCALDB");
+  auto system = localdbtest::LogonSystem(target);
+  RunStatements(*system, {"CREATE USER sales IDENTIFIED BY Sales_test_1", "GRANT CONNECT, RESOURCE TO sales"});
+  auto hr = localdbtest::LogonHr(target);
+  RunStatements(*hr, {"GRANT REFERENCES ON employees TO sales"});
+  auto sales =
+      localdb::Logon(target, "sales", "Sales_test_1", localdb::ConnectMode::Normal, localdbtest::CompilerOptions());
+  RunStatements(*sales, {
+                "CREATE TABLE employees (id NUMBER CONSTRAINT s_emp_pk PRIMARY KEY, name VARCHAR2(30))",
+                "CREATE TABLE orders (id NUMBER CONSTRAINT orders_pk PRIMARY KEY, "
+                "sales_rep_id NUMBER(6) CONSTRAINT orders_rep_fk REFERENCES hr.employees)",
+                "CREATE TABLE customers (id NUMBER CONSTRAINT customers_pk PRIMARY KEY, account_mgr_id NUMBER(6))",
+                "GRANT SELECT, ALTER ON employees TO hr", "GRANT SELECT, ALTER ON orders TO hr",
+                "GRANT SELECT, ALTER ON customers TO hr",
+            });
+}
+
 void ErServerTest::SetUp() {
   qputenv("LOCALDB_HOME", QFile::encodeName(testsupport::TestRoot() + QStringLiteral("/localdb-er")));
   form = framework::TfrmAnyMain::Create<erdiagram::TfrmMain>();
@@ -70,10 +89,12 @@ int ErServerTest::AcceptSchema(QDialog& dialog) {
   return int(QDialog::Accepted);
 }
 
-void ErServerTest::ScanHr() {
+void ErServerTest::ScanHr() { ScanSchema(QStringLiteral("HR")); }
+
+void ErServerTest::ScanSchema(const QString& schema) {
   testsupport::DialogScript dialogs;
   dialogs.Expect(QStringLiteral("Please select DB Schema"), AcceptSchema);
-  form->Diagram().Schema = QStringLiteral("HR");
+  form->Diagram().Schema = schema;
   form->mnuScanSchemaClick();
   ASSERT_EQ(dialogs.Pending(), 0);
 }

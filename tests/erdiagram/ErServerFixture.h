@@ -11,12 +11,16 @@
 class ErServerTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite();
+  // Adds the schema SALES: its own EMPLOYEES, ORDERS with a key into HR.EMPLOYEES and CUSTOMERS,
+  // which HR may read and alter but not comment on. Once per process, after SetUpTestSuite.
+  static void AddSalesSchema();
   void SetUp() override;
   void TearDown() override;
   // The schema dialog as a person answers it: shown, so that it lists the schemas, then OK.
   static int AcceptSchema(QDialog& dialog);
-  // Scans HR into the main window's diagram.
+  // Scans HR, or `schema`, into the main window's diagram.
   void ScanHr();
+  void ScanSchema(const QString& schema);
 
   std::unique_ptr<erdiagram::TfrmMain> form;
 };

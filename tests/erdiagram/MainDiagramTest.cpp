@@ -7,9 +7,12 @@
 #include "erdiagram/Main.h"
 #include "erdiagram/SaveStreams.h"
 #include "erdiagram/SubsetDialog.h"
+#include "framework/GenUtils.h"
+#include "framework/PrivateTemp.h"
 #include "platform/Exceptions.h"
 #include "tests/erdiagram/ErServerFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -189,6 +192,50 @@ TEST_F(MainDiagramTest, UpdateFromSchemaKeepsTheLayoutAndAddsANewTableAtTheCorne
   EXPECT_EQ(form->dxFlowChart->Objects().size(), 9);
   form->tcSubsets->setCurrentIndex(1);
   EXPECT_EQ(Shown(), QStringList{QStringLiteral("JOBS")});
+}
+
+TEST_F(MainDiagramTest, UpdateFromSchemaKeepsTheLayoutInAPrivateFileAndRemovesIt) {
+  Scan();
+  const QString shared = framework::GetTempDir();
+  const QString privateDir = framework::PrivateTempDir();
+  // A file of that name already there (a run that crashed, or someone else's) is left alone.
+  const QString earlier = QDir(privateDir).filePath(QStringLiteral("RelmapTemp.DGR"));
+  {
+    QFile file(earlier);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not ours");
+  }
+  for (const bool cancel : {false, true}) {
+    QStringList during;
+    QFileDevice::Permissions mode;
+    QByteArray head;
+    testsupport::DialogScript dialogs;
+    dialogs.Expect(QStringLiteral("Please select DB Schema"), [&](QDialog& dialog) {
+      during = QDir(privateDir).entryList(QDir::Files, QDir::Name);
+      const QString ours = QDir(privateDir).filePath(QStringLiteral("RelmapTemp-1.DGR"));
+      mode = QFile::permissions(ours);
+      head = Read(ours).left(5);
+      EXPECT_TRUE(QDir(shared).entryList({QStringLiteral("RelmapTemp*")}, QDir::Files).isEmpty());
+      return cancel ? int(QDialog::Rejected) : AcceptSchema(dialog);
+    });
+    try {
+      form->mnuUpdatefromSchemaClick();
+      EXPECT_FALSE(cancel);
+    } catch (const platform::EAbort&) {
+      EXPECT_TRUE(cancel);
+    }
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_EQ(during, (QStringList{QStringLiteral("RelmapTemp-1.DGR"), QStringLiteral("RelmapTemp.DGR")})) << cancel;
+    EXPECT_EQ(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser)
+        << cancel;
+    EXPECT_EQ(head, QByteArray("I\x04\x00\x00\x00", 5)) << cancel;
+    // Afterwards only the earlier file is there, as it was, and nothing in the shared folder.
+    EXPECT_EQ(QDir(privateDir).entryList(QDir::Files), QStringList{QStringLiteral("RelmapTemp.DGR")}) << cancel;
+    EXPECT_EQ(Read(earlier), QByteArray("not ours"));
+    EXPECT_TRUE(QDir(shared).entryList({QStringLiteral("RelmapTemp*")}, QDir::Files).isEmpty());
+  }
+  EXPECT_EQ(QFile::permissions(privateDir) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
+            QFileDevice::Permissions());
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// The DDL texts of the diagram's editing dialogs, exact to the character, for the session user HR.
+// The DDL texts of the diagram's editing dialogs, exact to the character. Every table, view and
+// index name carries its owner, the session user's own as well: the session's current schema may
+// be another one.
 #include "erdiagram/SqlGen.h"
 #include "platform/Exceptions.h"
 
@@ -11,7 +13,7 @@ using namespace erdiagram;
 
 namespace {
 
-TDdlContext Hr(framework::TServerVersion version = {11, 1, 0}) { return {QStringLiteral("HR"), version}; }
+TDdlContext Hr(framework::TServerVersion version = {11, 1, 0}) { return {version}; }
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
@@ -25,12 +27,12 @@ QString ErrorOf(F build) {
   return QStringLiteral("(no error)");
 }
 
-TEST(SqlGenTest, DropConstraintQualifiesForeignOwnersAndQuotesNames) {
+TEST(SqlGenTest, DropConstraintQualifiesEveryOwnerAndQuotesNames) {
   struct Case {
     const char *owner, *table, *name, *expected;
   } cases[] = {
-      {"HR", "EMPLOYEES", "EMP_DEPT_FK", "ALTER TABLE EMPLOYEES DROP CONSTRAINT EMP_DEPT_FK\r\n"},
-      {"hr", "EMPLOYEES", "emp_fk", "ALTER TABLE EMPLOYEES DROP CONSTRAINT \"emp_fk\"\r\n"},
+      {"HR", "EMPLOYEES", "EMP_DEPT_FK", "ALTER TABLE HR.EMPLOYEES DROP CONSTRAINT EMP_DEPT_FK\r\n"},
+      {"hr", "EMPLOYEES", "emp_fk", "ALTER TABLE \"hr\".EMPLOYEES DROP CONSTRAINT \"emp_fk\"\r\n"},
       {"ERX", "SELECT", "C_P_FK", "ALTER TABLE ERX.\"SELECT\" DROP CONSTRAINT C_P_FK\r\n"},
       {"Mixed", "T", "X", "ALTER TABLE \"Mixed\".T DROP CONSTRAINT X\r\n"},
   };
@@ -58,8 +60,8 @@ TEST(SqlGenTest, AddForeignKeyWritesEveryOption) {
     const char* expected;
   } cases[] = {
       {"plain", [](TForeignKeyDef&) {}, {11, 1, 0},
-       "ALTER TABLE EMP2 ADD\r\n(\r\n  CONSTRAINT EMP2_DEPARTMENTS_FK \r\n  FOREIGN KEY( DEPARTMENT_ID)\r\n"
-       "  REFERENCES DEPARTMENTS( DEPARTMENT_ID)\r\n  NOT DEFERRABLE\r\n  ENABLE\r\n) \r\n"},
+       "ALTER TABLE HR.EMP2 ADD\r\n(\r\n  CONSTRAINT EMP2_DEPARTMENTS_FK \r\n  FOREIGN KEY( DEPARTMENT_ID)\r\n"
+       "  REFERENCES HR.DEPARTMENTS( DEPARTMENT_ID)\r\n  NOT DEFERRABLE\r\n  ENABLE\r\n) \r\n"},
       {"view of another schema, cascade, two quoted columns, no name",
        [](TForeignKeyDef& k) {
          k.Kind = "VIEW";
@@ -82,8 +84,8 @@ TEST(SqlGenTest, AddForeignKeyWritesEveryOption) {
          k.ExceptionsTable = "EXC";
        },
        {10, 2, 0},
-       "ALTER TABLE EMP2 ADD\r\n(\r\n  CONSTRAINT EMP2_DEPARTMENTS_FK \r\n  FOREIGN KEY( DEPARTMENT_ID)\r\n"
-       "  REFERENCES DEPARTMENTS( DEPARTMENT_ID)\r\n  ON DELETE SET NULL \r\n  INITIALLY IMMEDIATE DEFERRABLE\r\n"
+       "ALTER TABLE HR.EMP2 ADD\r\n(\r\n  CONSTRAINT EMP2_DEPARTMENTS_FK \r\n  FOREIGN KEY( DEPARTMENT_ID)\r\n"
+       "  REFERENCES HR.DEPARTMENTS( DEPARTMENT_ID)\r\n  ON DELETE SET NULL \r\n  INITIALLY IMMEDIATE DEFERRABLE\r\n"
        "  ENABLE NOVALIDATE \r\n) \r\n"},
       {"initially deferred with an exceptions table that needs quotes",
        [](TForeignKeyDef& k) {
@@ -91,20 +93,20 @@ TEST(SqlGenTest, AddForeignKeyWritesEveryOption) {
          k.ExceptionsTable = " my_exceptions ";
        },
        {11, 1, 0},
-       "ALTER TABLE EMP2 ADD\r\n(\r\n  CONSTRAINT EMP2_DEPARTMENTS_FK \r\n  FOREIGN KEY( DEPARTMENT_ID)\r\n"
-       "  REFERENCES DEPARTMENTS( DEPARTMENT_ID)\r\n  INITIALLY DEFERRED DEFERRABLE\r\n"
+       "ALTER TABLE HR.EMP2 ADD\r\n(\r\n  CONSTRAINT EMP2_DEPARTMENTS_FK \r\n  FOREIGN KEY( DEPARTMENT_ID)\r\n"
+       "  REFERENCES HR.DEPARTMENTS( DEPARTMENT_ID)\r\n  INITIALLY DEFERRED DEFERRABLE\r\n"
        "  ENABLE EXCEPTIONS INTO \"my_exceptions\"\r\n) \r\n"},
       {"disabled", [](TForeignKeyDef& k) { k.Enabled = false; }, {11, 1, 0},
-       "ALTER TABLE EMP2 ADD\r\n(\r\n  CONSTRAINT EMP2_DEPARTMENTS_FK \r\n  FOREIGN KEY( DEPARTMENT_ID)\r\n"
-       "  REFERENCES DEPARTMENTS( DEPARTMENT_ID)\r\n  NOT DEFERRABLE\r\n  DISABLE \r\n) \r\n"},
+       "ALTER TABLE HR.EMP2 ADD\r\n(\r\n  CONSTRAINT EMP2_DEPARTMENTS_FK \r\n  FOREIGN KEY( DEPARTMENT_ID)\r\n"
+       "  REFERENCES HR.DEPARTMENTS( DEPARTMENT_ID)\r\n  NOT DEFERRABLE\r\n  DISABLE \r\n) \r\n"},
       {"server 7.3 knows neither deferrable nor ENABLE nor NOVALIDATE",
        [](TForeignKeyDef& k) {
          k.NoValidate = true;
          k.ExceptionsTable = "EXC";
        },
        {7, 3, 4},
-       "ALTER TABLE EMP2 ADD\r\n(\r\n  CONSTRAINT EMP2_DEPARTMENTS_FK \r\n  FOREIGN KEY( DEPARTMENT_ID)\r\n"
-       "  REFERENCES DEPARTMENTS( DEPARTMENT_ID)\r\n EXCEPTIONS INTO EXC\r\n) \r\n"},
+       "ALTER TABLE HR.EMP2 ADD\r\n(\r\n  CONSTRAINT EMP2_DEPARTMENTS_FK \r\n  FOREIGN KEY( DEPARTMENT_ID)\r\n"
+       "  REFERENCES HR.DEPARTMENTS( DEPARTMENT_ID)\r\n EXCEPTIONS INTO EXC\r\n) \r\n"},
   };
   for (const Case& c : cases) {
     TForeignKeyDef key = EmpDeptKey();
@@ -133,20 +135,20 @@ TEST(SqlGenTest, AddColumnWritesTypeDefaultVirtualAndCheck) {
     const char* expected;
   } cases[] = {
       {"number with precision and scale", {"HR", "T", "AMOUNT", "NUMBER", "10", "2"},
-       "ALTER TABLE T ADD(AMOUNT NUMBER(10,2) NULL )"},
+       "ALTER TABLE HR.T ADD(AMOUNT NUMBER(10,2) NULL )"},
       {"plain number, not null", {"HR", "T", "N", "NUMBER", "", "", "", false, false},
-       "ALTER TABLE T ADD(N NUMBER NOT NULL )"},
+       "ALTER TABLE HR.T ADD(N NUMBER NOT NULL )"},
       {"default", {"HR", "T", "CREATED", "DATE", "", "", " SYSDATE ", false, false},
-       "ALTER TABLE T ADD(CREATED DATE DEFAULT SYSDATE NOT NULL )"},
+       "ALTER TABLE HR.T ADD(CREATED DATE DEFAULT SYSDATE NOT NULL )"},
       {"virtual column", {"HR", "T", "TOTAL", "NUMBER", "", "", "A + B", true},
-       "ALTER TABLE T ADD(TOTAL NUMBER GENERATED ALWAYS AS (A + B) VIRTUAL NULL )"},
+       "ALTER TABLE HR.T ADD(TOTAL NUMBER GENERATED ALWAYS AS (A + B) VIRTUAL NULL )"},
       {"virtual without expression", {"HR", "T", "TOTAL", "NUMBER", "", "", "", true},
-       "ALTER TABLE T ADD(TOTAL NUMBER NULL )"},
+       "ALTER TABLE HR.T ADD(TOTAL NUMBER NULL )"},
       {"named check, mixed-case name, table of another schema",
        {"ERX", "LONE", " Code ", "VARCHAR2", "10", "", "", false, true, " Code <> 'x' ", "LONE_CODE_CHK"},
        "ALTER TABLE ERX.LONE ADD(\"Code\" VARCHAR2(10) NULL  CONSTRAINT LONE_CODE_CHK CHECK(Code <> 'x'))"},
       {"unnamed check", {"HR", "T", "Q", "NUMBER", "", "", "", false, true, "Q > 0", " "},
-       "ALTER TABLE T ADD(Q NUMBER NULL  CHECK(Q > 0))"},
+       "ALTER TABLE HR.T ADD(Q NUMBER NULL  CHECK(Q > 0))"},
   };
   for (const Case& c : cases) EXPECT_EQ(BuildAddColumnSql(Hr(), c.column), Q(c.expected)) << c.what;
   EXPECT_EQ(ErrorOf([] { BuildAddColumnSql(Hr(), {"HR", "T", "X", "NUMBER", "10) , Y DATE", ""}); }),
@@ -157,7 +159,7 @@ TEST(SqlGenTest, AddColumnWritesTypeDefaultVirtualAndCheck) {
 
 TEST(SqlGenTest, CommentsDoubleApostrophesAndKeepEmptyText) {
   EXPECT_EQ(BuildColumnCommentSql(Hr(), "HR", "T", "Name", "it's 'here'"),
-            "COMMENT ON COLUMN T.\"Name\" IS 'it''s ''here'''");
+            "COMMENT ON COLUMN HR.T.\"Name\" IS 'it''s ''here'''");
   EXPECT_EQ(BuildColumnCommentSql(Hr(), "ERX", "LONE", "ID", ""), "COMMENT ON COLUMN ERX.LONE.ID IS ''");
   EXPECT_EQ(BuildTableCommentSql(Hr(), "ERX", "LONE", "O'Neil\nline 2"),
             "COMMENT ON TABLE ERX.LONE IS 'O''Neil\nline 2'");
@@ -183,7 +185,7 @@ TEST(SqlGenTest, KeysAndIndexesByKind) {
          i.Tablespace = "USERS";
          return i;
        }(),
-       "ALTER TABLE T ADD (\r\n  CONSTRAINT T_PK\r\n  PRIMARY KEY (ID)\r\n  NOT DEFERRABLE \r\n  USING INDEX\r\n"
+       "ALTER TABLE HR.T ADD (\r\n  CONSTRAINT T_PK\r\n  PRIMARY KEY (ID)\r\n  NOT DEFERRABLE \r\n  USING INDEX\r\n"
        "  TABLESPACE USERS\r\n)"},
       {"disabled unique key of a view", [&] {
          TIndexDef i = def(TIndexKind::Unique, "V_UQ", "A, \r\nB");
@@ -195,7 +197,7 @@ TEST(SqlGenTest, KeysAndIndexesByKind) {
          i.Deferrable = 2;
          return i;
        }(),
-       "ALTER VIEW V ADD (\r\n  CONSTRAINT V_UQ\r\n  UNIQUE (A, \r\nB)\r\n  DEFERRABLE INITIALLY DEFERRED \r\n"
+       "ALTER VIEW HR.V ADD (\r\n  CONSTRAINT V_UQ\r\n  UNIQUE (A, \r\nB)\r\n  DEFERRABLE INITIALLY DEFERRED \r\n"
        "  DISABLE\r\n)"},
       {"unique key with exceptions, reverse and local index", [&] {
          TIndexDef i = def(TIndexKind::Unique, "", "CODE");
@@ -204,7 +206,7 @@ TEST(SqlGenTest, KeysAndIndexesByKind) {
          i.Deferrable = 1;
          return i;
        }(),
-       "ALTER TABLE T ADD (\r\n  UNIQUE (CODE)\r\n  DEFERRABLE INITIALLY IMMEDIATE \r\n  USING INDEX\r\n REVERSE LOCAL\r\n"
+       "ALTER TABLE HR.T ADD (\r\n  UNIQUE (CODE)\r\n  DEFERRABLE INITIALLY IMMEDIATE \r\n  USING INDEX\r\n REVERSE LOCAL\r\n"
        "  EXCEPTIONS INTO \"exc\"\r\n)"},
       {"index without sort, reversed", [&] {
          TIndexDef i = def(TIndexKind::Index, "T_IDX", "NAME");
@@ -212,7 +214,7 @@ TEST(SqlGenTest, KeysAndIndexesByKind) {
          i.Reverse = true;
          return i;
        }(),
-       "CREATE INDEX T_IDX  ON T(\r\nNAME) NOSORT REVERSE"},
+       "CREATE INDEX HR.T_IDX  ON HR.T(\r\nNAME) NOSORT REVERSE"},
       {"bitmap index of another schema in a quoted tablespace", [&] {
          TIndexDef i = def(TIndexKind::BitmapIndex, "C_IDX", "NOTE");
          i.Owner = "ERX";
@@ -222,11 +224,11 @@ TEST(SqlGenTest, KeysAndIndexesByKind) {
        }(),
        "CREATE BITMAP INDEX ERX.C_IDX  ON ERX.C(\r\nNOTE) TABLESPACE \"idx\""},
       {"unique index without a name", def(TIndexKind::UniqueIndex, "", "UPPER(NAME)"),
-       "CREATE UNIQUE INDEX  ON T(\r\nUPPER(NAME))"},
+       "CREATE UNIQUE INDEX  ON HR.T(\r\nUPPER(NAME))"},
   };
   for (const Case& c : cases) EXPECT_EQ(BuildCreateIndexSql(Hr(), c.index), Q(c.expected)) << c.what;
   EXPECT_EQ(BuildCreateIndexSql(Hr({7, 3, 4}), def(TIndexKind::PrimaryKey, "T_PK", "ID")),
-            "ALTER TABLE T ADD (\r\n  CONSTRAINT T_PK\r\n  PRIMARY KEY (ID)\r\n  USING INDEX\r\n)");
+            "ALTER TABLE HR.T ADD (\r\n  CONSTRAINT T_PK\r\n  PRIMARY KEY (ID)\r\n  USING INDEX\r\n)");
   EXPECT_EQ(ErrorOf([&] { BuildCreateIndexSql(Hr(), def(TIndexKind::Index, "X", " \r\n ")); }),
             "Please enter column(s).");
 }
@@ -249,7 +251,7 @@ TEST(SqlGenTest, CreateTableStatementByCase) {
     QStringList lines;
   } cases[] = {
       {"the default ID row", [](TCreateTableDef&) {},
-       {"CREATE TABLE T", "(", "  ID NUMBER   NOT NULL,", "  CONSTRAINT T_PK", "  PRIMARY KEY(ID)", "  USING INDEX",
+       {"CREATE TABLE HR.T", "(", "  ID NUMBER   NOT NULL,", "  CONSTRAINT T_PK", "  PRIMARY KEY(ID)", "  USING INDEX",
         "  TABLESPACE INDX", ")", "PCTFREE 10", "TABLESPACE USERS"}},
       {"no key: the last column line loses its comma; DATE drops its length; a default",
        [](TCreateTableDef& t) {
@@ -258,7 +260,7 @@ TEST(SqlGenTest, CreateTableStatementByCase) {
          t.Tablespace.clear();
          t.PctFree = 20;
        },
-       {"CREATE TABLE T", "(", "  NAME VARCHAR2 (30 CHAR)  NULL,", "  \"Born\" DATE  DEFAULT SYSDATE NOT NULL", ")",
+       {"CREATE TABLE HR.T", "(", "  NAME VARCHAR2 (30 CHAR)  NULL,", "  \"Born\" DATE  DEFAULT SYSDATE NOT NULL", ")",
         "PCTFREE 20"}},
       {"temporary table of another schema, index-organised, two key columns",
        [](TCreateTableDef& t) {
@@ -279,7 +281,7 @@ TEST(SqlGenTest, CreateTableStatementByCase) {
          t.Partitions = {{"P1", "USERS", "100", "LOGGING"}, {"P2", "", "MAXVALUE", ""}};
          t.SubPartitions = {{"P1", "S1", "USERS"}, {"P1", "S2", ""}, {"P2", "S3", ""}};
        },
-       {"CREATE TABLE T", "(", "  ID NUMBER   NOT NULL,", "  CONSTRAINT T_PK", "  PRIMARY KEY(ID)", "  USING INDEX",
+       {"CREATE TABLE HR.T", "(", "  ID NUMBER   NOT NULL,", "  CONSTRAINT T_PK", "  PRIMARY KEY(ID)", "  USING INDEX",
         "  TABLESPACE INDX", ")", "PARTITION BY RANGE(ID)", "SUBPARTITION BY HASH(ID, \"Code\")", "(",
         "  PARTITION P1", "  VALUES LESS THAN ( 100)", "  TABLESPACE USERS", "  LOGGING", "  (",
         "    SUBPARTITION S1", "    TABLESPACE USERS,", "    SUBPARTITION S2", "   ),", "  PARTITION P2",
@@ -290,7 +292,7 @@ TEST(SqlGenTest, CreateTableStatementByCase) {
          t.PartKeyColumns = "ID";
          t.Partitions = {{"P_A", "", "'abc', 'Def'", "NOLOGGING"}, {"P_B", "", "DEFAULT", ""}};
        },
-       {"CREATE TABLE T", "(", "  ID NUMBER   NOT NULL,", "  CONSTRAINT T_PK", "  PRIMARY KEY(ID)", "  USING INDEX",
+       {"CREATE TABLE HR.T", "(", "  ID NUMBER   NOT NULL,", "  CONSTRAINT T_PK", "  PRIMARY KEY(ID)", "  USING INDEX",
         "  TABLESPACE INDX", ")", "PARTITION BY LIST(ID)", "(", "  PARTITION P_A", "  VALUES ( 'abc', 'Def')",
         "  NOLOGGING,", "  PARTITION P_B", "  VALUES ( DEFAULT)", ")"}},
       {"system partitioning has no key list; hash partitions no values",
@@ -298,11 +300,11 @@ TEST(SqlGenTest, CreateTableStatementByCase) {
          t.PartitionType = "SYSTEM";
          t.Partitions = {{"P1", "", "ignored", ""}};
        },
-       {"CREATE TABLE T", "(", "  ID NUMBER   NOT NULL,", "  CONSTRAINT T_PK", "  PRIMARY KEY(ID)", "  USING INDEX",
+       {"CREATE TABLE HR.T", "(", "  ID NUMBER   NOT NULL,", "  CONSTRAINT T_PK", "  PRIMARY KEY(ID)", "  USING INDEX",
         "  TABLESPACE INDX", ")", "PARTITION BY SYSTEM", "(", "  PARTITION P1", ")"}},
       {"nested table clause after the storage",
        [](TCreateTableDef& t) { t.Columns.append({false, "ITEMS", "ITEM_LIST", "", false, "", "", "ITEMS_NT", true}); },
-       {"CREATE TABLE T", "(", "  ID NUMBER   NOT NULL,", "  ITEMS ITEM_LIST   NULL,", "  CONSTRAINT T_PK",
+       {"CREATE TABLE HR.T", "(", "  ID NUMBER   NOT NULL,", "  ITEMS ITEM_LIST   NULL,", "  CONSTRAINT T_PK",
         "  PRIMARY KEY(ID)", "  USING INDEX", "  TABLESPACE INDX", ")", "PCTFREE 10", "TABLESPACE USERS",
         "  NESTED TABLE ITEMS STORE AS ITEMS_NT"}},
   };

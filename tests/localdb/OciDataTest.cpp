@@ -370,7 +370,7 @@ TEST_F(OciDataTest, UncommittedRowsStayPrivateUntilCommit) {
   EXPECT_EQ(other->Scalar("SELECT count(*) FROM typed"), "0");
   // A second writer waits its bounded time, then gives up.
   EXPECT_EQ(other->Exec("INSERT INTO typed(id) VALUES (8)"), OCI_ERROR);
-  EXPECT_EQ(other->failure().code, 54);
+  EXPECT_EQ(other->failure().code, 30006);
   ASSERT_EQ(OCITransCommit(db_->svc(), db_->err(), OCI_DEFAULT), OCI_SUCCESS);
   EXPECT_EQ(other->Scalar("SELECT count(*) FROM typed"), "1");
   ASSERT_EQ(other->Exec("INSERT INTO typed(id) VALUES (8)"), OCI_SUCCESS);

@@ -236,7 +236,7 @@ TEST_F(PlsqlSessionTest, RunningBlockLocksOthersOutOnlyOnceItChanges) {
       {"DECLARE n NUMBER;\nBEGIN\n  INSERT INTO tx_t VALUES (3);\n  NULL;\nEND;",
        "DECLARE n NUMBER;\nBEGIN\n  SELECT count(*) INTO n FROM all_objects WHERE object_name = 'ST';\nEND;", "ok", "1;2;3"},
       {"DECLARE n NUMBER;\nBEGIN\n  INSERT INTO tx_t VALUES (4);\n  NULL;\nEND;",
-       "BEGIN\n  INSERT INTO tx_t VALUES (5);\nEND;", "ORA-00054", "1;2;3;4"},
+       "BEGIN\n  INSERT INTO tx_t VALUES (5);\nEND;", "ORA-30006", "1;2;3;4"},
       {"DECLARE n NUMBER;\nBEGIN\n  SELECT count(*) INTO n FROM tx_t;\n  INSERT INTO tx_t VALUES (n * 10);\nEND;",
        "INSERT INTO tx_t VALUES (6)", "ok", "1;2;3;4;6;40"},
   };

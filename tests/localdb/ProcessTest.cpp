@@ -1,10 +1,15 @@
-// Several processes on one database: committed rows survive a killed process, and a writer
-// blocked by another process's transaction gets ORA-00054.
+// Several processes on one database: committed rows survive a killed process, a writer blocked
+// by another process's transaction is told so when its wait ends, and a create killed half-way
+// never blocks its service.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <QProcess>
 
 #include "localdb/engine/DbError.h"
+#include "localdb/storage/Catalog.h"
 #include "tests/localdb/LocalDbFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -53,7 +58,7 @@ TEST(Processes, EveryRowReportedCommittedSurvivesAKill) {
   EXPECT_EQ(Count(*session, "SELECT count(*) FROM log WHERE id <= " + std::to_string(lastReported)), lastReported);
 }
 
-TEST(Processes, WriterBlockedByAnotherProcessGetsOra00054) {
+TEST(Processes, WriterBlockedByAnotherProcessIsToldWhyItsWaitEnded) {
   const ConnectTarget target = EnsureDatabase("LOCKING");
   RunAsSystem(target, "CREATE TABLE log(id INTEGER)");
   QProcess holder;
@@ -68,7 +73,8 @@ TEST(Processes, WriterBlockedByAnotherProcessGetsOra00054) {
       ADD_FAILURE() << "the insert did not wait for the other process";
     } catch (const ServerError& e) {
       EXPECT_EQ(std::string(e.what()),
-                "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+                "ORA-30006: resource busy; acquire with WAIT timeout expired\n"
+                "another session holds an open transaction on this database");
     }
   }
   holder.closeWriteChannel();
@@ -77,6 +83,41 @@ TEST(Processes, WriterBlockedByAnotherProcessGetsOra00054) {
   Session::Call call(*session);
   EXPECT_NO_THROW(session->Execute("INSERT INTO log VALUES (1)"));
   session->Commit();
+}
+
+TEST(Processes, ACreateKilledHalfWayIsFinishedByTheNextCreate) {
+  const ConnectTarget target{"HALFMADE", ServiceFile(DatabaseFolder(), "HALFMADE")};
+  auto create = [&] { CreateDatabase(target.file, target.service, kSysPassword, kSystemPassword); };
+  QProcess creator;
+  creator.start(HelperPath(), {"half-create", QString::fromStdString(target.file.string())});
+  ASSERT_TRUE(creator.waitForStarted());
+  ASSERT_EQ(ReadLine(creator), "creating") << creator.readAllStandardError().toStdString();
+  // A create still running is left alone.
+  EXPECT_EQ(OraErrorCode(create), 1034);
+  creator.kill();
+  ASSERT_TRUE(creator.waitForFinished());
+  EXPECT_EQ(OraErrorCode([&] { LogonSystem(target); }), 1034);
+  ASSERT_EQ(OraErrorCode(create), 0);
+  {
+    auto session = LogonSystem(target);
+    Session::Call call(*session);
+    EXPECT_EQ(CountOf(*session, "SELECT count(*) FROM ldb_users WHERE username = 'SYSTEM'"), 1);
+    session->Execute("CREATE TABLE made(n INTEGER)");
+  }
+  // A database that was made is never made again.
+  EXPECT_EQ(OraErrorCode(create), 1034);
+  {
+    auto session = LogonSystem(target);
+    Session::Call call(*session);
+    EXPECT_EQ(CountOf(*session, "SELECT count(*) FROM made"), 0);
+  }
+  // Killed before SQLite wrote anything: the file is empty.
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(target.file.string() + suffix);
+  std::ofstream(target.file).close();
+  ASSERT_EQ(OraErrorCode(create), 0);
+  auto session = LogonSystem(target);
+  Session::Call call(*session);
+  EXPECT_EQ(CountOf(*session, "SELECT count(*) FROM ldb_users WHERE username = 'SYSTEM'"), 1);
 }
 
 }  // namespace

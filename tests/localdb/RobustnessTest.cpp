@@ -3,13 +3,16 @@
 // expressions over long strings, misused OCI handles and buffers, runaway memory, damaged files.
 // Everything goes through the OCI functions with the server's own compiler.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "localdb/oci/EngineConfig.h"
 #include "tests/localdb/LocalDbFixture.h"
@@ -27,6 +30,30 @@ std::string Repeat(const std::string& first, const std::string& link, int count)
 }
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// Runs body on a thread of its own whose stack has bytes, as a client's worker thread may.
+void OnStack(std::size_t bytes, const std::function<void()>& body) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+  pthread_t thread;
+  const int started = pthread_create(
+      &thread, &attributes,
+      [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+      },
+      const_cast<std::function<void()>*>(&body));
+  pthread_attr_destroy(&attributes);
+  ASSERT_EQ(started, 0);
+  pthread_join(thread, nullptr);
+}
+
+std::string Nested(const std::string& inner, int depth) {
+  std::string text = inner;
+  for (int i = 0; i < depth; ++i) text = "SELECT (" + text + ") FROM dual";
+  return text;
+}
 
 class RobustnessTest : public ::testing::Test {
  protected:
@@ -153,6 +180,96 @@ TEST_F(RobustnessTest, RecursionEndsWithTheServersErrors) {
   EXPECT_EQ(db_->Scalar("SELECT 1 FROM dual"), "1");
 }
 
+TEST_F(RobustnessTest, ClientThreadsWithSmallStacksGetErrorsNotCrashes) {
+  ASSERT_EQ(ErrorOf("CREATE OR REPLACE FUNCTION robust_deep(n NUMBER) RETURN NUMBER IS BEGIN RETURN robust_deep(n + 1); "
+                    "END;"),
+            "");
+  // Each answers on a small stack as on the main thread's.
+  const std::string deeplyNested = Nested("SELECT 1 FROM dual", 60);
+  const std::string nestedHere = ErrorOf(deeplyNested);
+  EXPECT_EQ(nestedHere.substr(0, 10), "ORA-00036:") << nestedHere;
+  const std::string shallow = Nested("SELECT 7 FROM dual", 5);
+  for (const std::size_t kib : {128, 256, 512}) {
+    std::string recursion, nested, answer;
+    OnStack(kib << 10, [&] {
+      recursion = ErrorOf("BEGIN DBMS_OUTPUT.PUT_LINE(robust_deep(1)); END;");
+      nested = ErrorOf(deeplyNested);
+      answer = db_->Scalar(shallow);
+    });
+    EXPECT_EQ(recursion, "ORA-06500: PL/SQL: storage error") << kib << " KB";
+    EXPECT_EQ(nested, nestedHere) << kib << " KB";
+    EXPECT_EQ(answer, "7") << kib << " KB";
+  }
+}
+
+// A session driven without OCI keeps its own guard on a small stack: the error comes sooner.
+TEST(SmallStackTest, SessionCallsOnASmallStackEndWithAnError) {
+  const ConnectTarget target = EnsureDatabase("ROBUSTSTACK");
+  auto session = Logon(target, "SYSTEM", kSystemPassword, ConnectMode::Normal, oci::DefaultEngineConfig().sessionOptions);
+  for (const std::size_t kib : {128, 256}) {
+    std::string error = "no error";
+    OnStack(kib << 10, [&] {
+      Session::Call call(*session);
+      try {
+        session->Execute("DECLARE FUNCTION f(n NUMBER) RETURN NUMBER IS BEGIN RETURN f(n + 1); END; "
+                         "BEGIN DBMS_OUTPUT.PUT_LINE(f(1)); END;");
+      } catch (const ServerError& e) {
+        error = e.what();
+      }
+    });
+    EXPECT_EQ(FirstLine(error), "ORA-06500: PL/SQL: storage error") << kib << " KB";
+  }
+}
+
+TEST_F(RobustnessTest, TypesThatHoldThemselvesAreRefusedWhenCreated) {
+  struct Case {
+    std::vector<std::string> creates;  // the last one makes the malformed type
+    std::string malformed;
+    std::vector<std::string> uses;     // each ends with an error, the session going on
+  } cases[] = {
+      {{"CREATE OR REPLACE TYPE robust_self AS OBJECT (a NUMBER, b robust_self)"},
+       "ROBUST_SELF",
+       {"DECLARE x robust_self; BEGIN NULL; END;", "SELECT robust_self(1, NULL) FROM dual"}},
+      {{"CREATE OR REPLACE TYPE robust_b", "CREATE OR REPLACE TYPE robust_a AS OBJECT (x NUMBER, y robust_b)",
+        "CREATE OR REPLACE TYPE robust_b AS OBJECT (x NUMBER, y robust_a)"},
+       "ROBUST_B",
+       {"DECLARE v robust_a; BEGIN v := robust_a(1, NULL); END;", "DECLARE w robust_b; BEGIN NULL; END;",
+        "SELECT robust_a(1, NULL) FROM dual"}},
+      {{"CREATE OR REPLACE TYPE robust_node", "CREATE OR REPLACE TYPE robust_nodes AS TABLE OF robust_node",
+        "CREATE OR REPLACE TYPE robust_node AS OBJECT (a NUMBER, kids robust_nodes)"},
+       "ROBUST_NODE",
+       {"DECLARE k robust_nodes := robust_nodes(); BEGIN k.EXTEND; END;", "SELECT robust_node(1, NULL) FROM dual"}},
+      {{"CREATE OR REPLACE TYPE robust_base AS OBJECT (a NUMBER) NOT FINAL",
+        "CREATE OR REPLACE TYPE robust_sub UNDER robust_base (b robust_sub)"},
+       "ROBUST_SUB",
+       {"DECLARE s robust_sub; BEGIN NULL; END;"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.malformed);
+    for (size_t i = 0; i + 1 < c.creates.size(); ++i) ASSERT_EQ(ErrorOf(c.creates[i]), "") << c.creates[i];
+    EXPECT_EQ(ErrorOf(c.creates.back()), "ORA-24344: success with compilation error");
+    EXPECT_EQ(db_->Scalar("SELECT status FROM user_objects WHERE object_type = 'TYPE' AND object_name = '" +
+                          c.malformed + "'"),
+              "INVALID");
+    EXPECT_EQ(db_->Scalar("SELECT text FROM user_errors WHERE type = 'TYPE' AND name = '" + c.malformed + "'"),
+              "PLS-00318: type \"" + c.malformed + "\" is malformed because it is a non-REF mutually recursive type");
+    for (const std::string& use : c.uses) {
+      const std::string error = ErrorOf(use);
+      EXPECT_EQ(error.substr(0, 4), "ORA-") << use << ": " << error;
+      EXPECT_EQ(db_->Scalar("SELECT 1 FROM dual"), "1") << use;
+    }
+  }
+  // Types made of other types (one held in a collection) are valid and usable.
+  for (const char* create : {"CREATE OR REPLACE TYPE robust_leaf AS OBJECT (a NUMBER)",
+                             "CREATE OR REPLACE TYPE robust_leaves AS TABLE OF robust_leaf",
+                             "CREATE OR REPLACE TYPE robust_tree AS OBJECT (a NUMBER, kids robust_leaves, first robust_leaf)"})
+    ASSERT_EQ(ErrorOf(create), "") << create;
+  EXPECT_EQ(db_->Scalar("SELECT status FROM user_objects WHERE object_name = 'ROBUST_TREE'"), "VALID");
+  EXPECT_EQ(ErrorOf("DECLARE t robust_tree := robust_tree(1, robust_leaves(robust_leaf(2)), robust_leaf(3)); BEGIN "
+                    "IF t.kids(1).a + t.first.a <> 5 THEN RAISE NO_DATA_FOUND; END IF; END;"),
+            "");
+}
+
 TEST_F(RobustnessTest, RegularExpressionsOverLongStrings) {
   EXPECT_EQ(db_->Scalar("SELECT LENGTH(REGEXP_SUBSTR(RPAD('a', 32767, 'a'), '.*')) FROM dual"),
             db_->Scalar("SELECT LENGTH(RPAD('a', 32767, 'a')) FROM dual"));
@@ -191,10 +308,20 @@ TEST_F(RobustnessTest, PlsqlMemoryIsLimitedPerCall) {
            "DECLARE TYPE r IS RECORD (s VARCHAR2(32767)); TYPE t IS TABLE OF r; v t := t(); BEGIN v.EXTEND(100000); "
            "FOR i IN 1 .. 100000 LOOP v(i).s := RPAD('y', 32000, 'y'); END LOOP; END;",
            "BEGIN DBMS_OUTPUT.ENABLE(NULL); LOOP DBMS_OUTPUT.PUT_LINE(RPAD('x', 32000, 'x')); END LOOP; END;",
+           "DECLARE TYPE t IS TABLE OF VARCHAR2(4000); v t; BEGIN SELECT RPAD('x', 4000, 'x') BULK COLLECT INTO v "
+           "FROM dual CONNECT BY LEVEL <= 100000; END;",
+           "DECLARE TYPE r IS RECORD (n NUMBER, s VARCHAR2(4000)); TYPE t IS TABLE OF r; v t; BEGIN SELECT LEVEL, "
+           "RPAD('x', 4000, 'x') BULK COLLECT INTO v FROM dual CONNECT BY LEVEL <= 100000; END;",
+           "DECLARE TYPE t IS TABLE OF VARCHAR2(4000) INDEX BY PLS_INTEGER; v t; CURSOR c IS SELECT RPAD('x', 4000, "
+           "'x') FROM dual CONNECT BY LEVEL <= 100000; BEGIN OPEN c; FETCH c BULK COLLECT INTO v; CLOSE c; END;",
        }) {
     EXPECT_EQ(ErrorOf(text).substr(0, outOfMemory.size()), outOfMemory) << text;
     EXPECT_EQ(db_->Scalar("SELECT 1 FROM dual"), "1") << text;
   }
+  // What fits under the limit is collected whole.
+  EXPECT_EQ(ErrorOf("DECLARE TYPE t IS TABLE OF VARCHAR2(4000); v t; BEGIN SELECT RPAD('x', 4000, 'x') BULK COLLECT "
+                    "INTO v FROM dual CONNECT BY LEVEL <= 1000; IF v.COUNT <> 1000 THEN RAISE NO_DATA_FOUND; END IF; END;"),
+            "");
   // Values replaced again and again take no more room than the last of them.
   EXPECT_EQ(ErrorOf("DECLARE TYPE t IS TABLE OF VARCHAR2(32767) INDEX BY PLS_INTEGER; v t; BEGIN FOR i IN 1 .. 4000 "
                     "LOOP v(MOD(i, 10)) := RPAD('y', 32000, 'y'); END LOOP; END;"),
@@ -214,6 +341,110 @@ TEST_F(RobustnessTest, ReadersDoNotWaitForWriters) {
   EXPECT_EQ(ErrorOf("SELECT 1 FROM dual", reader.get()), "");
   EXPECT_EQ(reader->Scalar("SELECT count(*) FROM robust_rows"), "0");
   ASSERT_EQ(ErrorOf("DROP TABLE robust_rows"), "");
+}
+
+// SQLite has one writer at a time: a change waits for the transaction another session has open,
+// on any table, until it ends or the wait is broken; a finite wait says why it gave up.
+TEST_F(RobustnessTest, AWriterWaitsForAnotherSessionsTransaction) {
+  const std::string elsewhere = "another session holds an open transaction on this database";
+  ASSERT_EQ(ErrorOf("CREATE TABLE robust_left(n NUMBER)"), "");
+  ASSERT_EQ(ErrorOf("CREATE TABLE robust_right(n NUMBER)"), "");
+  OCIEnv* patient = oci::CreateEnvironment(oci::DefaultEngineConfig());
+  {
+    OciConnection holder(patient, "ROBUST", "system", kSystemPassword);
+    OciConnection writer(patient, "ROBUST", "system", kSystemPassword);
+    // Until the holder commits, the writer of another table waits; then it goes on.
+    ASSERT_EQ(holder.Exec("INSERT INTO robust_left VALUES (1)"), OCI_SUCCESS) << holder.failure().text;
+    std::atomic<bool> done{false};
+    sword status = OCI_ERROR;
+    std::thread waiting([&] {
+      status = writer.Exec("INSERT INTO robust_right VALUES (2)", OCI_COMMIT_ON_SUCCESS);
+      done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_FALSE(done) << "the writer did not wait";
+    ASSERT_EQ(OCITransCommit(holder.svc(), holder.err(), OCI_DEFAULT), OCI_SUCCESS);
+    waiting.join();
+    EXPECT_EQ(status, OCI_SUCCESS) << writer.failure().text;
+    EXPECT_EQ(db_->Scalar("SELECT count(*) FROM robust_right"), "1");
+
+    // A break ends the wait at once.
+    ASSERT_EQ(holder.Exec("INSERT INTO robust_left VALUES (3)"), OCI_SUCCESS);
+    done = false;
+    std::thread broken([&] {
+      status = writer.Exec("UPDATE robust_right SET n = 4");
+      done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(done);
+    OCIError* breakErr = nullptr;
+    OCIHandleAlloc(patient, reinterpret_cast<void**>(&breakErr), OCI_HTYPE_ERROR, 0, nullptr);
+    while (!done) {
+      OCIBreak(writer.svc(), breakErr);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    broken.join();
+    OCIHandleFree(breakErr, OCI_HTYPE_ERROR);
+    EXPECT_EQ(status, OCI_ERROR);
+    EXPECT_EQ(writer.failure().text, "ORA-01013: user requested cancel of current operation\n" + elsewhere);
+
+    // This test's sessions wait 300 ms; LOCK TABLE ... NOWAIT not at all.
+    EXPECT_EQ(db_->Exec("INSERT INTO robust_right VALUES (5)"), OCI_ERROR);
+    EXPECT_EQ(db_->failure().text, "ORA-30006: resource busy; acquire with WAIT timeout expired\n" + elsewhere);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(writer.Exec("LOCK TABLE robust_right IN EXCLUSIVE MODE NOWAIT"), OCI_ERROR);
+    EXPECT_EQ(writer.failure().text, "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ASSERT_EQ(OCITransRollback(holder.svc(), holder.err(), OCI_DEFAULT), OCI_SUCCESS);
+  }
+  OCIHandleFree(patient, OCI_HTYPE_ENV);
+  ASSERT_EQ(ErrorOf("DROP TABLE robust_left"), "");
+  ASSERT_EQ(ErrorOf("DROP TABLE robust_right"), "");
+}
+
+TEST_F(RobustnessTest, AFetchAfterLogoffIsRefused) {
+  auto other = Connect();
+  OciStatement query(*other, "SELECT LEVEL FROM dual CONNECT BY LEVEL <= 5");
+  int value = 0;
+  sb2 indicator = 0;
+  OCIDefine* define = nullptr;
+  OCIDefineByPos(query.get(), &define, other->err(), 1, &value, sizeof value, SQLT_INT, &indicator, nullptr, nullptr,
+                 OCI_DEFAULT);
+  ASSERT_EQ(OCIStmtExecute(other->svc(), query.get(), other->err(), 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(value, 1);
+  other->EndSession();
+  EXPECT_EQ(OCIStmtFetch2(query.get(), other->err(), 1, OCI_FETCH_NEXT, 0, OCI_DEFAULT), OCI_ERROR);
+  EXPECT_EQ(other->failure().text, "ORA-03114: not connected to ORACLE");
+}
+
+// An out value longer than its bind's buffer is cut to fit and reported: ORA-01406 beside success,
+// the indicator holding its whole length, the return length and return code what was written.
+TEST_F(RobustnessTest, OutBindsCutToFitAreReported) {
+  struct Case {
+    std::string value;
+    sb2 indicator;
+    std::string written;
+  } cases[] = {{"'abcdefgh'", 8, "abcd"}, {"RPAD('x', 32767, 'x')", 32767, "xxxx"}, {"'abc'", 0, "abc"}, {"NULL", -1, ""}};
+  for (const Case& c : cases) {
+    OciStatement block(*db_, "DECLARE v VARCHAR2(32767) := " + c.value + "; BEGIN :s := v; END;");
+    char buffer[5];
+    std::memset(buffer, '#', sizeof buffer);
+    sb2 indicator = 99;
+    ub2 length = 4, code = 99;
+    OCIBind* bind = nullptr;
+    OCIBindByName(block.get(), &bind, db_->err(), reinterpret_cast<const OraText*>(":s"), -1, buffer, 4, SQLT_CHR,
+                  &indicator, &length, &code, 0, nullptr, OCI_DEFAULT);
+    const sword status = OCIStmtExecute(db_->svc(), block.get(), db_->err(), 1, 0, nullptr, nullptr, OCI_DEFAULT);
+    const bool cut = c.indicator > 0;
+    EXPECT_EQ(status, cut ? OCI_SUCCESS_WITH_INFO : OCI_SUCCESS) << c.value << " " << db_->failure().text;
+    if (cut) EXPECT_EQ(db_->failure().text, "ORA-01406: fetched column value was truncated") << c.value;
+    EXPECT_EQ(indicator, c.indicator) << c.value;
+    if (c.indicator >= 0) {
+      EXPECT_EQ(code, cut ? 1406 : 0) << c.value;
+      EXPECT_EQ(std::string(buffer, length), c.written) << c.value;
+    }
+    EXPECT_EQ(buffer[4], '#') << c.value;
+  }
 }
 
 // A define whose buffer cannot take what is fetched is refused; nothing beyond it is written.

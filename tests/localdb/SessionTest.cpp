@@ -163,7 +163,7 @@ TEST_F(SessionTest, UncommittedRowsAreInvisibleToOtherSessionsAndDdlCommits) {
   EXPECT_EQ(CountOf(*reader, "SELECT count(*) FROM items"), 1);
 }
 
-TEST_F(SessionTest, WriterThatWaitsTooLongGetsOra00054) {
+TEST_F(SessionTest, WriterThatWaitsTooLongGetsOra30006) {
   auto holder = LogonSystem(target_);
   auto waiter = LogonSystem(target_, 50);
   {
@@ -171,7 +171,7 @@ TEST_F(SessionTest, WriterThatWaitsTooLongGetsOra00054) {
     holder->Execute("INSERT INTO items VALUES (30, 'held')");
   }
   Session::Call call(*waiter);
-  EXPECT_EQ(OraErrorCode([&] { waiter->Execute("INSERT INTO items VALUES (31, 'blocked')"); }), 54);
+  EXPECT_EQ(OraErrorCode([&] { waiter->Execute("INSERT INTO items VALUES (31, 'blocked')"); }), 30006);
   EXPECT_FALSE(waiter->InTransaction());
   Session::Call holderCall(*holder);
   holder->Rollback();

@@ -108,7 +108,7 @@ TEST_F(TransactionStatements, LockTableHoldsOffOtherWritersUntilTheTransactionEn
   }
   {
     Session::Call call(*waiter);
-    EXPECT_EQ(OraErrorCode([&] { waiter->Execute("INSERT INTO ledger VALUES (20)"); }), 54);
+    EXPECT_EQ(OraErrorCode([&] { waiter->Execute("INSERT INTO ledger VALUES (20)"); }), 30006);
   }
   {
     Session::Call call(*holder);

@@ -386,7 +386,8 @@ TEST_F(TranslatorTest, SelectForUpdateHoldsOffOtherWritersUntilCommit) {
   {
     Session::Call call(*other);
     EXPECT_EQ(ErrorText(*other, "UPDATE regions SET region_name = 'Elsewhere' WHERE region_id = 10"),
-              "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+              "ORA-30006: resource busy; acquire with WAIT timeout expired\n"
+              "another session holds an open transaction on this database");
     session_->Commit();
     EXPECT_EQ(ErrorText(*other, "UPDATE regions SET region_name = region_name WHERE region_id = 10"), "no error");
     other->Rollback();

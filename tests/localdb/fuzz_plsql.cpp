@@ -3,7 +3,9 @@
 // session's PL/SQL limit. An input that starts as text is a block as written (a body alone is
 // wrapped in BEGIN ... END); otherwise its bytes choose a block from a small grammar of the
 // statements that reach deep: loops, recursion, growing texts and collections, SQL from PL/SQL,
-// regular expressions and exceptions.
+// regular expressions and exceptions. A text that starts with CREATE is a script of schema types
+// and what uses them: its parts, separated by lines holding "/" alone, are CREATE TYPE statements,
+// queries and blocks, run in order; the types are dropped again after it.
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "localdb/translate/OracleCompiler.h"
 #include "localdb/values/ServerError.h"
@@ -145,6 +148,80 @@ Fixture& TheFixture() {
   return fixture;
 }
 
+bool StartsWithWord(std::string_view text, std::string_view word) {
+  const size_t start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos || text.size() - start < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(text[start + i])) != word[i]) return false;
+  return text.size() == start + word.size() || !std::isalnum(static_cast<unsigned char>(text[start + word.size()]));
+}
+
+// The parts of a script: the text between lines that hold "/" alone.
+std::vector<std::string> ScriptParts(const std::string& script) {
+  std::vector<std::string> parts(1);
+  size_t at = 0;
+  while (at < script.size()) {
+    size_t end = script.find('\n', at);
+    if (end == std::string::npos) end = script.size();
+    std::string_view line(script.data() + at, end - at);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    if (line == "/") parts.emplace_back();
+    else parts.back().append(script, at, end + 1 - at);
+    at = end + 1;
+  }
+  return parts;
+}
+
+// Only what the script is about runs: types, queries and blocks (no other schema objects pile up).
+bool Runnable(const std::string& part) {
+  if (StartsWithWord(part, "SELECT") || StartsWithWord(part, "BEGIN") || StartsWithWord(part, "DECLARE")) return true;
+  if (!StartsWithWord(part, "CREATE")) return false;
+  std::string upper;
+  for (char c : part.substr(0, 40)) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper.find(" TYPE ") != std::string::npos;
+}
+
+void RunScript(localdb::Session& session, const std::string& script) {
+  for (std::string part : ScriptParts(script)) {
+    // A statement's own ";" ends it in a script; a unit keeps it.
+    if (StartsWithWord(part, "SELECT")) {
+      const size_t end = part.find_last_not_of(" \t\r\n;");
+      part.resize(end == std::string::npos ? 0 : end + 1);
+    }
+    if (!Runnable(part)) continue;
+    try {
+      localdb::ExecuteResult result = session.Execute(part);
+      std::vector<localdb::Value> row;
+      for (int rows = 0; result.cursor && rows < 100 && result.cursor->Next(row); ++rows) {
+      }
+    } catch (const localdb::ServerError&) {
+    }
+  }
+}
+
+// Drops the types the script made (those others depend on after them).
+void DropTypes(localdb::Session& session) {
+  for (int round = 0; round < 8; ++round) {
+    std::vector<std::string> names;
+    try {
+      localdb::ExecuteResult result = session.Execute("SELECT object_name FROM user_objects WHERE object_type = 'TYPE'");
+      std::vector<localdb::Value> row;
+      while (result.cursor && result.cursor->Next(row)) names.push_back(row.at(0).AsText());
+    } catch (const localdb::ServerError&) {
+      return;
+    }
+    if (names.empty()) return;
+    for (const std::string& name : names) {
+      std::string quoted = "\"";
+      for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+      try {
+        session.Execute("DROP TYPE " + quoted + "\" FORCE");
+      } catch (const localdb::ServerError&) {
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -155,8 +232,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   std::string block;
+  Fixture& fixture = TheFixture();
+  localdb::Session& session = *fixture.session;
   if (data[0] >= '\t' && data[0] < 0x80) {
     block.assign(reinterpret_cast<const char*>(data), size);
+    if (StartsWithWord(block, "CREATE")) {
+      fixture.watchdog.Run([&] {
+        localdb::Session::Call call(session);
+        RunScript(session, block);
+        try {
+          session.Rollback();
+        } catch (const localdb::ServerError&) {
+        }
+      });
+      localdb::Session::Call call(session);
+      DropTypes(session);
+      return 0;
+    }
     const std::string start = block.substr(0, block.find_first_of(" \t\r\n"));
     auto is = [&](std::string_view word) {
       return start.size() == word.size() &&
@@ -167,8 +259,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Choices choices(data + 1, size - 1);
     block = BlockWriter(choices).Block();
   }
-  Fixture& fixture = TheFixture();
-  localdb::Session& session = *fixture.session;
   fixture.watchdog.Run([&] {
     localdb::Session::Call call(session);
     try {

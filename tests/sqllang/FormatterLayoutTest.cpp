@@ -17,6 +17,8 @@ struct Layout {
   const char* expected;
 };
 
+void PrintTo(const Layout& c, std::ostream* os) { *os << c.name; }
+
 void Expanded(FormatOptions& o) { o.compactMode = CompactMode::Expanded; }
 
 class FormatLayout : public ::testing::TestWithParam<Layout> {};
@@ -156,6 +158,17 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "declare zeta number; alpha date; c constant number := 1; beta varchar2(5); begin null; end;",
                "declare\n  alpha date;\n  zeta number;\n  c constant number := 1;\n  beta varchar2(5);\nbegin\n  null;\nend;"},
+        Layout{"a sign stays on its operand, a binary operator stands between blanks", [](FormatOptions&) {},
+               "select -1,a-b,a * -1,+2,a+-b,x-(-y),- -1,a- -1,a*-b/-c,a||-1 from t where a>-1 and b<=+c",
+               "select -1,\n       a - b,\n       a * -1,\n       +2,\n       a + -b,\n       x - (-y),\n       - -1,\n"
+               "       a - -1,\n       a * -b / -c,\n       a || -1\nfrom t\nwhere a > -1\n  and b <= +c"},
+        Layout{"signs in PL/SQL", [](FormatOptions&) {},
+               "begin n:=-n; n:=n- -1; for i in -1..-n loop m:=m-i; end loop; return -n*2; end;",
+               "begin\n  n := -n;\n  n := n - -1;\n  for i in -1 .. -n loop\n    m := m - i;\n  end loop;\n"
+               "  return -n * 2;\nend;"},
+        Layout{"signs after keywords and in lists", Expanded,
+               "select case when a<0 then -a else +a end, decode(b,-1,0,-b) from t order by -a",
+               "select case when a < 0 then -a else +a end,\n       decode(b, -1, 0, -b)\nfrom t\norder by -a"},
         Layout{"empty lines merged", [](FormatOptions&) {}, "select 1 from dual;\n\n\n\nselect 2 from dual;\n",
                "select 1 from dual;\n\nselect 2 from dual;\n"},
         Layout{"empty lines kept", [](FormatOptions& o) { o.emptyLines = EmptyLines::Keep; },

@@ -1,110 +1,29 @@
 // Formatting keeps what a script does: the formatted script splits into the same statements and
 // SQL*Plus commands, each with the same tokens (comments included; unquoted words in any case),
-// and parses again without errors. Checked over HR's scripts, the PL/SQL corpus and a table of
-// tricky texts, each with several sets of settings.
+// and parses again without errors. Checked over HR's scripts, the PL/SQL corpus, every text of the
+// parser's tables and a table of tricky texts, each with several sets of settings.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "sqllang/Formatter.h"
-#include "sqllang/Keywords.h"
-#include "sqllang/Lexer.h"
-#include "sqllang/ScriptSplitter.h"
 #include "tests/sqllang/Fixtures.h"
+#include "tests/sqllang/FormatMeaning.h"
+#include "tests/sqllang/ParserCases.h"
 
 namespace sqllang {
 namespace {
 
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return std::string(text);
-}
-
-void AddTokens(std::string_view text, std::vector<std::string>& out) {
-  for (const Token& t : Tokenize(text, LexOptions{.keepTrivia = true})) {
-    if (t.kind == TokenKind::Whitespace || t.kind == TokenKind::EndOfInput) continue;
-    const std::string spelling = t.kind == TokenKind::Word ? ToUpperAscii(t.text) : Trimmed(t.text);
-    out.push_back(std::to_string(static_cast<int>(t.kind)) + ":" + spelling);
-  }
-}
-
-// What a script does, as a list of texts: for each statement its kind and tokens, for each
-// SQL*Plus command its text, and the comments, ";" and "/" between them.
-std::vector<std::string> Meaning(std::string_view script) {
-  std::vector<std::string> out;
-  std::size_t done = 0;
-  for (const ScriptItem& item : SplitScript(script)) {
-    AddTokens(script.substr(done, item.begin - done), out);
-    out.push_back("item " + std::to_string(static_cast<int>(item.kind)));
-    if (item.kind == ScriptItem::Kind::SqlPlusCommand) {
-      out.push_back(Trimmed(item.text));
-    } else {
-      AddTokens(item.text, out);
-    }
-    done = item.begin + item.text.size();
-  }
-  AddTokens(script.substr(done), out);
-  return out;
-}
-
-struct Settings {
-  const char* name;
-  FormatOptions options;
-};
-
-std::vector<Settings> AllSettings() {
-  std::vector<Settings> all;
-  all.push_back({"defaults", FormatOptions{}});
-  FormatOptions loud;
-  loud.caseSqlKeywords = loud.casePlsqlKeywords = loud.caseDatatypes = loud.caseOperatorWords =
-      loud.caseLiteralWords = loud.casePseudoColumns = WordCase::Upper;
-  loud.caseIdentifiers = WordCase::InitCapEachWord;
-  loud.caseFunctionNames = WordCase::Lower;
-  loud.compactMode = CompactMode::Expanded;
-  loud.andOrBreak = AndOrBreak::After;
-  loud.selectListComma = loud.parameterComma = loud.otherListComma = CommaBreak::Before;
-  loud.keywordAlign = KeywordAlign::Right;
-  loud.alignAliases = true;
-  loud.selectItemInNewline = loud.fromClauseInNewline = true;
-  loud.lineBreakAfterDeclare = true;
-  loud.useTab = true;
-  loud.tabSize = 4;
-  loud.indentLength = 4;
-  loud.emptyLines = EmptyLines::Keep;
-  loud.lineWidth = loud.compactWidth = 40;
-  all.push_back({"expanded", loud});
-  FormatOptions tight;
-  tight.caseSqlKeywords = tight.casePlsqlKeywords = tight.caseDatatypes = tight.caseOperatorWords =
-      tight.caseLiteralWords = tight.casePseudoColumns = WordCase::Lower;
-  tight.caseIdentifiers = tight.caseFunctionNames = WordCase::Upper;
-  tight.selectList = tight.fromList = tight.intoList = tight.setList = tight.groupByList = tight.orderByList =
-      tight.returningList = tight.insertColumnList = tight.valuesList = tight.parameterList = ListLayout::SingleLine;
-  tight.removeLineBreaks = true;
-  tight.andOrBreak = AndOrBreak::None;
-  tight.selectListComma = tight.parameterComma = tight.otherListComma = CommaBreak::BeforeWithSpace;
-  tight.emptyLines = EmptyLines::Remove;
-  tight.blankLineBetweenStatements = false;
-  tight.indentLength = 0;
-  tight.lineWidth = tight.compactWidth = 10;
-  tight.andOrUnderWhere = tight.alignIf = true;
-  all.push_back({"single-line", tight});
-  return all;
-}
+using testing::AllSettings;
+using testing::Settings;
 
 void ExpectSameMeaning(const std::string& label, const std::string& input) {
   for (const Settings& settings : AllSettings()) {
     SCOPED_TRACE(label + " with " + settings.name);
-    SqlFormatter formatter(settings.options);
-    formatter.SetText(input);
-    ASSERT_EQ(formatter.Format(), 0) << formatter.ErrorText();
-    const std::string& output = formatter.FormattedText();
-    EXPECT_EQ(Meaning(output), Meaning(input)) << output;
-    // The result parses again, and formatting it again changes nothing.
-    SqlFormatter again(settings.options);
-    again.SetText(output);
-    ASSERT_EQ(again.Format(), 0) << again.ErrorText() << "\n" << output;
-    EXPECT_EQ(again.FormattedText(), output);
+    const testing::FormatCheck check = testing::CheckFormatting(input, settings.options);
+    ASSERT_TRUE(check.formatted) << input;
+    EXPECT_EQ(check.fault, "") << input << "\n=>\n" << check.output;
   }
 }
 
@@ -129,6 +48,8 @@ struct Tricky {
   const char* text;
 };
 
+void PrintTo(const Tricky& c, std::ostream* os) { *os << c.name; }
+
 class FormatTricky : public ::testing::TestWithParam<Tricky> {};
 
 TEST_P(FormatTricky, KeepsTheTokens) { ExpectSameMeaning(GetParam().name, GetParam().text); }
@@ -140,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         Tricky{"comments between items", "select a, -- first\n b /* second */, c\nfrom t;\n\n-- between\n/* block\n   over lines */\nselect 1 from dual;\n"},
         Tricky{"q-quoted literals", "select q'[it's]', q'{a ' b}', nq'<x>', 'don''t' from dual;\n"},
         Tricky{"signs and operators", "select - -1, 1 - -1, a||b, x/ -y, -(a) from t where a<>b and c!=d and e^=f and g<=h;\n"},
+        Tricky{"minus signs that would meet", "select a - -b, a--comment\n-b, 1- -1, - - -a, a+-b, a-+b from t;\n"},
+        Tricky{"signs in PL/SQL", "begin n := -n; n := n - -1; n := - (n) * -2; for i in -1 .. -n loop null; end loop; return; end;\n/\n"},
         Tricky{"hints", "select /*+ full(t) index(t i) */ a from t;\nselect --+ rule\n a from t;\nupdate /*+ parallel */ t set a = 1;\n"},
         Tricky{"between and case", "select case when a between 1 and 2 and b = 1 then 'x' when c in (1, 2) then 'y' else 'z' end k from t where a between 1 and 5 and b = 2 or c is null;\n"},
         Tricky{"subqueries and joins", "select e.last_name, d.department_name from employees e join departments d on e.department_id = d.department_id and d.location_id = 1700 left outer join locations l using (location_id) where e.salary > (select avg(salary) from employees where department_id = e.department_id) and exists (select 1 from dual) order by 1, 2 desc;\n"},
@@ -156,6 +79,28 @@ INSTANTIATE_TEST_SUITE_P(
         Tricky{"grouping sets, pivot and keep", "select a, b, grouping_id(a, b), max(c) keep (dense_rank last order by d) from t group by grouping sets ((a, b), a, ());\nselect * from (select a, b from t) pivot (sum(b) as s for a in (1 as one, 2)) unpivot (v for k in (one_s, \"2_S\"));\n"},
         Tricky{"no final line break", "select 1 from dual"},
         Tricky{"statements ended by slash lines", "select 1 from dual\n/\nbegin null; end;\n/\n"}));
+
+// Every text the parser's tables accept, as a statement of a script.
+std::vector<std::string> ParserTableScripts() {
+  std::vector<std::string> scripts;
+  for (const testing::Accepted& c : testing::kAcceptedStatements) {
+    // A PL/SQL unit ends with a slash line; anything else with a semicolon.
+    scripts.push_back(std::string(c.text) + (c.type == StatementType::PlsqlUnit ? "\n/\n" : ";\n"));
+  }
+  for (const testing::GroupingCase& c : testing::kGroupingCases) {
+    scripts.push_back("select " + std::string(c.text) + " from dual;\n");
+  }
+  for (const testing::ConditionCase& c : testing::kConditionCases) {
+    scripts.push_back("select 1 from t where " + std::string(c.where) + ";\n");
+  }
+  return scripts;
+}
+
+TEST(FormatParserTables, KeepEveryAcceptedTextsTokens) {
+  const std::vector<std::string> scripts = ParserTableScripts();
+  ASSERT_GT(scripts.size(), 100u);
+  for (const std::string& script : scripts) ExpectSameMeaning(script, script);
+}
 
 }  // namespace
 }  // namespace sqllang

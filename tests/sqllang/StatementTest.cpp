@@ -5,6 +5,7 @@
 #include "sqllang/Parser.h"
 #include "sqllang/ScriptSplitter.h"
 #include "tests/sqllang/Fixtures.h"
+#include "tests/sqllang/ParserCases.h"
 
 namespace sqllang {
 namespace {
@@ -17,12 +18,10 @@ std::unique_ptr<T> ParseAs(std::string_view text) {
   return std::unique_ptr<T>(static_cast<T*>(stmt.release()));
 }
 
+using testing::Accepted;
+using T = StatementType;
+using testing::kAcceptedStatements;
 using testing::Slice;
-
-struct Accepted {
-  const char* text;
-  StatementType type;
-};
 
 class AcceptedStatements : public ::testing::TestWithParam<Accepted> {};
 
@@ -36,123 +35,7 @@ TEST_P(AcceptedStatements, Parse) {
   EXPECT_EQ(stmt->type, GetParam().type) << GetParam().text;
 }
 
-using T = StatementType;
-INSTANTIATE_TEST_SUITE_P(
-    Forms, AcceptedStatements,
-    ::testing::Values(
-        Accepted{"select * from dual", T::Select},
-        Accepted{"  -- leading comment\n/* and another */ SELECT 1 FROM DUAL -- POSITION\n", T::Select},
-        Accepted{"SELECT /*+RULE*/ a.*, b.c x, \"COL#\" FROM sys.all_tables a, b WHERE a.x = b.y ORDER BY 1, 2 DESC",
-                 T::Select},
-        Accepted{"WITH q (n) AS (SELECT 1 FROM dual) SELECT n FROM q", T::Select},
-        Accepted{"(SELECT 1 FROM dual) UNION (SELECT 2 FROM dual) ORDER BY 1", T::Select},
-        Accepted{"SELECT * FROM (SELECT * FROM all_constraints rc) rc ORDER BY \"COL#\"", T::Select},
-        Accepted{"select owner.tab.col, p.*, q.x from owner.tab, p, q", T::Select},
-        Accepted{"SELECT id FROM t START WITH parent_id IS NULL CONNECT BY NOCYCLE PRIOR id = parent_id", T::Select},
-        Accepted{"SELECT level FROM dual CONNECT BY level <= 10", T::Select},
-        Accepted{"SELECT d, count(*) FROM t GROUP BY d HAVING count(*) > 1", T::Select},
-        Accepted{"SELECT d FROM t HAVING count(*) > 1 GROUP BY d", T::Select},
-        Accepted{"SELECT * FROM a JOIN b USING (id) LEFT OUTER JOIN c ON c.id = a.id CROSS JOIN d "
-                 "NATURAL JOIN e FULL JOIN f ON 1 = 1", T::Select},
-        Accepted{"SELECT * FROM (a JOIN b ON a.x = b.x)", T::Select},
-        Accepted{"SELECT * FROM t FOR UPDATE OF t.a, b NOWAIT", T::Select},
-        Accepted{"SELECT * FROM t FOR UPDATE WAIT 5", T::Select},
-        Accepted{"SELECT name, type, status, value, position, sequence, timestamp, comments FROM x", T::Select},
-        Accepted{"SELECT Dbms_transaction.LOCAL_TRANSACTION_ID FROM DUAL", T::Select},
-        Accepted{"SELECT a FROM t WHERE STATUS = 'ONLINE'ORDER BY 1", T::Select},
-        Accepted{"INSERT INTO \"T\" (\"A\", \"B\") VALUES (:A, :B)", T::Insert},
-        Accepted{"insert into t select * from u", T::Insert},
-        Accepted{"INSERT INTO t (a) (SELECT 1 FROM dual)", T::Insert},
-        Accepted{"INSERT INTO t VALUES (emp_seq.NEXTVAL, DEFAULT, SYSDATE) RETURNING ROWID INTO :rid", T::Insert},
-        Accepted{"INSERT ALL INTO a VALUES (x, 1) INTO b (c, d) VALUES (y, DEFAULT) INTO c SELECT x, y FROM t",
-                 T::Insert},
-        Accepted{"INSERT /*+ APPEND */ FIRST WHEN x > 1 THEN INTO a WHEN x > 0 THEN INTO b INTO c ELSE INTO d "
-                 "(SELECT x FROM t)", T::Insert},
-        Accepted{"INSERT WHEN x > 1 THEN INTO a VALUES (x) WITH q AS (SELECT 1 x FROM dual) SELECT x FROM q",
-                 T::Insert},
-        Accepted{"SELECT a, b FROM t GROUP BY GROUPING SETS ((a, b), a, (), ROLLUP(a, (b, c)), CUBE(a))", T::Select},
-        Accepted{"SELECT * FROM (SELECT a, b FROM t) PIVOT (SUM(b) AS s, COUNT(*) FOR a IN (1 AS one, 2)) p",
-                 T::Select},
-        Accepted{"SELECT * FROM t UNPIVOT INCLUDE NULLS ((x, y) FOR (k, l) IN ((a, b) AS (1, 'p'), (c, d)))",
-                 T::Select},
-        Accepted{"SELECT MIN(a) KEEP (DENSE_RANK LAST ORDER BY b DESC NULLS FIRST) OVER (PARTITION BY c) keep "
-                 "FROM t", T::Select},
-        Accepted{"UPDATE \"T\" SET \"C\" = :C WHERE \"K\" = :OLD_K", T::Update},
-        Accepted{"UPDATE t x SET (a, b) = (SELECT 1, 2 FROM dual), x.c = DEFAULT WHERE ROWID = :rid", T::Update},
-        Accepted{"DELETE FROM \"T\" WHERE \"K\" = :OLD_K", T::Delete},
-        Accepted{"delete t where a = 1 returning a into :x", T::Delete},
-        Accepted{"MERGE INTO t USING (SELECT 1 id FROM dual) s ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET "
-                 "t.n = 1 WHERE 1 = 1 DELETE WHERE t.n = 0 WHEN NOT MATCHED THEN INSERT (id) VALUES (s.id)",
-                 T::Merge},
-        Accepted{"CREATE GLOBAl TEMPORARY TABLE g (a NUMBER) ON COMMIT PRESERVE ROWS", T::CreateTable},
-        Accepted{"CREATE TABLE t AS SELECT * FROM u", T::CreateTable},
-        Accepted{"CREATE TABLE t (a, b) AS SELECT 1, 2 FROM dual", T::CreateTable},
-        Accepted{"CREATE TABLE p (a NUMBER, v NUMBER GENERATED ALWAYS AS (a * 2) VIRTUAL, w AS (a + 1)) "
-                 "PARTITION BY RANGE (a) (PARTITION p1 VALUES LESS THAN (10) TABLESPACE users LOGGING, "
-                 "PARTITION p2 VALUES LESS THAN (MAXVALUE)) ENABLE ROW MOVEMENT", T::CreateTable},
-        Accepted{"CREATE TABLE n (id NUMBER, tags tag_list) NESTED TABLE tags STORE AS tags_nt", T::CreateTable},
-        Accepted{"ALTER TABLE t ADD c VARCHAR2 (30) DEFAULT 'x' NOT NULL", T::AlterTable},
-        Accepted{"ALTER TABLE t MODIFY (c NULL, d DEFAULT 1)", T::AlterTable},
-        Accepted{"ALTER TABLE t MODIFY CONSTRAINT c1 DISABLE NOVALIDATE", T::AlterTable},
-        Accepted{"ALTER TABLE t DROP COLUMN c CASCADE CONSTRAINTS", T::AlterTable},
-        Accepted{"ALTER TABLE t DROP (c, d)", T::AlterTable},
-        Accepted{"ALTER TABLE t DROP PRIMARY KEY CASCADE KEEP INDEX", T::AlterTable},
-        Accepted{"ALTER TABLE t DROP UNIQUE (a, b)", T::AlterTable},
-        Accepted{"ALTER TABLE t RENAME COLUMN a TO b", T::AlterTable},
-        Accepted{"ALTER TABLE t RENAME TO u", T::AlterTable},
-        Accepted{"ALTER TABLE t ENABLE VALIDATE CONSTRAINT c", T::AlterTable},
-        Accepted{"ALTER TABLE t DISABLE PRIMARY KEY", T::AlterTable},
-        Accepted{"ALTER TABLE t PCTFREE 20 NOLOGGING", T::AlterTable},
-        Accepted{"ALTER TABLE t ADD ( CONSTRAINT u1 UNIQUE (a) DEFERRABLE INITIALLY DEFERRED USING INDEX "
-                 "TABLESPACE users REVERSE DISABLE ) EXCEPTIONS INTO ex", T::AlterTable},
-        Accepted{"ALTER TABLE t ADD CONSTRAINT pk PRIMARY KEY (a) USING INDEX ENABLE", T::AlterTable},
-        Accepted{"ALTER TABLE t ADD PRIMARY KEY (a) USING INDEX hr.t_pk_ix NOVALIDATE", T::AlterTable},
-        Accepted{"CREATE BITMAP INDEX i ON t (a) TABLESPACE x NOSORT REVERSE LOCAL", T::CreateIndex},
-        Accepted{"CREATE INDEX hr.i ON hr.t (UPPER(last_name) DESC, b ASC) COMPRESS 1 PARALLEL 4", T::CreateIndex},
-        Accepted{"CREATE FORCE VIEW v AS SELECT * FROM missing WITH CHECK OPTION CONSTRAINT v_ck", T::CreateView},
-        Accepted{"CREATE OR REPLACE NOFORCE VIEW v AS WITH q AS (SELECT 1 a FROM dual) SELECT a FROM q",
-                 T::CreateView},
-        Accepted{"ALTER SEQUENCE s INCREMENT BY -1 NOMAXVALUE CYCLE ORDER", T::AlterSequence},
-        Accepted{"CREATE OR REPLACE PUBLIC SYNONYM plan_table FOR sys.plan_table$", T::CreateSynonym},
-        Accepted{"DROP PUBLIC SYNONYM x", T::Drop},
-        Accepted{"DROP TABLE t CASCADE CONSTRAINTS PURGE", T::Drop},
-        Accepted{"DROP PACKAGE BODY p", T::Drop},
-        Accepted{"DROP USER u CASCADE", T::Drop},
-        Accepted{"CREATE PROFILE app LIMIT SESSIONS_PER_USER 2 PASSWORD_VERIFY_FUNCTION DEFAULT", T::CreateProfile},
-        Accepted{"ALTER PROFILE DEFAULT LIMIT FAILED_LOGIN_ATTEMPTS UNLIMITED", T::AlterProfile},
-        Accepted{"DROP PROFILE app CASCADE", T::DropProfile},
-        Accepted{"TRUNCATE TABLE t REUSE STORAGE", T::Truncate},
-        Accepted{"ALTER TRIGGER hr.trg DISABLE", T::AlterObject},
-        Accepted{"ALTER PACKAGE BODY p COMPILE DEBUG", T::AlterObject},
-        Accepted{"ALTER INDEX i REBUILD TABLESPACE x", T::AlterObject},
-        Accepted{"RENAME a TO b", T::Rename},
-        Accepted{"COMMENT ON COLUMN hr.t.c IS 'it''s\nmultiline'", T::Comment},
-        Accepted{"COMMENT ON TABLE t IS ''", T::Comment},
-        Accepted{"ALTER USER u IDENTIFIED BY \"New Pw\" REPLACE old ACCOUNT UNLOCK", T::AlterUser},
-        Accepted{"ALTER USER u DEFAULT ROLE ALL", T::AlterUser},
-        Accepted{"CREATE ROLE r IDENTIFIED BY pw", T::CreateRole},
-        Accepted{"DROP ROLE r", T::Drop},
-        Accepted{"GRANT CREATE SESSION, CREATE TABLE, UNLIMITED TABLESPACE TO u WITH ADMIN OPTION", T::Grant},
-        Accepted{"GRANT connect, resource TO hr", T::Grant},
-        Accepted{"GRANT ALL PRIVILEGES ON t TO PUBLIC", T::Grant},
-        Accepted{"REVOKE UPDATE (a, b) ON hr.t FROM r CASCADE CONSTRAINTS", T::Revoke},
-        Accepted{"ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD' optimizer_mode=FIRST_ROWS_10", T::AlterSession},
-        Accepted{"ALTER SESSION SET CURRENT_SCHEMA = \"hr\"", T::AlterSession},
-        Accepted{"ALTER SESSION SET optimizer_use_invisible_indexes = TRUE", T::AlterSession},
-        Accepted{"COMMIT WORK", T::Commit},
-        Accepted{"ROLLBACK TO SAVEPOINT sp1", T::Rollback},
-        Accepted{"ROLLBACK WORK", T::Rollback},
-        Accepted{"SAVEPOINT sp1", T::Savepoint},
-        Accepted{"SET TRANSACTION READ ONLY", T::SetTransaction},
-        Accepted{"SET TRANSACTION ISOLATION LEVEL READ COMMITTED NAME 'x'", T::SetTransaction},
-        Accepted{"LOCK TABLE t, u IN SHARE ROW EXCLUSIVE MODE NOWAIT", T::LockTable},
-        Accepted{"EXPLAIN PLAN INTO hr.plan_table FOR UPDATE t SET a = :x", T::ExplainPlan},
-        Accepted{"begin\n  null;\nend;", T::PlsqlUnit},
-        Accepted{"declare\n  -- Local variables here\n  i integer;\nbegin\n  i := 1;\nend;", T::PlsqlUnit},
-        Accepted{"<<outer>> BEGIN NULL; END;", T::PlsqlUnit},
-        Accepted{"CREATE OR REPLACE TRIGGER hr.trg BEFORE INSERT ON t FOR EACH ROW BEGIN :NEW.a := 1; END;",
-                 T::PlsqlUnit},
-        Accepted{"call dbms_output.enable(1000000)", T::PlsqlUnit}));
+INSTANTIATE_TEST_SUITE_P(Forms, AcceptedStatements, ::testing::ValuesIn(kAcceptedStatements));
 
 TEST(Statements, CreateTableKeepsColumnsTypesAndConstraints) {
   auto stmt = ParseAs<CreateTableStatement>(
