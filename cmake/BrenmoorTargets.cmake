@@ -189,3 +189,17 @@ function(bm_bench name)
   bm_include_folders(${name} PRIVATE bench)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
 endfunction()
+
+# bm_copy_beside_programs(target folder FILES...): a target, built by default, that copies the
+# files into the folder of that name beside the programs, where the programs look for them.
+function(bm_copy_beside_programs target folder)
+  set(dir ${PROJECT_BINARY_DIR}/bin/${folder})
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ARGN} ${dir}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${ARGN}
+    COMMENT "Copying the files of ${folder}")
+  add_custom_target(${target} ALL DEPENDS ${stamp})
+endfunction()

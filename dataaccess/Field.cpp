@@ -177,12 +177,20 @@ QDateTime ParseDateTimeText(const QString& text) {
 }
 
 QString oracleDateMask() {
-  QString mask = ShortDateFormat();
-  mask.replace(QLatin1String("yyyy"), QLatin1String("YYYY"));
-  mask.replace(QLatin1String("dd"), QLatin1String("DD"));
-  mask.replace(QLatin1String("MMM"), QLatin1String("MON"));
-  if (!mask.contains(QLatin1String("MM"))) mask.replace(QLatin1String("M"), QLatin1String("MM"));
-  if (!mask.contains(QLatin1String("DD"))) mask.replace(QLatin1String("d"), QLatin1String("DD"));
+  // Each run of one pattern letter of the display format becomes the server's element; other
+  // characters stand as they are ("d MMM yyyy" gives "DD MON YYYY", "dd.MM.yy" "DD.MM.YYYY").
+  const QString format = ShortDateFormat();
+  QString mask;
+  for (qsizetype at = 0; at < format.size();) {
+    const QChar letter = format[at];
+    qsizetype run = 1;
+    while (at + run < format.size() && format[at + run] == letter) ++run;
+    if (letter == QLatin1Char('d')) mask += run >= 4 ? QStringLiteral("DAY") : run == 3 ? QStringLiteral("DY") : QStringLiteral("DD");
+    else if (letter == QLatin1Char('M')) mask += run >= 4 ? QStringLiteral("MONTH") : run == 3 ? QStringLiteral("MON") : QStringLiteral("MM");
+    else if (letter == QLatin1Char('y')) mask += QStringLiteral("YYYY");
+    else mask += QString(run, letter);
+    at += run;
+  }
   return mask + QStringLiteral(" HH24:MI:SS");
 }
 

@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTimer>
@@ -164,6 +165,7 @@ void TfrmDbmsOutput::BuildFrame() {
     for (QAction* action : menu->actions()) action->setShortcuts({});
   }
   fraOutput->SyntaxMemo->setContextMenuPolicy(Qt::NoContextMenu);
+  fraOutput->SyntaxMemo->viewport()->installEventFilter(this);
 }
 
 // ---- text ----------------------------------------------------------------------------------
@@ -182,6 +184,26 @@ void TfrmDbmsOutput::AddText(const QString& text, bool newOutput) {
   fraOutput->AppendLines(text.isEmpty() ? QStringList{QStringLiteral(" ")} : LinesOf(text));
   FNewOutput = newOutput;
   fraOutput->GotoLine(fraOutput->SyntaxMemo->lines() - 1, 0, false);
+  ShowLastLine();
+}
+
+void TfrmDbmsOutput::ShowLastLine(int viewportHeight) {
+  QsciScintilla* memo = fraOutput->SyntaxMemo;
+  const int last = memo->lines() - 1;
+  const int lineHeight = std::max(1, int(memo->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL)));
+  const int onScreen = std::max(1, (viewportHeight < 0 ? memo->viewport()->height() : viewportHeight) / lineHeight);
+  if (last >= memo->firstVisibleLine() + onScreen) memo->setFirstVisibleLine(std::max(0, last - onScreen + 1));
+}
+
+// A window made smaller (docked, or its panel dragged) still shows the newest line when the
+// caret is on it.
+bool TfrmDbmsOutput::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched == fraOutput->SyntaxMemo->viewport()) {
+    int line = 0, index = 0;
+    fraOutput->SyntaxMemo->getCursorPosition(&line, &index);
+    if (line == fraOutput->SyntaxMemo->lines() - 1) ShowLastLine(static_cast<QResizeEvent*>(event)->size().height());
+  }
+  return TfrmAnyDockable::eventFilter(watched, event);
 }
 
 void TfrmDbmsOutput::AddLines(const QStringList& lines, bool newOutput) {

@@ -83,6 +83,7 @@ protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   Qt::WindowFlags FloatingFlags() const override;
 
 private:
@@ -91,6 +92,9 @@ private:
   void WMGetDbmsOutput();
   void WMBreakDbmsOutput();
   void ApplyStayOnTop();
+  // Scrolls so that the last line is the bottom line when it is out of view: a docked window
+  // shows only a few lines. The viewport's height, when it is about to change.
+  void ShowLastLine(int viewportHeight = -1);
   void PlaceFirstFloat();
   framework::TfrmAnyEditMain* MainWindow() const;
   void SetStatusText(const QString& text) const;

@@ -24,10 +24,10 @@ QString ApplicationTitle() {
   return QGuiApplication::applicationDisplayName();
 }
 
-// Asks before a comparison throws away unsaved edits; No is the default.
-bool ConfirmDiscardEdits(QWidget* parent) {
+// Asks before a comparison or a rebuilt display throws away unsaved edits; No is the default.
+bool ConfirmDiscardEdits(QWidget* parent, const QString& what) {
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
-                  QStringLiteral("Changes will be lost if you proceed with this compare.\nContinue? ..."),
+                  QStringLiteral("Changes will be lost if you proceed with %1.\nContinue? ...").arg(what),
                   QMessageBox::Yes | QMessageBox::No, parent);
   box.setDefaultButton(QMessageBox::No);
   return platform::ModalSeam::Exec(box) == QMessageBox::Yes;
@@ -60,7 +60,7 @@ void TdlgDiffForm::SetPanesReadOnly() {
 
 void TdlgDiffForm::mnuCompareClick() {
   if (m_file[0].lines.isEmpty() || m_file[1].lines.isEmpty() || m_comparing) return;
-  if ((m_file[0].modified || m_file[1].modified) && !ConfirmDiscardEdits(this)) return;
+  if ((m_file[0].modified || m_file[1].modified) && !ConfirmDiscardEdits(this, QStringLiteral("this compare"))) return;
   LeftPane->SetColor(Qt::white);
   RightPane->SetColor(Qt::white);
   const bool ignoreCase = mnuIgnoreCase->isChecked();
@@ -319,6 +319,13 @@ void TdlgDiffForm::mnuPrevClick() {
 void TdlgDiffForm::mnuShowDiffsOnlyClick() {
   if (!m_compared) {
     UpdateCommandStates();
+    return;
+  }
+  // The display is built again from the files as loaded: edits typed into the full display would
+  // go (the display of the differences alone takes none).
+  if (mnuShowDiffsOnly->isChecked() && (m_file[0].modified || m_file[1].modified) &&
+      !ConfirmDiscardEdits(this, QStringLiteral("this display change"))) {
+    mnuShowDiffsOnly->setChecked(!mnuShowDiffsOnly->isChecked());
     return;
   }
   BuildDisplay();

@@ -8,6 +8,8 @@
 #include "editor/TextFile.h"
 #include "framework/ActionIcons.h"
 #include "framework/AnyMain.h"
+#include "framework/Application.h"
+#include "framework/HTMLHelpViewer2005.h"
 #include "framework/BgrColor.h"
 #include "framework/RegUtils.h"
 #include "platform/Exceptions.h"
@@ -61,6 +63,10 @@ void TPaintBox::paintEvent(QPaintEvent*) {
   if (OnPaint) OnPaint(painter);
 }
 
+namespace {
+constexpr const char* kHelpPage = "text_comparison.htm";
+}  // namespace
+
 QColor TdlgDiffForm::DefaultAddColor() { return framework::ColorFromBgr(0xF0CCA8); }
 QColor TdlgDiffForm::DefaultModColor() { return framework::ColorFromBgr(0x6FFB8A); }
 QColor TdlgDiffForm::DefaultDelColor() { return framework::ColorFromBgr(0xBB77FF); }
@@ -68,6 +74,7 @@ QColor TdlgDiffForm::DefaultDelColor() { return framework::ColorFromBgr(0xBB77FF
 TdlgDiffForm::TdlgDiffForm(QWidget* parent) : QDialog(parent) {
   setObjectName(kScope);
   setWindowTitle(QStringLiteral("TextDiff"));
+  setProperty(framework::THTMLHelpViewer::kHelpTopicProperty, QString::fromLatin1(kHelpPage));
   setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
   FormCreate();
 }
@@ -227,9 +234,10 @@ void TdlgDiffForm::CreateActions() {
                          [this] { CopyBlockRight1Click(); });
   CopyBlockLeft1 = make("CopyBlockLeft1", QStringLiteral("Copy Block &Left"), K(Qt::CTRL | Qt::ALT | Qt::Key_L),
                         [this] { CopyBlockLeft1Click(); });
-  // The window keeps a help file of its own (the program's name with ".hlp"), which the help
-  // viewer does not show; the Help menu stays hidden.
-  Contents1 = make("Contents1", QStringLiteral("&Contents"), K(Qt::Key_F1), [] {});
+  // F1 opens the window's page of the program's help; the Help menu stays hidden.
+  Contents1 = make("Contents1", QStringLiteral("&Contents"), K(Qt::Key_F1), [] {
+    if (auto* app = framework::TApplication::Instance()) app->HelpViewer().DisplayTopic(QString::fromLatin1(kHelpPage));
+  });
   mnuAbout = make("mnuAbout", QStringLiteral("&About"), {}, [] {});
 }
 

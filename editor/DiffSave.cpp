@@ -54,6 +54,9 @@ void TdlgDiffForm::SaveFile1Click(bool left) {
   if (!side.modified || m_comparing || (m_compared && mnuShowDiffsOnly->isChecked())) return;
   QFileDialog& dialog = *SaveDialog();
   dialog.setWindowTitle(left ? QStringLiteral("Save File1") : QStringLiteral("Save File2"));
+  // A side is saved under any name: the report's text filter and extension are not for it.
+  dialog.setNameFilter(QStringLiteral("All Files (*)"));
+  dialog.setDefaultSuffix(QString());
   dialog.selectFile((left ? pnlCaptionLeft : pnlCaptionRight)->text().trimmed());
   if (platform::ModalSeam::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().constFirst();

@@ -1,4 +1,5 @@
 #include "editor/Editor.h"
+#include "editor/SpellChecker.h"
 
 #include "editor/EditorActionList.h"
 #include "editor/EditorCompletion.h"
@@ -123,6 +124,9 @@ void TfraEditor::InitEditor() {
   AttachTemplateTools();
   SetLexerByExt(QStringLiteral("TXT"));
   ReadTreeSettings();
+  if (!SpellChecker)
+    if (std::shared_ptr<const THunspellDictionary> dictionary = tpl->SpellDictionary())
+      SpellChecker = new TEditorSpellChecker(SyntaxMemo, std::move(dictionary));
 }
 
 void TfraEditor::ApplyTemplateProps() {

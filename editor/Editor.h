@@ -28,6 +28,7 @@ class TfrmEditorTemplate;
 class TEditorCompletion;
 class TEditorActionList;
 class TEditorSyncEdit;
+class TEditorSpellChecker;
 
 // What the frame asks of the window that holds it; the main window fills these in.
 struct TEditorHooks {
@@ -217,6 +218,8 @@ public:
   TEditorActionList* alEditor = nullptr;
   // Synchronised editing and the gutter's hints.
   TEditorSyncEdit* SyncEdit = nullptr;
+  // Red wavy underlines under misspelt words; null without a spelling dictionary.
+  TEditorSpellChecker* SpellChecker = nullptr;
 
   // ---- outline ----
   bool OutlineAutoSync() const { return m_autoSync; }

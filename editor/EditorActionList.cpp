@@ -256,6 +256,17 @@ void TEditorActionList::BuildMenu() {
   connect(pmEditor, &QMenu::aboutToShow, this, &TEditorActionList::UpdateActions);
 }
 
+void TEditorActionList::SetPopupCaption(QAction* action, const QString& caption) {
+  for (QAction* group : pmEditor->actions()) {
+    QMenu* menu = group->menu();
+    if (!menu || !menu->actions().contains(action)) continue;
+    const QString keys = action->shortcut().toString(QKeySequence::NativeText);
+    QAction* entry = MenuEntry(action, keys.isEmpty() ? caption : caption + QLatin1Char('\t') + keys, this);
+    menu->insertAction(action, entry);
+    menu->removeAction(action);
+  }
+}
+
 void TEditorActionList::ShowMenu(const QPoint& at) {
   UpdateActions();
   pmEditor->popup(m_frame->SyntaxMemo->viewport()->mapToGlobal(at));

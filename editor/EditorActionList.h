@@ -75,6 +75,9 @@ public:
 
   // Every action of the list, in the order of its table.
   QList<QAction*> Actions() const;
+  // The context menu's entry of `action` reads `caption` (with the action's keys beside it); the
+  // menu bar keeps the action's own text.
+  void SetPopupCaption(QAction* action, const QString& caption);
   // Takes the keys of the frame's shortcuts from the memo's own key bindings, which would
   // otherwise take them first (the memo binds Ctrl+D, Ctrl+L, Ctrl+Y ... to commands of its own).
   void FreeShortcutKeys();

@@ -63,8 +63,10 @@ void TfraEditor::LoadFromFile(const QString& fileName) {
     FFileDate = QDateTime();
     m_encoding = TTextEncoding::Utf8;
   } else {
+    // The lexer first: one set on a loaded text would style all of it at once, and a file that
+    // does not exist yet keeps its name and lexer.
+    SetLexerByExt(name);
     TTextFileContent content = ReadTextFile(name);
-    SetLexerByExt(name);  // first: a lexer set on a loaded text would style all of it at once
     LoadText(content.utf8);
     m_encoding = content.encoding;
     FFileDate = framework::GetFileDateTime(name);

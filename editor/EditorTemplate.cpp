@@ -1,6 +1,7 @@
 #include "editor/EditorTemplate.h"
 
 #include "editor/Editor.h"
+#include "editor/SpellChecker.h"
 #include "framework/ActionIcons.h"
 #include "framework/Application.h"
 #include "framework/BasicUtils.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <cstdio>
 
@@ -156,6 +158,22 @@ void TfrmEditorTemplate::SaveSettingsFiles() const {
     file.SetValue(kKeyMappingSection, QStringLiteral("AsString"), m_keyMapping);
     if (!file.Save()) throw platform::EErrorMessage(QStringLiteral("Cannot write ") + UserFile(kKeyMapping));
   });
+}
+
+std::shared_ptr<const THunspellDictionary> TfrmEditorTemplate::SpellDictionary() {
+  if (m_spellDictionaryLoaded) return m_spellDictionary;
+  m_spellDictionaryLoaded = true;
+  const QString affix = THunspellDictionary::FindAffixFile(QLocale());
+  if (affix.isEmpty()) {
+    std::fprintf(stderr, "no spelling dictionary is installed: the editors mark no misspelt words\n");
+    return nullptr;
+  }
+  try {
+    m_spellDictionary = std::make_shared<THunspellDictionary>(affix, affix.chopped(4) + QStringLiteral(".dic"));
+  } catch (const platform::Exception& e) {
+    std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+  }
+  return m_spellDictionary;
 }
 
 QString TfrmEditorTemplate::AutoReplacement(const QString& word) const {

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QsciScintilla;
@@ -30,6 +31,8 @@ struct TCodeTemplate {
   QString description;
   QString text;
 };
+
+class THunspellDictionary;
 
 class TfrmEditorTemplate : public QWidget {
   Q_OBJECT
@@ -133,6 +136,9 @@ public:
   const TObjectCache& ObjectCache() const { return m_objectCache; }
 
   QString SettingsFolder() const { return m_settingsFolder; }
+  // The spelling dictionary of the user's language, loaded on first use; null when none is
+  // installed (the editors then mark nothing).
+  std::shared_ptr<const THunspellDictionary> SpellDictionary();
 
   // The tool windows the editors' actions hand their text to.
   TEditorHandOffs HandOffs;
@@ -156,6 +162,8 @@ private:
   QString ProgramFile(const char* name) const;
 
   QString m_settingsFolder;
+  std::shared_ptr<const THunspellDictionary> m_spellDictionary;
+  bool m_spellDictionaryLoaded = false;
   QString m_programFolder;
   TSyntaxManager m_syntaxManager;
   TEditorProps m_props;

@@ -138,6 +138,7 @@ void TfrmMain::CreateActions() {
   // The frame's own actions, bound here.
   actExecuteQuery = al.actExecute;
   actExecuteQuery->setText(QStringLiteral("Execute &Query"));
+  al.SetPopupCaption(actExecuteQuery, QStringLiteral("Execute Statement (Entire SQL/Selection)"));
   TEditorActionList::Rebind(actExecuteQuery, this, [this] { fraEditoractExecuteExecute(); });
   actExecuteScript = al.actExecuteScript;
   actExecuteScript->setText(QStringLiteral("Execute &Script"));
@@ -168,9 +169,17 @@ void TfrmMain::CreateActions() {
 
 void TfrmMain::FormShow() {
   TfrmAnyEditMain::FormShow();
+  // The editor template is made after this window: the frame takes its settings and shared
+  // tools (spell checker included) now.
+  if (TfrmEditorTemplate::Instance()) fraEditor->InitEditor();
   fraEditor->FocusEditor();
   fraEditor->NewIfUnnamed();
-  if (QCoreApplication::arguments().size() > 1) platform::PostMessage(this, platform::WM_OPENCMDLINEFILE);
+  // Without a parameter the start-up text is a new script: through New, which also selects the
+  // SQL lexer that colours it and names what the hints look up.
+  if (QCoreApplication::arguments().size() > 1)
+    platform::PostMessage(this, platform::WM_OPENCMDLINEFILE);
+  else
+    fraEditoractFileNewExecute();
   actDisconnect->setEnabled(OraSession.connected());
 }
 

@@ -83,9 +83,16 @@ void TfrmMain::WMOpenCmdLineFile() {
   const QString fileName = framework::GetCommandLineFile();
   if (fileName.isEmpty()) return;
   const QString canonical = QFileInfo(fileName).canonicalFilePath();
+  // A file not written yet fails with its file error, and the editor keeps its name, so that
+  // Save creates it: the caption shows that name either way.
+  struct TFinish {
+    TfrmMain* form;
+    ~TFinish() {
+      form->UpdateCaption();
+      form->ShowReadOnlyState();
+    }
+  } finish{this};
   fraEditor->LoadFromFile(canonical.isEmpty() ? fileName : canonical);
-  UpdateCaption();
-  ShowReadOnlyState();
   RememberFile(fraEditor->FileName());
 }
 

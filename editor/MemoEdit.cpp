@@ -60,6 +60,9 @@ void TdlgMemoEdit::EditField(dataaccess::Field& field, bool xml) {
                      xml ? QStringLiteral("XML") : QStringLiteral("TXT"));
   fraEditor->SetModified(false);
   fraEditor->SyntaxMemo->setReadOnly(!editable);
+  // A read-only text says so where the user looks first.
+  setWindowTitle(editable ? QStringLiteral("Text Editor")
+                          : QStringLiteral("Text Editor (read-only: ask for a live result set to edit)"));
   fraEditor->HideSyntaxTree();
   if (platform::ModalSeam::Exec(*this) != QDialog::Accepted) platform::Abort();
   // An untouched text is not written back: a binary value would not survive the round trip.

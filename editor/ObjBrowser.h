@@ -3,6 +3,7 @@
 // one schema as a tree read from the data dictionary over the main session. A table or view
 // expands to its columns, a procedure or function to its arguments, a package to its
 // subprograms and those to their arguments. Names are dragged into the SQL editor.
+#include "editor/ObjectTypeImages.h"
 #include "framework/AnyRollUp.h"
 
 #include <functional>
@@ -24,7 +25,7 @@ class TdlgObjBrowser : public framework::TdlgAnyRollup {
 public:
   // Node images by index: table, view, procedure, function, package, character, numeric, DATE,
   // LONG, RAW, LONG RAW, MLSLABEL; -1 for none.
-  static constexpr int kImageCount = 12;
+  static constexpr int kImageCount = oiImageCount;
 
   // The queries run on `session` (the main window's); `currentSchema` and `schemaList` give the
   // schema shown first and the schemas to choose from.

@@ -108,11 +108,14 @@ TdlgPrettyPrint::TdlgPrettyPrint(QWidget* parent) : TdlgAnyModal(parent) {
   MemoParserErrors->setToolTip(QStringLiteral("Parser Errors"));
   MemoParserErrors->setReadOnly(true);
   MemoParserErrors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  MemoParserErrors->setLineWrapMode(QPlainTextEdit::NoWrap);
+  MemoParserErrors->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   MemoParserErrors->hide();
   auto* bar = static_cast<QHBoxLayout*>(plOkCancelBar->layout());
   bar->insertWidget(0, lblStatusBar);
   bar->insertWidget(1, MemoParserErrors, 1);
+  // The messages take all the room the buttons leave; the bar's spacer only fills it while
+  // they are hidden.
+  bar->setStretch(2, 0);
   FormCreate();
 }
 

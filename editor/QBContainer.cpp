@@ -380,9 +380,12 @@ void TQBContainer::SetJoinKind(TJoinKind kind) {
 void TQBContainer::DeleteJoin() {
   TQBJoin* join = m_currentJoin;
   if (!join || !join->MasterForm || !join->DetailForm) return;
-  framework::ConfirmOrAbort(QStringLiteral("Delete Join \n   %1.%2  <---  %3.%4\n?")
-                                .arg(join->MasterForm->PrefixedName(), join->MasterColumn,
-                                     join->DetailForm->PrefixedName(), join->DetailColumn));
+  // The join's line keeps together: its blanks do not break, whatever the box's width.
+  QString line = QStringLiteral("   %1.%2  <---  %3.%4")
+                     .arg(join->MasterForm->PrefixedName(), join->MasterColumn, join->DetailForm->PrefixedName(),
+                          join->DetailColumn);
+  line.replace(QLatin1Char(' '), QChar::Nbsp);
+  framework::ConfirmOrAbort(QStringLiteral("Delete Join \n") + line + QStringLiteral("\n?"));
   for (size_t i = 0; i < m_joins.size(); ++i) {
     if (m_joins[i].first.get() != join) continue;
     if (OnJoinRemoved) OnJoinRemoved(*this, *join);

@@ -1,4 +1,5 @@
 #include "editor/QueryBld.h"
+#include "editor/ObjectTypeImages.h"
 
 #include "components/ColumnStrip.h"
 #include "components/DataGrid.h"
@@ -30,11 +31,41 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace editor {
 
 namespace {
+
+// The column of the table list that holds TABLE_TYPE.
+constexpr int kTypeColumn = 2;
+
+// The table list's Type column: the kind's image instead of its name (the name is the hint).
+class TTypeImageDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QString kind = index.data(Qt::DisplayRole).toString();
+    option->icon = ObjectTypeImage(kind == QLatin1String("View") ? oiView : oiTable);
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    option->decorationAlignment = Qt::AlignCenter;
+    option->text.clear();
+  }
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (event->type() == QEvent::ToolTip) {
+      QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view);
+      return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  }
+};
 
 const QStringList kTablesQuery = {
     "select &hint o.OWNER, o.OBJECT_NAME TABLE_NAME, o.OBJECT_TYPE TABLE_TYPE, c.comments from",
@@ -177,9 +208,13 @@ void TdlgQueryBld::BuildLeftPane(QSplitter* splitter) {
           [this] { framework::RunGuarded([this] { btnAddSelectedClick(); }); });
   connect(GridTables, &components::TDataGrid::CurrentSourceRowChanged, this, [this] { ShowComments(); });
   column->addWidget(GridTables, 1);
+  GridTables->View()->setItemDelegateForColumn(kTypeColumn, new TTypeImageDelegate(GridTables->View()));
   tcObjectType = new QTabBar(pane);
   tcObjectType->setObjectName(QStringLiteral("tcObjectType"));
   for (const char* tab : {"All", "Tables", "Views"}) tcObjectType->addTab(QString::fromLatin1(tab));
+  // "Tables" and "Views" show the images of their kind; "All" has none.
+  tcObjectType->setTabIcon(1, ObjectTypeImage(oiTable));
+  tcObjectType->setTabIcon(2, ObjectTypeImage(oiView));
   tcObjectType->setCurrentIndex(1);
   column->addWidget(tcObjectType);
   MemoComments = new QPlainTextEdit(pane);
@@ -386,7 +421,9 @@ void TdlgQueryBld::AddSelectedTable(int left, int top) {
   Container->AddTable(cmbOwner->currentText(), table, left, top);
 }
 
-void TdlgQueryBld::btnAddSelectedClick() { AddSelectedTable(10, 10); }
+// The first window goes to the top left corner, each further one beside the last rather than
+// on top of it.
+void TdlgQueryBld::btnAddSelectedClick() { AddSelectedTable(-1, -1); }
 
 // ---- grid and canvas in step ----
 

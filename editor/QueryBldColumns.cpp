@@ -241,6 +241,40 @@ TQBColumnsView::TQBColumnsView(QWidget* parent) : QTableView(parent) {
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+void TQBColumnsView::setModel(QAbstractItemModel* model) {
+  QTableView::setModel(model);
+  if (!model) return;
+  const auto merge = [this] { MergeTableCells(); };
+  connect(model, &QAbstractItemModel::rowsInserted, this, merge);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, merge);
+  connect(model, &QAbstractItemModel::rowsMoved, this, merge);
+  connect(model, &QAbstractItemModel::dataChanged, this, merge);
+  connect(model, &QAbstractItemModel::modelReset, this, merge);
+  connect(model, &QAbstractItemModel::layoutChanged, this, merge);
+}
+
+void TQBColumnsView::MergeTableCells() {
+  const auto* columns = qobject_cast<const TQBColumnsModel*>(model());
+  clearSpans();
+  if (!columns) return;
+  const int rows = columns->rowCount();
+  for (const int column : {int(TQBColumnsModel::colTableName), int(TQBColumnsModel::colTableAlias)}) {
+    int start = 0;
+    for (int row = 1; row <= rows; ++row) {
+      const bool same = row < rows && columns->Row(row).QbTableForm == columns->Row(start).QbTableForm &&
+                        columns->index(row, column).data() == columns->index(start, column).data();
+      if (same) continue;
+      if (row - start > 1) setSpan(start, column, row - start, 1);
+      start = row;
+    }
+  }
+}
+
+bool TQBColumnsView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  if (trigger == CurrentChanged && !hasFocus()) return false;
+  return QTableView::edit(index, trigger, event);
+}
+
 void TQBColumnsView::keyPressEvent(QKeyEvent* event) {
   const QModelIndex current = currentIndex();
   const int column = current.column();

@@ -84,10 +84,18 @@ class TQBColumnsView : public QTableView {
   Q_OBJECT
 public:
   explicit TQBColumnsView(QWidget* parent = nullptr);
+  using QTableView::edit;
   int DragRow = -1;
+  // Shows equal neighbouring table names and aliases of one table window as one cell; runs after
+  // every change of the model's rows or values.
+  void MergeTableCells();
+  void setModel(QAbstractItemModel* model) override;
   std::function<void(int from, int target)> OnRowDropped;
 
 protected:
+  // The cell editor opens on the current cell while the grid has the keyboard: a click in a table
+  // window moves the current cell without taking the keyboard from that window.
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

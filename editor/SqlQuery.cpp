@@ -23,7 +23,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QResizeEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -90,7 +92,7 @@ TfrmSqlQuery::TfrmSqlQuery(QWidget* owner) : TfrmAnyDockable(owner) {
   SqlQuery.afterOpen = [this](dataaccess::DataSet&) { SqlQueryAfterOpen(); };
   SqlQuery.afterExecute = [this](dataaccess::Query&, bool success) { SqlQueryAfterExecute(success); };
   srcSqlQuery.onDataChange = [this](dataaccess::DataSource&, dataaccess::Field*) { AfterDataChange(); };
-  srcSqlQuery.onStateChange = [this](dataaccess::DataSource&) { AfterDataChange(); };
+  srcSqlQuery.onStateChange = [this](dataaccess::DataSource&) { SqlQueryStateChange(); };
   // FormCreate: the grid dressed, the record view's colour by the look and feel.
   framework::InitGridComponents(this, framework::TfrmAnyMain::Instance() ? framework::TfrmAnyMain::Instance()->ColorSchema() : 0);
   btnOnTop->setChecked(framework::ReadRegBool(kSqlQueryScope, QStringLiteral("Behavior"), QStringLiteral("StayOnTop"), false));
@@ -158,42 +160,51 @@ void TfrmSqlQuery::BuildActions() {
 void TfrmSqlQuery::BuildUpdatingBar() {
   plUpdating = new QWidget(ClientArea());
   plUpdating->setObjectName(QStringLiteral("plUpdating"));
-  plUpdating->setFixedHeight(25);
-  // A narrow window cuts the bar off at the right rather than growing the main window.
+  plUpdating->setFixedHeight(kBarRowHeight);
+  // A narrow window (docked beside others) puts the table boxes under the buttons rather than
+  // cutting them off or growing the main window.
   plUpdating->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  auto* row = new QHBoxLayout(plUpdating);
+  auto* rows = new QBoxLayout(QBoxLayout::LeftToRight, plUpdating);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  auto* buttons = new QWidget(plUpdating);
+  auto* row = new QHBoxLayout(buttons);
   row->setContentsMargins(2, 0, 2, 0);
   row->setSpacing(1);
   for (QAction* action : {actFirst, actPrior, actNext, actLast, actInsert, actInsertCopy, actDelete, actEdit, actPost,
                           actCancel})
-    row->addWidget(BarButton(plUpdating, action));
+    row->addWidget(BarButton(buttons, action));
   row->addSpacing(8);
-  btnReport = BarButton(plUpdating, actReport);
+  btnReport = BarButton(buttons, actReport);
   btnReport->setToolTip(QStringLiteral("Report"));
-  btnExcel = BarButton(plUpdating, actExcel);
+  btnExcel = BarButton(buttons, actExcel);
   btnExcel->setToolTip(QStringLiteral("Export to MS Excel"));
-  btnPrint = BarButton(plUpdating, actPrintResultset);
+  btnPrint = BarButton(buttons, actPrintResultset);
   btnPrint->setToolTip(QStringLiteral("Print"));
   row->addWidget(btnReport);
   row->addWidget(btnExcel);
   row->addWidget(btnPrint);
-  row->addSpacing(8);
-  cmbUpdatingTable = new QComboBox(plUpdating);
+  row->addStretch(1);
+  auto* table = new QWidget(plUpdating);
+  row = new QHBoxLayout(table);
+  row->setContentsMargins(2, 0, 2, 0);
+  row->setSpacing(1);
+  cmbUpdatingTable = new QComboBox(table);
   cmbUpdatingTable->setObjectName(QStringLiteral("cmbUpdatingTable"));
   cmbUpdatingTable->setEditable(true);
   cmbUpdatingTable->setInsertPolicy(QComboBox::NoInsert);
   cmbUpdatingTable->setToolTip(QStringLiteral("Name of table to update"));
-  cmbUpdatingTable->setMinimumWidth(140);
-  cmbKeyFields = new QComboBox(plUpdating);
+  cmbUpdatingTable->setMinimumWidth(80);
+  cmbKeyFields = new QComboBox(table);
   cmbKeyFields->setObjectName(QStringLiteral("cmbKeyFields"));
   cmbKeyFields->setEditable(true);
   cmbKeyFields->setInsertPolicy(QComboBox::NoInsert);
   cmbKeyFields->setToolTip(QStringLiteral("key columns to build update where condition"));
-  cmbKeyFields->setMinimumWidth(140);
-  btnReQuery = new QPushButton(QStringLiteral("Apply && request live result set"), plUpdating);
+  cmbKeyFields->setMinimumWidth(80);
+  btnReQuery = new QPushButton(QStringLiteral("Apply && request live result set"), table);
   btnReQuery->setObjectName(QStringLiteral("btnReQuery"));
   btnReQuery->setToolTip(QStringLiteral("Requery and request updateble result set"));
-  btnOnTop = new QToolButton(plUpdating);
+  btnOnTop = new QToolButton(table);
   btnOnTop->setObjectName(QStringLiteral("btnOnTop"));
   btnOnTop->setCheckable(true);
   btnOnTop->hide();
@@ -201,9 +212,28 @@ void TfrmSqlQuery::BuildUpdatingBar() {
   row->addWidget(cmbKeyFields, 1);
   row->addWidget(btnReQuery);
   row->addWidget(btnOnTop);
+  rows->addWidget(buttons);
+  rows->addWidget(table, 1);
+  plUpdating->installEventFilter(this);
   connect(cmbUpdatingTable, &QComboBox::textActivated, this, GuardedAction([this] { cmbUpdatingTableChange(); }));
   connect(cmbUpdatingTable->lineEdit(), &QLineEdit::editingFinished, this, GuardedAction([this] { cmbUpdatingTableChange(); }));
   connect(btnReQuery, &QPushButton::clicked, this, GuardedAction([this] { btnReQueryClick(); }));
+}
+
+// One row when the buttons and the table boxes fit side by side, else two.
+void TfrmSqlQuery::ArrangeUpdatingBar(int width) {
+  auto* rows = static_cast<QBoxLayout*>(plUpdating->layout());
+  QWidget* buttons = rows->itemAt(0)->widget();
+  QWidget* table = rows->itemAt(1)->widget();
+  const bool fits = width >= buttons->sizeHint().width() + table->minimumSizeHint().width();
+  rows->setDirection(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  plUpdating->setFixedHeight(fits ? kBarRowHeight : 2 * kBarRowHeight);
+}
+
+bool TfrmSqlQuery::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == plUpdating && event->type() == QEvent::Resize)
+    ArrangeUpdatingBar(static_cast<QResizeEvent*>(event)->size().width());
+  return TfrmAnyDockable::eventFilter(watched, event);
 }
 
 void TfrmSqlQuery::BuildViews() {

@@ -155,10 +155,13 @@ protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  static constexpr int kBarRowHeight = 25;
   void FitDockPanel();
   void BuildUpdatingBar();
+  void ArrangeUpdatingBar(int width);
   void BuildActions();
   void BuildViews();
   void BuildMenus();
@@ -184,6 +187,9 @@ private:
   // SqlQueryEdit.cpp
   dataaccess::Field* FocusedLobField() const;
   void AfterDataChange();
+  // A row posted or cancelled wherever it was (grid, record view, navigator): the main window's
+  // Commit and Rollback follow the session's transaction.
+  void SqlQueryStateChange();
   void ShowBlobMenu(framework::TDBEditor& editor);
 
   TdlgBreakExec* m_breakBox = nullptr;
@@ -193,6 +199,7 @@ private:
   bool FResort = false;
   bool FDescribe = false;
   bool m_runEnded = false;
+  bool m_wasEditing = false;
   QPointer<TfraEditor> FMemo;
   int FStatementMark = 0;
   QString m_statusText;

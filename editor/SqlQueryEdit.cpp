@@ -79,6 +79,14 @@ void TfrmSqlQuery::srcSqlQueryDataChange() {
     main->SetMessageText(QStringLiteral("#%1 / %2 rows").arg(row).arg(SqlQuery.recordCount()));
 }
 
+void TfrmSqlQuery::SqlQueryStateChange() {
+  const bool editing = SqlQuery.state() == DataSetState::Edit || SqlQuery.state() == DataSetState::Insert;
+  const bool ended = m_wasEditing && !editing;
+  m_wasEditing = editing;
+  if (ended) RefreshTransactionState();
+  AfterDataChange();
+}
+
 void TfrmSqlQuery::AfterDataChange() {
   srcSqlQueryDataChange();
   if (!SqlQuery.isActive() || SqlQuery.state() == DataSetState::Executing) return;
@@ -115,12 +123,8 @@ void TfrmSqlQuery::actNavigateExecute(int tag) {
       // An editor still holding typed text hands it over first.
       if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
       SqlQuery.post();
-      RefreshTransactionState();
       break;
-    case 9:
-      SqlQuery.cancel();
-      RefreshTransactionState();
-      break;
+    case 9: SqlQuery.cancel(); break;
     default: break;
   }
   AfterDataChange();

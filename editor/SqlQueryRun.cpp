@@ -204,10 +204,8 @@ void TfrmSqlQuery::RunStatement(const QString& sqlText) {
     SqlQuery.nonBlocking = false;
     if (std::exception_ptr error = SqlQuery.lastError()) std::rethrow_exception(error);
   }
-  FElapsed = FStartTime.msecsTo(QDateTime::currentDateTime());
-  SetStatus(RowText() + framework::FormatElapsedTime(FElapsed) + QStringLiteral(" elapsed."));
-  if (framework::ReadRegBool(kSharedScope, QStringLiteral("SQL"), QStringLiteral("Elapsed Time To Output"), true))
-    AddOutputText(m_statusText);
+  // The row count and time are in the status and the output window already: the end of the run
+  // (SqlQueryAfterExecute) reported them.
   if (TransEndePromptWanted())
     if (dataaccess::Session* session = SqlQuery.session()) EnsureTransEndeDialog().Execute(m_statusText, *session);
 }

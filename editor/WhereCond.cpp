@@ -53,8 +53,9 @@ QString AppendLookupValue(const QString& condition, const QString& dataType, con
   if (type.contains(QLatin1String("TIMESTAMP")) || type.contains(QLatin1String("DATE"))) {
     const bool timestamp = type.contains(QLatin1String("TIMESTAMP"));
     QString mask = dateFormat;
-    // The layer's format ends with the time; a value shown without one is a date alone.
-    if (!value.contains(':')) mask = mask.section(' ', 0, 0);
+    // The layer's format ends with the time; a value shown without one is a date alone, whose
+    // format may hold blanks of its own ("DD MON YYYY").
+    if (!value.contains(':')) mask = mask.section(QStringLiteral(" HH24"), 0, 0);
     else if (timestamp && value.section(':', -1).contains('.')) mask += QStringLiteral(".FF");
     return result + (timestamp ? QStringLiteral(" TO_TIMESTAMP(") : QStringLiteral(" TO_DATE(")) +
            framework::QuotedLiteral(value) + QStringLiteral(", ") + framework::QuotedLiteral(mask) + ')';
@@ -95,6 +96,7 @@ TdlgWhereCond::TdlgWhereCond(QWidget* parent) : TdlgAnyModal(parent) {
     auto* button = new QPushButton(QString::fromLatin1(caption), gbOperators);
     button->setFocusPolicy(Qt::NoFocus);
     button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 16);
+    button->setMinimumHeight(button->sizeHint().height());
     operators->addWidget(button, index / 7, index % 7);
     connect(button, &QPushButton::clicked, this, [this, caption] { ButtonOperatorClick(QString::fromLatin1(caption)); });
     ++index;
@@ -102,6 +104,7 @@ TdlgWhereCond::TdlgWhereCond(QWidget* parent) : TdlgAnyModal(parent) {
   grid->addWidget(gbOperators, 6, 0, 1, 2);
   btnLookupValue = new QPushButton(QStringLiteral("Lookup Values ..."), ClientArea());
   btnLookupValue->setObjectName(QStringLiteral("btnLookupValue"));
+  btnLookupValue->setMinimumSize(btnLookupValue->sizeHint());
   grid->addWidget(btnLookupValue, 7, 1, Qt::AlignLeft);
   grid->setRowStretch(8, 1);
   btnAddToFilter = new QPushButton(QStringLiteral("Add to Filter"), plOkCancelBar);
@@ -112,6 +115,9 @@ TdlgWhereCond::TdlgWhereCond(QWidget* parent) : TdlgAnyModal(parent) {
   connect(btnClearCondition, &QToolButton::clicked, this, [this] { btnClearConditionClick(); });
   connect(cmbColumn, &QComboBox::currentIndexChanged, this, [this] { framework::RunGuarded([this] { cmbColumnChange(); }); });
   FormCreate();
+  // At least as large as its rows need: the operator buttons and the lookup button whole.
+  const QSize needed = sizeHint();
+  resize(std::max(width(), needed.width()), std::max(height(), needed.height()));
 }
 
 TdlgWhereCond::~TdlgWhereCond() = default;

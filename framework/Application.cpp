@@ -17,10 +17,9 @@ TApplication::~TApplication() { delete m_helpViewer; }
 
 TApplication* TApplication::Instance() { return qobject_cast<TApplication*>(QCoreApplication::instance()); }
 
-void TApplication::SetTitle(const QString& title) {
-  m_title = title;
-  setApplicationDisplayName(title);
-}
+// Not the display name: the desktop would add it to every window's title, after a main window's
+// caption that names the program already.
+void TApplication::SetTitle(const QString& title) { m_title = title; }
 
 void TApplication::SetExceptionHandler(ExceptionHandler handler) {
   m_handler = handler ? std::move(handler) : ExceptionHandler(&DefaultHandler);

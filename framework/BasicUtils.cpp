@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QLayout>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -119,10 +120,23 @@ void SetContainerMinSizes(QWidget* form) {
 
 // ---- Files, paths and the command line --------------------------------------------------------
 
+namespace {
+
+// "user/password@server", "user@server" or "user/password": a user name comes first, then "/"
+// or "@". "/scripts/new.sql", "./new.sql" or "new.sql" name files, also ones not written yet.
+bool HasConnectStringShape(const QString& text) {
+  const qsizetype separator = text.indexOf(QRegularExpression(QStringLiteral("[/@]")));
+  if (separator <= 0) return false;
+  const QChar first = text.front();
+  return first.isLetter() || first == QLatin1Char('"');
+}
+
+}  // namespace
+
 QString CommandLineConnectStringOf(const QStringList& parameters) {
   if (parameters.isEmpty()) return {};
   const QString last = parameters.last();
-  if (last.contains('\\') || QFileInfo::exists(TrimQuotes(last))) return {};
+  if (last.contains('\\') || QFileInfo::exists(TrimQuotes(last)) || !HasConnectStringShape(last)) return {};
   // A file name with blanks given without quotes is still a file, not a connect string.
   if (parameters.size() > 1 && QFileInfo::exists(GetActualFileName(FileReading(parameters)))) return {};
   return last;

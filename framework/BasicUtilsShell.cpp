@@ -55,6 +55,14 @@ QString SystemMimeTypeOfExtension(const QString& extension) {
 
 QString OwnMimeType(const QString& extension) { return QStringLiteral("application/x-brenmoor-") + extension.toLower(); }
 
+// The types the programs open as what they are: our own, plain text, logs and SQL scripts. Any
+// other type that claims one of our extensions belongs to another format (an image, an e-book,
+// a style sheet): the programs are never offered for it.
+bool IsOfferedType(const QString& type) {
+  return type.startsWith(QLatin1String("application/x-brenmoor-")) || type == QLatin1String("text/plain") ||
+         type == QLatin1String("text/x-log") || type.contains(QLatin1String("sql"), Qt::CaseInsensitive);
+}
+
 QString MimePackagePath(const QString& fileName) { return DataHome() + QStringLiteral("/mime/packages/") + fileName; }
 
 QString OwnMimePackageName(const QString& extension) {
@@ -86,7 +94,13 @@ void EnsureDesktopEntry(const QString& programPath, const QString& name, const Q
   const QString program = QFileInfo(programPath).baseName();
   if (InstallProgramIcon(program, DataHome() + QStringLiteral("/icons")))
     entry.SetValue(kDesktopEntry, QStringLiteral("Icon"), ProgramIconName(program));
-  if (!mimeType.isEmpty()) entry.AddListItem(kDesktopEntry, QStringLiteral("MimeType"), mimeType);
+  // Types of other formats that an earlier version listed go.
+  const QString listed = entry.Value(kDesktopEntry, QStringLiteral("MimeType"));
+  QStringList types = listed.split(';', Qt::SkipEmptyParts);
+  types.removeIf([](const QString& type) { return !IsOfferedType(type); });
+  if (IsOfferedType(mimeType) && !types.contains(mimeType)) types << mimeType;
+  if (!types.isEmpty() || !listed.isEmpty())
+    entry.SetValue(kDesktopEntry, QStringLiteral("MimeType"), types.isEmpty() ? QString() : types.join(';') + ';');
   entry.Save();
 }
 
@@ -166,7 +180,8 @@ void RegisterFileType(const QString& extension, const QString& description, cons
   if (extension.trimmed().isEmpty()) return;
   const QString claimed = SystemMimeTypeOfExtension(extension);
   if (!claimed.isEmpty()) {
-    // Another type owns the extension: the program is offered for it, nothing more.
+    // Another type owns the extension: the program is offered for it when it is text or SQL,
+    // nothing more.
     EnsureDesktopEntry(programPath, QString(), claimed);
     return;
   }

@@ -14,6 +14,7 @@ $SUDO apt-get install -y --no-install-recommends \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   qtkeychain-qt6-dev gnome-keyring dbus dbus-x11 libsecret-tools \
   libxlsxwriter-dev libminizip-dev \
+  libhunspell-dev hunspell-en-us \
   breeze-icon-theme \
   fonts-dejavu-core xvfb xauth x11-apps imagemagick \
   libgl-dev libxkbcommon-dev \

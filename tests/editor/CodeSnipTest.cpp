@@ -3,7 +3,10 @@
 #include "editor/CodeSnipFile.h"
 #include "editor/EditorDrop.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
@@ -74,6 +77,31 @@ TEST_F(CodeSnipTest, AClickShowsTheSnippetAndDragsInsertCaptionOrSnippet) {
   window->TreeCodeSnip->setCurrentItem(Find(QStringLiteral("PL/SQL")));
   window->TreeCodeSnipClick();
   EXPECT_TRUE(window->MemoCodeSnip->toPlainText().isEmpty());
+}
+
+// The snippets a new user finds in the templates folder beside the programs, where the settings
+// look by default: every line of the file is a node, under headings, each with its text.
+TEST_F(CodeSnipTest, TheShippedSnippetsAreBesideThePrograms) {
+  const QString file = testsupport::ProgramPath(QStringLiteral("Templates/CodeSnip.txt"));
+  ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+  QFile text(file);
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  const int lines = int(QString::fromUtf8(text.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+  window->LoadSnippets(file);
+  QTreeWidget* tree = window->TreeCodeSnip;
+  ASSERT_GE(tree->topLevelItemCount(), 4);
+  int nodes = 0;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* heading = tree->topLevelItem(i);
+    ++nodes;
+    EXPECT_GT(heading->childCount(), 0) << heading->text(0).toStdString();
+    for (int j = 0; j < heading->childCount(); ++j, ++nodes) {
+      tree->setCurrentItem(heading->child(j));
+      window->TreeCodeSnipClick();
+      EXPECT_FALSE(window->MemoCodeSnip->toPlainText().trimmed().isEmpty()) << heading->child(j)->text(0).toStdString();
+    }
+  }
+  EXPECT_EQ(nodes, lines);
 }
 
 TEST_F(CodeSnipTest, AMissingFileEmptiesTheTree) {

@@ -59,6 +59,37 @@ TEST_F(DbmsOutputTest, TheViewFollowsTheLastLineAndTheFlagTheLastText) {
   EXPECT_FALSE(window->NewOutput());
 }
 
+// Docked into a low panel the window shows a few lines; the newest one is among them, after
+// lines arrive and after the panel is made lower still.
+TEST_F(DbmsOutputTest, TheDockedWindowKeepsTheLastLineInView) {
+  form->btnViewOutputWindow->click();
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(window->HostDockSite(), form->plDockBottom);
+  QsciScintilla* memo = window->fraOutput->SyntaxMemo;
+  // The newest text line (not a break's empty line after it) lies between the top and bottom lines.
+  const auto lastLineShown = [memo] {
+    const int onScreen = int(memo->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+    int last = memo->lines() - 1;
+    while (last > 0 && memo->text(last).trimmed().isEmpty()) --last;
+    return memo->text(last).startsWith(QStringLiteral("line 60")) && memo->firstVisibleLine() <= last &&
+           last < memo->firstVisibleLine() + onScreen;
+  };
+  for (const int panel : {160, 110}) {
+    SCOPED_TRACE(panel);
+    form->plDockBottom->SetPanelSize(panel);
+    QCoreApplication::sendPostedEvents();
+    Fill(60);
+    SendMessage(window, WM_GETDBMSOUTPUT);
+    Drain();
+    QCoreApplication::processEvents();
+    ASSERT_LT(int(memo->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN)), 10) << "a low panel";
+    EXPECT_TRUE(lastLineShown()) << memo->firstVisibleLine();
+  }
+  form->plDockBottom->SetPanelSize(80);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(lastLineShown()) << memo->firstVisibleLine();
+}
+
 TEST_F(DbmsOutputTest, BufferDrainsTwentyFiveLinesAtATimeUntilACallReturnsNone) {
   Fill(60);
   SendMessage(window, WM_GETDBMSOUTPUT);

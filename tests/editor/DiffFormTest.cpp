@@ -3,6 +3,10 @@
 // whose differences must be GNU diff's on the same pair.
 #include "editor/CodeEditor.h"
 #include "editor/DiffForm.h"
+#include "framework/AnyMain.h"
+#include "framework/Application.h"
+#include "framework/HTMLHelpViewer2005.h"
+#include "framework/HelpWindow.h"
 #include "framework/RegUtils.h"
 #include "platform/Exceptions.h"
 #include "tests/support/DialogScript.h"
@@ -266,6 +270,69 @@ TEST_F(DiffFormTest, CompareAfterAnEditAsksFirst) {
   }
   EXPECT_EQ(form.RightPane->Lines()->Strings(0), QStringLiteral("line 1"));
   EXPECT_FALSE(form.RightPane->CanUndo());
+}
+
+TEST_F(DiffFormTest, ShowDiffsOnlyAfterAnEditAsksFirst) {
+  Compare(Write(QStringLiteral("a.sql"), Numbered(3)), Write(QStringLiteral("b.sql"), Numbered(4)));
+  form.RightPane->SetCaretPos(QPoint(0, 0));
+  form.RightPane->ProcessChar('X');
+  {
+    testsupport::DialogScript script;
+    script.Expect(QStringLiteral("Changes will be lost if you proceed with this display change."), QMessageBox::No);
+    form.mnuShowDiffsOnly->trigger();
+    EXPECT_EQ(script.Pending(), 0);
+  }
+  EXPECT_FALSE(form.mnuShowDiffsOnly->isChecked());
+  EXPECT_EQ(form.RightPane->Lines()->Strings(0), QStringLiteral("Xline 1"));
+  EXPECT_TRUE(form.SaveFile2->isEnabled());
+  {
+    testsupport::DialogScript script;
+    script.Expect(QStringLiteral("Continue?"), QMessageBox::Yes);
+    form.mnuShowDiffsOnly->trigger();
+  }
+  EXPECT_TRUE(form.mnuShowDiffsOnly->isChecked());
+  // The display was built again from the files: only the added line, the edit gone.
+  EXPECT_EQ(Shown(*form.RightPane), (std::vector<std::pair<QString, int>>{{"line 4", 4}}));
+}
+
+// After the report, a side is saved under its own name and extension again.
+TEST_F(DiffFormTest, SavingASideAfterTheReportOffersAllFiles) {
+  Compare(Write(QStringLiteral("a.sql"), Numbered(2)), Write(QStringLiteral("b.sql"), Numbered(3)));
+  SaveReport();
+  form.LeftPane->SetCaretPos(QPoint(0, 0));
+  form.LeftPane->ProcessChar('Y');
+  const QString saved = m_dir.filePath(QStringLiteral("a2.sql"));
+  QStringList filters;
+  QString suffix = QStringLiteral("unset");
+  testsupport::DialogScript script;
+  script.Expect(QStringLiteral("Save File1"), [&](QDialog& dialog) {
+    auto& files = static_cast<QFileDialog&>(dialog);
+    filters = files.nameFilters();
+    suffix = files.defaultSuffix();
+    files.selectFile(saved);
+    return int(QDialog::Accepted);
+  });
+  form.SaveFile1->trigger();
+  EXPECT_EQ(filters, QStringList{QStringLiteral("All Files (*)")});
+  EXPECT_EQ(suffix, QString());
+  EXPECT_TRUE(QFile::exists(saved));
+}
+
+// F1 and Help > Contents open the window's page of the installed help.
+TEST_F(DiffFormTest, F1OpensTheComparisonPage) {
+  framework::THTMLHelpViewer& viewer = framework::TApplication::Instance()->HelpViewer();
+  viewer.SetHelpFile(testsupport::ProgramPath(QString::fromLatin1(framework::TfrmAnyMain::kHelpFile)));
+  Focus(form.LeftPane);
+  QTest::keyClick(form.LeftPane, Qt::Key_F1);
+  ASSERT_NE(viewer.Window(), nullptr);
+  EXPECT_EQ(viewer.Window()->CurrentPage(), QStringLiteral("text_comparison.htm"));
+  viewer.ShutDown();
+  form.Contents1->trigger();
+  ASSERT_NE(viewer.Window(), nullptr);
+  EXPECT_EQ(viewer.Window()->CurrentPage(), QStringLiteral("text_comparison.htm"));
+  viewer.ShutDown();
+  viewer.SetHelpFile({});
+  form.hide();
 }
 
 TEST_F(DiffFormTest, SavingASideDropsUntouchedFillersAndReloads) {

@@ -76,11 +76,13 @@ TEST_F(EditorTest, AnEmptyFileGetsTheSqlLexerAndNoDate) {
 }
 
 TEST_F(EditorTest, AMissingFileRaisesAndLeavesTheNameWithAnEmptyText) {
-  frame->SetText(QStringLiteral("old"), {}, QStringLiteral("SQL"));
+  frame->SetText(QStringLiteral("old"), {}, QStringLiteral("txt"));
   frame->SetModified(false);
   EXPECT_THROW(frame->LoadFromFile(Path(QStringLiteral("missing.sql"))), platform::EErrorMessage);
   EXPECT_EQ(frame->FileName(), Path(QStringLiteral("missing.sql")));
   EXPECT_TRUE(frame->GetText().isEmpty());
+  // The new file's text is coloured by its extension from the first key on.
+  EXPECT_EQ(frame->LexerName(), QStringLiteral("PL/SQL"));
 }
 
 TEST_F(EditorTest, AReadOnlyFileOpensReadOnlyAndNewMakesTheEditorWritable) {

@@ -5,6 +5,11 @@
 #include "editor/Editor.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorScript.h"
+#include "editor/EditorActionList.h"
+#include "editor/PlSqlScanner.h"
+#include "editor/SqlQuery.h"
+#include "framework/Application.h"
+#include "framework/RegUtils.h"
 #include "editor/RecentFiles.h"
 #include "framework/MainStatusBar.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
@@ -16,6 +21,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QTest>
+#include <QToolTip>
+#include <QGuiApplication>
 #include <Qsci/qsciscintilla.h>
 
 namespace {
@@ -58,6 +66,72 @@ TEST_F(MainFormTest, MenusListTheCommandsInTheirGroups) {
       {a.actSearchAgain, QKeySequence(Qt::Key_F3)},          {a.actReplace, QKeySequence(Qt::CTRL | Qt::Key_R)},
       {form->actFileSave, QKeySequence(Qt::CTRL | Qt::Key_S)}, {form->actExecuteQuery, QKeySequence(Qt::CTRL | Qt::Key_E)}, {a.actResetBgColor, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}};
   for (const auto& [action, keys] : shortcuts) EXPECT_EQ(action->shortcut(), keys) << action->objectName().toStdString();
+}
+
+// Started without a file, the window opens a new script through New: typed SQL is coloured as
+// SQL and a name under the mouse shows its hint.
+TEST_F(MainFormTest, TheStartUpScriptIsColouredSqlWithHints) {
+  dataaccess::SqlStatement statement(&form->OraSession);
+  for (const char* sql : {"CREATE TABLE staff_t (id NUMBER)", "COMMENT ON TABLE staff_t IS 'Everyone on the payroll'"}) {
+    statement.setText(QString::fromLatin1(sql));
+    statement.execute();
+  }
+  framework::WriteRegBool(QStringLiteral("Shared"), QStringLiteral("Editor"), QStringLiteral("Auto Completion"), true);
+  form->resize(900, 600);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QsciScintilla* memo = form->fraEditor->SyntaxMemo;
+  EXPECT_EQ(form->fraEditor->FileName(), QStringLiteral("<No name>"));
+  // The frame took the template's shared tools when the window was shown: its spell checker too.
+  EXPECT_NE(form->fraEditor->SpellChecker, nullptr);
+  EXPECT_TRUE(form->windowTitle().contains(QStringLiteral(" - SQL Editor - <No name>"))) << form->windowTitle().toStdString();
+  QTest::keyClicks(memo, QStringLiteral("select id from staff_t"));
+  memo->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+  const auto styleAt = [memo](int position) { return int(memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, position)); };
+  EXPECT_EQ(styleAt(0), editor::psReservedWord);
+  EXPECT_EQ(styleAt(16), editor::psIdentifier);
+  // The keyword is painted in its style's colour, which differs from the names'.
+  const QColor keyword = QColor::fromRgb(QRgb(memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, editor::psReservedWord)));
+  const QColor plain = QColor::fromRgb(QRgb(memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, editor::psIdentifier)));
+  ASSERT_NE(keyword.rgb(), plain.rgb());
+  const QImage shown = memo->viewport()->grab().toImage();
+  const int top = int(memo->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, 0L));
+  const int left = int(memo->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 0L));
+  const int right = int(memo->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 6L));
+  const int height = int(memo->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
+  bool keywordPainted = false;
+  const QColor swapped(keyword.blue(), keyword.green(), keyword.red());  // the memo keeps colours as BGR
+  for (int y = top; y < top + height && !keywordPainted; ++y)
+    for (int x = left; x < right && !keywordPainted; ++x) keywordPainted = shown.pixelColor(x, y) == swapped;
+  EXPECT_TRUE(keywordPainted);
+  // Resting the mouse on the table's name shows what it is.
+  const int at = int(memo->text().indexOf(QStringLiteral("staff_t"))) + 2;
+  emit memo->SCN_DWELLSTART(at, 100, 5);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("TABLE STAFF_T\n/* Everyone on the payroll */"));
+  QToolTip::hideText();
+}
+
+// The editor's pop-up names Execute Query as running the statement or the selection; the title
+// is the window's caption alone.
+TEST_F(MainFormTest, PopupAndTitleTexts) {
+  QStringList query;
+  for (const QAction* group : form->fraEditor->alEditor->pmEditor->actions())
+    if (group->text() == QLatin1String("Query"))
+      for (const QAction* item : group->menu()->actions()) query << item->text();
+  ASSERT_FALSE(query.isEmpty());
+  EXPECT_EQ(query.first(), QStringLiteral("Execute Statement (Entire SQL/Selection)\tCtrl+E"));
+  EXPECT_EQ(form->mnuDatabase->actions().value(3), form->actExecuteQuery);
+  EXPECT_EQ(form->actExecuteQuery->text(), QStringLiteral("Execute &Query"));
+  // The entry runs the statement as the menu bar's command does.
+  form->fraEditor->SetText(QStringLiteral("select 'popup' from dual"), QString(), QStringLiteral("sql"));
+  for (const QAction* group : form->fraEditor->alEditor->pmEditor->actions())
+    if (group->text() == QLatin1String("Query")) group->menu()->actions().first()->trigger();
+  ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+  ASSERT_NE(editor::SqlQueryForm(), nullptr);
+  EXPECT_EQ(editor::SqlQueryForm()->SqlQuery.field(0).asString(), QStringLiteral("popup"));
+  // The desktop adds the display name to every title that does not end with it: there is none.
+  framework::TApplication::Instance()->SetTitle(QStringLiteral("SQL Editor"));
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
 TEST_F(MainFormTest, ToolBarHoldsTheDatabaseAndEditingButtonsInGroups) {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -157,12 +158,18 @@ TEST_F(PrettyPrintTest, OkAfterAParseErrorKeepsTheDialogOpenWithTheMessages) {
   frame->SetText(QStringLiteral("select from where"), QStringLiteral("x.sql"), QStringLiteral("SQL"));
   testsupport::DialogScript script;
   script.Expect(QString(), [&](QDialog& dialog) {
+    dialog.show();
     Dialog().btnOk->click();
     QCoreApplication::processEvents();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(Dialog().MemoParserErrors->isHidden());
     EXPECT_TRUE(Dialog().MemoParserErrors->toPlainText().startsWith(QStringLiteral("Line 1, column 8: ORA-00936")));
     EXPECT_TRUE(DialogText().isEmpty());
+    // The messages take the width the status text and the buttons leave, and wrap within it.
+    const QWidget* buttons = Dialog().plOkCancel;
+    EXPECT_GE(Dialog().MemoParserErrors->width() + Dialog().lblStatusBar->width() + buttons->width() + 40, dialog.width());
+    EXPECT_FALSE(Dialog().MemoParserErrors->horizontalScrollBar()->isVisible());
+    dialog.hide();
     return QDialog::Rejected;
   });
   frame->alEditor->actPrettyPrint->trigger();

@@ -2,6 +2,7 @@
 // in step with the canvas, the statement generated from the dialog and run, a definition file
 // saved and loaded (and a broken one refused with the design kept), and the value lookup.
 #include "dataaccess/DataSetModel.h"
+#include "dataaccess/Field.h"
 #include "dataaccess/Query.h"
 #include "components/ColumnStrip.h"
 #include "components/DataGrid.h"
@@ -11,6 +12,7 @@
 #include "editor/QueryBld.h"
 #include "editor/QueryBldColumns.h"
 #include "editor/WhereCond.h"
+#include "platform/Exceptions.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
 #include "tests/support/DialogScript.h"
 
@@ -22,6 +24,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QMessageBox>
+#include <QTest>
 
 namespace {
 
@@ -200,6 +208,177 @@ TEST_F(QueryBldTest, TableWindowsOfferRelatedTablesDropJoinsAndGoWithTheDeleteKe
   EXPECT_EQ(canvas->JoinCount(), 1);
   EXPECT_EQ(dialog->vtColumns->rowCount(), 0);
   dialog->hide();
+}
+
+// A click on a column's name in a table window moves the grid to that column's row but leaves the
+// keyboard in the window: Delete then removes the window and no grid cell loses its text.
+TEST_F(QueryBldTest, DeleteAfterAClickOnAColumnRemovesTheTable) {
+  dialog->resize(958, 690);
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  TQBTableForm* emp = canvas->AddTable(QStringLiteral("SYSTEM"), QStringLiteral("EMP_T"), 10, 10);
+  TQBTableForm* dept = canvas->AddTable(QStringLiteral("SYSTEM"), QStringLiteral("DEPT_T"), -1, -1);
+  emp->CheckColumn(QStringLiteral("ENAME"), true);
+  emp->CheckColumn(QStringLiteral("SAL"), true);
+  dept->CheckColumn(QStringLiteral("DNAME"), true);
+  QCoreApplication::processEvents();
+  // The two rows of EMP_T show its name and alias once each, over both rows.
+  using C = editor::TQBColumnsModel;
+  for (const int column : {int(C::colTableName), int(C::colTableAlias)}) {
+    EXPECT_EQ(dialog->cxGrid1->rowSpan(0, column), 2) << column;
+    EXPECT_EQ(dialog->cxGrid1->rowSpan(2, column), 1) << column;
+    EXPECT_GE(dialog->cxGrid1->visualRect(dialog->vtColumns->index(0, column)).height(),
+              dialog->cxGrid1->rowHeight(0) + dialog->cxGrid1->rowHeight(1) - 1);
+  }
+  EXPECT_EQ(dialog->cxGrid1->rowSpan(0, C::colColumnName), 1);
+  QListWidget* list = dept->ColumnList;
+  const QRect row = list->visualItemRect(list->item(dept->ColumnPosition(QStringLiteral("DNAME"))));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 10, row.center().y()));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog->cxGrid1->currentIndex().row(), 2);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->window(), dialog);
+  EXPECT_TRUE(dept->isAncestorOf(QApplication::focusWidget())) << QApplication::focusWidget()->metaObject()->className();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(canvas->TableFormCount(), 1);
+  EXPECT_EQ(canvas->GetTableForm(0), emp);
+  ASSERT_EQ(dialog->vtColumns->rowCount(), 2);
+  EXPECT_EQ(dialog->vtColumns->Row(1).TableAlias, QStringLiteral("E"));
+  EXPECT_EQ(dialog->vtColumns->Row(1).ColumnName, QStringLiteral("SAL"));
+  dialog->hide();
+}
+
+// The table list and its tabs show the kinds as images: the Type cells of a table and of a
+// view are painted in their images' colours, and the tabs "Tables" and "Views" carry those images.
+TEST_F(QueryBldTest, KindsOfObjectsShowAsImages) {
+  Run(QStringLiteral("CREATE VIEW dept_v AS SELECT deptno, dname FROM dept_t"));
+  dialog->resize(958, 690);
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  EXPECT_TRUE(dialog->tcObjectType->tabIcon(0).isNull());
+  EXPECT_FALSE(dialog->tcObjectType->tabIcon(1).isNull());
+  EXPECT_FALSE(dialog->tcObjectType->tabIcon(2).isNull());
+  dialog->tcObjectType->setCurrentIndex(0);  // "All": tables and views
+  QTableView* view = dialog->GridTables->View();
+  ASSERT_TRUE(QTest::qWaitFor([view] { return view->model()->rowCount() >= 2; }, 5000))
+      << errors.join(QLatin1Char('\n')).toStdString();
+  view->clearSelection();
+  view->setCurrentIndex({});
+  const std::pair<const char*, QRgb> kinds[] = {{"DEPT_T", 0x2e7d32}, {"DEPT_V", 0x00838f}};
+  for (const auto& [name, colour] : kinds) {
+    SCOPED_TRACE(name);
+    int row = -1;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+      if (view->model()->index(r, 1).data().toString() == QLatin1String(name)) row = r;
+    ASSERT_GE(row, 0);
+    const QRect cell = view->visualRect(view->model()->index(row, 2));
+    ASSERT_TRUE(cell.isValid());
+    const QImage shown = view->viewport()->grab(cell).toImage();
+    int painted = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) painted += shown.pixel(x, y) == (0xff000000 | colour) ? 1 : 0;
+    EXPECT_GT(painted, 20);
+  }
+  dialog->hide();
+}
+
+// "Include Table/View" puts each further window beside the ones already on the canvas.
+TEST_F(QueryBldTest, IncludedTablesDoNotCoverEachOther) {
+  dialog->resize(958, 690);
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  for (int i = 0; i < 3; ++i) QTest::mouseClick(dialog->btnAddSelected, Qt::LeftButton);
+  ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  ASSERT_EQ(canvas->TableFormCount(), 3);
+  EXPECT_EQ(canvas->GetTableForm(0)->pos(), QPoint(10, 10));
+  for (int i = 0; i < 3; ++i)
+    for (int j = i + 1; j < 3; ++j)
+      EXPECT_FALSE(canvas->GetTableForm(i)->geometry().intersects(canvas->GetTableForm(j)->geometry())) << i << " " << j;
+  dialog->hide();
+}
+
+// "Delete Join" names the join on one unbroken line and removes it on Yes only.
+TEST_F(QueryBldTest, DeleteJoinAsksWithTheJoinOnOneLine) {
+  canvas->AddTable(QStringLiteral("SYSTEM"), QStringLiteral("DEPT_T"), 10, 10);
+  canvas->AddTable(QStringLiteral("SYSTEM"), QStringLiteral("EMP_T"), 250, 10);
+  canvas->Canvas()->repaint();
+  ASSERT_EQ(canvas->JoinCount(), 1);
+  ASSERT_TRUE(canvas->JoinMenuAt(canvas->GetJoin(0)->DetailPoint + QPoint(10, 3)));
+  canvas->JoinMenu->hide();
+  for (const int answer : {int(QMessageBox::Cancel), int(QMessageBox::Ok)}) {
+    QString text;
+    testsupport::DialogScript script;
+    script.Expect(QStringLiteral("Please confirm"), [&](QDialog& box) {
+      box.resize(260, box.height());
+      box.show();
+      QCoreApplication::processEvents();
+      text = static_cast<QMessageBox&>(box).informativeText();
+      box.hide();
+      return answer;
+    });
+    if (answer == QMessageBox::Cancel) EXPECT_THROW(canvas->DeleteJoin(), platform::EAbort);
+    else canvas->DeleteJoin();
+    const QStringList parts = text.split(QLatin1Char('\n'));
+    ASSERT_EQ(parts.size(), 3) << text.toStdString();
+    EXPECT_EQ(QString(parts[1]).replace(QChar::Nbsp, QLatin1Char(' ')), QStringLiteral("   DEPT_T.DEPTNO  <---  EMP_T.DEPTNO"));
+    EXPECT_FALSE(parts[1].contains(QLatin1Char(' ')));
+    EXPECT_EQ(canvas->JoinCount(), answer == QMessageBox::Cancel ? 1 : 0);
+  }
+}
+
+// The condition dialog shows its operator buttons and its lookup button whole.
+TEST_F(QueryBldTest, TheConditionDialogShowsItsButtonsWhole) {
+  testsupport::DialogScript script;
+  script.Expect(QStringLiteral("WHERE Condition"), [&](QDialog& d) {
+    auto& cond = static_cast<editor::TdlgWhereCond&>(d);
+    cond.show();
+    QCoreApplication::processEvents();
+    const QList<QPushButton*> operators = cond.gbOperators->findChildren<QPushButton*>();
+    EXPECT_EQ(operators.size(), 13);
+    for (const QPushButton* button : operators) {
+      EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
+      EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << button->text().toStdString();
+    }
+    const QRect lookup(cond.btnLookupValue->mapTo(&cond, QPoint(0, 0)), cond.btnLookupValue->size());
+    EXPECT_TRUE(cond.rect().contains(lookup));
+    EXPECT_GE(cond.btnLookupValue->height(), cond.btnLookupValue->sizeHint().height());
+    EXPECT_GE(cond.btnLookupValue->width(), cond.btnLookupValue->sizeHint().width());
+    cond.hide();
+    return int(QDialog::Rejected);
+  });
+  QString condition;
+  EXPECT_THROW(editor::EnsureWhereCondDialog().Execute(QStringLiteral("WHERE Condition"), QStringLiteral("SYSTEM"),
+                                                       QStringLiteral("EMP_T"), QStringLiteral("SAL"),
+                                                       QStringLiteral("NUMBER"), QString(), condition),
+               platform::EAbort);
+  EXPECT_EQ(script.Pending(), 0);
+}
+
+// A date picked in the lookup becomes a condition the server takes, whatever the display format.
+TEST_F(QueryBldTest, APickedDateMakesAConditionTheServerAccepts) {
+  Run(QStringLiteral("CREATE TABLE hire_t (id NUMBER, hired DATE)"));
+  Run(QStringLiteral("INSERT INTO hire_t VALUES (1, TO_DATE('2011-01-13', 'YYYY-MM-DD'))"));
+  Run(QStringLiteral("INSERT INTO hire_t VALUES (2, TO_DATE('2012-05-02 08:30:00', 'YYYY-MM-DD HH24:MI:SS'))"));
+  const QLocale saved;
+  // The C locale shows "13 Jan 2011": a date format with blanks and a month name.
+  for (const QLocale& locale : {QLocale(QLocale::C), QLocale(QLocale::German, QLocale::Germany),
+                                QLocale(QLocale::English, QLocale::UnitedKingdom)}) {
+    QLocale::setDefault(locale);
+    SCOPED_TRACE(QLocale().name().toStdString());
+    dataaccess::Query values(&form->OraSession);
+    values.setText(QStringLiteral("SELECT hired FROM hire_t ORDER BY id"));
+    values.open();
+    QStringList shown;
+    for (values.first(); !values.eof(); values.next()) shown << values.field(0).displayText();
+    for (int i = 0; i < shown.size(); ++i) {
+      const QString condition =
+          editor::AppendLookupValue(QString(), QStringLiteral("DATE"), shown[i], dataaccess::oracleDateMask());
+      EXPECT_EQ(Rows({QStringLiteral("SELECT id FROM hire_t WHERE hired ") + condition}), QStringList{QString::number(i + 1)})
+          << condition.toStdString();
+    }
+  }
+  QLocale::setDefault(saved);
 }
 
 TEST_F(QueryBldTest, TheDialogWritesASelectThatRunsAndReadsBackItsFile) {

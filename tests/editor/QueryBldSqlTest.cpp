@@ -261,6 +261,7 @@ TEST(QueryBldCondition, LookedUpValuesBecomeLiteralsOfTheirType) {
     const char* type;
     const char* value;
     const char* result;
+    const char* format = nullptr;  // the display format, when not the one above
   };
   const std::vector<Case> cases = {
       {"", "NUMBER", "10", "= 10"},
@@ -272,6 +273,10 @@ TEST(QueryBldCondition, LookedUpValuesBecomeLiteralsOfTheirType) {
       {"=", "DATE", "01.03.2009 12:30:00", "= TO_DATE('01.03.2009 12:30:00', 'DD.MM.YYYY HH24:MI:SS')"},
       {"<", "TIMESTAMP(6)", "01.03.2009 12:30:00.5", "< TO_TIMESTAMP('01.03.2009 12:30:00.5', 'DD.MM.YYYY HH24:MI:SS.FF')"},
       {"=", "DATE", "x') OR 1=1 --", "= TO_DATE('x'') OR 1=1 --', 'DD.MM.YYYY')"},
+      // A date format with blanks keeps all of its date part.
+      {"=", "DATE", "13 Jan 2011", "= TO_DATE('13 Jan 2011', 'DD MON YYYY')", "DD MON YYYY HH24:MI:SS"},
+      {"=", "DATE", "13 Jan 2011 08:05:00", "= TO_DATE('13 Jan 2011 08:05:00', 'DD MON YYYY HH24:MI:SS')",
+       "DD MON YYYY HH24:MI:SS"},
       {"", "RAW", "0A", "= '0A'"},
       {"", "NUMBER", "", " IS NULL"},
       {"=", "VARCHAR2", "", "IS NULL"},
@@ -283,7 +288,7 @@ TEST(QueryBldCondition, LookedUpValuesBecomeLiteralsOfTheirType) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(editor::AppendLookupValue(QString::fromLatin1(c.condition), QString::fromLatin1(c.type),
-                                        QString::fromLatin1(c.value), mask),
+                                        QString::fromLatin1(c.value), c.format ? QString::fromLatin1(c.format) : mask),
               QString::fromLatin1(c.result))
         << c.condition << " | " << c.value;
 }

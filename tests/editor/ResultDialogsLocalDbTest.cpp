@@ -51,16 +51,7 @@ protected:
   }
 
   // The title as another session sees it: only committed work.
-  QString CommittedTitle() {
-    dataaccess::Session other;
-    other.setUsername(QStringLiteral("SYSTEM"));
-    other.setPassword(QString::fromLatin1(kPassword));
-    other.connect();
-    dataaccess::Query query(&other);
-    query.setText(QStringLiteral("SELECT title FROM notes_t WHERE id = 1"));
-    query.open();
-    return query.field(0).asString();
-  }
+  QString CommittedTitle() { return CommittedValue(QStringLiteral("SELECT title FROM notes_t WHERE id = 1")); }
 
   bool TransactionOpen() { return framework::IsTransactionActive(form->OraSession, form->ServerVersion()); }
 
@@ -196,6 +187,8 @@ TEST_F(ResultDialogsTest, TheTextEditorWritesACellBackAndRefusesOtherFields) {
     script.Expect(QStringLiteral("Text Editor"), [&dialog](QDialog&) {
       EXPECT_EQ(dialog.fraEditor->GetText(), QStringLiteral("old text"));
       EXPECT_TRUE(dialog.fraEditor->GetReadOnly());
+      // ... and says so in its title.
+      EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Text Editor (read-only: ask for a live result set to edit)"));
       return int(QDialog::Accepted);
     });
     dialog.EditBlobField(query.field(2));
@@ -221,6 +214,7 @@ TEST_F(ResultDialogsTest, TheTextEditorWritesACellBackAndRefusesOtherFields) {
     script.Expect(QStringLiteral("Text Editor"), [&dialog](QDialog&) {
       EXPECT_EQ(dialog.fraEditor->GetText(), QStringLiteral("old text"));
       EXPECT_FALSE(dialog.fraEditor->GetReadOnly());
+      EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Text Editor"));
       dialog.fraEditor->SyntaxMemo->setText(QStringLiteral("new text"));
       return int(QDialog::Accepted);
     });

@@ -2,7 +2,10 @@
 // Scrivo's main window connected as SYSTEM to a fresh built-in server database of the running
 // test, with the editor template, and every error the application-wide handler receives recorded.
 #include "dataaccess/Errors.h"
+#include "dataaccess/Field.h"
 #include "dataaccess/OciClient.h"
+#include "dataaccess/Query.h"
+#include "dataaccess/Session.h"
 #include "editor/EditorTemplate.h"
 #include "editor/Main.h"
 #include "framework/Application.h"
@@ -45,6 +48,18 @@ protected:
     tpl.reset();
     dataaccess::OciClient::instance().release();
     dataaccess::OciClient::instance().setLibraryPath({});
+  }
+
+  // The first column of the first row of `sql` as another session sees it: committed work only.
+  QString CommittedValue(const QString& sql) const {
+    dataaccess::Session other;
+    other.setUsername(QStringLiteral("SYSTEM"));
+    other.setPassword(QString::fromLatin1(kPassword));
+    other.connect();
+    dataaccess::Query query(&other);
+    query.setText(sql);
+    query.open();
+    return query.field(0).asString();
   }
 
   NoDesktopTools noTools;

@@ -6,6 +6,7 @@
 #include "dataaccess/DataSetModel.h"
 #include "dataaccess/Query.h"
 #include "editor/BreakExec.h"
+#include "editor/DbmsOutput.h"
 #include "editor/Editor.h"
 #include "editor/EditorQuery.h"
 #include "editor/QueryParams.h"
@@ -25,6 +26,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTest>
 #include <Qsci/qsciscintilla.h>
 
 namespace {
@@ -307,14 +309,101 @@ TEST_F(SqlQueryTest, ALiveResultSetPostsAnEditByKeyAndAnotherSessionSeesItAfterC
   result->actNavigateExecute(8);  // Post
   EXPECT_EQ(result->SqlQuery.state(), dataaccess::DataSetState::Browse);
   form->OraSession.commit();
-  dataaccess::Session other;
-  other.setUsername(QStringLiteral("SYSTEM"));
-  other.setPassword(QString::fromLatin1(kPassword));
-  other.connect();
-  dataaccess::Query check(&other);
-  check.setText(QStringLiteral("select salary from emp_t where employee_id = 101"));
-  check.open();
-  EXPECT_EQ(check.field(0).asInteger(), 17500);
+  EXPECT_EQ(CommittedValue(QStringLiteral("select salary from emp_t where employee_id = 101")), QStringLiteral("17500"));
+}
+
+// An edit typed into the grid and posted by moving to the next row opens a transaction: Commit
+// and Rollback of the main window follow at once, and Commit ends it for other sessions too.
+TEST_F(SqlQueryTest, AnEditPostedInTheGridEnablesCommitWhichEndsIt) {
+  form->resize(1000, 700);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->fraEditor->SetText(QStringLiteral("select e.employee_id, e.last_name, e.salary from emp_t e order by 1"), QString(),
+                           QStringLiteral("sql"));
+  form->actExecuteQuery->trigger();
+  ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+  QTest::mouseClick(result->btnReQuery, Qt::LeftButton);
+  ASSERT_TRUE(result->SqlQuery.canModify());
+  EXPECT_FALSE(form->actCommit->isEnabled());
+  QTableView* view = result->GridSqlResult->View();
+  const QRect cell = view->visualRect(view->model()->index(1, 2));
+  ASSERT_TRUE(cell.isValid());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::keyClick(view, Qt::Key_F2);  // the cell's editor, holding the value
+  ASSERT_NE(QApplication::focusWidget(), view);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("17500"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(result->SqlQuery.state(), dataaccess::DataSetState::Browse);
+  EXPECT_TRUE(form->actCommit->isEnabled());
+  EXPECT_TRUE(form->actRollback->isEnabled());
+  form->actCommit->trigger();
+  EXPECT_FALSE(form->actCommit->isEnabled());
+  EXPECT_EQ(CommittedValue(QStringLiteral("select salary from emp_t where employee_id = 101")), QStringLiteral("17500"));
+}
+
+// The error of a text that is no statement, then a cross join of four tables selected and run
+// with Ctrl+E: the error is shown once, the rows arrive and the window goes on working.
+TEST_F(SqlQueryTest, AfterAnInvalidStatementASelectedCrossJoinRunsFromTheKeyboard) {
+  form->resize(1000, 700);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  editor::TfraEditor* frame = form->fraEditor;
+  const QString join = QStringLiteral("select a.last_name, b.last_name, c.salary, d.employee_id\n"
+                                      "from emp_t a, emp_t b, emp_t c, emp_t d");
+  frame->SetText(QStringLiteral("this is no statement;\n\n") + join + QStringLiteral(";\n"), QString(), QStringLiteral("sql"));
+  QsciScintilla* memo = frame->SyntaxMemo;
+  memo->setFocus();
+  memo->setCursorPosition(0, 2);
+  QTest::keyClick(memo, Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(errorCodes, std::vector<int>{900});
+  memo->setSelection(2, 0, 3, 39);
+  ASSERT_EQ(memo->selectedText(), join);
+  QTest::keyClick(memo, Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(errorCodes, std::vector<int>{900}) << errors.join(QLatin1Char('\n')).toStdString();
+  result->actNavigateExecute(4);  // Last fetches the rest
+  EXPECT_EQ(result->SqlQuery.recordCount(), 81);
+  EXPECT_EQ(result->Model->rowCount(), 81);
+  EXPECT_TRUE(result->isVisible());
+}
+
+// The top bar shows its buttons, table boxes and the live-result button whole: in one row when
+// the window is wide, in two when it is narrow (docked beside another window).
+TEST_F(SqlQueryTest, TheTopBarIsNeverCutOff) {
+  Execute(QStringLiteral("select e.employee_id, e.last_name from emp_t e"));
+  for (const int width : {1200, 700, 420}) {
+    SCOPED_TRACE(width);
+    result->resize(width, 300);
+    result->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    for (const QWidget* shown : std::initializer_list<const QWidget*>{result->btnReQuery, result->cmbUpdatingTable,
+                                                                      result->cmbKeyFields, result->btnPrint}) {
+      const QRect inBar(shown->mapTo(result->plUpdating, QPoint(0, 0)), shown->size());
+      EXPECT_TRUE(result->plUpdating->rect().contains(inBar)) << shown->objectName().toStdString();
+      EXPECT_GE(shown->width(), std::min(shown->sizeHint().width(), 80)) << shown->objectName().toStdString();
+    }
+    if (width != 700) {
+      EXPECT_EQ(result->plUpdating->height(), width >= 1200 ? 25 : 50);
+    }
+  }
+  result->hide();
+}
+
+// A DML statement's row count and time reach the output window once.
+TEST_F(SqlQueryTest, TheRowCountLineOfAStatementIsWrittenOnce) {
+  const editor::TfrmDbmsOutput* output = editor::EnsureDbmsOutputForm();
+  ASSERT_NE(output, nullptr);
+  for (const bool breakable : {true, false}) {
+    SCOPED_TRACE(breakable ? "breakable" : "blocking");
+    framework::WriteRegBool(QStringLiteral("Shared"), QStringLiteral("Data Contents"), QStringLiteral("Breakable"), breakable);
+    const int before = int(output->Lines().size());
+    Execute(QStringLiteral("update emp_t set salary = salary + 1 where employee_id = 100"));
+    const QStringList added = output->Lines().mid(before);
+    EXPECT_EQ(added.filter(QStringLiteral("1 Row processed. ")).size(), 1) << added.join(QLatin1Char('|')).toStdString();
+  }
 }
 
 TEST_F(SqlQueryTest, ExecuteQueryRunsTheStatementAtTheCaret) {

@@ -50,6 +50,12 @@ TEST_F(CommandLineFiles, TheConnectStringIsNeverTakenAsAFile) {
       {{QStringLiteral("sys/pw@db as sysdba")}, QStringLiteral("sys/pw@db as sysdba"), {}},
       {{QStringLiteral("C:\\scripts\\x.sql")}, {}, QStringLiteral("C:\\scripts\\x.sql")},
       {{QStringLiteral("\"script.sql\"")}, {}, QStringLiteral("script.sql")},
+      // A path of a file not written yet is no connect string: no user name comes before "/".
+      {{QStringLiteral("/home/me/new.sql")}, {}, QStringLiteral("/home/me/new.sql")},
+      {{QStringLiteral("./new.sql")}, {}, QStringLiteral("./new.sql")},
+      {{QStringLiteral("new.sql")}, {}, QStringLiteral("new.sql")},
+      {{QStringLiteral("scott/tiger")}, QStringLiteral("scott/tiger"), {}},
+      {{QStringLiteral("/home/me/new.sql"), QStringLiteral("hr@xe")}, QStringLiteral("hr@xe"), QStringLiteral("/home/me/new.sql")},
       // A path with blanks given without quotes arrives in pieces and is still one file.
       {spaced.split(' '), {}, root + "/My Scripts/Report Query.SQL"},
       {(spaced.split(' ') << QStringLiteral("hr@xe")), QStringLiteral("hr@xe"), root + "/My Scripts/Report Query.SQL"},

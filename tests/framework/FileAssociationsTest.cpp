@@ -160,12 +160,16 @@ TEST_F(FileAssociationsTest, TypesOfTheSystemAreOfferedNeverRedefinedAndFormerPa
                            "<glob pattern=\"*.SQL\"/></mime-type></mime-info>\n"));
   WriteFile(MimePackages() + QStringLiteral("/other-program.xml"),
             QStringLiteral("<mime-info><mime-type type=\"text/css\"/></mime-info>\n"));
+  // ... and a desktop entry that offered Scrivo for an image and an e-book type.
+  AddSystemGlob(QStringLiteral("application/x-mobipocket-ebook"), QStringLiteral("prc"));
+  WriteFile(EntryOf(scrivo), QStringLiteral("[Desktop Entry]\nType=Application\nName=SQL Editor\n"
+                                            "MimeType=image/openraster;application/x-mobipocket-ebook;text/plain;\n"));
 
   RegisterFileAssociations(QStringLiteral("frmTypes"), programs, QStringLiteral("1"));
 
   const QStringList claimed = {"image/openraster", "text/css", "text/plain", "text/x-log", "image/x-rle",
-                               "application/sql"};
-  const QStringList claimedGlobs = {"*.ora", "*.css", "*.txt", "*.log", "*.rle", "*.sql"};
+                               "application/sql", "application/x-mobipocket-ebook"};
+  const QStringList claimedGlobs = {"*.ora", "*.css", "*.txt", "*.log", "*.rle", "*.sql", "*.prc"};
   EXPECT_FALSE(QFile::exists(MimePackages() + QStringLiteral("/brenmoor-ora-text.xml")));
   EXPECT_TRUE(QFile::exists(MimePackages() + QStringLiteral("/other-program.xml")));
   // No package of ours defines a type of the system or claims one of its extensions.
@@ -178,14 +182,18 @@ TEST_F(FileAssociationsTest, TypesOfTheSystemAreOfferedNeverRedefinedAndFormerPa
     }
     for (const QString& glob : package.globs) EXPECT_FALSE(claimedGlobs.contains(glob)) << name.toStdString();
   }
-  EXPECT_EQ(ownTypes, 40 - 6 + 1) << "the unclaimed script extensions and the diagrams";
+  EXPECT_EQ(ownTypes, 40 - 7 + 1) << "the unclaimed script extensions and the diagrams";
   const QString pkb = ReadPackage(MimePackages() + QStringLiteral("/brenmoor-pkb.xml")).types.value(0);
   EXPECT_EQ(pkb, QStringLiteral("application/x-brenmoor-pkb"));
 
-  // Scrivo is offered for the system's types in its desktop entry, and is the default of none.
+  // Scrivo is offered for the system's text and SQL types in its desktop entry, never for the
+  // types of other formats that share an extension with a script, and is the default of none.
   const QStringList offered = TKeyFile(EntryOf(scrivo)).Value(QStringLiteral("Desktop Entry"), QStringLiteral("MimeType"))
                                   .split(';', Qt::SkipEmptyParts);
-  for (const QString& type : claimed) EXPECT_TRUE(offered.contains(type)) << type.toStdString();
+  for (const char* type : {"text/plain", "text/x-log", "application/sql"})
+    EXPECT_TRUE(offered.contains(QLatin1String(type))) << type;
+  for (const char* type : {"image/openraster", "text/css", "image/x-rle", "application/x-mobipocket-ebook"})
+    EXPECT_FALSE(offered.contains(QLatin1String(type))) << type;
   EXPECT_TRUE(offered.contains(QStringLiteral("application/x-brenmoor-pkb")));
   const TKeyFile apps(MimeAppsList());
   for (const QString& type : claimed) {
