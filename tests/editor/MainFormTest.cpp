@@ -55,7 +55,7 @@ TEST_F(MainFormTest, MenusListTheCommandsInTheirGroups) {
       {form->mnuFormat,
        {"&Indent", "Unindent", "-", "&Quote block", "Unquote block", "-", "&Upper Case", "&Capitalize", "&Lower Case"}},
       {form->mnuOptions,
-       {"&Editor Options ...", "&Syntax Highlighting ...", "Lexer Properties ...", "Key mapping ..."}},
+       {"&Settings ...", "-", "&Editor Options ...", "&Syntax Highlighting ...", "Lexer Properties ...", "Key mapping ..."}},
   };
   for (const auto& [menu, items] : menus) EXPECT_EQ(Items(menu), items) << menu->title().toStdString();
   const editor::TEditorActions& a = *form->EditorActions;
