@@ -162,7 +162,7 @@ TEST(LineDiff, AmbiguousChangesSlideToOneCanonicalPlace) {
 // output of `diff`.
 TEST(LineDiff, HunksAgreeWithGnuDiffOnRandomSmallTexts) {
   const QString diff = GnuDiff();
-  if (diff.isEmpty()) GTEST_SKIP() << "GNU diff is not installed (Debian package diffutils); the comparison with it is skipped";
+  ASSERT_FALSE(diff.isEmpty()) << "GNU diff is not installed (Debian package diffutils, installed by scripts/install-deps.sh)";
   constexpr int kPairs = 2000;
   QRandomGenerator random(56005);
   std::vector<std::pair<std::string, std::string>> pairs;
