@@ -1,6 +1,6 @@
 #pragma once
 // The Breakpoint Properties dialog: shows one server breakpoint; nothing in it is stored.
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,7 +1,7 @@
 #include "debugger/BrkPoints.h"
 
 #include "debugger/ProgramInfo.h"
-#include "framework/AnyMain.h"
+#include "framework/main/AnyMain.h"
 
 namespace debugger {
 

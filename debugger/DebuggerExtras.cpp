@@ -2,8 +2,8 @@
 
 #include "editor/frame/Editor.h"
 #include "editor/text/TextFile.h"
-#include "framework/RegUtils.h"
-#include "framework/UtilsOracle.h"
+#include "framework/core/RegUtils.h"
+#include "framework/main/UtilsOracle.h"
 #include "platform/Exceptions.h"
 
 #include <QAction>

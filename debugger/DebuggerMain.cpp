@@ -4,8 +4,8 @@
 #include "editor/frame/EditorTemplate.h"
 #include "editor/frame/History.h"
 #include "editor/tools/EditorTools.h"
-#include "framework/AnySplash.h"
-#include "framework/ProgramStart.h"
+#include "framework/core/AnySplash.h"
+#include "framework/main/ProgramStart.h"
 
 #include <QLabel>
 

@@ -2,8 +2,8 @@
 #include "debugger/EvaluateModify.h"
 
 #include "debugger/Debug.h"
-#include "framework/Application.h"
-#include "framework/UtilsOracle.h"
+#include "framework/core/Application.h"
+#include "framework/main/UtilsOracle.h"
 #include "platform/ModalSeam.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 // The Evaluate/Modify dialog: reads a variable of the stopped target and assigns it a new value.
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QComboBox;
 class QLineEdit;

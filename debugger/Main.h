@@ -6,7 +6,7 @@
 #include "debugger/BrkPoints.h"
 #include "debugger/ProgramInfo.h"
 #include "debugger/VarWatch.h"
-#include "framework/AnyEditMain.h"
+#include "framework/main/AnyEditMain.h"
 
 #include <future>
 #include <memory>

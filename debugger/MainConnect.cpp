@@ -7,9 +7,9 @@
 #include "debugger/Target.h"
 #include "dataaccess/SqlStatement.h"
 #include "editor/frame/DbmsOutput.h"
-#include "framework/BasicUtils.h"
-#include "framework/MainStatusBar.h"
-#include "framework/UtilsOracle.h"
+#include "framework/core/BasicUtils.h"
+#include "framework/main/MainStatusBar.h"
+#include "framework/main/UtilsOracle.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -8,7 +8,7 @@
 #include "debugger/ProgramImages.h"
 #include "debugger/Target.h"
 #include "editor/frame/Editor.h"
-#include "framework/MainStatusBar.h"
+#include "framework/main/MainStatusBar.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -5,8 +5,8 @@
 #include "debugger/DebuggerExtras.h"
 #include "debugger/Target.h"
 #include "editor/frame/Editor.h"
-#include "framework/Application.h"
-#include "framework/UtilsOracle.h"
+#include "framework/core/Application.h"
+#include "framework/main/UtilsOracle.h"
 #include "platform/Exceptions.h"
 
 #include <QAction>

@@ -8,9 +8,9 @@
 #include "dataaccess/Query.h"
 #include "dataaccess/Session.h"
 #include "debugger/ProgramInfo.h"
-#include "framework/Application.h"
-#include "framework/UtilsOracle.h"
-#include "framework/UtilsOracleCursor.h"
+#include "framework/core/Application.h"
+#include "framework/main/UtilsOracle.h"
+#include "framework/main/UtilsOracleCursor.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
 

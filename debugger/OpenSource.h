@@ -1,7 +1,7 @@
 #pragma once
 // The Open PL/SQL Source dialog: picks a stored package, package body, procedure, function or
 // trigger of an owner, to be shown in the debugger's editor.
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "debugger/ProgramInfo.h"
 
-#include "framework/AnyMain.h"
+#include "framework/main/AnyMain.h"
 
 namespace debugger {
 

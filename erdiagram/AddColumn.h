@@ -1,7 +1,7 @@
 #pragma once
 // The add column dialog: one new column of an existing table with its type, default or virtual
 // expression, nullability, check constraint and comment, added by ALTER TABLE on the main session.
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QCheckBox;
 class QComboBox;

@@ -4,7 +4,7 @@
 // the referenced owner, table and key, orders the detail columns and sets the delete rule,
 // deferrability, status and an exceptions table; missing detail columns can be added on the spot.
 #include "erdiagram/SqlGen.h"
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QComboBox;
 class QLineEdit;

@@ -4,9 +4,9 @@
 #include "erdiagram/CreateTable.h"
 #include "erdiagram/DdlQueries.h"
 #include "erdiagram/DdlWidgets.h"
-#include "framework/QuoteIdentifier.h"
-#include "framework/UtilsOracle.h"
-#include "framework/UtilsOracleCursor.h"
+#include "framework/oracle/QuoteIdentifier.h"
+#include "framework/main/UtilsOracle.h"
+#include "framework/main/UtilsOracleCursor.h"
 #include "platform/ModalSeam.h"
 
 #include <QCheckBox>

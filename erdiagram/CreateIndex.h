@@ -1,7 +1,7 @@
 #pragma once
 // The index dialog: a primary key, a unique constraint, or a normal, bitmap or unique index over
 // columns or column expressions of a table or view, created on the main session.
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QCheckBox;
 class QComboBox;

@@ -2,10 +2,10 @@
 
 #include "erdiagram/DdlQueries.h"
 #include "erdiagram/DdlWidgets.h"
-#include "framework/Application.h"
-#include "framework/GenUtils.h"
-#include "framework/UtilsOracle.h"
-#include "framework/UtilsOracleCursor.h"
+#include "framework/core/Application.h"
+#include "framework/core/GenUtils.h"
+#include "framework/main/UtilsOracle.h"
+#include "framework/main/UtilsOracleCursor.h"
 #include "platform/ModalSeam.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // COMMENT statements and runs them on the main session. Also the data-type list the other DDL
 // dialogs share.
 #include "erdiagram/SqlGen.h"
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QCheckBox;
 class QComboBox;

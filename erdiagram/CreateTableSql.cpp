@@ -1,7 +1,7 @@
 // The CREATE TABLE statement of the create table dialog and the COMMENT statements after it.
 #include "erdiagram/SqlGen.h"
 
-#include "framework/QuoteIdentifier.h"
+#include "framework/oracle/QuoteIdentifier.h"
 #include "platform/Exceptions.h"
 
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 #include "dataaccess/Field.h"
 #include "dataaccess/Param.h"
 #include "dataaccess/Query.h"
-#include "framework/UtilsOracleCursor.h"
+#include "framework/main/UtilsOracleCursor.h"
 
 namespace erdiagram {
 

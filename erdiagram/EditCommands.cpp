@@ -8,9 +8,9 @@
 #include "erdiagram/Main.h"
 #include "erdiagram/SchemaScan.h"
 #include "erdiagram/SqlGen.h"
-#include "framework/GenUtils.h"
-#include "framework/UtilsOracle.h"
-#include "framework/UtilsOracleCursor.h"
+#include "framework/core/GenUtils.h"
+#include "framework/main/UtilsOracle.h"
+#include "framework/main/UtilsOracleCursor.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
 

@@ -1,6 +1,6 @@
 // The diagram's options as the settings store keeps them.
 #include "erdiagram/ER.h"
-#include "framework/RegUtils.h"
+#include "framework/core/RegUtils.h"
 
 namespace erdiagram {
 

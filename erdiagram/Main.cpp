@@ -11,12 +11,12 @@
 #include "erdiagram/SubsetDialog.h"
 #include "erdiagram/SchemaScan.h"
 #include "erdiagram/StartupDialogs.h"
-#include "framework/Application.h"
-#include "framework/BasicUtils.h"
-#include "framework/HeaderStrip.h"
-#include "framework/GenUtils.h"
-#include "framework/MainStatusBar.h"
-#include "framework/RegUtils.h"
+#include "framework/core/Application.h"
+#include "framework/core/BasicUtils.h"
+#include "framework/grid/HeaderStrip.h"
+#include "framework/core/GenUtils.h"
+#include "framework/main/MainStatusBar.h"
+#include "framework/core/RegUtils.h"
 #include "platform/WindowMessages.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 // The main window of the ER diagrammer: the chart with the diagram, the zoom bar, the find-table
 // box, the schema scan, pictures, clipboard and printing.
-#include "framework/AnyMain.h"
+#include "framework/main/AnyMain.h"
 
 #include "erdiagram/ER.h"
 

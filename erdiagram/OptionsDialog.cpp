@@ -1,7 +1,7 @@
 #include "erdiagram/OptionsDialog.h"
 
 #include "erdiagram/ER.h"
-#include "framework/RegUtils.h"
+#include "framework/core/RegUtils.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The options dialog: layout spaces and sizes, what shapes show, which tables a scan ignores, and
 // the colouring, zoom and grid settings.
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QCheckBox;
 class QSpinBox;

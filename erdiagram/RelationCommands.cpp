@@ -5,7 +5,7 @@
 #include "erdiagram/ErChart.h"
 #include "erdiagram/Main.h"
 #include "erdiagram/SchemaScan.h"
-#include "framework/Application.h"
+#include "framework/core/Application.h"
 #include "platform/Exceptions.h"
 
 namespace erdiagram {

@@ -1,7 +1,7 @@
 // Entry point of Relmap.
 #include "erdiagram/Main.h"
-#include "framework/AnySplash.h"
-#include "framework/ProgramStart.h"
+#include "framework/core/AnySplash.h"
+#include "framework/main/ProgramStart.h"
 
 #include <QLabel>
 

@@ -2,7 +2,7 @@
 
 #include "dataaccess/Field.h"
 #include "dataaccess/Param.h"
-#include "framework/UtilsOracle.h"
+#include "framework/main/UtilsOracle.h"
 
 namespace erdiagram {
 

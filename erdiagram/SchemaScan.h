@@ -3,7 +3,7 @@
 // from the data dictionary into the diagram model, over the main window's session.
 #include "dataaccess/Query.h"
 #include "erdiagram/ER.h"
-#include "framework/ServerVersion.h"
+#include "framework/oracle/ServerVersion.h"
 
 #include <functional>
 

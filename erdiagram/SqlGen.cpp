@@ -1,7 +1,7 @@
 #include "erdiagram/SqlGen.h"
 
-#include "framework/QuoteIdentifier.h"
-#include "framework/UtilsOracle.h"
+#include "framework/oracle/QuoteIdentifier.h"
+#include "framework/main/UtilsOracle.h"
 #include "platform/Exceptions.h"
 
 #include <QRegularExpression>

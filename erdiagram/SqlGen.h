@@ -7,7 +7,7 @@
 // schema. The SQL fragments the user types (defaults, check conditions, expressions,
 // partition values, index columns) are taken as they stand. Validation failures raise
 // EErrorMessage with the text the user sees.
-#include "framework/ServerVersion.h"
+#include "framework/oracle/ServerVersion.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "erdiagram/StartupDialogs.h"
 
-#include "framework/AnyMain.h"
-#include "framework/Application.h"
-#include "framework/UtilsOracle.h"
+#include "framework/main/AnyMain.h"
+#include "framework/core/Application.h"
+#include "framework/main/UtilsOracle.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
 

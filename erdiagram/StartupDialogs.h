@@ -1,6 +1,6 @@
 #pragma once
 // The start dialog (scan a schema or open a file) and the schema dialog (which schema to scan).
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 #include <functional>
 

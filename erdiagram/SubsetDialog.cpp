@@ -1,7 +1,7 @@
 #include "erdiagram/SubsetDialog.h"
 
 #include "erdiagram/ER.h"
-#include "framework/Application.h"
+#include "framework/core/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The subset dialog: which tables a subset shows, chosen one by one, by their relations, or as a
 // subtree of parents and children around the chosen ones.
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QListWidget;
 class QPushButton;

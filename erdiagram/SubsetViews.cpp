@@ -4,7 +4,7 @@
 #include "erdiagram/Main.h"
 #include "erdiagram/SaveStreams.h"
 #include "erdiagram/SubsetDialog.h"
-#include "framework/UtilsOracleCursor.h"
+#include "framework/main/UtilsOracleCursor.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
 

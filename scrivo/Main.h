@@ -3,9 +3,9 @@
 // strip in the connection's colours, the menus and the tool bar over the frame's commands, the
 // recent-file list, Execute Script, Commit and Rollback (enabled while the session has an open
 // transaction), the file named on the command line and files dropped on any window.
-#include "framework/AnyEditMain.h"
+#include "framework/main/AnyEditMain.h"
 
-#include "framework/UtilsOracle.h"
+#include "framework/main/UtilsOracle.h"
 
 #include <QPointer>
 

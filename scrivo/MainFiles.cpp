@@ -4,8 +4,8 @@
 
 #include "editor/frame/Editor.h"
 #include "scrivo/RecentFiles.h"
-#include "framework/Application.h"
-#include "framework/BasicUtils.h"
+#include "framework/core/Application.h"
+#include "framework/core/BasicUtils.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "scrivo/RecentFiles.h"
 
-#include "framework/RegUtils.h"
+#include "framework/core/RegUtils.h"
 
 namespace editor {
 

@@ -6,7 +6,7 @@
 #include "editor/tools/EditorTools.h"
 #include "scrivo/Main.h"
 #include "scrivo/Splash.h"
-#include "framework/ProgramStart.h"
+#include "framework/main/ProgramStart.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Scrivo's splash form.
-#include "framework/AnySplash.h"
+#include "framework/core/AnySplash.h"
 
 namespace editor {
 

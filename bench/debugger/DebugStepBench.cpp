@@ -9,7 +9,7 @@
 #include "debugger/Target.h"
 #include "editor/frame/Editor.h"
 #include "editor/frame/EditorTemplate.h"
-#include "framework/Application.h"
+#include "framework/core/Application.h"
 #include "localdb/storage/Catalog.h"
 #include "localdb/storage/Paths.h"
 #include "platform/ModalSeam.h"

@@ -8,7 +8,7 @@
 #include "editor/frame/Editor.h"
 #include "editor/frame/EditorTemplate.h"
 #include "scrivo/Main.h"
-#include "framework/Application.h"
+#include "framework/core/Application.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -9,7 +9,7 @@
 #include "editor/frame/EditorScript.h"
 #include "editor/frame/EditorTemplate.h"
 #include "scrivo/Main.h"
-#include "framework/Application.h"
+#include "framework/core/Application.h"
 
 #include <QDir>
 #include <QElapsedTimer>

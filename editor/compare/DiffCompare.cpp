@@ -5,7 +5,7 @@
 #include "components/Diff.h"
 #include "editor/compare/CodeEditor.h"
 #include "editor/compare/HashUnit.h"
-#include "framework/Application.h"
+#include "framework/core/Application.h"
 #include "platform/ModalSeam.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 
 #include "editor/compare/CodeEditor.h"
 #include "editor/text/TextFile.h"
-#include "framework/DateFormats.h"
+#include "framework/core/DateFormats.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
 

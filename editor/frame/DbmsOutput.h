@@ -9,7 +9,7 @@
 // It is made on first use by EnsureDbmsOutputForm, owned by the editor main window, and docks
 // into that window's bottom panel or floats.
 #include "editor/run/DbmsOutputCalls.h"
-#include "framework/AnyDockable.h"
+#include "framework/docking/AnyDockable.h"
 
 #include <functional>
 #include <memory>

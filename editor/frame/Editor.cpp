@@ -9,7 +9,7 @@
 #include "editor/frame/EditorTemplate.h"
 #include "editor/text/MemoAccessible.h"
 #include "editor/text/TextPositions.h"
-#include "framework/Application.h"
+#include "framework/core/Application.h"
 #include "platform/Exceptions.h"
 
 #include <Qsci/qscilexer.h>

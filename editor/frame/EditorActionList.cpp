@@ -6,7 +6,7 @@
 #include "editor/frame/EditorQuery.h"
 #include "editor/frame/EditorScript.h"
 #include "editor/frame/EditorTemplate.h"
-#include "framework/Application.h"
+#include "framework/core/Application.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #include "editor/frame/EditorActions.h"
 
 #include "editor/frame/Editor.h"
-#include "framework/BasicUtils.h"
+#include "framework/core/BasicUtils.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
 

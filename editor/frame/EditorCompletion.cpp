@@ -4,10 +4,10 @@
 #include "editor/frame/EditorTemplate.h"
 #include "editor/objects/SessionDictionary.h"
 #include "editor/objects/StatementScan.h"
-#include "framework/AnyMain.h"
-#include "framework/Application.h"
-#include "framework/QuoteIdentifier.h"
-#include "framework/UtilsOracleCursor.h"
+#include "framework/main/AnyMain.h"
+#include "framework/core/Application.h"
+#include "framework/oracle/QuoteIdentifier.h"
+#include "framework/main/UtilsOracleCursor.h"
 
 #include <QAction>
 #include <QKeyEvent>

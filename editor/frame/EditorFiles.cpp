@@ -3,9 +3,9 @@
 #include "editor/frame/Editor.h"
 
 #include "editor/frame/EditorTemplate.h"
-#include "framework/BasicUtils.h"
-#include "framework/GenUtils.h"
-#include "framework/RegUtils.h"
+#include "framework/core/BasicUtils.h"
+#include "framework/core/GenUtils.h"
+#include "framework/core/RegUtils.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
 

@@ -5,9 +5,9 @@
 #include "editor/frame/Editor.h"
 #include "editor/text/PlSqlLexer.h"
 #include "editor/text/PlSqlScanner.h"
-#include "framework/AnyMain.h"
-#include "framework/QuoteIdentifier.h"
-#include "framework/RegUtils.h"
+#include "framework/main/AnyMain.h"
+#include "framework/oracle/QuoteIdentifier.h"
+#include "framework/core/RegUtils.h"
 
 #include <QToolTip>
 #include <Qsci/qsciscintilla.h>

@@ -4,7 +4,7 @@
 #include "editor/frame/Editor.h"
 
 #include "editor/text/Outline.h"
-#include "framework/RegUtils.h"
+#include "framework/core/RegUtils.h"
 
 #include <Qsci/qsciscintilla.h>
 

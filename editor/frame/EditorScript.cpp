@@ -2,8 +2,8 @@
 
 #include "editor/frame/DbmsOutput.h"
 #include "editor/frame/Editor.h"
-#include "framework/AnyMain.h"
-#include "framework/RegUtils.h"
+#include "framework/main/AnyMain.h"
+#include "framework/core/RegUtils.h"
 #include "platform/WindowMessages.h"
 
 #include <QAction>

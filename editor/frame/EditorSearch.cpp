@@ -1,8 +1,8 @@
 // The editor frame's find, replace and print operations on the template's shared tools.
 #include "editor/frame/Editor.h"
 #include "editor/frame/EditorTemplate.h"
-#include "framework/GenUtils.h"
-#include "framework/MessageBox.h"
+#include "framework/core/GenUtils.h"
+#include "framework/core/MessageBox.h"
 #include "platform/Exceptions.h"
 
 #include <QDateTime>

@@ -2,11 +2,11 @@
 
 #include "editor/frame/Editor.h"
 #include "editor/text/SpellChecker.h"
-#include "framework/ActionIcons.h"
-#include "framework/Application.h"
-#include "framework/BasicUtils.h"
-#include "framework/KeyFile.h"
-#include "framework/RegUtils.h"
+#include "framework/core/ActionIcons.h"
+#include "framework/core/Application.h"
+#include "framework/core/BasicUtils.h"
+#include "framework/core/KeyFile.h"
+#include "framework/core/RegUtils.h"
 #include "platform/Exceptions.h"
 
 #include <Qsci/qscicommand.h>

@@ -3,8 +3,8 @@
 #include "editor/frame/Editor.h"
 #include "editor/frame/EditorTemplate.h"
 #include "editor/objects/SessionDictionary.h"
-#include "framework/AnyMain.h"
-#include "framework/Application.h"
+#include "framework/main/AnyMain.h"
+#include "framework/core/Application.h"
 
 #include <QAction>
 #include <QFileInfo>

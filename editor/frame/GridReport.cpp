@@ -3,9 +3,9 @@
 #include "components/ReportPreview.h"
 #include "dataaccess/DataSet.h"
 #include "dataaccess/Field.h"
-#include "framework/AnyMain.h"
-#include "framework/DataExchange.h"
-#include "framework/UtilsOracleCursor.h"
+#include "framework/main/AnyMain.h"
+#include "framework/transfer/DataExchange.h"
+#include "framework/main/UtilsOracleCursor.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
 

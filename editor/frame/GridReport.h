@@ -3,7 +3,7 @@
 // printable table, card or cross-table report on the report renderer and shows its preview,
 // from where it prints and exports. Made on first use and kept.
 #include "components/ReportModel.h"
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QButtonGroup;
 class QCheckBox;

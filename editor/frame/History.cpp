@@ -2,7 +2,7 @@
 
 #include "editor/frame/Editor.h"
 #include "editor/frame/EditorTemplate.h"
-#include "framework/AnyMain.h"
+#include "framework/main/AnyMain.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
 

@@ -2,7 +2,7 @@
 // The command history ("recall sql statement from command history"): the statements run through
 // the result window during this program run, newest first, at most 1001 of them; the user picks
 // one, may edit it in the detail view, and takes it back to the editor. Nothing of it is stored.
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QTableWidget;
 

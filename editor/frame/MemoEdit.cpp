@@ -4,7 +4,7 @@
 #include "dataaccess/Field.h"
 #include "editor/frame/Editor.h"
 #include "editor/frame/EditorTemplate.h"
-#include "framework/AnyMain.h"
+#include "framework/main/AnyMain.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
 

@@ -2,7 +2,7 @@
 // The text editor dialog ("Text Editor"): edits the text of a LOB or XML cell of a result set in
 // an editor frame; OK writes the text back into the field, whose row stays in edit state until
 // the user posts it.
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 namespace dataaccess {
 class Field;

@@ -2,7 +2,7 @@
 
 #include "dataaccess/Field.h"
 #include "dataaccess/Query.h"
-#include "framework/AnyMain.h"
+#include "framework/main/AnyMain.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
 

@@ -2,7 +2,7 @@
 // Asks for the values of a statement's bind parameters (with their data types) or of its lexical
 // macros before it runs, and remembers them by upper-case name for the rest of the program's
 // run: a parameter named like one asked for before offers the earlier value and type.
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 #include <QMap>
 

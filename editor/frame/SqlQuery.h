@@ -10,7 +10,7 @@
 // the server.
 #include "dataaccess/DataSource.h"
 #include "dataaccess/Query.h"
-#include "framework/AnyDockable.h"
+#include "framework/docking/AnyDockable.h"
 
 #include <QDateTime>
 #include <QList>

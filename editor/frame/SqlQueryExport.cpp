@@ -4,9 +4,9 @@
 
 #include "editor/frame/GridReport.h"
 
-#include "framework/AnyMain.h"
-#include "framework/GlobalData.h"
-#include "framework/UtilsOracleCursor.h"
+#include "framework/main/AnyMain.h"
+#include "framework/connect/GlobalData.h"
+#include "framework/main/UtilsOracleCursor.h"
 
 #include <QPointer>
 

@@ -1,11 +1,11 @@
 #include "editor/frame/TransEnde.h"
 
 #include "dataaccess/Session.h"
-#include "framework/AnyMain.h"
-#include "framework/RegUtils.h"
-#include "framework/Settings.h"
-#include "framework/UtilsOracle.h"
-#include "framework/UtilsOracleCursor.h"
+#include "framework/main/AnyMain.h"
+#include "framework/core/RegUtils.h"
+#include "framework/settings/Settings.h"
+#include "framework/main/UtilsOracle.h"
+#include "framework/main/UtilsOracleCursor.h"
 #include "platform/ModalSeam.h"
 
 #include <QButtonGroup>

@@ -2,7 +2,7 @@
 // The transaction-end prompt ("Complete Transaction"): after a statement that left a transaction
 // open, asks whether to commit it, roll it back or keep it active, and can be told not to ask
 // again. Made on first use and kept, so the last choice stays selected.
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QButtonGroup;
 class QCheckBox;

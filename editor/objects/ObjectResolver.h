@@ -3,7 +3,7 @@
 // names a user, else the current schema; the object itself; a private or public synonym followed
 // to its target; and failing all of these a function or procedure of the STANDARD package.
 // Code completion, Describe and the token hints share it.
-#include "framework/BasicUtils.h"
+#include "framework/core/BasicUtils.h"
 
 #include <QStringList>
 #include <vector>

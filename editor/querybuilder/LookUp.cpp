@@ -3,11 +3,11 @@
 #include "components/DataGrid.h"
 #include "dataaccess/DataSetModel.h"
 #include "editor/querybuilder/QBContainer.h"
-#include "framework/AnyMain.h"
-#include "framework/Application.h"
-#include "framework/GridUtils.h"
-#include "framework/QuoteIdentifier.h"
-#include "framework/UtilsOracleCursor.h"
+#include "framework/main/AnyMain.h"
+#include "framework/core/Application.h"
+#include "framework/main/GridUtils.h"
+#include "framework/oracle/QuoteIdentifier.h"
+#include "framework/main/UtilsOracleCursor.h"
 #include "platform/ModalSeam.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // when it has no foreign key; returns the value the user picks. Made on first use and kept.
 #include "dataaccess/DataSource.h"
 #include "dataaccess/Query.h"
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QCheckBox;
 

@@ -1,11 +1,11 @@
 #include "editor/querybuilder/QBContainer.h"
 
-#include "framework/AnyMain.h"
-#include "framework/Application.h"
-#include "framework/GenUtils.h"
-#include "framework/MessageBox.h"
-#include "framework/UtilsOracle.h"
-#include "framework/UtilsOracleCursor.h"
+#include "framework/main/AnyMain.h"
+#include "framework/core/Application.h"
+#include "framework/core/GenUtils.h"
+#include "framework/core/MessageBox.h"
+#include "framework/main/UtilsOracle.h"
+#include "framework/main/UtilsOracleCursor.h"
 #include "platform/WindowMessages.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "editor/querybuilder/QBTableForm.h"
 
-#include "framework/AnyMain.h"
-#include "framework/Application.h"
-#include "framework/BasicUtils.h"
-#include "framework/MessageBox.h"
-#include "framework/UtilsOracleCursor.h"
+#include "framework/main/AnyMain.h"
+#include "framework/core/Application.h"
+#include "framework/core/BasicUtils.h"
+#include "framework/core/MessageBox.h"
+#include "framework/main/UtilsOracleCursor.h"
 #include "platform/ModalSeam.h"
 #include "platform/WindowMessages.h"
 

@@ -9,7 +9,7 @@
 #include "dataaccess/Query.h"
 #include "editor/querybuilder/QueryBldFile.h"
 #include "editor/querybuilder/QueryBldSql.h"
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,6 +1,6 @@
 #include "editor/querybuilder/QueryBldColumns.h"
 
-#include "framework/Application.h"
+#include "framework/core/Application.h"
 
 #include <QComboBox>
 #include <QDrag>

@@ -2,7 +2,7 @@
 #include "editor/querybuilder/QBContainer.h"
 #include "editor/querybuilder/QueryBld.h"
 #include "editor/querybuilder/QueryBldColumns.h"
-#include "framework/UtilsOracleCursor.h"
+#include "framework/main/UtilsOracleCursor.h"
 #include "platform/ModalSeam.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "editor/querybuilder/QueryBldSql.h"
 
-#include "framework/GenUtils.h"
-#include "framework/QuoteIdentifier.h"
+#include "framework/core/GenUtils.h"
+#include "framework/oracle/QuoteIdentifier.h"
 
 namespace editor {
 

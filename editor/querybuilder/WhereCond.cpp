@@ -2,10 +2,10 @@
 
 #include "dataaccess/Field.h"
 #include "editor/querybuilder/LookUp.h"
-#include "framework/AnyMain.h"
-#include "framework/Application.h"
-#include "framework/UtilsOracle.h"
-#include "framework/UtilsOracleCursor.h"
+#include "framework/main/AnyMain.h"
+#include "framework/core/Application.h"
+#include "framework/main/UtilsOracle.h"
+#include "framework/main/UtilsOracleCursor.h"
 #include "platform/ModalSeam.h"
 
 #include <QComboBox>

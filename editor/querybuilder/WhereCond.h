@@ -2,7 +2,7 @@
 // The "Column Condition" dialog: edits the condition text of one column for the WHERE or HAVING
 // clause of the query builder, with operator buttons and a lookup of the values the column may
 // take. Made on first use and kept.
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QComboBox;
 class QGroupBox;

@@ -1,7 +1,7 @@
 #include "editor/run/BreakExec.h"
 
 #include "dataaccess/Query.h"
-#include "framework/RegUtils.h"
+#include "framework/core/RegUtils.h"
 
 #include <QDeadlineTimer>
 #include <QHBoxLayout>

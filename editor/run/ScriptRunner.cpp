@@ -3,9 +3,9 @@
 #include "dataaccess/Errors.h"
 #include "dataaccess/Session.h"
 #include "editor/run/BreakExec.h"
-#include "framework/AnyMain.h"
-#include "framework/BasicUtils.h"
-#include "framework/GenUtils.h"
+#include "framework/main/AnyMain.h"
+#include "framework/core/BasicUtils.h"
+#include "framework/core/GenUtils.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

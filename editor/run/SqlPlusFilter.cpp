@@ -1,6 +1,6 @@
 #include "editor/run/SqlPlusFilter.h"
 
-#include "framework/RegUtils.h"
+#include "framework/core/RegUtils.h"
 
 namespace editor {
 

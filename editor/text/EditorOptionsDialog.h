@@ -3,7 +3,7 @@
 // tabs and indent, right margin, gutter and line numbers, word wrap, overwrite, undo), shown on a
 // sample editor that follows each change.
 #include "editor/text/EditorStyles.h"
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QCheckBox;
 class QFontComboBox;

@@ -1,6 +1,6 @@
 #include "editor/text/EditorStyles.h"
 
-#include "framework/KeyFile.h"
+#include "framework/core/KeyFile.h"
 #include "platform/Exceptions.h"
 
 #include <QFont>

@@ -1,8 +1,8 @@
 #include "editor/text/FindReplaceDialogs.h"
 
-#include "framework/GenUtils.h"
-#include "framework/HTMLHelpViewer2005.h"
-#include "framework/MessageBox.h"
+#include "framework/core/GenUtils.h"
+#include "framework/help/HTMLHelpViewer2005.h"
+#include "framework/core/MessageBox.h"
 #include "platform/ModalSeam.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -1,7 +1,7 @@
 #pragma once
 // "Key Mapping": every command of the editor with its key and alternate key, each editable; the
 // result is the template's key-mapping text that every editor takes.
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QTableWidget;
 class QsciScintilla;

@@ -3,7 +3,7 @@
 // styles of one lexer's styles, shown on a sample), the properties of one lexer (its file
 // extensions) and the library itself (every lexer with its extensions).
 #include "editor/text/SyntaxManager.h"
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -1,7 +1,7 @@
 #include "editor/text/SyntaxManager.h"
 
 #include "editor/text/PlSqlLexer.h"
-#include "framework/KeyFile.h"
+#include "framework/core/KeyFile.h"
 #include "platform/Exceptions.h"
 
 #include <Qsci/qscilexerbash.h>

@@ -1,8 +1,8 @@
 #include "editor/tools/CodeSnip.h"
 
 #include "editor/tools/CodeSnipFile.h"
-#include "framework/AnyMain.h"
-#include "framework/Settings.h"
+#include "framework/main/AnyMain.h"
+#include "framework/settings/Settings.h"
 
 #include <QApplication>
 #include <QDrag>

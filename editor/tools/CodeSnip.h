@@ -2,7 +2,7 @@
 // The "SQL Code Snippets" tool window: a tree of ready-made SQL and PL/SQL fragments read from
 // "CodeSnip.txt" in the templates folder at every show; a click shows a node's fragment in the
 // memo below. Nodes and the memo's text are dragged into the SQL editor.
-#include "framework/AnyRollUp.h"
+#include "framework/docking/AnyRollUp.h"
 
 class QPlainTextEdit;
 class QSplitter;

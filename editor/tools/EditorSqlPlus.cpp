@@ -4,9 +4,9 @@
 #include "editor/frame/DbmsOutput.h"
 #include "editor/run/DosCommands.h"
 #include "editor/frame/Editor.h"
-#include "framework/AnyMain.h"
-#include "framework/PrivateTemp.h"
-#include "framework/RegUtils.h"
+#include "framework/main/AnyMain.h"
+#include "framework/core/PrivateTemp.h"
+#include "framework/core/RegUtils.h"
 #include "platform/Exceptions.h"
 #include "platform/WindowMessages.h"
 

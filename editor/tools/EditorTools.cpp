@@ -10,7 +10,7 @@
 #include "editor/tools/ObjBrowser.h"
 #include "editor/tools/OracleHelp.h"
 #include "editor/tools/PrettyPrint.h"
-#include "framework/AnyMain.h"
+#include "framework/main/AnyMain.h"
 
 namespace editor {
 

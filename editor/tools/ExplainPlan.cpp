@@ -3,10 +3,10 @@
 #include "components/ColumnStrip.h"
 #include "dataaccess/Field.h"
 #include "editor/tools/PlanTable.h"
-#include "framework/AnyMain.h"
-#include "framework/Settings.h"
-#include "framework/UtilsOracle.h"
-#include "framework/UtilsOracleCursor.h"
+#include "framework/main/AnyMain.h"
+#include "framework/settings/Settings.h"
+#include "framework/main/UtilsOracle.h"
+#include "framework/main/UtilsOracleCursor.h"
 #include "platform/ModalSeam.h"
 
 #include <QCheckBox>

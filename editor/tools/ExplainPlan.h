@@ -3,7 +3,7 @@
 // PLAN into the plan table and shows the plan as a tree with its costs, objects, partitions and
 // predicates. Made at start-up (or on first use) and kept; the plan rows stay in the table.
 #include "dataaccess/Query.h"
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 class QCheckBox;
 class QLabel;

@@ -3,10 +3,10 @@
 
 #include "dataaccess/Field.h"
 #include "dataaccess/Query.h"
-#include "framework/AnyMain.h"
-#include "framework/Application.h"
-#include "framework/UtilsOracle.h"
-#include "framework/UtilsOracleCursor.h"
+#include "framework/main/AnyMain.h"
+#include "framework/core/Application.h"
+#include "framework/main/UtilsOracle.h"
+#include "framework/main/UtilsOracleCursor.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 // expands to its columns, a procedure or function to its arguments, a package to its
 // subprograms and those to their arguments. Names are dragged into the SQL editor.
 #include "editor/objects/ObjectTypeImages.h"
-#include "framework/AnyRollUp.h"
+#include "framework/docking/AnyRollUp.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "editor/tools/OracleHelp.h"
 
-#include "framework/UrlOpener.h"
+#include "framework/help/UrlOpener.h"
 
 namespace editor {
 

@@ -2,11 +2,11 @@
 
 #include "dataaccess/Query.h"
 #include "dataaccess/Session.h"
-#include "framework/AnyMain.h"
-#include "framework/Application.h"
-#include "framework/GenUtils.h"
-#include "framework/QuoteIdentifier.h"
-#include "framework/UtilsOracle.h"
+#include "framework/main/AnyMain.h"
+#include "framework/core/Application.h"
+#include "framework/core/GenUtils.h"
+#include "framework/oracle/QuoteIdentifier.h"
+#include "framework/main/UtilsOracle.h"
 #include "platform/Exceptions.h"
 
 #include <iterator>

@@ -3,7 +3,7 @@
 // lets the user set the layout options, shows the formatted text on "Apply Format!" and on OK
 // hands it back. Every run formats the text it was given, never an earlier result. The options
 // are kept in the settings store between uses.
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 #include "sqllang/FormatOptions.h"
 

@@ -5,7 +5,7 @@
 #include "debugger/Target.h"
 #include "editor/frame/Editor.h"
 #include "editor/frame/EditorActionList.h"
-#include "framework/MainStatusBar.h"
+#include "framework/main/MainStatusBar.h"
 #include "platform/WindowMessages.h"
 #include "tests/debugger/DebuggerFixture.h"
 

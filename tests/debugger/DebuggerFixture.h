@@ -10,8 +10,8 @@
 #include "editor/frame/EditorTemplate.h"
 #include "editor/tools/EditorTools.h"
 #include <Qsci/qsciscintilla.h>
-#include "framework/Application.h"
-#include "framework/Connect.h"
+#include "framework/core/Application.h"
+#include "framework/connect/Connect.h"
 #include "localdb/storage/Catalog.h"
 #include "localdb/storage/Paths.h"
 #include "tests/framework/AnyMainFixture.h"

@@ -8,7 +8,7 @@
 #include "editor/frame/EditorCompletion.h"
 #include "editor/frame/EditorQuery.h"
 #include "editor/frame/SqlQuery.h"
-#include "framework/RegUtils.h"
+#include "framework/core/RegUtils.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
 
 #include <QAction>

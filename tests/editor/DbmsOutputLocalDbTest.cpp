@@ -9,7 +9,7 @@
 #include "editor/frame/Editor.h"
 #include "editor/frame/EditorTemplate.h"
 #include "scrivo/Main.h"
-#include "framework/Application.h"
+#include "framework/core/Application.h"
 #include "platform/WindowMessages.h"
 #include "localdb/storage/Catalog.h"
 #include "localdb/storage/Paths.h"

@@ -1,9 +1,9 @@
 // The output window: appending texts, draining the server's output buffer, enabling it with the
 // live settings, failures that disarm the window, the buttons and the stay-on-top setting.
 #include "editor/frame/Editor.h"
-#include "framework/DockPanels.h"
-#include "framework/MainStatusBar.h"
-#include "framework/RegUtils.h"
+#include "framework/docking/DockPanels.h"
+#include "framework/main/MainStatusBar.h"
+#include "framework/core/RegUtils.h"
 #include "platform/WindowMessages.h"
 #include "tests/editor/DbmsOutputFixture.h"
 #include "tests/support/DialogScript.h"

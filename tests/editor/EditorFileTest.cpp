@@ -2,8 +2,8 @@
 // changes, and that no save path ever loses the text.
 #include "tests/editor/EditorFixture.h"
 
-#include "framework/GenUtils.h"
-#include "framework/RegUtils.h"
+#include "framework/core/GenUtils.h"
+#include "framework/core/RegUtils.h"
 #include "tests/support/DialogScript.h"
 
 #include <QFileDialog>

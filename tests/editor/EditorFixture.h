@@ -3,7 +3,7 @@
 #include "editor/frame/Editor.h"
 #include "editor/frame/EditorTemplate.h"
 #include "editor/tools/EditorTools.h"
-#include "framework/BasicUtils.h"
+#include "framework/core/BasicUtils.h"
 #include "tests/platform/RegistryTestStore.h"
 #include "tests/support/TestEnvironment.h"
 

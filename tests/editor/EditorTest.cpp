@@ -2,7 +2,7 @@
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/DialogScript.h"
 
-#include "framework/RegUtils.h"
+#include "framework/core/RegUtils.h"
 
 #include <Qsci/qscilexer.h>
 

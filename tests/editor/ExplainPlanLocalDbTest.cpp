@@ -7,8 +7,8 @@
 #include "editor/frame/EditorActionList.h"
 #include "editor/tools/ExplainPlan.h"
 #include "editor/tools/PlanTable.h"
-#include "framework/Settings.h"
-#include "framework/UtilsOracle.h"
+#include "framework/settings/Settings.h"
+#include "framework/main/UtilsOracle.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
 #include "tests/support/DialogScript.h"
 

@@ -4,7 +4,7 @@
 #include "dataaccess/Query.h"
 #include "editor/frame/GridReport.h"
 #include "editor/frame/SqlQuery.h"
-#include "framework/RegUtils.h"
+#include "framework/core/RegUtils.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
 #include "tests/support/DialogScript.h"
 

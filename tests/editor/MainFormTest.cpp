@@ -8,10 +8,10 @@
 #include "editor/frame/EditorActionList.h"
 #include "editor/text/PlSqlScanner.h"
 #include "editor/frame/SqlQuery.h"
-#include "framework/Application.h"
-#include "framework/RegUtils.h"
+#include "framework/core/Application.h"
+#include "framework/core/RegUtils.h"
 #include "scrivo/RecentFiles.h"
-#include "framework/MainStatusBar.h"
+#include "framework/main/MainStatusBar.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
 #include "tests/support/DialogScript.h"
 

@@ -2,7 +2,7 @@
 // in the settings store and what OK does after a text that does not parse.
 #include "editor/frame/EditorActionList.h"
 #include "editor/tools/PrettyPrint.h"
-#include "framework/RegUtils.h"
+#include "framework/core/RegUtils.h"
 #include "platform/Exceptions.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/DialogScript.h"

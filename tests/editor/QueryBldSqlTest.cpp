@@ -2,7 +2,7 @@
 #include "editor/querybuilder/QBContainer.h"
 #include "editor/querybuilder/QueryBldSql.h"
 #include "editor/querybuilder/WhereCond.h"
-#include "framework/GenUtils.h"
+#include "framework/core/GenUtils.h"
 
 #include <gtest/gtest.h>
 

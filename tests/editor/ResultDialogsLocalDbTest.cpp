@@ -8,9 +8,9 @@
 #include "editor/frame/MemoEdit.h"
 #include "editor/frame/SqlQuery.h"
 #include "editor/frame/TransEnde.h"
-#include "framework/RegUtils.h"
-#include "framework/Settings.h"
-#include "framework/UtilsOracle.h"
+#include "framework/core/RegUtils.h"
+#include "framework/settings/Settings.h"
+#include "framework/main/UtilsOracle.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
 #include "tests/support/DialogScript.h"
 

@@ -5,8 +5,8 @@
 #include "editor/frame/DbmsOutput.h"
 #include "editor/frame/Editor.h"
 #include "scrivo/Main.h"
-#include "framework/Connect.h"
-#include "framework/BasicUtils.h"
+#include "framework/connect/Connect.h"
+#include "framework/core/BasicUtils.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
 #include "tests/support/DialogScript.h"
 

@@ -9,7 +9,7 @@
 #include "editor/frame/EditorTemplate.h"
 #include "editor/tools/EditorTools.h"
 #include "scrivo/Main.h"
-#include "framework/Application.h"
+#include "framework/core/Application.h"
 #include "localdb/storage/Catalog.h"
 #include "localdb/storage/Paths.h"
 #include "tests/framework/AnyMainFixture.h"

@@ -10,7 +10,7 @@
 #include "editor/frame/EditorActionList.h"
 #include "editor/tools/EditorSqlPlus.h"
 #include "editor/tools/OracleHelp.h"
-#include "framework/PrivateTemp.h"
+#include "framework/core/PrivateTemp.h"
 #include "platform/Exceptions.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
 

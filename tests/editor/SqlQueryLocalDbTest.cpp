@@ -13,9 +13,9 @@
 #include "editor/run/ScriptRunner.h"
 #include "dataaccess/Field.h"
 #include "editor/frame/SqlQuery.h"
-#include "framework/DBEditors.h"
-#include "framework/RegUtils.h"
-#include "framework/GridUtils.h"
+#include "framework/grid/DBEditors.h"
+#include "framework/core/RegUtils.h"
+#include "framework/main/GridUtils.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
 #include "tests/support/DialogScript.h"
 

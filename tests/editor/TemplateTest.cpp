@@ -1,8 +1,8 @@
 // The editor template: its settings files, lexer library, completion and the object cache.
 #include "editor/frame/Editor.h"
 #include "editor/frame/EditorTemplate.h"
-#include "framework/BasicUtils.h"
-#include "framework/RegUtils.h"
+#include "framework/core/BasicUtils.h"
+#include "framework/core/RegUtils.h"
 #include "tests/platform/RegistryTestStore.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnvironment.h"

@@ -11,7 +11,7 @@
 #include "erdiagram/DdlWidgets.h"
 #include "erdiagram/ErChart.h"
 #include "erdiagram/Main.h"
-#include "framework/UtilsOracle.h"
+#include "framework/main/UtilsOracle.h"
 #include "platform/Exceptions.h"
 #include "tests/erdiagram/ErServerFixture.h"
 

@@ -7,8 +7,8 @@
 #include "erdiagram/Main.h"
 #include "erdiagram/SaveStreams.h"
 #include "erdiagram/SubsetDialog.h"
-#include "framework/GenUtils.h"
-#include "framework/PrivateTemp.h"
+#include "framework/core/GenUtils.h"
+#include "framework/core/PrivateTemp.h"
 #include "platform/Exceptions.h"
 #include "tests/erdiagram/ErServerFixture.h"
 

@@ -5,8 +5,8 @@
 #include "erdiagram/StartupDialogs.h"
 #include "erdiagram/DSClasses.h"
 #include "erdiagram/ErChart.h"
-#include "framework/AnyModal.h"
-#include "framework/RegUtils.h"
+#include "framework/core/AnyModal.h"
+#include "framework/core/RegUtils.h"
 #include "platform/Exceptions.h"
 #include "tests/erdiagram/ErServerFixture.h"
 

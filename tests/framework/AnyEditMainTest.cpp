@@ -1,9 +1,9 @@
 // The editor main-window base: its status bar and menu item for the output window, showing and
 // hiding that window, and docking it into the bottom panel by its saved setting.
-#include "framework/AnyEditMain.h"
-#include "framework/DockPanels.h"
-#include "framework/MainStatusBar.h"
-#include "framework/RegUtils.h"
+#include "framework/main/AnyEditMain.h"
+#include "framework/docking/DockPanels.h"
+#include "framework/main/MainStatusBar.h"
+#include "framework/core/RegUtils.h"
 #include "tests/framework/AnyMainFixture.h"
 
 #include <QAction>

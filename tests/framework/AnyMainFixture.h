@@ -1,7 +1,7 @@
 #pragma once
 // A base main window made as a program makes it, destroyed after each test.
-#include "framework/AnyMain.h"
-#include "framework/Application.h"
+#include "framework/main/AnyMain.h"
+#include "framework/core/Application.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>

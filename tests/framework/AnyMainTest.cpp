@@ -1,8 +1,8 @@
 // The base main window: status bar, menus, settings it keeps, owner prefixes, style sheets.
 #include "dataaccess/Errors.h"
-#include "framework/DateFormats.h"
-#include "framework/MainStatusBar.h"
-#include "framework/RegUtils.h"
+#include "framework/core/DateFormats.h"
+#include "framework/main/MainStatusBar.h"
+#include "framework/core/RegUtils.h"
 #include "tests/framework/AnyMainFixture.h"
 
 #include <QAction>

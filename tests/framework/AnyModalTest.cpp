@@ -1,4 +1,4 @@
-#include "framework/AnyModal.h"
+#include "framework/core/AnyModal.h"
 
 #include "platform/Exceptions.h"
 

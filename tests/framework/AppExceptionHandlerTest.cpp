@@ -1,8 +1,8 @@
 // The application-wide handler the main window installs: which error shows what.
 #include "dataaccess/Errors.h"
-#include "framework/Application.h"
-#include "framework/InOutError.h"
-#include "framework/UrlOpener.h"
+#include "framework/core/Application.h"
+#include "framework/core/InOutError.h"
+#include "framework/help/UrlOpener.h"
 #include "tests/framework/AnyMainFixture.h"
 #include "tests/support/DialogScript.h"
 

@@ -1,4 +1,4 @@
-#include "framework/Application.h"
+#include "framework/core/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/WindowMessages.h"
 #include "tests/support/DialogScript.h"

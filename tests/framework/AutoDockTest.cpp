@@ -1,4 +1,4 @@
-#include "framework/RegUtils.h"
+#include "framework/core/RegUtils.h"
 #include "platform/WindowMessages.h"
 #include "tests/framework/DockFixture.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "framework/BasicUtils.h"
+#include "framework/core/BasicUtils.h"
 
 #include "tests/support/TestEnvironment.h"
 

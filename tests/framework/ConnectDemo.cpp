@@ -2,9 +2,9 @@
 // recent connections and the advanced panel open when asked.
 // Usage: connect_demo [advanced|schemes] [seconds] ("schemes" opens the colour scheme list). It writes a profile file: run it with private HOME
 // and XDG folders.
-#include "framework/Application.h"
-#include "framework/Connect.h"
-#include "framework/GlobalData.h"
+#include "framework/core/Application.h"
+#include "framework/connect/Connect.h"
+#include "framework/connect/GlobalData.h"
 #include "platform/Exceptions.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "tests/framework/ConnectFixture.h"
 
 #include "dataaccess/OciClient.h"
-#include "framework/ProfileStore.h"
+#include "framework/connect/ProfileStore.h"
 
 #include <QDir>
 #include <QProcess>

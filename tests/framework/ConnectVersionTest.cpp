@@ -1,8 +1,8 @@
 // The connect procedure checks the server's version against the range the program supports: a
 // version outside it is warned about, the connect goes on, and the version is kept either way.
-#include "framework/AnyMain.h"
-#include "framework/Connect.h"
-#include "framework/UtilsOracle.h"
+#include "framework/main/AnyMain.h"
+#include "framework/connect/Connect.h"
+#include "framework/main/UtilsOracle.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/storage/Paths.h"
 #include "tests/framework/ConnectFixture.h"

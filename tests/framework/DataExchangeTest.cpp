@@ -1,7 +1,7 @@
 // The exchange formats without a server: every format reads back what it wrote, CSV quoting,
 // the column types an import derives, names made from texts, and specification files.
-#include "framework/DataExchange.h"
-#include "framework/DataTransfer.h"
+#include "framework/transfer/DataExchange.h"
+#include "framework/main/DataTransfer.h"
 #include "platform/Exceptions.h"
 #include "tests/support/TestEnvironment.h"
 

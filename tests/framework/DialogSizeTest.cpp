@@ -1,8 +1,8 @@
 // Dialogs open at the size of their contents: no wide empty band between the controls and the
 // OK bar, and never taller than a small screen (768 pixels, less the desktop's panels).
-#include "framework/AnyMain.h"
-#include "framework/EnvInfo.h"
-#include "framework/PasswdExp.h"
+#include "framework/main/AnyMain.h"
+#include "framework/main/EnvInfo.h"
+#include "framework/connect/PasswdExp.h"
 #include "tests/framework/AnyMainFixture.h"
 #include "tests/support/DialogScript.h"
 

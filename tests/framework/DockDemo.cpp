@@ -2,8 +2,8 @@
 // a host window with dock panels and two tool windows arranged by simulated mouse drags.
 // Usage: dock_demo floating|docked|tabbed|sidebyside|rolled [seconds]
 // It writes the tool windows' "Docked" settings: run it with private HOME and XDG folders.
-#include "framework/Application.h"
-#include "framework/RollupCaption.h"
+#include "framework/core/Application.h"
+#include "framework/docking/RollupCaption.h"
 #include "tests/framework/DockFixture.h"
 
 #include <QTest>

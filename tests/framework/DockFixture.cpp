@@ -1,6 +1,6 @@
 #include "tests/framework/DockFixture.h"
 
-#include "framework/RollupCaption.h"
+#include "framework/docking/RollupCaption.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 // A small main window with dock panels and dockable tool windows, for the docking tests and
 // the docking demo.
-#include "framework/AnyDockable.h"
-#include "framework/DockPanels.h"
+#include "framework/docking/AnyDockable.h"
+#include "framework/docking/DockPanels.h"
 
 #include <QPoint>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "framework/ConjoinHost.h"
-#include "framework/RollupCaption.h"
-#include "framework/TabHost.h"
+#include "framework/docking/ConjoinHost.h"
+#include "framework/docking/RollupCaption.h"
+#include "framework/docking/TabHost.h"
 #include "tests/framework/DockFixture.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 // The environment-information dialog against the built-in server, its report, and the About box.
-#include "framework/AboutBox.h"
-#include "framework/EnvInfo.h"
-#include "framework/UrlOpener.h"
+#include "framework/main/AboutBox.h"
+#include "framework/main/EnvInfo.h"
+#include "framework/help/UrlOpener.h"
 #include "tests/framework/MainSessionFixture.h"
 #include "tests/support/DialogScript.h"
 

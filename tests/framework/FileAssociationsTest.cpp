@@ -1,8 +1,8 @@
 // Registration of the programs' file types with the desktop, in the test's private XDG folders.
-#include "framework/BasicUtils.h"
-#include "framework/FileAssociations.h"
-#include "framework/KeyFile.h"
-#include "framework/RegUtils.h"
+#include "framework/core/BasicUtils.h"
+#include "framework/core/FileAssociations.h"
+#include "framework/core/KeyFile.h"
+#include "framework/core/RegUtils.h"
 #include "tests/framework/AnyMainFixture.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "framework/GenUtils.h"
+#include "framework/core/GenUtils.h"
 
 #include <gtest/gtest.h>
 

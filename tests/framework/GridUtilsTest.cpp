@@ -6,10 +6,10 @@
 #include "dataaccess/DataSetModel.h"
 #include "dataaccess/DataSource.h"
 #include "dataaccess/VirtualTable.h"
-#include "framework/DBEditors.h"
-#include "framework/GridUtils.h"
-#include "framework/RegUtils.h"
-#include "framework/ScrollBox.h"
+#include "framework/grid/DBEditors.h"
+#include "framework/main/GridUtils.h"
+#include "framework/core/RegUtils.h"
+#include "framework/grid/ScrollBox.h"
 #include "platform/Exceptions.h"
 
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 // The installed help answers every help request of the programs' code: the pages and context
 // numbers that windows name, and a page for every window and dialog class of the three programs,
 // each reachable from the contents and listed in the index.
-#include "framework/AnyMain.h"
-#include "framework/HelpBook.h"
+#include "framework/main/AnyMain.h"
+#include "framework/help/HelpBook.h"
 #include "platform/Exceptions.h"
 #include "tests/support/TestEnvironment.h"
 

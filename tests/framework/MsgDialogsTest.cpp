@@ -1,8 +1,8 @@
-#include "framework/Application.h"
-#include "framework/GenUtils.h"
+#include "framework/core/Application.h"
+#include "framework/core/GenUtils.h"
 
-#include "framework/RegUtils.h"
-#include "framework/UrlOpener.h"
+#include "framework/core/RegUtils.h"
+#include "framework/help/UrlOpener.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/ShownErrors.h"
 

@@ -1,5 +1,5 @@
 // Printing a grid or tree list through the main window's component printer.
-#include "framework/ComponentPrinter.h"
+#include "framework/grid/ComponentPrinter.h"
 #include "tests/framework/AnyMainFixture.h"
 #include "tests/support/DialogScript.h"
 

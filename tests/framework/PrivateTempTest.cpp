@@ -1,4 +1,4 @@
-#include "framework/PrivateTemp.h"
+#include "framework/core/PrivateTemp.h"
 
 #include "platform/Exceptions.h"
 

@@ -1,9 +1,9 @@
 // The connection profile file: its layout, look-ups, removal, per-connection values, the older
 // location and the registry import; and the scrambler of older files' passwords.
-#include "framework/GlobalData.h"
-#include "framework/ProfileScrambler.h"
-#include "framework/ProfileStore.h"
-#include "framework/RegUtils.h"
+#include "framework/connect/GlobalData.h"
+#include "framework/connect/ProfileScrambler.h"
+#include "framework/connect/ProfileStore.h"
+#include "framework/core/RegUtils.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>

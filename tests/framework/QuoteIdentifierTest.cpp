@@ -1,5 +1,5 @@
 // Identifier quoting for names spliced into SQL.
-#include "framework/QuoteIdentifier.h"
+#include "framework/oracle/QuoteIdentifier.h"
 #include "platform/Exceptions.h"
 
 #include <gtest/gtest.h>

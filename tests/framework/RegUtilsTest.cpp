@@ -1,6 +1,6 @@
 // The settings routines and the conventions built on them.
-#include "framework/DataModule.h"
-#include "framework/RegUtils.h"
+#include "framework/core/DataModule.h"
+#include "framework/core/RegUtils.h"
 #include "platform/Registry.h"
 #include "tests/platform/RegistryTestStore.h"
 #include "tests/support/DialogScript.h"

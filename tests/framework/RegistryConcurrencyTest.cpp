@@ -1,6 +1,6 @@
 // Programs running at once share the store: two writer processes, each writing its own values
 // while this process reads, lose nothing and never see a damaged file.
-#include "framework/RegUtils.h"
+#include "framework/core/RegUtils.h"
 #include "tests/platform/RegistryTestStore.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // Child program of the registry concurrency test: writes its own values into the store named by
 // XDG_CONFIG_HOME, as another of the suite's programs would while the test reads.
-#include "framework/RegUtils.h"
+#include "framework/core/RegUtils.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "framework/AnyRollUp.h"
-#include "framework/RollupCaption.h"
+#include "framework/docking/AnyRollUp.h"
+#include "framework/docking/RollupCaption.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Saved passwords and the secret store. The same program runs twice: once inside a private
 // keyring (BM_SECRET_STORE=1, see scripts/with-keyring.sh) and once with no secret store at all.
-#include "framework/Connect.h"
-#include "framework/GlobalData.h"
-#include "framework/ProfileScrambler.h"
+#include "framework/connect/Connect.h"
+#include "framework/connect/GlobalData.h"
+#include "framework/connect/ProfileScrambler.h"
 #include "platform/Exceptions.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,9 +1,9 @@
 // Small pure routines of the main window: server version, date format, client library choice,
 // constraint names in messages.
-#include "framework/ClientLibrarySetup.h"
-#include "framework/ConstraintExplanation.h"
-#include "framework/DateFormats.h"
-#include "framework/ServerVersion.h"
+#include "framework/oracle/ClientLibrarySetup.h"
+#include "framework/oracle/ConstraintExplanation.h"
+#include "framework/core/DateFormats.h"
+#include "framework/oracle/ServerVersion.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>

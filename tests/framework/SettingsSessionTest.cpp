@@ -1,7 +1,7 @@
 // The options dialog of a program's main window sends its session settings to the built-in
 // server; the session's own views show them afterwards.
-#include "framework/OneValueQuery.h"
-#include "framework/Settings.h"
+#include "framework/oracle/OneValueQuery.h"
+#include "framework/settings/Settings.h"
 #include "tests/framework/MainSessionFixture.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The options dialog: defaults, writing on OK, the settings it applies to the session and the
 // look and feel, and the templates folder rule.
-#include "framework/RegUtils.h"
-#include "framework/Settings.h"
+#include "framework/core/RegUtils.h"
+#include "framework/settings/Settings.h"
 #include "platform/Registry.h"
 #include "tests/platform/RegistryTestStore.h"
 #include "tests/support/DialogScript.h"

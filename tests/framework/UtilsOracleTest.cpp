@@ -1,5 +1,5 @@
 // The Oracle utility routines on the main window's session against the built-in server.
-#include "framework/UtilsOracle.h"
+#include "framework/main/UtilsOracle.h"
 #include "tests/framework/MainSessionFixture.h"
 
 using namespace framework;

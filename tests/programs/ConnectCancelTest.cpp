@@ -1,8 +1,8 @@
 // Connect, then Connect again and Cancel: the session is closed, and each program's window shows
 // that it is no longer connected: its own title, no colour scheme, no connection in the status bar.
-#include "framework/Application.h"
-#include "framework/Connect.h"
-#include "framework/MainStatusBar.h"
+#include "framework/core/Application.h"
+#include "framework/connect/Connect.h"
+#include "framework/main/MainStatusBar.h"
 #include "tests/framework/ConnectFixture.h"
 #include "tests/programs/ProgramWindows.h"
 #include "tests/support/DialogScript.h"

@@ -8,7 +8,7 @@
 #include "scrivo/Main.h"
 #include "editor/frame/SqlQuery.h"
 #include "erdiagram/Main.h"
-#include "framework/ActionIcons.h"
+#include "framework/core/ActionIcons.h"
 #include "tests/framework/AnyMainFixture.h"
 #include "tests/support/TestEnvironment.h"
 

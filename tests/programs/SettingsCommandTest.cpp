@@ -1,6 +1,6 @@
 // The options dialog as each program's user reaches it: a command of the program's menu bar opens
 // the one instance modally, and the dialog is wide enough for every page's tab.
-#include "framework/Settings.h"
+#include "framework/settings/Settings.h"
 #include "tests/framework/AnyMainFixture.h"
 #include "tests/programs/ProgramWindows.h"
 #include "tests/support/DialogScript.h"

@@ -1,7 +1,7 @@
 #include "tests/support/ShownErrors.h"
 
 #include "dataaccess/Errors.h"
-#include "framework/Application.h"
+#include "framework/core/Application.h"
 #include "platform/Exceptions.h"
 
 namespace testsupport {

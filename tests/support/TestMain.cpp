@@ -1,6 +1,6 @@
 // The main of every test program: private folders, offscreen Qt, and a dialog seam that fails
 // the running test when a dialog comes up that the test did not expect.
-#include "framework/Application.h"
+#include "framework/core/Application.h"
 #include "platform/ModalSeam.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnvironment.h"
