@@ -1,7 +1,7 @@
 // The automatic layout of a 500-table, 700-relation diagram against Graphviz's dot laying out the
 // same graph with the same shape sizes and spaces. Prints both times (best of three) and the
 // layout's time as a percentage of dot's.
-#include "erdiagram/ER.h"
+#include "erdiagram/model/ER.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,9 +5,9 @@
 #include "dataaccess/OciClient.h"
 #include "dataaccess/Query.h"
 #include "dataaccess/Session.h"
-#include "erdiagram/ER.h"
-#include "erdiagram/ErChart.h"
-#include "erdiagram/SchemaScan.h"
+#include "erdiagram/model/ER.h"
+#include "erdiagram/canvas/ErChart.h"
+#include "erdiagram/scan/SchemaScan.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

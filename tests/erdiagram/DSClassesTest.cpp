@@ -1,8 +1,8 @@
 // Table shapes and relation lines: the painting of a table, the hints, and the items made from
 // the model.
 #include "components/FlowChart.h"
-#include "erdiagram/DSClasses.h"
-#include "erdiagram/ErChart.h"
+#include "erdiagram/canvas/DSClasses.h"
+#include "erdiagram/canvas/ErChart.h"
 
 #include <QFontMetricsF>
 #include <QImage>

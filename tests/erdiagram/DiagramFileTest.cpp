@@ -1,7 +1,7 @@
 // Diagram files: the record stream byte by byte, the round trip, version 3, damaged files and
 // the merge over a fresh scan.
-#include "erdiagram/ER.h"
-#include "erdiagram/SaveStreams.h"
+#include "erdiagram/model/ER.h"
+#include "erdiagram/model/SaveStreams.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

@@ -1,5 +1,5 @@
 // The automatic layout: layers, heights, groups, identifying relations and unconnected tables.
-#include "erdiagram/ER.h"
+#include "erdiagram/model/ER.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Relation lines: their look, their routing over link points, captions, the first placement and
 // the move before printing.
-#include "erdiagram/ER.h"
+#include "erdiagram/model/ER.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The diagram model: tables, relations, weights, layers, extent and subset geometry.
-#include "erdiagram/ER.h"
+#include "erdiagram/model/ER.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The schema scan against the built-in server's data dictionary.
-#include "erdiagram/ER.h"
-#include "erdiagram/SchemaScan.h"
+#include "erdiagram/model/ER.h"
+#include "erdiagram/scan/SchemaScan.h"
 #include "tests/erdiagram/ErServerFixture.h"
 
 using namespace erdiagram;

@@ -1,7 +1,7 @@
 // The DDL texts of the diagram's editing dialogs, exact to the character. Every table, view and
 // index name carries its owner, the session user's own as well: the session's current schema may
 // be another one.
-#include "erdiagram/SqlGen.h"
+#include "erdiagram/ddl/SqlGen.h"
 #include "platform/Exceptions.h"
 
 #include <gtest/gtest.h>

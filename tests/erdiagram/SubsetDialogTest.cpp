@@ -1,7 +1,7 @@
 // The subset dialog: moving tables between the lists, subtrees by levels, the selection rules,
 // and what OK does to the shapes and lines.
-#include "erdiagram/ER.h"
-#include "erdiagram/SubsetDialog.h"
+#include "erdiagram/model/ER.h"
+#include "erdiagram/relmap/SubsetDialog.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "erdiagram/ER.h"
-#include "erdiagram/SaveStreams.h"
+#include "erdiagram/model/ER.h"
+#include "erdiagram/model/SaveStreams.h"
 
 namespace {
 

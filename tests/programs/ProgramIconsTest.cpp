@@ -7,7 +7,7 @@
 #include "editor/frame/EditorTemplate.h"
 #include "scrivo/Main.h"
 #include "editor/frame/SqlQuery.h"
-#include "erdiagram/Main.h"
+#include "erdiagram/relmap/Main.h"
 #include "framework/core/ActionIcons.h"
 #include "tests/framework/AnyMainFixture.h"
 #include "tests/support/TestEnvironment.h"

@@ -3,7 +3,7 @@
 // same steps in each of them.
 #include "debugger/Main.h"
 #include "scrivo/Main.h"
-#include "erdiagram/Main.h"
+#include "erdiagram/relmap/Main.h"
 
 #include <functional>
 #include <memory>
