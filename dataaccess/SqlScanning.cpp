@@ -1,6 +1,7 @@
 #include "dataaccess/SqlScanning.h"
 
 #include "dataaccess/SqlLexer.h"
+#include "sqllang/Parser.h"
 
 namespace dataaccess {
 
@@ -26,21 +27,9 @@ QString ParameterName(const QString& token) {
   return digits || word ? name.toUpper() : QString();
 }
 
-const SqlToken* FirstKeyword(const std::vector<SqlToken>& tokens) {
-  for (const SqlToken& token : tokens)
-    if (token.kind != TokenKind::Hint) return &token;
-  return nullptr;
-}
-
 }  // namespace
 
-bool IsDdlText(const QString& text) {
-  static const char* const verbs[] = {"CREATE", "ALTER",   "DROP",    "TRUNCATE", "GRANT", "REVOKE",   "COMMENT",
-                                      "RENAME", "AUDIT",   "NOAUDIT", "ANALYZE",  "PURGE", "FLASHBACK"};
-  const SqlLexer lexer(text);
-  const SqlToken* first = FirstKeyword(lexer.tokens());
-  return first && std::any_of(std::begin(verbs), std::end(verbs), [&](const char* verb) { return first->isWord(verb); });
-}
+bool IsDdlText(const QString& text) { return sqllang::IsDdlStatement(text.toStdString()); }
 
 QStringList ScanParameters(const QString& text) {
   QStringList names;

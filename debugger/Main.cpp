@@ -12,6 +12,7 @@
 #include "editor/frame/Editor.h"
 #include "editor/frame/EditorActionList.h"
 #include "editor/frame/EditorTemplate.h"
+#include "framework/core/Actions.h"
 #include "framework/core/Application.h"
 #include "framework/core/ColorSchemes.h"
 #include "framework/main/MainStatusBar.h"
@@ -41,12 +42,6 @@
 namespace debugger {
 
 namespace {
-
-QAction* MakeAction(QObject* owner, const char* name, const QString& caption) {
-  auto* action = new QAction(caption, owner);
-  action->setObjectName(QString::fromLatin1(name));
-  return action;
-}
 
 QWidget* Pane(QWidget* parent, const QString& caption, QWidget* content, std::vector<QLabel*>& headers) {
   auto* pane = new QWidget(parent);
@@ -231,7 +226,7 @@ void TfrmMain::CreateActions() {
                              {actAbort, "actAbort", "&Abort execution", QKeySequence()}};
   int tag = 0;
   for (const TRunAction& run : runs) {
-    run.action = MakeAction(this, run.name, QString::fromLatin1(run.caption));
+    run.action = framework::MakeAction(this, run.name, QString::fromLatin1(run.caption));
     run.action->setShortcut(run.key);
     run.action->setData(tag);
     connect(run.action, &QAction::triggered, this,
@@ -241,33 +236,33 @@ void TfrmMain::CreateActions() {
   auto guarded = [this](QAction* action, void (TfrmMain::*handler)()) {
     connect(action, &QAction::triggered, this, [this, handler] { framework::RunGuarded([this, handler] { (this->*handler)(); }); });
   };
-  actEvaluateModify = MakeAction(this, "actEvaluateModify", QStringLiteral("&Evaluate/Modify"));
+  actEvaluateModify = framework::MakeAction(this, "actEvaluateModify", QStringLiteral("&Evaluate/Modify"));
   guarded(actEvaluateModify, &TfrmMain::actEvaluateModifyClick);
-  actAddWatch = MakeAction(this, "actAddWatch", QStringLiteral("&Add watch"));
+  actAddWatch = framework::MakeAction(this, "actAddWatch", QStringLiteral("&Add watch"));
   actAddWatch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
   guarded(actAddWatch, &TfrmMain::actAddWatchClick);
-  actRemoveWatch = MakeAction(this, "actRemoveWatch", QStringLiteral("&Remove watch"));
+  actRemoveWatch = framework::MakeAction(this, "actRemoveWatch", QStringLiteral("&Remove watch"));
   actRemoveWatch->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F5));
   guarded(actRemoveWatch, &TfrmMain::actRemoveWatchClick);
-  actAddBreakpoint = MakeAction(this, "actAddBreakpoint", QStringLiteral("&Add breakpoint"));
+  actAddBreakpoint = framework::MakeAction(this, "actAddBreakpoint", QStringLiteral("&Add breakpoint"));
   guarded(actAddBreakpoint, &TfrmMain::actAddBreakpointClick);
   actToggleBreakpoint =
-      MakeAction(this, "actToggleBreakpoint", QStringLiteral("&Toggle breakpoint"));
+      framework::MakeAction(this, "actToggleBreakpoint", QStringLiteral("&Toggle breakpoint"));
   actToggleBreakpoint->setShortcut(QKeySequence(Qt::Key_F5));
   guarded(actToggleBreakpoint, &TfrmMain::actToggleBreakpointClick);
   actRemoveBreakpoint =
-      MakeAction(this, "actRemoveBreakpoint", QStringLiteral("&Remove breakpoint"));
+      framework::MakeAction(this, "actRemoveBreakpoint", QStringLiteral("&Remove breakpoint"));
   guarded(actRemoveBreakpoint, &TfrmMain::actRemoveBreakpointClick);
-  actOpenPlsqlSource = MakeAction(this, "actOpenPlsqlSource", QStringLiteral("&Open PLSQL Source"));
+  actOpenPlsqlSource = framework::MakeAction(this, "actOpenPlsqlSource", QStringLiteral("&Open PLSQL Source"));
   guarded(actOpenPlsqlSource, &TfrmMain::actOpenPlsqlSourceExecute);
   actOpenAnonymous =
-      MakeAction(this, "actOpenAnonymous", QStringLiteral("Show &anonymous PLSQL block (Debug target)"));
+      framework::MakeAction(this, "actOpenAnonymous", QStringLiteral("Show &anonymous PLSQL block (Debug target)"));
   guarded(actOpenAnonymous, &TfrmMain::actOpenAnonymousExecute);
-  acrRemoveSourceTabs = MakeAction(this, "acrRemoveSourceTabs", QStringLiteral("&Close all "));
+  acrRemoveSourceTabs = framework::MakeAction(this, "acrRemoveSourceTabs", QStringLiteral("&Close all "));
   guarded(acrRemoveSourceTabs, &TfrmMain::acrRemoveSourceTabsExecute);
-  actFileOpen = MakeAction(this, "actFileOpen", QStringLiteral("&Open ..."));
+  actFileOpen = framework::MakeAction(this, "actFileOpen", QStringLiteral("&Open ..."));
   guarded(actFileOpen, &TfrmMain::actFileOpenExecute);
-  actFileSave = MakeAction(this, "actFileSave", QStringLiteral("&Save ..."));
+  actFileSave = framework::MakeAction(this, "actFileSave", QStringLiteral("&Save ..."));
   guarded(actFileSave, &TfrmMain::actFileSaveExecute);
 }
 

@@ -8,6 +8,7 @@
 #include "dataaccess/SqlStatement.h"
 #include "editor/frame/DbmsOutput.h"
 #include "framework/core/BasicUtils.h"
+#include "framework/core/Hourglass.h"
 #include "framework/main/MainStatusBar.h"
 #include "framework/main/UtilsOracle.h"
 
@@ -38,14 +39,11 @@ void TfrmMain::ShowNotConnected() {
 
 void TfrmMain::actConnectExecute() {
   ClearSourceTabs();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   struct TFinish {
     TfrmMain* form;
-    ~TFinish() {
-      QApplication::restoreOverrideCursor();
-      form->UpdateDebugActions();
-    }
+    ~TFinish() { form->UpdateDebugActions(); }
   } finish{this};
+  const framework::THourglass hourglass;
   if (Debugging) StopDebugging();
   WaitForTargetThread();
   Debugging = false;

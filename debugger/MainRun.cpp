@@ -6,6 +6,7 @@
 #include "debugger/Target.h"
 #include "editor/frame/Editor.h"
 #include "framework/core/Application.h"
+#include "framework/core/Hourglass.h"
 #include "framework/main/UtilsOracle.h"
 #include "platform/Exceptions.h"
 
@@ -38,12 +39,6 @@ int FlagsOfTag(int tag) {
   }
 }
 
-// The busy cursor for the length of a scope.
-struct TBusyCursor {
-  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 }  // namespace
 
 bool TfrmMain::TargetRunning() const { return m_targetThread && m_targetThread->isRunning(); }
@@ -54,7 +49,7 @@ void TfrmMain::actContinueClick(int tag) {
     if (tag == 4 && Debugging) CancelRunningTarget();
     return;
   }
-  TBusyCursor busy;
+  const framework::THourglass busy;
   fraEditor->SetCurrentLine(dmDebug().Runtime.Line - 1);
   for (QAction* action : {actTraceInto, actRun, actStepOver, actTraceOut, actEvaluateModify, actAddWatch, actRemoveWatch,
                           actAddBreakpoint, actToggleBreakpoint, actRemoveBreakpoint})

@@ -13,12 +13,14 @@
 #include "editor/frame/EditorTemplate.h"
 #include "editor/frame/SqlQuery.h"
 #include "editor/frame/TransEnde.h"
+#include "framework/core/Actions.h"
 #include "framework/core/Application.h"
 #include "framework/core/BasicUtils.h"
 #include "framework/core/ColorSchemes.h"
 #include "framework/docking/DockPanels.h"
 #include "framework/main/MainStatusBar.h"
 #include "framework/core/GenUtils.h"
+#include "framework/core/Hourglass.h"
 #include "framework/main/UtilsOracle.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
@@ -33,16 +35,6 @@
 #include <Qsci/qsciscintilla.h>
 
 namespace editor {
-
-namespace {
-
-QAction* MakeAction(QObject* owner, const char* name, const QString& caption) {
-  auto* action = new QAction(caption, owner);
-  action->setObjectName(QString::fromLatin1(name));
-  return action;
-}
-
-}  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : TfrmAnyEditMain(parent) {
   TEditorHooks hooks;
@@ -132,7 +124,7 @@ void TfrmMain::CreateActions() {
   actCompare = al.actCompare;
   actCompare->setText(QStringLiteral("&Compare ..."));
   actCompare->setToolTip(QStringLiteral("Compare"));
-  actDisconnect = MakeAction(this, "actDisconnect", QStringLiteral("&Disconnect"));
+  actDisconnect = framework::MakeAction(this, "actDisconnect", QStringLiteral("&Disconnect"));
   actDisconnect->setEnabled(false);
   connect(actDisconnect, &QAction::triggered, this, &TfrmMain::actDisconnectExecute);
   // The frame's own actions, bound here.
@@ -157,13 +149,13 @@ void TfrmMain::CreateActions() {
     ConnectIfNeeded();
     al.actExplainPlanExecute();
   });
-  actCommit = MakeAction(this, "actCommit", QStringLiteral("Commit"));
+  actCommit = framework::MakeAction(this, "actCommit", QStringLiteral("Commit"));
   connect(actCommit, &QAction::triggered, this, &TfrmMain::actCommitExecute);
-  actRollback = MakeAction(this, "actRollback", QStringLiteral("Rollback"));
+  actRollback = framework::MakeAction(this, "actRollback", QStringLiteral("Rollback"));
   connect(actRollback, &QAction::triggered, this, &TfrmMain::actRollbackExecute);
   actCommit->setEnabled(false);
   actRollback->setEnabled(false);
-  actPrinterSetup = MakeAction(this, "btnPrinterSetup", QStringLiteral("Printer Setup"));
+  actPrinterSetup = framework::MakeAction(this, "btnPrinterSetup", QStringLiteral("Printer Setup"));
   connect(actPrinterSetup, &QAction::triggered, this, &TfrmMain::btnPrinterSetupClick);
 }
 
@@ -218,15 +210,14 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 // ---- database -------------------------------------------------------------------------------------
 
 void TfrmMain::actConnectExecute() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   struct TFinish {
     TfrmMain* form;
     ~TFinish() {
-      QApplication::restoreOverrideCursor();
       form->ClearStatusText();
       form->actDisconnect->setEnabled(form->OraSession.connected());
     }
   } finish{this};
+  const framework::THourglass hourglass;
   StatusBar->SetPanelText(framework::TMainStatusBar::pnlConnection, QString());
   SetStatusText(QStringLiteral("Connecting"));
   TfrmAnyEditMain::actConnectExecute();

@@ -156,10 +156,51 @@ std::unique_ptr<Statement> Parse(std::string_view text) {
   return stmt;
 }
 
-StatementKind ClassifyStatement(std::string_view text) {
+namespace {
+
+Token FirstToken(std::string_view text) {
   Lexer lexer(text);
   Token token = lexer.Next();
   while (token.kind == TokenKind::Hint) token = lexer.Next();
+  return token;
+}
+
+// The first keywords of Oracle's statements, and whether each begins DDL.
+struct StatementVerb {
+  std::string_view word;
+  bool ddl;
+};
+constexpr StatementVerb kStatementVerbs[] = {
+    {"SELECT", false},    {"INSERT", false},   {"UPDATE", false},   {"DELETE", false},    {"MERGE", false},
+    {"CREATE", true},     {"ALTER", true},     {"DROP", true},      {"GRANT", true},      {"REVOKE", true},
+    {"COMMIT", false},    {"ROLLBACK", false}, {"SAVEPOINT", false}, {"TRUNCATE", true},  {"COMMENT", true},
+    {"LOCK", false},      {"RENAME", true},    {"ANALYZE", true},   {"AUDIT", true},      {"NOAUDIT", true},
+    {"EXPLAIN", false},   {"CALL", false},     {"WITH", false},     {"SET", false},       {"PURGE", true},
+    {"FLASHBACK", true},  {"DECLARE", false},  {"BEGIN", false},    {"ASSOCIATE", false}, {"DISASSOCIATE", false},
+    {"VALUES", false},
+};
+
+const StatementVerb* VerbOf(const Token& token) {
+  for (const StatementVerb& verb : kStatementVerbs) {
+    if (token.IsWord(verb.word)) return &verb;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool StartsStatement(std::string_view text) {
+  const Token token = FirstToken(text);
+  return token.Is(Op::LParen) || token.Is(Op::LabelOpen) || VerbOf(token);
+}
+
+bool IsDdlStatement(std::string_view text) {
+  const StatementVerb* verb = VerbOf(FirstToken(text));
+  return verb && verb->ddl;
+}
+
+StatementKind ClassifyStatement(std::string_view text) {
+  const Token token = FirstToken(text);
   if (token.Is(Op::LParen)) return StatementKind::Select;
   if (token.Is(Op::LabelOpen)) return StatementKind::Begin;
   static constexpr std::pair<std::string_view, StatementKind> kWords[] = {

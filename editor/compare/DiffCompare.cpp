@@ -6,6 +6,7 @@
 #include "editor/compare/CodeEditor.h"
 #include "editor/compare/HashUnit.h"
 #include "framework/core/Application.h"
+#include "framework/core/Hourglass.h"
 #include "platform/ModalSeam.h"
 
 #include <QApplication>
@@ -75,10 +76,7 @@ void TdlgDiffForm::mnuCompareClick() {
   UpdateCommandStates();
   bool finished = false;
   {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct CursorGuard {
-      ~CursorGuard() { QApplication::restoreOverrideCursor(); }
-    } cursor;
+    const framework::THourglass cursor;
     struct ComparingGuard {
       bool& flag;
       ~ComparingGuard() { flag = false; }

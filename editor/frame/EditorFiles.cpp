@@ -5,6 +5,7 @@
 #include "editor/frame/EditorTemplate.h"
 #include "framework/core/BasicUtils.h"
 #include "framework/core/GenUtils.h"
+#include "framework/core/Hourglass.h"
 #include "framework/core/RegUtils.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
@@ -20,15 +21,6 @@
 namespace editor {
 
 namespace {
-
-// Shows the busy cursor until the end of the scope, whatever happens.
-class TBusyCursor {
-public:
-  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 const QString kFilesScope = QStringLiteral("fraEditor");
 const QString kFilesSection = QStringLiteral("Files");
@@ -54,7 +46,7 @@ void TfraEditor::LoadFromFile(const QString& fileName) {
   // A copy: the argument may be this frame's own file name, which closing clears.
   const QString name = QString(fileName).remove(QRegularExpression(QStringLiteral("\\s+$")));
   CloseFile();
-  TBusyCursor busy;
+  const framework::THourglass busy;
   FFileName = name;
   const QFileInfo info(name);
   if (info.exists() && info.size() == 0) {

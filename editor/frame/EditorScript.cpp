@@ -2,6 +2,7 @@
 
 #include "editor/frame/DbmsOutput.h"
 #include "editor/frame/Editor.h"
+#include "framework/core/Hourglass.h"
 #include "framework/main/AnyMain.h"
 #include "framework/core/RegUtils.h"
 #include "platform/WindowMessages.h"
@@ -15,14 +16,6 @@ namespace editor {
 namespace {
 
 constexpr int kMinSelection = 5;
-
-class TSqlWaitCursor {
-public:
-  TSqlWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TSqlWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TSqlWaitCursor(const TSqlWaitCursor&) = delete;
-  TSqlWaitCursor& operator=(const TSqlWaitCursor&) = delete;
-};
 
 framework::TfrmAnyMain* MainWindow() { return framework::TfrmAnyMain::Instance(); }
 
@@ -74,7 +67,7 @@ void TEditorScriptRun::actExecuteScriptExecute() {
   m_frame->ClearStatementMarks();
   if (main) main->ClearStatusText();
   m_frame->ConnectIfNeeded();
-  TSqlWaitCursor cursor;
+  const framework::THourglass cursor;
   if (framework::ReadRegBool(QStringLiteral("Shared"), QStringLiteral("Editor"), QStringLiteral("Save Before Execution"),
                              true) &&
       !m_frame->FileName().isEmpty() && m_frame->FileName() != TfraEditor::NoName())

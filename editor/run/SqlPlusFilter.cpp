@@ -6,10 +6,6 @@ namespace editor {
 
 namespace {
 
-const QStringList kPassThrough = {QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
-                                  QStringLiteral("DELETE"), QStringLiteral("BEGIN"),  QStringLiteral("DECLARE"),
-                                  QStringLiteral("CREATE"), QStringLiteral("ALTER"),  QStringLiteral("WITH")};
-
 // SET lines that are SQL statements, not SQL*Plus settings.
 const QStringList kSqlSetStatements = {QStringLiteral("SET TRANSACTION"), QStringLiteral("SET ROLE"),
                                        QStringLiteral("SET CONSTRAINT")};
@@ -81,7 +77,6 @@ TSqlPlusFilterResult FilterSqlPlusCommands(QString& statement, TSqlPlusSettings&
                                            const std::function<void(const QString&)>& prompt) {
   TSqlPlusFilterResult result;
   QString head = Head(statement);
-  if (StartsWithAny(head, kPassThrough)) return result;
   for (;;) {
     if (IsCommandLine(head)) {
       result.commandSeen = true;

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
+#include "framework/core/BgrColor.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
@@ -19,7 +20,7 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-QColor ColorFromBgr(long bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+QColor ColorFromBgr(long bgr) { return framework::ColorFromBgr(static_cast<unsigned>(bgr)); }
 
 QString StyleName(QsciScintilla& memo, int style) {
   QString name = memo.lexer() ? memo.lexer()->description(style) : QString();

@@ -1,6 +1,7 @@
 #include "editor/text/SyntPrintHighlight.h"
 
 #include "editor/text/ScintillaSend.h"
+#include "framework/core/BgrColor.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
@@ -11,8 +12,8 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-long Bgr(const QColor& color) { return color.red() | (color.green() << 8) | (color.blue() << 16); }
-QColor FromBgr(long bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+long Bgr(const QColor& color) { return static_cast<long>(framework::ColorToBgr(color)); }
+QColor FromBgr(long bgr) { return framework::ColorFromBgr(static_cast<unsigned>(bgr)); }
 
 // The widest style number a lexer may use.
 constexpr int kLastLexerStyle = 255;

@@ -4,6 +4,7 @@
 #include "editor/frame/DbmsOutput.h"
 #include "editor/run/DosCommands.h"
 #include "editor/frame/Editor.h"
+#include "framework/core/Hourglass.h"
 #include "framework/main/AnyMain.h"
 #include "framework/core/PrivateTemp.h"
 #include "framework/core/RegUtils.h"
@@ -26,17 +27,16 @@ constexpr int kMinSqlPlusSelection = 5;
 class TSqlPlusBusy {
 public:
   TSqlPlusBusy() : m_main(framework::TfrmAnyMain::Instance()) {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_main) m_main->SetStatusText(QStringLiteral("Running SQL*Plus ..."));
   }
   ~TSqlPlusBusy() {
-    QGuiApplication::restoreOverrideCursor();
     if (m_main) m_main->ClearStatusText();
   }
   TSqlPlusBusy(const TSqlPlusBusy&) = delete;
   TSqlPlusBusy& operator=(const TSqlPlusBusy&) = delete;
 
 private:
+  framework::THourglass m_hourglass;
   QPointer<framework::TfrmAnyMain> m_main;
 };
 

@@ -11,6 +11,7 @@
 #include "erdiagram/relmap/SubsetDialog.h"
 #include "erdiagram/scan/SchemaScan.h"
 #include "erdiagram/relmap/StartupDialogs.h"
+#include "framework/core/Actions.h"
 #include "framework/core/Application.h"
 #include "framework/core/BasicUtils.h"
 #include "framework/grid/HeaderStrip.h"
@@ -38,12 +39,6 @@
 namespace erdiagram {
 
 namespace {
-
-QAction* MakeAction(QObject* owner, const char* name, const QString& caption) {
-  auto* action = new QAction(caption, owner);
-  action->setObjectName(QString::fromLatin1(name));
-  return action;
-}
 
 QToolButton* MakeZoomButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
   auto* button = new QToolButton(parent);
@@ -143,20 +138,20 @@ void TfrmMain::CreateWorkArea() {
 void TfrmMain::CreateMenus() {
   auto guarded = [this](QAction* action, void (TfrmMain::*handler)()) { ConnectGuarded(action, handler); };
   mnuFile->setTitle(QStringLiteral("&File "));
-  mnuScanSchema = MakeAction(this, "mnuScanSchema", QStringLiteral("&Scan Schema ..."));
+  mnuScanSchema = framework::MakeAction(this, "mnuScanSchema", QStringLiteral("&Scan Schema ..."));
   guarded(mnuScanSchema, &TfrmMain::mnuScanSchemaClick);
-  mnuUpdatefromSchema = MakeAction(this, "mnuUpdatefromSchema", QStringLiteral("&Update from Schema ..."));
+  mnuUpdatefromSchema = framework::MakeAction(this, "mnuUpdatefromSchema", QStringLiteral("&Update from Schema ..."));
   guarded(mnuUpdatefromSchema, &TfrmMain::mnuUpdatefromSchemaClick);
-  mnuLoadFromFile = MakeAction(this, "mnuLoadFromFile", QStringLiteral("&Open ..."));
+  mnuLoadFromFile = framework::MakeAction(this, "mnuLoadFromFile", QStringLiteral("&Open ..."));
   guarded(mnuLoadFromFile, &TfrmMain::mnuLoadFromFileClick);
-  mnuSave = MakeAction(this, "mnuSave", QStringLiteral("Save"));
+  mnuSave = framework::MakeAction(this, "mnuSave", QStringLiteral("Save"));
   guarded(mnuSave, &TfrmMain::mnuSaveClick);
-  mnuSaveAs = MakeAction(this, "mnuSaveAs", QStringLiteral("&Save as ..."));
+  mnuSaveAs = framework::MakeAction(this, "mnuSaveAs", QStringLiteral("&Save as ..."));
   guarded(mnuSaveAs, &TfrmMain::mnuSaveAsClick);
-  mnuCopyToClipboard = MakeAction(this, "mnuCopyToClipboard", QStringLiteral("&Copy to clipboard"));
+  mnuCopyToClipboard = framework::MakeAction(this, "mnuCopyToClipboard", QStringLiteral("&Copy to clipboard"));
   mnuCopyToClipboard->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
   guarded(mnuCopyToClipboard, &TfrmMain::mnuCopyToClipboardClick);
-  mnuPrint = MakeAction(this, "mnuPrint", QStringLiteral("&Print ..."));
+  mnuPrint = framework::MakeAction(this, "mnuPrint", QStringLiteral("&Print ..."));
   guarded(mnuPrint, &TfrmMain::mnuPrintClick);
   QAction* exit = mnuExit;
   mnuFile->insertActions(exit, {mnuScanSchema, mnuUpdatefromSchema});
@@ -170,13 +165,13 @@ void TfrmMain::CreateMenus() {
 
   mnuSubset = new QMenu(QStringLiteral("&Subset"), this);
   mnuSubset->setObjectName(QStringLiteral("mnuSubset"));
-  mnuNewSubset = MakeAction(this, "mnuNewSubset", QStringLiteral("&New ..."));
+  mnuNewSubset = framework::MakeAction(this, "mnuNewSubset", QStringLiteral("&New ..."));
   guarded(mnuNewSubset, &TfrmMain::mnuNewSubsetClick);
-  mnuModifySubset = MakeAction(this, "mnuModifySubset", QStringLiteral("&Modify ..."));
+  mnuModifySubset = framework::MakeAction(this, "mnuModifySubset", QStringLiteral("&Modify ..."));
   guarded(mnuModifySubset, &TfrmMain::mnuModifySubsetClick);
-  mnuRemoveSubset = MakeAction(this, "mnuRemoveSubset", QStringLiteral("&Remove ..."));
+  mnuRemoveSubset = framework::MakeAction(this, "mnuRemoveSubset", QStringLiteral("&Remove ..."));
   guarded(mnuRemoveSubset, &TfrmMain::mnuRemoveSubsetClick);
-  mnuAutolayout = MakeAction(this, "mnuAutolayout", QStringLiteral("Auto&layout ..."));
+  mnuAutolayout = framework::MakeAction(this, "mnuAutolayout", QStringLiteral("Auto&layout ..."));
   guarded(mnuAutolayout, &TfrmMain::mnuAutolayoutClick);
   mnuSubset->addActions({mnuNewSubset, mnuModifySubset, mnuRemoveSubset});
   mnuSubset->addSeparator();
@@ -187,15 +182,15 @@ void TfrmMain::CreateMenus() {
   // the program's settings.
   QMenu* extras = new QMenu(QStringLiteral("&Extras"), this);
   extras->setObjectName(QStringLiteral("mnuExtras"));
-  mnuOptions = MakeAction(this, "mnuOptions", QStringLiteral("&Options  ..."));
+  mnuOptions = framework::MakeAction(this, "mnuOptions", QStringLiteral("&Options  ..."));
   guarded(mnuOptions, &TfrmMain::mnuOptionsClick);
   extras->addActions({mnuOptions, actSettings});
 
   QMenu* zoom = new QMenu(QStringLiteral("&Zoom"), this);
   zoom->setObjectName(QStringLiteral("mnuZoom"));
-  mnuZoom100 = MakeAction(this, "mnuZoom100", QStringLiteral("&100 %"));
+  mnuZoom100 = framework::MakeAction(this, "mnuZoom100", QStringLiteral("&100 %"));
   guarded(mnuZoom100, &TfrmMain::mnuZoom100Click);
-  mnuZoomToFit = MakeAction(this, "mnuZoomToFit", QStringLiteral("&Fit form"));
+  mnuZoomToFit = framework::MakeAction(this, "mnuZoomToFit", QStringLiteral("&Fit form"));
   guarded(mnuZoomToFit, &TfrmMain::mnuZoomToFitClick);
   zoom->addActions({mnuZoom100, mnuZoomToFit});
   menuBar()->insertMenu(mnuHelp->menuAction(), zoom);

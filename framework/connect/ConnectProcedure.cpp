@@ -12,6 +12,7 @@
 #include "framework/core/RegUtils.h"
 #include "framework/oracle/OneValueQuery.h"
 #include "dataaccess/Query.h"
+#include "framework/core/Hourglass.h"
 #include "platform/ModalSeam.h"
 
 #include <QApplication>
@@ -28,15 +29,6 @@ namespace framework {
 namespace {
 
 const QString kScope = QStringLiteral("dlgConnect");
-
-// The hourglass for the length of a connect.
-class TBusyCursor {
-public:
-  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 void ShowError(std::exception_ptr error) {
   if (TApplication* app = TApplication::Instance()) app->HandleException(error);
@@ -191,7 +183,7 @@ void TdlgConnect::ConnectNow() {
 }
 
 void TdlgConnect::ConnectSession(bool direct) {
-  const TBusyCursor busy;
+  const framework::THourglass busy;
   try {
     if (OnStatus) OnStatus(QStringLiteral("Connecting ... "));
     FSession->connect();

@@ -1,17 +1,11 @@
 #include "framework/core/ColorSchemes.h"
+#include "framework/core/BgrColor.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
 
 namespace framework {
-
-namespace {
-
-// The system's 0x00BBGGRR colour values.
-QColor FromBgr(unsigned value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
-
-}  // namespace
 
 const QStringList& ColorSchemeNames() {
   static const QStringList names{QString(), QStringLiteral("Blue"), QStringLiteral("Gray"),
@@ -28,10 +22,10 @@ QColor ColorSchemeBackground(int index) {
   const QPalette palette = QApplication::palette();
   switch (index) {
     case 1: return palette.color(QPalette::Highlight);
-    case 2: return FromBgr(0x808080);
-    case 3: return FromBgr(0x6666EE);
-    case 4: return FromBgr(0x336633);
-    case 5: return FromBgr(0xE1FFFF);
+    case 2: return ColorFromBgr(0x808080);
+    case 3: return ColorFromBgr(0x6666EE);
+    case 4: return ColorFromBgr(0x336633);
+    case 5: return ColorFromBgr(0xE1FFFF);
     default: return palette.color(QPalette::Base);
   }
 }

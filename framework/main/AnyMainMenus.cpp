@@ -11,6 +11,7 @@
 #include "framework/core/RegUtils.h"
 #include "framework/help/UrlOpener.h"
 #include "platform/ModalSeam.h"
+#include "framework/core/Actions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,18 +22,6 @@
 #include <QMenuBar>
 
 namespace framework {
-
-namespace {
-
-// Actions keep the category the bar manager sorts them by.
-QAction* MakeAction(QObject* owner, const char* name, const QString& caption, const char* category) {
-  auto* action = new QAction(caption, owner);
-  action->setObjectName(QString::fromLatin1(name));
-  action->setProperty("category", QString::fromLatin1(category));
-  return action;
-}
-
-}  // namespace
 
 void TfrmAnyMain::CreateMenus() {
   QMenuBar* bar = menuBar();

@@ -2,30 +2,12 @@
 
 #include "framework/core/BasicUtils.h"
 #include "platform/Exceptions.h"
+#include "sqllang/Keywords.h"
 
-#include <QSet>
 
 namespace framework {
 
 namespace {
-
-// The reserved words of the server's SQL (V$RESERVED_WORDS with RESERVED = 'Y'), plus the two
-// pseudo-columns that are reserved in the contexts where they occur.
-const QSet<QString>& ReservedWords() {
-  static const QSet<QString> kWords = {
-      "ACCESS", "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AUDIT", "BETWEEN", "BY", "CHAR", "CHECK",
-      "CLUSTER", "COLUMN", "COLUMN_VALUE", "COMMENT", "COMPRESS", "CONNECT", "CREATE", "CURRENT", "DATE",
-      "DECIMAL", "DEFAULT", "DELETE", "DESC", "DISTINCT", "DROP", "ELSE", "EXCLUSIVE", "EXISTS", "FILE", "FLOAT",
-      "FOR", "FROM", "GRANT", "GROUP", "HAVING", "IDENTIFIED", "IMMEDIATE", "IN", "INCREMENT", "INDEX", "INITIAL",
-      "INSERT", "INTEGER", "INTERSECT", "INTO", "IS", "LEVEL", "LIKE", "LOCK", "LONG", "MAXEXTENTS", "MINUS",
-      "MLSLABEL", "MODE", "MODIFY", "NESTED_TABLE_ID", "NOAUDIT", "NOCOMPRESS", "NOT", "NOWAIT", "NULL", "NUMBER",
-      "OF", "OFFLINE", "ON", "ONLINE", "OPTION", "OR", "ORDER", "PCTFREE", "PRIOR", "PRIVILEGES", "PUBLIC", "RAW",
-      "RENAME", "RESOURCE", "REVOKE", "ROW", "ROWID", "ROWNUM", "ROWS", "SELECT", "SESSION", "SET", "SHARE", "SIZE",
-      "SMALLINT", "START", "SUCCESSFUL", "SYNONYM", "SYSDATE", "TABLE", "THEN", "TO", "TRIGGER", "UID", "UNION",
-      "UNIQUE", "UPDATE", "USER", "VALIDATE", "VALUES", "VARCHAR", "VARCHAR2", "VIEW", "WHENEVER", "WHERE", "WITH",
-  };
-  return kWords;
-}
 
 bool IsPlainName(const QString& name) {
   if (name.isEmpty() || name[0] < 'A' || name[0] > 'Z') return false;
@@ -43,7 +25,12 @@ bool IsPlainName(const QString& name) {
 
 }  // namespace
 
-bool IsReservedWord(const QString& word) { return ReservedWords().contains(word.toUpper()); }
+bool IsReservedWord(const QString& word) {
+  // The server's reserved words, plus the two pseudo-columns that are reserved where they occur.
+  const QString upper = word.toUpper();
+  return upper == QLatin1String("COLUMN_VALUE") || upper == QLatin1String("NESTED_TABLE_ID") ||
+         sqllang::IsReservedWord(upper.toStdString());
+}
 
 QString QuoteIdentifier(const QString& name, bool force) {
   if (name.contains(QChar(0))) Refuse(name);

@@ -14,6 +14,7 @@
 #include "localdb/session/ObjectAccess.h"
 #include "localdb/session/Session.h"
 #include "sqllang/AstPlsqlUnits.h"
+#include "sqllang/Keywords.h"
 #include "sqllang/Lexer.h"
 #include "sqllang/Parser.h"
 
@@ -74,12 +75,6 @@ PlsqlKind PlsqlKindOf(ObjectType type) {
 
 Value Int(int64_t n) { return Value::Integer(n); }
 
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 void StoreSource(sqlite3* db, int64_t id, std::string_view source) {
   int64_t line = 0;
   size_t at = 0;
@@ -103,7 +98,7 @@ std::string ArgumentType(sqlite3* db, const std::string& owner, const TypeRef& t
     return {};
   }
   if (type.kind == TypeRef::Kind::RowType) return "PL/SQL RECORD";
-  std::string written = Upper(text.substr(type.span.begin, type.span.end - type.span.begin));
+  std::string written = sqllang::ToUpperAscii(text.substr(type.span.begin, type.span.end - type.span.begin));
   written = written.substr(0, written.find('('));
   while (!written.empty() && std::isspace(static_cast<unsigned char>(written.back()))) written.pop_back();
   if (written == "INTEGER" || written == "INT" || written == "SMALLINT") return "NUMBER";

@@ -13,6 +13,7 @@
 #include "localdb/plsql/UtlRaw.h"
 #include "localdb/session/ObjectAccess.h"
 #include "localdb/session/Session.h"
+#include "sqllang/Keywords.h"
 
 namespace localdb::plsql {
 
@@ -26,11 +27,6 @@ struct BoundCall {
 };
 
 constexpr std::array<const char*, 3> kCategories = {"INFORMATIONAL", "SEVERE", "PERFORMANCE"};
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string Trimmed(const std::string& text) {
   const size_t begin = text.find_first_not_of(" \t'\"");
@@ -91,7 +87,7 @@ bool Warning(Session& session, std::string_view routine, BoundCall& call, Datum&
   std::string& setting = session.Parameters()["plsql_warnings"];
   if (setting.empty()) setting = "DISABLE:ALL";
   auto checkScope = [&](const Datum& scope) {
-    const std::string s = Upper(Text(scope));
+    const std::string s = sqllang::ToUpperAscii(Text(scope));
     if (s == "SYSTEM" && !HoldsSystemPrivilege(session, "ALTER SYSTEM")) throw PlsqlError(1031);
     if (s != "SESSION" && s != "SYSTEM") throw PlsqlError(20000, "ORU-10018: invalid scope " + Text(scope));
   };
@@ -128,9 +124,9 @@ std::string AddWarningSetting(const std::string& current, const std::string& cat
   std::stringstream items(Trimmed(current));
   for (std::string item; std::getline(items, item, ',');) {
     const size_t colon = item.find(':');
-    if (colon != std::string::npos) set(Upper(Trimmed(item.substr(colon + 1))), Upper(Trimmed(item.substr(0, colon))));
+    if (colon != std::string::npos) set(sqllang::ToUpperAscii(Trimmed(item.substr(colon + 1))), sqllang::ToUpperAscii(Trimmed(item.substr(0, colon))));
   }
-  const std::string cat = Upper(category), val = Upper(value);
+  const std::string cat = sqllang::ToUpperAscii(category), val = sqllang::ToUpperAscii(value);
   if (cat != "ALL" && std::find(kCategories.begin(), kCategories.end(), cat) == kCategories.end())
     throw PlsqlError(20000, "ORU-10016: invalid warning category " + category);
   if (val != "ENABLE" && val != "DISABLE" && val != "ERROR")

@@ -11,26 +11,11 @@
 #include "localdb/sqlplus/Words.h"
 #include "localdb/values/Utf8.h"
 #include "sqllang/Lexer.h"
+#include "sqllang/Parser.h"
 
 namespace localdb::sqlplus {
 
 namespace {
-
-// The words that begin a SQL statement or PL/SQL block; any other line is an unknown command.
-bool StartsSql(std::string_view text) {
-  static const char* const kVerbs[] = {
-      "SELECT",   "INSERT",   "UPDATE",  "DELETE",    "MERGE",     "CREATE",       "ALTER",   "DROP",
-      "GRANT",    "REVOKE",   "COMMIT",  "ROLLBACK",  "SAVEPOINT", "TRUNCATE",     "COMMENT", "LOCK",
-      "RENAME",   "ANALYZE",  "AUDIT",   "NOAUDIT",   "EXPLAIN",   "CALL",         "WITH",    "SET",
-      "PURGE",    "FLASHBACK", "DECLARE", "BEGIN",    "ASSOCIATE", "DISASSOCIATE", "VALUES"};
-  sqllang::Lexer lexer(text);
-  sqllang::Token first = lexer.Next();
-  while (first.kind == sqllang::TokenKind::Hint) first = lexer.Next();
-  if (first.Is(sqllang::Op::LParen) || first.Is(sqllang::Op::LabelOpen)) return true;
-  for (const char* verb : kVerbs)
-    if (first.IsWord(verb)) return true;
-  return false;
-}
 
 std::string Elapsed(std::chrono::steady_clock::duration duration) {
   const long long centis = std::chrono::duration_cast<std::chrono::milliseconds>(duration).count() / 10;
@@ -61,7 +46,7 @@ bool SqlPlus::TypedTextComplete(std::string_view text) const {
   std::optional<sqllang::ScriptItem> last;
   while (std::optional<sqllang::ScriptItem> item = reader.Next()) {
     // An unknown first line is refused at once, as SQL*Plus does.
-    if (item->kind == sqllang::ScriptItem::Kind::Sql && !StartsSql(item->text)) return true;
+    if (item->kind == sqllang::ScriptItem::Kind::Sql && !sqllang::StartsStatement(item->text)) return true;
     last = item;
   }
   if (!last) return true;
@@ -114,7 +99,7 @@ void SqlPlus::RunItem(const sqllang::ScriptItem& item, sqllang::ScriptReader& re
       return;
     case Kind::Sql:
     case Kind::Plsql:
-      if (item.kind == Kind::Sql && !StartsSql(item.text)) {
+      if (item.kind == Kind::Sql && !sqllang::StartsStatement(item.text)) {
         // SQL*Plus refuses the first line and reads the lines after it afresh.
         const size_t lineEnd = script.find('\n', item.begin);
         if (lineEnd != std::string_view::npos) reader.ResumeAt(lineEnd + 1);

@@ -42,12 +42,6 @@ std::vector<Word> SplitWords(std::string_view line) {
   return words;
 }
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
-
 bool Abbreviates(std::string_view word, std::string_view name, size_t minLength) {
   if (word.size() < minLength || word.size() > name.size()) return false;
   return name.starts_with(Upper(word));

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sqllang/Keywords.h"
+
 namespace localdb::sqlplus {
 
 struct Word {
@@ -13,7 +15,8 @@ struct Word {
 };
 
 std::vector<Word> SplitWords(std::string_view line);
-std::string Upper(std::string_view text);
+// ASCII letters upper-cased, as sqllang does it.
+inline std::string Upper(std::string_view text) { return sqllang::ToUpperAscii(text); }
 // True when word is name or an abbreviation of it at least minLength long (any letter case).
 bool Abbreviates(std::string_view word, std::string_view name, size_t minLength);
 // The text after the first word of line, without the blanks around it.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "localdb/values/ServerError.h"
+#include "sqllang/Keywords.h"
 
 namespace localdb {
 
@@ -32,12 +33,6 @@ DateTime ShiftDays(const DateTime& date, int64_t days) {
   return shifted;
 }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 DateTime IsoYearStart(int isoYear) {
   // The Monday of the week that holds 4 January.
   // Not range-checked: the week numbers of 31 December 9999 look at the start of year 10000.
@@ -50,7 +45,7 @@ DateTime IsoYearStart(int isoYear) {
 enum class Unit { Century, Year, IsoYear, Quarter, Month, Week, IsoWeek, MonthWeek, Day, WeekDay, Hour, Minute };
 
 Unit UnitOf(std::string_view format) {
-  const std::string f = Upper(format);
+  const std::string f = sqllang::ToUpperAscii(format);
   static const struct {
     const char* name;
     Unit unit;

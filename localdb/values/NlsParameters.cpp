@@ -4,16 +4,11 @@
 
 #include "localdb/values/Nls.h"
 #include "localdb/values/ServerError.h"
+#include "sqllang/Keywords.h"
 
 namespace localdb {
 
 namespace {
-
-std::string UpperNlsName(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
 
 // Territories and the ISO code of their currency.
 constexpr std::pair<std::string_view, std::string_view> kIsoCurrencies[] = {
@@ -33,22 +28,22 @@ bool ValidNumericCharacters(std::string_view v) {
 }  // namespace
 
 bool DateLanguageSupported(std::string_view language) {
-  const std::string upper = UpperNlsName(language);
+  const std::string upper = sqllang::ToUpperAscii(language);
   return upper == "AMERICAN" || upper == "ENGLISH";
 }
 
 std::optional<std::string> IsoCurrencyOf(std::string_view territory) {
-  const std::string upper = UpperNlsName(territory);
+  const std::string upper = sqllang::ToUpperAscii(territory);
   for (const auto& [name, code] : kIsoCurrencies)
     if (name == upper) return std::string(code);
   return std::nullopt;
 }
 
 bool SetNlsParameter(NlsSettings& nls, std::string_view name, std::string_view value) {
-  const std::string upper = UpperNlsName(name);
+  const std::string upper = sqllang::ToUpperAscii(name);
   if (upper == "NLS_DATE_LANGUAGE") {
     if (!DateLanguageSupported(value)) return false;
-    nls.dateLanguage = UpperNlsName(value);
+    nls.dateLanguage = sqllang::ToUpperAscii(value);
   } else if (upper == "NLS_NUMERIC_CHARACTERS") {
     if (!ValidNumericCharacters(value)) return false;
     nls.numericCharacters = std::string(value);
@@ -102,7 +97,7 @@ NlsSettings WithNlsParameters(NlsSettings nls, std::string_view text) {
       const size_t begin = at;
       size_t end = text.size();
       for (size_t i = at + 1; i + 4 <= text.size(); ++i)
-        if (std::isspace(static_cast<unsigned char>(text[i - 1])) && UpperNlsName(text.substr(i, 4)) == "NLS_") {
+        if (std::isspace(static_cast<unsigned char>(text[i - 1])) && sqllang::ToUpperAscii(text.substr(i, 4)) == "NLS_") {
           end = i;
           break;
         }
