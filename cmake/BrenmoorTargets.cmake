@@ -46,10 +46,24 @@ function(bm_include_folders target)
       message(FATAL_ERROR "${target}: no source folder ${folder}")
     endif()
     get_filename_component(parent ${root}/${folder} DIRECTORY)
+    # A folder once offered whole and now by its subfolders: its old link would lead into the
+    # source tree, so it goes before anything is made below it.
+    set(above ${root})
+    string(REPLACE "/" ";" steps ${folder})
+    list(POP_BACK steps)
+    foreach(step IN LISTS steps)
+      set(above ${above}/${step})
+      if(IS_SYMLINK ${above})
+        file(REMOVE ${above})
+      endif()
+    endforeach()
     file(MAKE_DIRECTORY ${parent})
-    # Made again at each configure, so that a link left by a tree at another path is replaced.
+    # Made again at each configure, so that a link left by a tree at another path is replaced; a
+    # folder once offered by its subfolders holds only links, which go with it.
     if(IS_SYMLINK ${root}/${folder})
       file(REMOVE ${root}/${folder})
+    elseif(IS_DIRECTORY ${root}/${folder})
+      file(REMOVE_RECURSE ${root}/${folder})
     endif()
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
   endforeach()
