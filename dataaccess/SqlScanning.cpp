@@ -1,7 +1,7 @@
 #include "dataaccess/SqlScanning.h"
 
 #include "dataaccess/SqlLexer.h"
-#include "sqllang/Parser.h"
+#include "sqllang/StatementVerbs.h"
 
 namespace dataaccess {
 

@@ -1,4 +1,5 @@
 #include "sqllang/Parser.h"
+#include "sqllang/StatementVerbs.h"
 
 #include "sqllang/Lexer.h"
 #include "sqllang/PlsqlGrammar.h"

@@ -23,12 +23,4 @@ enum class StatementKind : int {
 // Looks only at the first keyword after blanks and comments ("WITH" and "(" are SELECT).
 StatementKind ClassifyStatement(std::string_view text);
 
-// Whether the first keyword begins a SQL statement or a PL/SQL block; any other text is a client's
-// command. Oracle's statements the parser does not take count too: the server refuses them itself.
-bool StartsStatement(std::string_view text);
-// Whether the first keyword makes the statement DDL (CREATE, ALTER, DROP, TRUNCATE, GRANT, REVOKE,
-// COMMENT, RENAME, AUDIT, NOAUDIT, ANALYZE, PURGE, FLASHBACK): it commits, and a real server runs it
-// as soon as it parses it.
-bool IsDdlStatement(std::string_view text);
-
 }  // namespace sqllang

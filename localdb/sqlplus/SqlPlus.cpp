@@ -11,7 +11,7 @@
 #include "localdb/sqlplus/Words.h"
 #include "localdb/values/Utf8.h"
 #include "sqllang/Lexer.h"
-#include "sqllang/Parser.h"
+#include "sqllang/StatementVerbs.h"
 
 namespace localdb::sqlplus {
 
