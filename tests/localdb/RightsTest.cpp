@@ -144,6 +144,8 @@ TEST_F(RightsTest, CodeRunsWithItsOwnersPrivilegesWhoeverRunsIt) {
                   "EXECUTE IMMEDIATE 'SELECT count(*) FROM dba_users' INTO n; RETURN n; END;", "ok"},
       {"mallory", "CREATE PROCEDURE become_target AS id VARCHAR2(40); BEGIN "
                   "EXECUTE IMMEDIATE 'BEGIN :id := DBMS_DEBUG.INITIALIZE; END;' USING OUT id; END;", "ok"},
+      {"mallory", "CREATE PROCEDURE become_target_s AS id VARCHAR2(40); BEGIN id := DBMS_DEBUG.INITIALIZE; END;",
+       "ok"},
       {"mallory", "CREATE PROCEDURE warn_all AS BEGIN "
                   "DBMS_WARNING.ADD_WARNING_SETTING_CAT('ALL', 'ENABLE', 'SYSTEM'); END;", "ok"},
       {"mallory", "CREATE TABLE bait (n NUMBER)", "ok"},
@@ -167,6 +169,7 @@ TEST_F(RightsTest, CodeRunsWithItsOwnersPrivilegesWhoeverRunsIt) {
       {"system", "SELECT mallory.user_rows FROM dual", "ORA-00942"},
       // The built-in packages' privileges.
       {"system", "BEGIN mallory.become_target; END;", "ORA-01031"},
+      {"system", "BEGIN mallory.become_target_s; END;", "ORA-01031"},
       {"system", "BEGIN mallory.warn_all; END;", "ORA-01031"},
       // A trigger: its DML has MALLORY's rights; DDL, which commits, is refused in any trigger.
       {"mallory", "CREATE TRIGGER bait_dml BEFORE INSERT ON bait FOR EACH ROW BEGIN "
