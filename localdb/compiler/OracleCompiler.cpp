@@ -1,4 +1,4 @@
-#include "localdb/translate/OracleCompiler.h"
+#include "localdb/compiler/OracleCompiler.h"
 
 #include "localdb/engine/ActionStatement.h"
 
@@ -24,7 +24,9 @@
 #include "sqllang/Lexer.h"
 #include "sqllang/Parser.h"
 
-namespace localdb::translate {
+namespace localdb::compiler {
+
+using namespace translate;
 
 namespace {
 
@@ -270,4 +272,4 @@ std::unique_ptr<PreparedStatement> CompileSessionCommand(std::string_view text) 
 
 std::unique_ptr<StatementCompiler> MakeDefaultCompiler() { return std::make_unique<OracleCompiler>(); }
 
-}  // namespace localdb::translate
+}  // namespace localdb::compiler

@@ -10,7 +10,7 @@
 #include "localdb/translate/EngineFunctions.h"
 #include "localdb/translate/SchemaCatalog.h"
 
-namespace localdb::translate {
+namespace localdb::compiler {
 
 class OracleCompiler : public StatementCompiler {
  public:
@@ -25,12 +25,12 @@ class OracleCompiler : public StatementCompiler {
  private:
   void Prepare(Session& session);
   bool prepared_ = false;
-  SequenceState sequences_;
+  translate::SequenceState sequences_;
   // Shared with the SET CONSTRAINTS statements compiled, which may outlive the compiler.
   std::shared_ptr<ddl::DeferredConstraints> deferred_ = std::make_shared<ddl::DeferredConstraints>();
   // The catalog look-ups kept prepared on the session's connection. The session destroys its
   // compiler before it closes the connection.
-  std::unique_ptr<CatalogStatements> lookups_;
+  std::unique_ptr<translate::CatalogStatements> lookups_;
   // The units being compiled again, each once: units that use each other end the recursion.
   std::set<int64_t> compiling_;
 };
@@ -43,4 +43,4 @@ std::unique_ptr<PreparedStatement> CompileSessionCommand(std::string_view text);
 // The compiler sessions use.
 std::unique_ptr<StatementCompiler> MakeDefaultCompiler();
 
-}  // namespace localdb::translate
+}  // namespace localdb::compiler
