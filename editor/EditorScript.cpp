@@ -43,10 +43,7 @@ TEditorScriptRun::TEditorScriptRun(TfraEditor* frame) : QObject(frame), m_frame(
   connect(&m_runner, &TScriptRunner::Progress, this, &TEditorScriptRun::Progress);
   connect(&m_runner, &TScriptRunner::AfterStatement, this, [this] { m_stateStale = true; });
   connect(&m_runner, &TScriptRunner::BeforeEvents, this, &TEditorScriptRun::BringUpToDate);
-  connect(&m_runner, &TScriptRunner::ShowOutput, this, [this] {
-    FlushOutput();
-    SendToOutput(platform::WM_SHOWDBMSOUTPUT);
-  });
+  connect(&m_runner, &TScriptRunner::ShowOutput, this, &TEditorScriptRun::ShowOutput);
   connect(&m_runner, &TScriptRunner::OutputText, this, &TEditorScriptRun::QueueOutput);
   connect(&m_runner, &TScriptRunner::OutputLines, this,
           [this](const QStringList& lines) { QueueOutput(TfrmDbmsOutput::TextOfLines(lines)); });
@@ -81,6 +78,16 @@ void TEditorScriptRun::FlushOutput() {
   if (m_pendingOutput.isEmpty()) return;
   const QStringList texts = std::exchange(m_pendingOutput, {});
   if (TfrmDbmsOutput* output = Output()) output->AddTexts(texts, true);
+  if (std::exchange(m_showPending, false)) SendToOutput(platform::WM_SHOWDBMSOUTPUT);
+}
+
+// Output still held back is new output, which shows the window: the window is shown when that
+// output goes to it.
+void TEditorScriptRun::ShowOutput() {
+  if (m_pendingOutput.isEmpty())
+    SendToOutput(platform::WM_SHOWDBMSOUTPUT);
+  else
+    m_showPending = true;
 }
 
 void TEditorScriptRun::BringUpToDate() {

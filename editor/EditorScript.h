@@ -42,6 +42,7 @@ private:
   void AfterStatement();
   void QueueOutput(const QString& text);
   void FlushOutput();
+  void ShowOutput();
   // Before the program handles events during a run: the output window and the transaction
   // state show what the run has done so far.
   void BringUpToDate();
@@ -62,6 +63,8 @@ private:
   int FCurrentMark = 0;  // the running statement's mark; 0 for none
   // Output of the run not yet in the output window.
   QStringList m_pendingOutput;
+  // The run asked to show the output window while output was held back.
+  bool m_showPending = false;
   // A statement ended since the after-statement hook last ran; the hook runs before events are
   // handled and at the end of the run, where its outcome can be seen.
   bool m_stateStale = false;
