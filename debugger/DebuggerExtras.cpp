@@ -1,7 +1,7 @@
 #include "debugger/DebuggerExtras.h"
 
-#include "editor/Editor.h"
-#include "editor/TextFile.h"
+#include "editor/frame/Editor.h"
+#include "editor/text/TextFile.h"
 #include "framework/RegUtils.h"
 #include "framework/UtilsOracle.h"
 #include "platform/Exceptions.h"

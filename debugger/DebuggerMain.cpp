@@ -1,8 +1,9 @@
 // Entry point of Debugger.
 #include "debugger/Main.h"
-#include "editor/Editor.h"
-#include "editor/EditorTemplate.h"
-#include "editor/History.h"
+#include "editor/frame/Editor.h"
+#include "editor/frame/EditorTemplate.h"
+#include "editor/frame/History.h"
+#include "editor/tools/EditorTools.h"
 #include "framework/AnySplash.h"
 #include "framework/ProgramStart.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         auto* editorTemplate = new editor::TfrmEditorTemplate(form.get(), QCoreApplication::applicationDirPath());
         editorTemplate->setWindowFlag(Qt::Window);
         editorTemplate->hide();
+        editor::ConnectEditorTools(*editorTemplate);
         form->dmGlobal();
         form->CreateDataModules();
         form->dlgConnect();

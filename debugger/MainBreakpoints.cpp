@@ -5,7 +5,7 @@
 #include "debugger/BreakPtProp.h"
 #include "debugger/Debug.h"
 #include "debugger/DebuggerExtras.h"
-#include "editor/Editor.h"
+#include "editor/frame/Editor.h"
 #include "platform/Exceptions.h"
 
 #include <QListWidget>

@@ -6,7 +6,7 @@
 #include "debugger/DebuggerExtras.h"
 #include "debugger/Target.h"
 #include "dataaccess/SqlStatement.h"
-#include "editor/DbmsOutput.h"
+#include "editor/frame/DbmsOutput.h"
 #include "framework/BasicUtils.h"
 #include "framework/MainStatusBar.h"
 #include "framework/UtilsOracle.h"

@@ -7,7 +7,7 @@
 #include "debugger/OpenSource.h"
 #include "debugger/ProgramImages.h"
 #include "debugger/Target.h"
-#include "editor/Editor.h"
+#include "editor/frame/Editor.h"
 #include "framework/MainStatusBar.h"
 
 #include <QLabel>

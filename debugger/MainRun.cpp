@@ -4,7 +4,7 @@
 #include "debugger/Debug.h"
 #include "debugger/DebuggerExtras.h"
 #include "debugger/Target.h"
-#include "editor/Editor.h"
+#include "editor/frame/Editor.h"
 #include "framework/Application.h"
 #include "framework/UtilsOracle.h"
 #include "platform/Exceptions.h"

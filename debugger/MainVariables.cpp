@@ -4,8 +4,8 @@
 
 #include "debugger/Debug.h"
 #include "debugger/EvaluateModify.h"
-#include "editor/Editor.h"
-#include "editor/PlSqlScanner.h"
+#include "editor/frame/Editor.h"
+#include "editor/text/PlSqlScanner.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalSeam.h"
 

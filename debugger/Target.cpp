@@ -1,6 +1,6 @@
 #include "debugger/Target.h"
 
-#include "editor/DbmsOutputCalls.h"
+#include "editor/run/DbmsOutputCalls.h"
 #include "platform/Exceptions.h"
 #include "platform/WindowMessages.h"
 

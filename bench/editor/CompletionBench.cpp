@@ -5,9 +5,9 @@
 // the first bare-prefix list, which loads the cache.
 #include "bench/BenchSession.h"
 #include "dataaccess/SqlStatement.h"
-#include "editor/Editor.h"
-#include "editor/EditorTemplate.h"
-#include "editor/Main.h"
+#include "editor/frame/Editor.h"
+#include "editor/frame/EditorTemplate.h"
+#include "scrivo/Main.h"
 #include "framework/Application.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -4,8 +4,8 @@
 // writes its normal output to the null device. Each is timed best of five; the figure is our
 // time over GNU diff's.
 #include "components/Diff.h"
-#include "editor/HashUnit.h"
-#include "editor/TextFile.h"
+#include "editor/compare/HashUnit.h"
+#include "editor/text/TextFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Opens a 20 MB PL/SQL script in an editor frame with highlighting on and types at its end.
 // Prints "editor_open_20mb: <s> s" and "editor_keystroke_end: <ms> ms"; with --show FILE it
 // instead shows a frame with FILE loaded until the window is closed (for screenshots).
-#include "editor/Editor.h"
-#include "editor/EditorTemplate.h"
+#include "editor/frame/Editor.h"
+#include "editor/frame/EditorTemplate.h"
 
 #include <Qsci/qsciscintilla.h>
 

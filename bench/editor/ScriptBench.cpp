@@ -7,11 +7,11 @@
 #include "bench/BenchDatabase.h"
 #include "dataaccess/OciClient.h"
 #include "dataaccess/SqlStatement.h"
-#include "editor/DbmsOutput.h"
-#include "editor/Editor.h"
-#include "editor/EditorScript.h"
-#include "editor/EditorTemplate.h"
-#include "editor/Main.h"
+#include "editor/frame/DbmsOutput.h"
+#include "editor/frame/Editor.h"
+#include "editor/frame/EditorScript.h"
+#include "editor/frame/EditorTemplate.h"
+#include "scrivo/Main.h"
 #include "framework/Application.h"
 
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "localdb/compile/Checker.h"
 #include "localdb/engine/StackDepth.h"
 #include "localdb/session/Session.h"
+#include "sqllang/ExprWalk.h"
 
 namespace localdb::compile {
 
@@ -19,71 +20,6 @@ std::string Joined(const std::vector<Identifier>& parts, size_t count) {
   std::string out;
   for (size_t i = 0; i < count && i < parts.size(); ++i) out += (i ? "." : "") + parts[i].name;
   return out;
-}
-
-// Calls each child expression and subquery of e.
-template <typename OnExpr, typename OnQuery>
-void Children(const sqllang::Expr& e, OnExpr&& onExpr, OnQuery&& onQuery) {
-  auto each = [&](const ExprPtr& x) {
-    if (x) onExpr(*x);
-  };
-  auto args = [&](const std::vector<Argument>& list) {
-    for (const Argument& a : list) each(a.value);
-  };
-  switch (e.kind) {
-    case ExprKind::Unary: return each(As<UnaryExpr>(e).operand);
-    case ExprKind::Binary: each(As<BinaryExpr>(e).left); return each(As<BinaryExpr>(e).right);
-    case ExprKind::Between: {
-      const auto& x = As<BetweenExpr>(e);
-      each(x.operand), each(x.low), each(x.high);
-      return;
-    }
-    case ExprKind::Like: {
-      const auto& x = As<LikeExpr>(e);
-      each(x.operand), each(x.pattern), each(x.escape);
-      return;
-    }
-    case ExprKind::InList: {
-      const auto& x = As<InListExpr>(e);
-      each(x.operand);
-      for (const ExprPtr& i : x.items) each(i);
-      if (x.subquery) onQuery(*x.subquery);
-      return;
-    }
-    case ExprKind::IsNull: return each(As<IsNullExpr>(e).operand);
-    case ExprKind::Exists:
-      if (As<ExistsExpr>(e).subquery) onQuery(*As<ExistsExpr>(e).subquery);
-      return;
-    case ExprKind::Quantified: {
-      const auto& x = As<QuantifiedExpr>(e);
-      each(x.operand);
-      for (const ExprPtr& i : x.items) each(i);
-      if (x.subquery) onQuery(*x.subquery);
-      return;
-    }
-    case ExprKind::FunctionCall: return args(As<FunctionCallExpr>(e).args);
-    case ExprKind::Case: {
-      const auto& x = As<CaseExpr>(e);
-      each(x.operand);
-      for (const WhenClause& w : x.whens) each(w.when), each(w.then);
-      return each(x.elseExpr);
-    }
-    case ExprKind::Cast: return each(As<CastExpr>(e).operand);
-    case ExprKind::Subquery:
-      if (As<SubqueryExpr>(e).query) onQuery(*As<SubqueryExpr>(e).query);
-      return;
-    case ExprKind::Extract: return each(As<ExtractExpr>(e).source);
-    case ExprKind::Trim: each(As<TrimExpr>(e).trimChar); return each(As<TrimExpr>(e).source);
-    case ExprKind::Tuple:
-      for (const ExprPtr& i : As<TupleExpr>(e).items) each(i);
-      return;
-    case ExprKind::Member: return each(As<MemberExpr>(e).base);
-    case ExprKind::Apply: each(As<ApplyExpr>(e).base); return args(As<ApplyExpr>(e).args);
-    case ExprKind::Attribute: return each(As<AttributeExpr>(e).base);
-    case ExprKind::CollectionTest: each(As<CollectionTestExpr>(e).operand); return each(As<CollectionTestExpr>(e).collection);
-    case ExprKind::Multiset: each(As<MultisetExpr>(e).left); return each(As<MultisetExpr>(e).right);
-    default: return;
-  }
 }
 
 }  // namespace
@@ -114,7 +50,7 @@ void Checker::Expr(const sqllang::Expr& e) {
     }
     default: break;
   }
-  Children(e, [&](const sqllang::Expr& child) { Expr(child); }, [&](const sqllang::Query& q) { Query(q, {}); });
+  ForEachPart(e, [&](const sqllang::Expr& part) { Expr(part); }, [&](const sqllang::Query& q) { Query(q, {}); });
 }
 
 void Checker::Target(const sqllang::Expr& e) {

@@ -3,6 +3,7 @@
 // PL/SQL names. Its other names may be columns and are left to the SQL compiler at run time.
 #include "localdb/compile/Checker.h"
 #include "localdb/engine/StackDepth.h"
+#include "sqllang/ExprWalk.h"
 
 namespace localdb::compile {
 
@@ -130,39 +131,8 @@ void Checker::SqlExpr(const sqllang::Expr* e, const std::set<std::string>& names
   while (!pending.empty()) {
     const sqllang::Expr* x = pending.back();
     pending.pop_back();
-    if (!x) continue;
-    switch (x->kind) {
-      case ExprKind::Subquery: Query(As<SubqueryExpr>(*x).query, names); break;
-      case ExprKind::Exists: Query(As<ExistsExpr>(*x).subquery, names); break;
-      case ExprKind::InList:
-        if (As<InListExpr>(*x).subquery) Query(*As<InListExpr>(*x).subquery, names);
-        if (As<InListExpr>(*x).operand) pending.push_back(As<InListExpr>(*x).operand.get());
-        for (const ExprPtr& i : As<InListExpr>(*x).items) pending.push_back(i.get());
-        break;
-      case ExprKind::Quantified:
-        if (As<QuantifiedExpr>(*x).subquery) Query(*As<QuantifiedExpr>(*x).subquery, names);
-        if (As<QuantifiedExpr>(*x).operand) pending.push_back(As<QuantifiedExpr>(*x).operand.get());
-        break;
-      case ExprKind::Binary:
-        pending.push_back(As<BinaryExpr>(*x).left.get());
-        pending.push_back(As<BinaryExpr>(*x).right.get());
-        break;
-      case ExprKind::Unary: pending.push_back(As<UnaryExpr>(*x).operand.get()); break;
-      case ExprKind::Between:
-        for (const sqllang::Expr* c : {As<BetweenExpr>(*x).operand.get(), As<BetweenExpr>(*x).low.get(), As<BetweenExpr>(*x).high.get()})
-          pending.push_back(c);
-        break;
-      case ExprKind::IsNull: pending.push_back(As<IsNullExpr>(*x).operand.get()); break;
-      case ExprKind::FunctionCall:
-        for (const Argument& a : As<FunctionCallExpr>(*x).args) pending.push_back(a.value.get());
-        break;
-      case ExprKind::Case:
-        pending.push_back(As<CaseExpr>(*x).operand.get());
-        pending.push_back(As<CaseExpr>(*x).elseExpr.get());
-        for (const WhenClause& w : As<CaseExpr>(*x).whens) pending.push_back(w.when.get()), pending.push_back(w.then.get());
-        break;
-      default: break;
-    }
+    ForEachPart(*x, [&](const sqllang::Expr& part) { pending.push_back(&part); },
+                [&](const sqllang::Query& q) { Query(q, names); });
   }
 }
 

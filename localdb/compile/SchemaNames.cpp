@@ -7,7 +7,6 @@
 
 #include "localdb/dictionary/BuiltinPackages.h"
 #include "localdb/engine/Sqlite.h"
-#include "localdb/plsql/Interpreter.h"
 #include "localdb/plsql/StoredUnit.h"
 #include "localdb/session/Session.h"
 #include "sqllang/AstPlsqlUnits.h"

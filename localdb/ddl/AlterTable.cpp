@@ -5,12 +5,14 @@
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/session/Session.h"
+#include "localdb/translate/DeclaredType.h"
 #include "localdb/translate/Translator.h"
 
 namespace localdb::ddl {
 
 using namespace sqllang;
 using translate::CatalogObject;
+using translate::ColumnTypeOf;
 using translate::SqlName;
 
 namespace {

@@ -75,8 +75,4 @@ std::string ColumnsNotNull(const std::string& prefix, const std::vector<std::str
 // Columns as a quoted list, each after prefix.
 std::string ColumnList(const std::vector<std::string>& columns, const std::string& prefix = "");
 
-// ORA-00001's message naming the key (or unique index) behind SQLite's "UNIQUE constraint failed: T12.A,
-// T12.B"; "" when unknown.
-std::string UniqueViolationMessage(sqlite3* db, const std::string& sqliteMessage);
-
 }  // namespace localdb::ddl

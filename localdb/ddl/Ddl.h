@@ -31,8 +31,6 @@ void CreateTable(Session& session, translate::SchemaCatalog& catalog, const sqll
                  std::string_view text);
 void AlterTable(Session& session, translate::SchemaCatalog& catalog, const sqllang::AlterTableStatement& s,
                 std::string_view text);
-// The catalog type of a declared column type (ORA-00902 for types localdb refuses).
-ColumnType ColumnTypeOf(const sqllang::DataType& type);
 // What the dictionary shows of a column's type: DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE,
 // CHAR_LENGTH and CHAR_USED.
 struct DictionaryType {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "localdb/debug/DebugPackage.h"
-#include "localdb/translate/OracleCompiler.h"
+#include "localdb/compiler/OracleCompiler.h"
 #include "localdb/oci/Guard.h"
 
 using namespace localdb;
@@ -33,7 +33,7 @@ Session& SessionOf(OCISvcCtx* svc) { return *SharedSessionOf(svc); }
 
 EngineConfig DefaultEngineConfig() {
   EngineConfig config;
-  config.sessionOptions.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
+  config.sessionOptions.makeCompiler = [] { return compiler::MakeDefaultCompiler(); };
   // LOCALDB_PLSQL_MEMORY_MB, when set to a positive number, is each session's PL/SQL memory limit.
   if (const char* limit = std::getenv("LOCALDB_PLSQL_MEMORY_MB")) {
     char* end = nullptr;

@@ -37,59 +37,6 @@ bool ReturnsInterval(std::string_view name) {
 
 }  // namespace
 
-Datum Interpreter::SqliteFunction(const std::string& name, const std::vector<Datum>& args) {
-  std::string key = name + "/" + std::to_string(args.size());
-  sqlite3_stmt*& stmt = functionStatements_[key];
-  if (!stmt) {
-    std::string sql = "SELECT " + name + "(";
-    for (size_t i = 0; i < args.size(); ++i) sql += (i ? ",?" : "?") + std::to_string(i + 1);
-    sql += ")";
-    if (sqlite3_prepare_v2(session_.Connection(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-      stmt = nullptr;
-      return Datum(Datum::Text("\x01"));  // caller treats as "no such function"
-    }
-  }
-  sqlite3_reset(stmt);
-  for (size_t i = 0; i < args.size(); ++i) {
-    const Datum& a = args[i];
-    int p = static_cast<int>(i + 1);
-    if (a.IsInt()) sqlite3_bind_int64(stmt, p, a.AsInt());
-    else if (a.IsReal()) sqlite3_bind_double(stmt, p, a.AsDouble());
-    else if (a.IsNumber()) {
-      const Value stored = a.ToValue();  // a long NUMBER's stored form
-      sqlite3_bind_blob(stmt, p, stored.AsBlob().data(), static_cast<int>(stored.AsBlob().size()), SQLITE_TRANSIENT);
-    } else if (a.IsRaw()) {
-      sqlite3_bind_blob(stmt, p, a.AsRaw().data(), static_cast<int>(a.AsRaw().size()), SQLITE_TRANSIENT);
-    } else if (a.IsNull()) sqlite3_bind_null(stmt, p);
-    else if (a.IsBool()) throw WrongArguments(name);
-    else {
-      const std::string& s = a.IsDate() ? a.AsDate() : ToText(a);
-      sqlite3_bind_text(stmt, p, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    }
-  }
-  int rc = sqlite3_step(stmt);
-  if (rc != SQLITE_ROW) {
-    std::string error = sqlite3_errmsg(session_.Connection());
-    const int code = sqlite3_extended_errcode(session_.Connection());
-    sqlite3_reset(stmt);
-    // A break of the session's call interrupts the evaluation: the call ends as broken.
-    if ((rc & 0xff) == SQLITE_INTERRUPT) throw PlsqlError(1013);
-    DbError e = ParseDbError(error, code);
-    throw PlsqlError(e.Code(), e.Message());
-  }
-  switch (sqlite3_column_type(stmt, 0)) {
-    case SQLITE_INTEGER: return Datum::Int(sqlite3_column_int64(stmt, 0));
-    case SQLITE_FLOAT: return Datum::Num(NumberFromStoredReal(sqlite3_column_double(stmt, 0)));
-    case SQLITE_NULL: return Datum();
-    case SQLITE_BLOB:
-      if (auto number = DecodeLongNumber(sqlite3_column_blob(stmt, 0), static_cast<size_t>(sqlite3_column_bytes(stmt, 0))))
-        return Datum::Num(*number);
-      return Datum::Raw(std::string(static_cast<const char*>(sqlite3_column_blob(stmt, 0)),
-                                    static_cast<size_t>(sqlite3_column_bytes(stmt, 0))));
-    default: return Datum::Text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-  }
-}
-
 bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::vector<Argument>& args, Datum& result) {
   const size_t skip = fullName.size() > 1 && std::string_view(fullName[0].name) == "SYS" ? 1 : 0;
   const size_t parts = fullName.size() - skip;
@@ -130,7 +77,7 @@ bool Interpreter::Builtin(const std::vector<Identifier>& fullName, const std::ve
     if (c < 20000 || c > 20999) throw PlsqlError(21000, ora::Message(21000, {std::to_string(-c)}));
     throw PlsqlError(c, text);
   }
-  if (CollectionFunction(n, args, result)) return true;
+  if (eval_.CollectionFunction(n, args, result)) return true;
   std::vector<Datum> values;
   values.reserve(args.size());
   for (const Argument& a : args) values.push_back(Eval(*a.value));

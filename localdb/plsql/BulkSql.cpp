@@ -3,7 +3,7 @@
 // dynamic query.
 #include <cmath>
 
-#include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/SqlStatements.h"
 #include "localdb/plsql/ReadAheadRows.h"
 #include "sqllang/Parser.h"
 
@@ -44,7 +44,7 @@ class ListedRows : public RowCursor {
 
 }  // namespace
 
-int64_t Interpreter::BulkInto(const std::vector<ExprPtr>& targets, const std::vector<ColumnDescription>& cols, RowCursor* rows,
+int64_t SqlStatements::BulkInto(const std::vector<ExprPtr>& targets, const std::vector<ColumnDescription>& cols, RowCursor* rows,
                               int64_t limit) {
   std::vector<Collection*> collections;
   for (const ExprPtr& target : targets) {
@@ -75,7 +75,7 @@ int64_t Interpreter::BulkInto(const std::vector<ExprPtr>& targets, const std::ve
   size_t bytes = 0;
   auto add = [&](Collection& c, Datum value) {
     bytes += ElementsBytes(1) + DeepBytes(value);
-    CheckMemory(bytes);
+    eval_.CheckMemory(bytes);
     c.byInt[n] = std::move(value);
   };
   while ((limit < 0 || n < limit) && rows && rows->Next(row)) {
@@ -96,11 +96,11 @@ int64_t Interpreter::BulkInto(const std::vector<ExprPtr>& targets, const std::ve
   return n;
 }
 
-void Interpreter::ReturningInto(const ReturningClause& returning, const ReturnedRows& returned) {
+void SqlStatements::ReturningInto(const ReturningClause& returning, const ReturnedRows& returned) {
   ReturningInto(returning.into, returning.bulkCollect, returned);
 }
 
-void Interpreter::ReturningInto(const std::vector<sqllang::ExprPtr>& into, bool bulk, const ReturnedRows& returned) {
+void SqlStatements::ReturningInto(const std::vector<sqllang::ExprPtr>& into, bool bulk, const ReturnedRows& returned) {
   std::vector<ColumnDescription> cols(returned.types.size());
   for (size_t i = 0; i < cols.size(); ++i) cols[i].type = returned.types[i];
   if (bulk) {
@@ -118,7 +118,7 @@ void Interpreter::ReturningInto(const std::vector<sqllang::ExprPtr>& into, bool 
   for (size_t i = 0; i < row.size(); ++i) Assign(*into[i], Datum::FromValue(row[i], IsDateColumn(cols[i])));
 }
 
-void Interpreter::RunOpenFor(const OpenForStmt& s) {
+void SqlStatements::RunOpenFor(const OpenForStmt& s) {
   const auto* hostBind = TryAs<BindExpr>(s.cursor.get());
   if (hostBind && !hostCursors_) throw PlsqlError(6550, ora::PlsText(382));
   CursorState* c = hostBind ? nullptr : FindCursor(*s.cursor);
@@ -155,7 +155,7 @@ void Interpreter::RunOpenFor(const OpenForStmt& s) {
   c->found = -1;
 }
 
-void Interpreter::RunForAll(const ForAllStmt& s) {
+void SqlStatements::RunForAll(const ForAllStmt& s) {
   std::vector<int64_t> indices;
   if (s.bounds == ForAllStmt::Bounds::Range) {
     Datum lo = ToNumber(Eval(*s.low)), hi = ToNumber(Eval(*s.high));
@@ -168,7 +168,7 @@ void Interpreter::RunForAll(const ForAllStmt& s) {
       indices.push_back(s.bounds == ForAllStmt::Bounds::IndicesOf ? key : std::llround(ToNumber(value).AsDouble()));
   }
   Scope scope;
-  scope.serial = ++scopes_;
+  scope.serial = frame_.NewScopeSerial();
   scope.parent = stack_.back().scope;
   Variable& index = scope.Add(s.index.name, TypeInfo::Scalar(Kind::Integer, "PLS_INTEGER"));
   index.constant = true;
@@ -201,7 +201,7 @@ void Interpreter::RunForAll(const ForAllStmt& s) {
   if (!bulkExceptions_.empty()) throw PlsqlError(24381);
 }
 
-bool Interpreter::BulkException(const Expr& e, Datum& result) {
+bool SqlStatements::BulkException(const Expr& e, Datum& result) {
   const auto* member = TryAs<MemberExpr>(&e);
   if (!member) return false;
   auto isBulkExceptions = [](const Expr* x) {
@@ -227,7 +227,7 @@ bool Interpreter::BulkException(const Expr& e, Datum& result) {
   return true;
 }
 
-Datum Interpreter::BulkRowCount(const Expr& index) {
+Datum SqlStatements::BulkRowCount(const Expr& index) {
   Datum i = ToNumber(Eval(index));
   if (i.IsNull()) throw ValueError("NULL index table key value");
   auto it = bulkRowCounts_.find(std::llround(i.AsDouble()));

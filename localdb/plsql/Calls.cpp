@@ -8,6 +8,7 @@
 #include "localdb/plsql/CollectionRows.h"
 #include "localdb/plsql/Interpreter.h"
 #include "localdb/session/Session.h"
+#include "localdb/values/Representation.h"
 
 namespace localdb::plsql {
 
@@ -49,11 +50,6 @@ bool NullAttribute(const Datum& d, const TypePtr& type, const std::vector<Identi
 }
 
 }  // namespace
-
-void Interpreter::CheckMemory(size_t bytes) const {
-  if (bytes > session_.PlsqlMemoryLimit())
-    throw PlsqlError(4030, ora::Message(4030, {std::to_string(bytes), "PL/SQL", "session memory"}));
-}
 
 void Interpreter::CheckGrowth(const Variable& variable, size_t bytes) {
   // Measuring walks the whole variable: it waits for growth in proportion to the last size found.
@@ -246,7 +242,29 @@ bool Interpreter::CollectionMethod(Datum& d, const std::string& m, const std::ve
   return true;
 }
 
-Datum Interpreter::EvalName(const ColumnRefExpr& e) {
+Datum Interpreter::BindValue(const BindExpr& e) {
+  if (Datum* row = TriggerRecord(e.name)) return *row;
+  if (Datum* table = HostTable(e.name)) return *table;
+  auto it = binds_.find(e.name);
+  if (it == binds_.end()) throw PlsqlError(1008);
+  return Datum::FromValue(it->second, DetectStoredKind(it->second.IsText() ? it->second.AsText() : "") != StoredKind::Other);
+}
+
+Datum Interpreter::PartValue(const Expr& e) {
+  // Reading ":table(i)" finds the element; only an assignment creates one.
+  if (auto a = TryAs<ApplyExpr>(&e); a && !a->args.empty())
+    if (auto b = TryAs<BindExpr>(a->base.get()); b && HostTable(b->name))
+      return *Element(*HostTable(b->name), Eval(*a->args[0].value), false, b->name);
+  if (auto a = TryAs<ApplyExpr>(&e); a && a->args.size() == 1)
+    if (auto attr = TryAs<AttributeExpr>(a->base.get()); attr && attr->attribute == "BULK_ROWCOUNT")
+      return sql_.BulkRowCount(*a->args[0].value);
+  if (Datum bulk; sql_.BulkException(e, bulk)) return bulk;
+  Target t;
+  if (ResolveTarget(e, t)) return *t.datum;
+  throw CompileError(Line(), ora::PlsText(999, {"expression not supported"}));
+}
+
+Datum Interpreter::NameValue(const ColumnRefExpr& e) {
   size_t i = 1;
   Variable* found = FindVariable(e.parts[0].name, i);
   // [schema.]package.variable, and the fields of a record it holds
@@ -296,7 +314,7 @@ bool Interpreter::SequenceValue(const ColumnRefExpr& e, Datum& result) {
   return true;
 }
 
-Datum Interpreter::EvalCall(const FunctionCallExpr& e) {
+Datum Interpreter::CallValue(const FunctionCallExpr& e) {
   size_t i = 1;
   if (Variable* v = FindVariable(e.name[0].name, i)) {
     Datum* d = &v->value;
@@ -328,8 +346,8 @@ Datum Interpreter::EvalCall(const FunctionCallExpr& e) {
 }
 
 void Interpreter::RunCall(const Expr& call) {
-  if (auto c = TryAs<ColumnRefExpr>(&call)) EvalName(*c);
-  else if (auto f = TryAs<FunctionCallExpr>(&call)) EvalCall(*f);
+  if (auto c = TryAs<ColumnRefExpr>(&call)) NameValue(*c);
+  else if (auto f = TryAs<FunctionCallExpr>(&call)) CallValue(*f);
   else Eval(call);
 }
 

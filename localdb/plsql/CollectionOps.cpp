@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/Evaluator.h"
 #include "localdb/plsql/PlsqlError.h"
 
 namespace localdb::plsql {
@@ -20,13 +20,13 @@ using Elements = std::vector<const Datum*>;
 }  // namespace
 
 // The nested table value holds (a NULL one: false); an error when value is another kind of value.
-bool Interpreter::NestedTable(const Datum& value, std::string_view operation) {
+bool Evaluator::NestedTable(const Datum& value, std::string_view operation) {
   if (value.IsNull()) return false;
   if (!value.IsCollection() || value.AsCollection().type->kind != TypeInfo::Kind::Nested) throw WrongArguments(operation);
   return value.AsCollection().initialized;
 }
 
-bool Interpreter::SameElement(const Datum& a, const Datum& b) {
+bool Evaluator::SameElement(const Datum& a, const Datum& b) {
   if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
   const Datum same = Compare(BinaryOp::Eq, a, b);
   return same.IsBool() && same.AsBool();
@@ -43,7 +43,7 @@ Elements ElementsOf(const Datum& table) {
 }  // namespace
 
 // What is left of from once each element of take is taken from it (as often as it occurs there).
-std::vector<const Datum*> Interpreter::MultisetMinus(const std::vector<const Datum*>& from,
+std::vector<const Datum*> Evaluator::MultisetMinus(const std::vector<const Datum*>& from,
                                                      std::vector<const Datum*> take) {
   Elements left;
   for (const Datum* element : from) {
@@ -54,7 +54,7 @@ std::vector<const Datum*> Interpreter::MultisetMinus(const std::vector<const Dat
   return left;
 }
 
-std::vector<const Datum*> Interpreter::Distinct(const std::vector<const Datum*>& elements) {
+std::vector<const Datum*> Evaluator::Distinct(const std::vector<const Datum*>& elements) {
   Elements out;
   for (const Datum* element : elements)
     if (std::none_of(out.begin(), out.end(), [&](const Datum* o) { return SameElement(*element, *o); }))
@@ -62,7 +62,7 @@ std::vector<const Datum*> Interpreter::Distinct(const std::vector<const Datum*>&
   return out;
 }
 
-Datum Interpreter::MakeNestedTable(const TypePtr& type, const std::vector<const Datum*>& elements) {
+Datum Evaluator::MakeNestedTable(const TypePtr& type, const std::vector<const Datum*>& elements) {
   Collection table;
   table.type = type;
   int64_t key = 0;
@@ -70,7 +70,7 @@ Datum Interpreter::MakeNestedTable(const TypePtr& type, const std::vector<const 
   return Datum::Of(std::move(table));
 }
 
-Datum Interpreter::EvalCollectionTest(const CollectionTestExpr& e) {
+Datum Evaluator::EvalCollectionTest(const CollectionTestExpr& e) {
   using Test = CollectionTestExpr::Test;
   const char* name = e.test == Test::Empty ? "IS EMPTY" : e.test == Test::Set ? "IS A SET"
                      : e.test == Test::MemberOf ? "MEMBER OF" : "SUBMULTISET";
@@ -95,7 +95,7 @@ Datum Interpreter::EvalCollectionTest(const CollectionTestExpr& e) {
   return Datum::Bool(*answer != e.negated);
 }
 
-Datum Interpreter::EvalMultiset(const MultisetExpr& e) {
+Datum Evaluator::EvalMultiset(const MultisetExpr& e) {
   const char* name = e.op == MultisetExpr::Op::Union       ? "MULTISET UNION"
                      : e.op == MultisetExpr::Op::Intersect ? "MULTISET INTERSECT"
                                                            : "MULTISET EXCEPT";
@@ -125,7 +125,7 @@ Datum Interpreter::EvalMultiset(const MultisetExpr& e) {
 }
 
 // = and <> between nested tables: the same elements, as often each.
-Datum Interpreter::CompareNestedTables(BinaryOp op, const Datum& a, const Datum& b) {
+Datum Evaluator::CompareNestedTables(BinaryOp op, const Datum& a, const Datum& b) {
   if (op != BinaryOp::Eq && op != BinaryOp::Ne) throw WrongArguments(op == BinaryOp::Lt ? "<" : ">");
   if (!NestedTable(a, "=") || !NestedTable(b, "=")) return Datum();
   const Elements x = ElementsOf(a), y = ElementsOf(b);
@@ -134,7 +134,7 @@ Datum Interpreter::CompareNestedTables(BinaryOp op, const Datum& a, const Datum&
 }
 
 // CARDINALITY(table) and SET(table); false when the call is not one of them.
-bool Interpreter::CollectionFunction(std::string_view name, const std::vector<Argument>& args, Datum& result) {
+bool Evaluator::CollectionFunction(std::string_view name, const std::vector<Argument>& args, Datum& result) {
   if ((name != "CARDINALITY" && name != "SET") || args.size() != 1) return false;
   Datum table = Eval(*args[0].value);
   if (table.IsNull()) {

@@ -3,7 +3,8 @@
 #include <limits>
 
 #include "localdb/engine/StackDepth.h"
-#include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/Evaluator.h"
+#include "localdb/plsql/PlsqlError.h"
 #include "localdb/session/Session.h"
 #include "localdb/values/DateFormat.h"
 #include "localdb/values/Hex.h"
@@ -65,27 +66,21 @@ bool LikeMatch(std::string_view text, std::string_view pattern, char32_t escape)
 
 }  // namespace
 
-Datum Interpreter::Eval(const Expr& e) {
+Datum Evaluator::Eval(const Expr& e) {
   // The common kinds go straight to their own functions; this one stays small to call.
   switch (e.kind) {
     case ExprKind::Literal: return EvalLiteral(As<LiteralExpr>(e));
-    case ExprKind::ColumnRef: return EvalName(As<ColumnRefExpr>(e));
+    case ExprKind::ColumnRef: return frame_.NameValue(As<ColumnRefExpr>(e));
     case ExprKind::Binary: return EvalBinary(As<BinaryExpr>(e));
-    case ExprKind::FunctionCall: return EvalCall(As<FunctionCallExpr>(e));
+    case ExprKind::FunctionCall: return frame_.CallValue(As<FunctionCallExpr>(e));
     default: return EvalOther(e);
   }
 }
 
-Datum Interpreter::EvalOther(const Expr& e) {
+Datum Evaluator::EvalOther(const Expr& e) {
   CheckStackDepth(6500);
   switch (e.kind) {
-    case ExprKind::Bind: {
-      if (Datum* row = TriggerRecord(As<BindExpr>(e).name)) return *row;
-      if (Datum* table = HostTable(As<BindExpr>(e).name)) return *table;
-      auto it = binds_.find(As<BindExpr>(e).name);
-      if (it == binds_.end()) throw PlsqlError(1008);
-      return Datum::FromValue(it->second, DetectStoredKind(it->second.IsText() ? it->second.AsText() : "") != StoredKind::Other);
-    }
+    case ExprKind::Bind: return frame_.BindValue(As<BindExpr>(e));
     case ExprKind::Unary: {
       const auto& u = As<UnaryExpr>(e);
       Datum v = Eval(*u.operand);
@@ -142,14 +137,14 @@ Datum Interpreter::EvalOther(const Expr& e) {
     case ExprKind::Cast: {
       const auto& c = As<CastExpr>(e);
       if (c.type.id == TypeId::UserDefined) break;
-      return Convert(Eval(*c.operand), SqlType(c.type));
+      return Convert(Eval(*c.operand), frame_.SqlType(c.type));
     }
     case ExprKind::Case: return EvalCase(As<CaseExpr>(e));
     case ExprKind::Extract: {
       const auto& x = As<ExtractExpr>(e);
       return SqliteFunction("ora_extract", {Datum::Text(x.field), Eval(*x.source)});
     }
-    case ExprKind::Attribute: return EvalAttribute(As<AttributeExpr>(e));
+    case ExprKind::Attribute: return frame_.CursorAttribute(As<AttributeExpr>(e));
     case ExprKind::CollectionTest: return EvalCollectionTest(As<CollectionTestExpr>(e));
     case ExprKind::Multiset: return EvalMultiset(As<MultisetExpr>(e));
     case ExprKind::PseudoColumn: {
@@ -159,32 +154,20 @@ Datum Interpreter::EvalOther(const Expr& e) {
       if (which == PseudoColumn::User) return Datum::Text(session_.User());
       break;
     }
-    case ExprKind::Member: case ExprKind::Apply: {
-      // Reading ":table(i)" finds the element; only an assignment creates one.
-      if (auto a = TryAs<ApplyExpr>(&e); a && !a->args.empty())
-        if (auto b = TryAs<BindExpr>(a->base.get()); b && HostTable(b->name))
-          return *Element(*HostTable(b->name), Eval(*a->args[0].value), false, b->name);
-      if (auto a = TryAs<ApplyExpr>(&e); a && a->args.size() == 1)
-        if (auto attr = TryAs<AttributeExpr>(a->base.get()); attr && attr->attribute == "BULK_ROWCOUNT")
-          return BulkRowCount(*a->args[0].value);
-      if (Datum bulk; BulkException(e, bulk)) return bulk;
-      Target t;
-      if (ResolveTarget(e, t)) return *t.datum;
-      break;
-    }
+    case ExprKind::Member: case ExprKind::Apply: return frame_.PartValue(e);
     default: break;
   }
-  throw CompileError(stack_.back().line, ora::PlsText(999, {"expression not supported"}));
+  throw CompileError(frame_.Line(), ora::PlsText(999, {"expression not supported"}));
 }
 
-bool Interpreter::EvalCondition(const Expr& e) {
+bool Evaluator::EvalCondition(const Expr& e) {
   Datum v = Eval(e);
   if (v.IsNull()) return false;
   if (!v.IsBool()) throw PlsqlError(6550, ora::PlsText(382));
   return v.AsBool();
 }
 
-Datum Interpreter::EvalLiteral(const LiteralExpr& e) {
+Datum Evaluator::EvalLiteral(const LiteralExpr& e) {
   switch (e.literal) {
     case LiteralKind::Null: return Datum();
     case LiteralKind::Boolean: return Datum::Bool(e.value == "TRUE");
@@ -223,7 +206,7 @@ Datum Interpreter::EvalLiteral(const LiteralExpr& e) {
       try {
         d = Datum::Interval(FormatStoredInterval(ParseIntervalLiteral(e.value, e.intervalQualifier)));
       } catch (const ServerError& error) {
-        throw Convert(error);
+        throw AsPlsqlError(error);
       }
       literals_.emplace(&e, d);
       return d;
@@ -232,7 +215,7 @@ Datum Interpreter::EvalLiteral(const LiteralExpr& e) {
   }
 }
 
-Datum Interpreter::EvalCase(const CaseExpr& e) {
+Datum Evaluator::EvalCase(const CaseExpr& e) {
   Datum operand = e.operand ? Eval(*e.operand) : Datum();
   for (const WhenClause& w : e.whens) {
     bool hit;
@@ -247,7 +230,7 @@ Datum Interpreter::EvalCase(const CaseExpr& e) {
   return e.elseExpr ? Eval(*e.elseExpr) : Datum();
 }
 
-Datum Interpreter::EvalBinary(const BinaryExpr& e) {
+Datum Evaluator::EvalBinary(const BinaryExpr& e) {
   CheckStackDepth(6500);
   if (e.op == BinaryOp::And || e.op == BinaryOp::Or) {
     Datum a = Eval(*e.left);
@@ -303,20 +286,20 @@ int ComparePadded(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-Datum Interpreter::CompareOperands(const BinaryExpr& e, const Datum& a, const Datum& b) {
+Datum Evaluator::CompareOperands(const BinaryExpr& e, const Datum& a, const Datum& b) {
   if (a.IsText() && b.IsText() && PaddingMatters(a.AsText(), b.AsText()) && CharTyped(*e.left) && CharTyped(*e.right))
     return Relation(e.op, ComparePadded(a.AsText(), b.AsText()));
   return Compare(e.op, a, b);
 }
 
 // Text literals and CHAR variables, parameters and record fields.
-bool Interpreter::CharTyped(const sqllang::Expr& e) const {
+bool Evaluator::CharTyped(const sqllang::Expr& e) const {
   if (const auto* literal = TryAs<LiteralExpr>(&e))
     return literal->literal == LiteralKind::String || literal->literal == LiteralKind::NationalString;
   const auto* ref = TryAs<ColumnRefExpr>(&e);
   if (!ref) return false;
   size_t i = 1;
-  const Variable* v = FindVariable(ref->parts[0].name, i);
+  const Variable* v = frame_.FindVariable(ref->parts[0].name, i);
   if (!v) return false;
   TypePtr type = v->type;
   for (; type && i < ref->parts.size(); ++i) {
@@ -335,7 +318,7 @@ Datum AsInterval(const Datum& result) { return result.IsText() ? Datum::Interval
 
 }  // namespace
 
-Datum Interpreter::Arithmetic(BinaryOp op, const Datum& a, const Datum& b) {
+Datum Evaluator::Arithmetic(BinaryOp op, const Datum& a, const Datum& b) {
   if (a.IsNull() || b.IsNull()) return Datum();
   if (a.IsInterval() || b.IsInterval()) return IntervalArithmetic(op, a, b);
   if (a.IsDate() || b.IsDate()) {
@@ -381,7 +364,7 @@ Datum Interpreter::Arithmetic(BinaryOp op, const Datum& a, const Datum& b) {
 
 // DATE or TIMESTAMP plus or minus an interval, intervals added or subtracted, and an interval
 // scaled by a number, as SQL computes them.
-Datum Interpreter::IntervalArithmetic(BinaryOp op, const Datum& a, const Datum& b) {
+Datum Evaluator::IntervalArithmetic(BinaryOp op, const Datum& a, const Datum& b) {
   const bool add = op == BinaryOp::Add, subtract = op == BinaryOp::Subtract;
   const Datum sign = Datum::Int(subtract ? -1 : 1);
   auto shifted = [&](const Datum& date, const Datum& interval) {
@@ -404,7 +387,7 @@ Datum Interpreter::IntervalArithmetic(BinaryOp op, const Datum& a, const Datum& 
   throw WrongArguments(shown);
 }
 
-Datum Interpreter::Compare(BinaryOp op, const Datum& a, const Datum& b) {
+Datum Evaluator::Compare(BinaryOp op, const Datum& a, const Datum& b) {
   if (a.IsCollection() || b.IsCollection()) return CompareNestedTables(op, a, b);
   if (a.IsNull() || b.IsNull()) return Datum();
   int c;
@@ -433,130 +416,6 @@ Datum Interpreter::Compare(BinaryOp op, const Datum& a, const Datum& b) {
     c = ToText(a).compare(ToText(b));
   }
   return Relation(op, c);
-}
-
-std::string Interpreter::ToText(const Datum& d) const {
-  if (d.IsNull()) return {};
-  if (d.IsText()) return d.AsText();
-  if (d.IsInt()) return FormatNumber(Number::Of(d.AsInt()), session_.Nls());
-  if (d.IsNumber()) return FormatNumber(d.AsNumber(), session_.Nls());
-  if (d.IsBool()) return d.AsBool() ? "TRUE" : "FALSE";
-  if (d.IsRaw()) return HexText(d.AsRaw());
-  if (d.IsInterval()) return d.AsInterval();
-  if (d.IsDate()) {
-    auto dt = ParseStoredDateTime(d.AsDate());
-    if (!dt) return d.AsDate();
-    bool ts = DetectStoredKind(d.AsDate()) == StoredKind::Timestamp;
-    return FormatDateTime(*dt, ts ? session_.Nls().timestampFormat : session_.Nls().dateFormat, session_.Nls());
-  }
-  throw WrongArguments("TO_CHAR");
-}
-
-Datum Interpreter::ToNumber(const Datum& d) const {
-  if (d.IsNull() || d.IsNumber()) return d;
-  if (d.IsText()) {
-    try {
-      Number n = ParseNumber(d.AsText(), session_.Nls().DecimalChar());
-      return Datum::Num(n);
-    } catch (const ServerError&) {
-      throw ValueError("character to number conversion error");
-    }
-  }
-  throw ValueError("");
-}
-
-Datum Interpreter::Convert(const Datum& d, const TypePtr& type) const {
-  switch (type->kind) {
-    case Kind::Any: return d;
-    case Kind::Number: {
-      Datum n = ToNumber(d);
-      if (n.IsNull() || !type->hasScale) return n;
-      Decimal dec = RoundDecimal(ToDecimal(n.AsNumber()), type->scale);
-      if (type->precision && !dec.IsZero() && dec.exponent > type->precision - type->scale)
-        throw ValueError("number precision too large");
-      Number r = FromDecimal(dec);
-      return Datum::Num(r);
-    }
-    case Kind::Integer: {
-      // PLS_INTEGER and its subtypes hold 32 bits: beyond them ORA-01426, except that
-      // SIMPLE_INTEGER wraps around.
-      Datum n = ToNumber(d);
-      if (n.IsNull()) return n;
-      const Number r = n.IsInt() ? Number::Of(n.AsInt()) : FromDecimal(RoundDecimal(ToDecimal(n.AsNumber()), 0));
-      const bool fits = r.isInteger && r.integer >= -2147483648LL && r.integer <= 2147483647LL;
-      if (!fits && type->name == "SIMPLE_INTEGER" && r.isInteger)
-        return Datum::Int(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(r.integer))));
-      if (!fits) throw PlsqlError(1426);
-      return n.IsInt() ? n : Datum::Int(r.integer);
-    }
-    case Kind::Varchar2: case Kind::Char: {
-      if (d.IsNull()) return d;
-      if (d.IsBool() || d.IsRecord() || d.IsCollection()) throw ValueError("");
-      std::string s = ToText(d);
-      if (type->kind == Kind::Char && type->length > 0 && static_cast<int>(s.size()) < type->length)
-        s.append(type->length - s.size(), ' ');
-      if (type->length > 0 && static_cast<int>(s.size()) > type->length) throw ValueError("character string buffer too small");
-      return Datum::Text(std::move(s));
-    }
-    case Kind::Raw: {
-      if (d.IsNull()) return d;
-      std::string bytes;
-      if (d.IsRaw()) {
-        bytes = d.AsRaw();
-      } else if (d.IsText()) {
-        try {
-          bytes = HexBytes(d.AsText());
-        } catch (const ServerError&) {
-          throw ValueError("hex to raw conversion error");
-        }
-      } else {
-        throw ValueError("");
-      }
-      if (type->length > 0 && static_cast<int>(bytes.size()) > type->length)
-        throw ValueError("raw variable length too long");
-      return Datum::Raw(std::move(bytes));
-    }
-    case Kind::Date: case Kind::Timestamp: {
-      if (d.IsNull() || d.IsDate()) return d;
-      if (!d.IsText()) throw ValueError("");
-      if (DetectStoredKind(d.AsText()) != StoredKind::Other) return Datum::Date(d.AsText());
-      DateTime now = *ParseStoredDateTime("2000-01-01 00:00:00");
-      DateTime dt = ParseDateTime(d.AsText(), session_.Nls().dateFormat, session_.Nls(), now);
-      return Datum::Date(type->kind == Kind::Date ? FormatStoredDate(dt) : FormatStoredTimestamp(dt));
-    }
-    case Kind::IntervalYearToMonth: case Kind::IntervalDayToSecond: {
-      if (d.IsNull()) return d;
-      const bool yearToMonth = type->kind == Kind::IntervalYearToMonth;
-      std::optional<IntervalValue> value;
-      if (d.IsInterval()) {
-        value = ParseStoredInterval(d.AsInterval());
-      } else if (d.IsText()) {
-        // Text converts as TO_YMINTERVAL or TO_DSINTERVAL reads it, or in the stored form.
-        value = ParseStoredInterval(d.AsText());
-        if (!value) {
-          try {
-            value = yearToMonth ? ParseYearToMonthText(d.AsText()) : ParseDayToSecondText(d.AsText());
-          } catch (const ServerError&) {
-            throw ValueError("");
-          }
-        }
-      }
-      if (!value || value->yearToMonth != yearToMonth) throw PlsqlError(6550, ora::PlsText(382));
-      try {
-        return Datum::Interval(FormatStoredInterval(FitInterval(*value, type->precision, type->scale)));
-      } catch (const ServerError& error) {
-        throw Convert(error);
-      }
-    }
-    case Kind::Boolean:
-      if (d.IsNull() || d.IsBool()) return d;
-      throw ValueError("");
-    default:
-      if ((type->kind == Kind::Record && d.IsRecord()) || (type->IsCollection() && d.IsCollection())) return d;
-      if (d.IsNull() && type->kind == Kind::Record) return DefaultFor(type);  // an object stays NULL
-      if (d.IsNull() && type->IsCollection()) return DefaultFor(type);
-      throw PlsqlError(6550, ora::PlsText(382));
-  }
 }
 
 }  // namespace localdb::plsql

@@ -23,9 +23,7 @@ namespace {
 Interpreter::Interpreter(Session& session, SqlRunner& runner, std::string_view text, BindValues& binds, LineHook* hook)
     : session_(session), runner_(runner), text_(text), binds_(binds), hook_(hook), names_(session) {}
 
-Interpreter::~Interpreter() {
-  for (auto& [name, stmt] : functionStatements_) sqlite3_finalize(stmt);
-}
+Interpreter::~Interpreter() = default;
 
 void Interpreter::RunAnonymous(const Block& block) {
   stack_.push_back(Frame{"", block.line, nullptr});
@@ -40,10 +38,7 @@ void Interpreter::RunAnonymous(const Block& block) {
   stack_.pop_back();
 }
 
-PlsqlError Interpreter::Convert(const ServerError& e) const {
-  if (auto p = dynamic_cast<const PlsqlError*>(&e)) return *p;
-  return PlsqlError(e.Code(), e.Message());
-}
+PlsqlError Interpreter::Convert(const ServerError& e) const { return AsPlsqlError(e); }
 
 void Interpreter::RecordLine(PlsqlError& error, std::uint32_t line) {
   if (error.lineRecorded) return;
@@ -194,14 +189,14 @@ Interpreter::Flow Interpreter::Run(const Stmt& s) {
       Flow f = RunBlock(*As<BlockStmt>(s).block);
       return f;
     }
-    case StmtKind::Sql: RunSql(As<SqlStmt>(s)); return Flow::Normal;
-    case StmtKind::ExecuteImmediate: RunExecuteImmediate(As<ExecuteImmediateStmt>(s)); return Flow::Normal;
-    case StmtKind::Open: RunOpen(As<OpenStmt>(s)); return Flow::Normal;
-    case StmtKind::Fetch: RunFetch(As<FetchStmt>(s)); return Flow::Normal;
-    case StmtKind::OpenFor: RunOpenFor(As<OpenForStmt>(s)); return Flow::Normal;
-    case StmtKind::ForAll: RunForAll(As<ForAllStmt>(s)); return Flow::Normal;
+    case StmtKind::Sql: sql_.RunSql(As<SqlStmt>(s)); return Flow::Normal;
+    case StmtKind::ExecuteImmediate: sql_.RunExecuteImmediate(As<ExecuteImmediateStmt>(s)); return Flow::Normal;
+    case StmtKind::Open: sql_.RunOpen(As<OpenStmt>(s)); return Flow::Normal;
+    case StmtKind::Fetch: sql_.RunFetch(As<FetchStmt>(s)); return Flow::Normal;
+    case StmtKind::OpenFor: sql_.RunOpenFor(As<OpenForStmt>(s)); return Flow::Normal;
+    case StmtKind::ForAll: sql_.RunForAll(As<ForAllStmt>(s)); return Flow::Normal;
     case StmtKind::Close: {
-      CursorState* c = FindCursor(*As<CloseStmt>(s).cursor);
+      CursorState* c = sql_.FindCursor(*As<CloseStmt>(s).cursor);
       if (!c->rows) throw PlsqlError(1001);
       c->rows.reset();
       return Flow::Normal;
@@ -221,7 +216,7 @@ Interpreter::Flow Interpreter::RunCase(const CaseStmt& s) {
   for (const CondBranch& w : s.whens) {
     bool hit = false;
     if (s.selector) {
-      Datum r = Compare(BinaryOp::Eq, selector, Eval(*w.condition));
+      Datum r = eval_.Compare(BinaryOp::Eq, selector, Eval(*w.condition));
       hit = r.IsBool() && r.AsBool();
     } else {
       hit = EvalCondition(*w.condition);
@@ -283,12 +278,12 @@ Interpreter::Flow Interpreter::RunCursorFor(const LoopStmt& s) {
     }
   } endLoop{looping};
   if (s.query) {
-    rows = OpenQuery(*s.query, {});
+    rows = sql_.OpenQuery(*s.query, {});
   } else {
-    CursorState* c = FindCursor(*s.cursor);
+    CursorState* c = sql_.FindCursor(*s.cursor);
     if (!c->decl) throw PlsqlError(6550, ora::PlsText(382));
     if (c->rows) throw PlsqlError(6511);
-    rows = OpenDeclared(*c, *s.cursor);
+    rows = sql_.OpenDeclared(*c, *s.cursor);
     // WHERE CURRENT OF the cursor inside the loop means the loop's row.
     c->looping = rows.get();
     looping = c;
@@ -301,7 +296,7 @@ Interpreter::Flow Interpreter::RunCursorFor(const LoopStmt& s) {
   stack_.back().scope = &scope;
   ScopeRestore restore{stack_, stack_.size() - 1, saved};
   while (rows->outcome.cursor && rows->outcome.cursor->Next(rows->row)) {
-    RowRecord(rows->outcome.columns, rows->row, rows->shape, record.value);
+    sql_.RowRecord(rows->outcome.columns, rows->row, rows->shape, record.value);
     Flow flow = RunList(s.body);
     if (LoopBodyEnds(s, flow)) return flow == Flow::Exit && !exitLabel_ ? Flow::Normal : flow;
   }

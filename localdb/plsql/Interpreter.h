@@ -10,12 +10,13 @@
 
 #include "localdb/dictionary/BuiltinPackages.h"
 #include "localdb/engine/Statement.h"
-#include "localdb/plsql/EmbeddedSql.h"
+#include "localdb/plsql/Evaluator.h"
 #include "localdb/plsql/NameResolver.h"
 #include "localdb/plsql/NativePackage.h"
 #include "localdb/plsql/PlsqlError.h"
 #include "localdb/plsql/Runtime.h"
 #include "localdb/plsql/SqlRunner.h"
+#include "localdb/plsql/SqlStatements.h"
 #include "localdb/plsql/StoredUnit.h"
 #include "localdb/plsql/Triggers.h"
 #include "sqllang/AstPlsqlUnits.h"
@@ -29,31 +30,13 @@ class Session;
 
 namespace localdb::plsql {
 
-// The record type of a query's rows (a cursor FOR loop's index, a FETCH into a %ROWTYPE
-// variable), made once per query: names from the select list, DATE columns marked.
-struct RowShape {
-  TypePtr type;
-  std::vector<bool> isDate;
-};
-
-class CursorRows {
- public:
-  SqlOutcome outcome;
-  std::vector<Value> row;
-  RowShape shape;  // empty until the first row is made a record
-  // A FOR UPDATE query of one table is read with each row's ROWID (not among its columns), for
-  // WHERE CURRENT OF: positioned tells so, rowid is the last row fetched's (NULL before the first).
-  bool positioned = false;
-  Value rowid;
-};
-
 // Whether a call with args fits params by number and names (defaults filling the rest).
 bool ArgumentsFit(const std::vector<sqllang::plsql::Parameter>& params, const std::vector<sqllang::Argument>& args);
 
 // Host arrays bound as index-by tables, by bind name.
 using HostTables = std::map<std::string, Datum>;
 
-class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
+class Interpreter final : public FrameAccess, private ExprFrame, private SqlFrame {
  public:
   // text: the unit's text (embedded SQL is cut from it); binds: the host binds, updated in place.
   Interpreter(Session& session, SqlRunner& runner, std::string_view text, BindValues& binds, LineHook* hook = nullptr);
@@ -64,7 +47,7 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   // The host arrays the block's binds name; ":name" and ":name(i)" are these tables.
   void SetHostTables(HostTables* tables) { hostTables_ = tables; }
   // Where "OPEN :name FOR ..." leaves the cursor it opens for the host.
-  void SetHostCursors(OpenedCursors* cursors) { hostCursors_ = cursors; }
+  void SetHostCursors(OpenedCursors* cursors) { sql_.SetHostCursors(cursors); }
 
   // Runs the block; an unhandled exception leaves as DbError "ORA-n: msg\nORA-06512: at line L".
   void RunAnonymous(const sqllang::plsql::Block& block);
@@ -84,22 +67,15 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   // Goto: a GOTO whose label (gotoLabel_) the statement lists it leaves look for.
   enum class Flow : std::uint8_t { Normal, Exit, Continue, Return, Goto };
 
-  Datum Eval(const sqllang::Expr& e);
-  bool EvalCondition(const sqllang::Expr& e);  // NULL is false
-  std::string ToText(const Datum& d) const override;
-  Datum ToNumber(const Datum& d) const override;
-  Datum Convert(const Datum& d, const TypePtr& type) const override;
+  Datum Eval(const sqllang::Expr& e) { return eval_.Eval(e); }
+  bool EvalCondition(const sqllang::Expr& e) { return eval_.EvalCondition(e); }  // NULL is false
+  std::string ToText(const Datum& d) const override { return eval_.ToText(d); }
+  Datum ToNumber(const Datum& d) const override { return eval_.ToNumber(d); }
+  Datum Convert(const Datum& d, const TypePtr& type) const override { return eval_.Convert(d, type); }
   // The schema type [schema.]name as the rights in force resolve it (synonyms followed); null when none.
   TypePtr NamedSchemaType(const std::vector<std::string>& name);
 
  private:
-  struct Target {
-    Datum* datum = nullptr;
-    TypePtr type;
-    Variable* variable = nullptr;
-    std::string bindName;  // host bind target
-  };
-
   // Blocks and statements (Interpreter.cpp)
   Flow RunBlock(const sqllang::plsql::Block& block);
   Flow RunBody(const sqllang::plsql::Block& block, Scope& scope);
@@ -114,7 +90,7 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   Flow RunCursorFor(const sqllang::plsql::LoopStmt& s);
   bool LoopBodyEnds(const sqllang::plsql::LoopStmt& s, Flow flow);
   void RunRaise(const sqllang::plsql::RaiseStmt& s);
-  void Assign(const sqllang::Expr& target, Datum value);
+  void Assign(const sqllang::Expr& target, Datum value) override;
   void Store(Target& t, Datum value);
 
   // Declarations (Declarations.cpp)
@@ -123,16 +99,19 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   void DeclareType(const sqllang::plsql::TypeDecl& d, Scope& scope);
   void DeclarePragma(const sqllang::plsql::PragmaDecl& d, Scope& scope);
   TypePtr ResolveType(const sqllang::plsql::TypeRef& ref, Scope& scope);
-  TypePtr SqlType(const sqllang::DataType& t);
+  TypePtr SqlType(const sqllang::DataType& t) override;
   // A type or subtype a stored package's specification declares: [schema.]package.type.
   TypePtr PackageType(const std::vector<sqllang::Identifier>& name);
   const ExceptionDef* FindException(const sqllang::plsql::Name& name) const;
 
   // Names, calls and subprograms (Calls.cpp)
-  Datum EvalName(const sqllang::ColumnRefExpr& e);
+  Datum NameValue(const sqllang::ColumnRefExpr& e) override;
   bool SequenceValue(const sqllang::ColumnRefExpr& e, Datum& result);
-  Datum EvalCall(const sqllang::FunctionCallExpr& e);
-  bool ResolveTarget(const sqllang::Expr& e, Target& out);
+  Datum CallValue(const sqllang::FunctionCallExpr& e) override;
+  Datum BindValue(const sqllang::BindExpr& e) override;
+  Datum PartValue(const sqllang::Expr& e) override;
+  std::uint32_t Line() const override { return stack_.back().line; }
+  bool ResolveTarget(const sqllang::Expr& e, Target& out) override;
   Datum* HostTable(const std::string& name) const;
   // The element of coll at key; name is what the call named (PLS-00222 when coll is no collection).
   Datum* Element(Datum& coll, const Datum& key, bool create, std::string_view name = {});
@@ -148,9 +127,7 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   // SELF there as it ends).
   Datum CallSubprogram(const sqllang::plsql::SubprogramDecl& sub, Scope* defining, const std::vector<sqllang::Argument>& args,
                        LoadedUnit* unit = nullptr, Datum* self = nullptr);
-  // name among the running code's variables; in a member method also an attribute of SELF, for
-  // which *first is 0 (the name is then SELF's field), else 1.
-  Variable* FindVariable(const std::string& name, size_t& first) const;
+  Variable* FindVariable(const std::string& name, size_t& first) const override;
   bool CollectionMethod(Datum& coll, const std::string& method, const std::vector<sqllang::Argument>& args, Datum& result);
   void RunCall(const sqllang::Expr& call);
 
@@ -190,111 +167,43 @@ class Interpreter final : public FrameAccess, private EmbeddedSql::Names {
   bool DbmsOutput(const std::string& proc, const std::vector<sqllang::Argument>& args, Datum& result);
   void OutputPut(const std::string& text, bool endLine);
   std::string CallStackText() const;  // DBMS_UTILITY.FORMAT_CALL_STACK
-  Datum SqliteFunction(const std::string& name, const std::vector<Datum>& args);
+  Datum SqliteFunction(const std::string& name, const std::vector<Datum>& args) { return eval_.SqliteFunction(name, args); }
 
-  // Expressions (Evaluator.cpp)
-  Datum EvalOther(const sqllang::Expr& e);  // the kinds Eval does not take itself
-  Datum EvalBinary(const sqllang::BinaryExpr& e);
-  Datum Arithmetic(sqllang::BinaryOp op, const Datum& a, const Datum& b);
-  Datum IntervalArithmetic(sqllang::BinaryOp op, const Datum& a, const Datum& b);
-  Datum Compare(sqllang::BinaryOp op, const Datum& a, const Datum& b);
-  // A comparison of two operands of it: CHAR values and text literals compare blank-padded.
-  Datum CompareOperands(const sqllang::BinaryExpr& e, const Datum& a, const Datum& b);
-  bool CharTyped(const sqllang::Expr& e) const;
-  Datum EvalCase(const sqllang::CaseExpr& e);
-  Datum EvalLiteral(const sqllang::LiteralExpr& e);
-  Datum EvalAttribute(const sqllang::AttributeExpr& e);
-  // Nested tables (CollectionOps.cpp)
-  bool NestedTable(const Datum& value, std::string_view operation);
-  bool SameElement(const Datum& a, const Datum& b);
-  std::vector<const Datum*> MultisetMinus(const std::vector<const Datum*>& from, std::vector<const Datum*> take);
-  std::vector<const Datum*> Distinct(const std::vector<const Datum*>& elements);
-  Datum MakeNestedTable(const TypePtr& type, const std::vector<const Datum*>& elements);
-  Datum EvalCollectionTest(const sqllang::CollectionTestExpr& e);
-  Datum EvalMultiset(const sqllang::MultisetExpr& e);
-  Datum CompareNestedTables(sqllang::BinaryOp op, const Datum& a, const Datum& b);
-  bool CollectionFunction(std::string_view name, const std::vector<sqllang::Argument>& args, Datum& result);
-
-  // Embedded SQL (SqlStatements.cpp); their texts are made by embeddedSql_.
-  EmbeddedSql::Place SqlPlace() { return {text_, stack_.back().scope, binds_, *this, stack_.back().self}; }
+  // SQL statements (SqlStatements.cpp, BulkSql.cpp, PositionedSql.cpp) through sql_.
   const Datum& ElementAt(Datum& coll, const Datum& key) override { return *Element(coll, key, false); }
-  Value CurrentRowid(const std::string& cursor) override;
-  void RunSql(const sqllang::plsql::SqlStmt& s);
-  void RunExecuteImmediate(const sqllang::plsql::ExecuteImmediateStmt& s);
-  void FetchInto(const sqllang::IntoClause& into, CursorRows& rows, bool single);
-  // shape: the query's row shape when it has one kept (a cursor's).
-  void AssignRow(const sqllang::IntoClause& into, const std::vector<ColumnDescription>& cols, const std::vector<Value>& row,
-                 RowShape* shape = nullptr);
-  std::unique_ptr<CursorRows> OpenQuery(const sqllang::Query& query, BindValues binds);
-  CursorState* FindCursor(const sqllang::Expr& e);
-  void RunOpen(const sqllang::plsql::OpenStmt& s);
-  // The rows of declared cursor c opened by cursor (its name, or a call giving its parameters).
-  std::unique_ptr<CursorRows> OpenDeclared(const CursorState& c, const sqllang::Expr& cursor);
-  void RunFetch(const sqllang::plsql::FetchStmt& s);
-  // row as a record of shape (made from cols when empty); into keeps its storage when it holds a
-  // record of that shape already.
-  void RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row, RowShape& shape, Datum& into);
-  Datum RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row);
-  // USING's values by placeholder (sql may change: see SqlStatements.cpp); names: each argument's placeholder.
-  BindValues DynamicBinds(std::string& sql, const std::vector<sqllang::plsql::UsingArg>& args,
-                          std::vector<std::string>* names = nullptr, size_t returning = 0);
-  void DynamicOutputs(const sqllang::plsql::ExecuteImmediateStmt& s, const std::vector<std::string>& names,
-                      const SqlOutcome& outcome);
-
-  // Bulk binds and cursor variables (BulkSql.cpp)
-  // Replaces the target collections' contents with up to limit rows (all when limit < 0); the count.
-  int64_t BulkInto(const std::vector<sqllang::ExprPtr>& targets, const std::vector<ColumnDescription>& cols, RowCursor* rows,
-                   int64_t limit);
-  void ReturningInto(const sqllang::ReturningClause& returning, const ReturnedRows& returned);
-  void ReturningInto(const std::vector<sqllang::ExprPtr>& into, bool bulk, const ReturnedRows& returned);
-  void RunOpenFor(const sqllang::plsql::OpenForStmt& s);
-  void RunForAll(const sqllang::plsql::ForAllStmt& s);
-  Datum BulkRowCount(const sqllang::Expr& index);
-  // SQL%BULK_EXCEPTIONS.COUNT and SQL%BULK_EXCEPTIONS(i).ERROR_INDEX / .ERROR_CODE; false for
-  // other expressions.
-  bool BulkException(const sqllang::Expr& e, Datum& result);
+  Datum CursorAttribute(const sqllang::AttributeExpr& e) override { return sql_.CursorAttribute(e); }
+  std::uint64_t NewScopeSerial() override { return ++scopes_; }
 
   PlsqlError Convert(const ServerError& e) const;
   // ORA-04030 when a value of bytes would pass the session's PL/SQL memory limit.
-  void CheckMemory(std::size_t bytes) const;
+  void CheckMemory(std::size_t bytes) const { eval_.CheckMemory(bytes); }
   // An element or field of variable grows by about bytes: once such growth adds up to a part of
   // the limit, the whole variable is measured against it (ORA-04030).
   void CheckGrowth(const Variable& variable, std::size_t bytes);
   // Adds line of the current frame to error's backtrace unless the frame has done so; the first
   // frame that does is where it was raised, which the hook hears of then.
   void RecordLine(PlsqlError& error, std::uint32_t line);
-  [[noreturn]] void Undeclared(const std::string& name) const;
+  [[noreturn]] void Undeclared(const std::string& name) const override;
 
   Session& session_;
   SqlRunner& runner_;
   std::string_view text_;
   BindValues& binds_;
   HostTables* hostTables_ = nullptr;
-  OpenedCursors* hostCursors_ = nullptr;
   LineHook* hook_;
   CallStack stack_;
   std::vector<const PlsqlError*> handling_;  // errors whose handler runs (SQLCODE, RAISE;)
   const sqllang::Identifier* exitLabel_ = nullptr;
   const sqllang::Identifier* gotoLabel_ = nullptr;
   Datum returnValue_;
-  std::unordered_map<const sqllang::Expr*, Datum> literals_;
   std::unordered_set<const sqllang::Expr*> builtinCalls_;  // calls found to name built-in functions
-  EmbeddedSql embeddedSql_;
-  // FOR UPDATE queries of one name whose ROWID form SQL refuses while the query itself opens (a
-  // view's rows have no ROWID): they open as written from then on.
-  std::unordered_set<const sqllang::Query*> withoutRowid_;
-  std::unordered_map<std::string, sqlite3_stmt*> functionStatements_;
   std::uint64_t scopes_ = 0;  // the serial of the last scope entered
-  int64_t sqlRowCount_ = 0;
-  std::map<int64_t, int64_t> bulkRowCounts_;  // SQL%BULK_ROWCOUNT of the last FORALL
-  // SQL%BULK_EXCEPTIONS of the last FORALL ... SAVE EXCEPTIONS: each failed iteration's number
-  // (from 1) and error code.
-  std::vector<std::pair<int64_t, int>> bulkExceptions_;
-  int sqlFound_ = -1;
   int depth_ = 0;
   std::size_t unmeasured_ = 0;    // growth of variables' elements since one was last measured
   std::size_t lastMeasured_ = 0;  // the size then found
   NameResolver names_;  // stored units and native packages by name
+  Evaluator eval_{session_, *this};
+  SqlStatements sql_{session_, runner_, eval_, *this, stack_, text_, binds_};
   std::map<std::string, TypePtr> schemaTypes_;  // schema types by name as resolved, under schema and rights
   std::set<const LoadedUnit*> typesBuilding_;   // schema types whose parts are being resolved
   // The trigger's WHEN condition, for the firing's rows.

@@ -42,4 +42,9 @@ int PredefinedExceptionCode(const std::string& name) {
   return it == codes.end() ? 0 : it->second;
 }
 
+PlsqlError AsPlsqlError(const ServerError& e) {
+  if (auto p = dynamic_cast<const PlsqlError*>(&e)) return *p;
+  return PlsqlError(e.Code(), e.Message());
+}
+
 }  // namespace localdb::plsql

@@ -41,6 +41,9 @@ PlsqlError WrongArguments(std::string_view routine);
 // ORA-06502 with its detail ("character string buffer too small", ...), or the plain message.
 PlsqlError ValueError(const std::string& detail = "");
 
+// A server error as the PL/SQL exception it raises (a PL/SQL error as it is).
+PlsqlError AsPlsqlError(const ServerError& e);
+
 // Predefined exception names and their codes (NO_DATA_FOUND -> 1403); 0 for other names.
 int PredefinedExceptionCode(const std::string& name);
 

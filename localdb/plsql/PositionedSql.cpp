@@ -2,7 +2,7 @@
 // code does not see among the row's columns; an UPDATE or DELETE ... WHERE CURRENT OF the cursor
 // changes the row it fetched last, found by that ROWID.
 #include "localdb/engine/Sqlite.h"
-#include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/SqlStatements.h"
 #include "localdb/plsql/ReadAheadRows.h"
 #include "sqllang/AstDml.h"
 #include "sqllang/Lexer.h"
@@ -74,7 +74,7 @@ std::string WithRowid(std::string_view sql, const std::string& table) {
 
 }  // namespace
 
-std::unique_ptr<CursorRows> Interpreter::OpenQuery(const Query& query, BindValues binds) {
+std::unique_ptr<CursorRows> SqlStatements::OpenQuery(const Query& query, BindValues binds) {
   auto rows = std::make_unique<CursorRows>();
   const EmbeddedSql::Words& words = embeddedSql_.Text(query, nullptr, binds, SqlPlace());
   for (EmbeddedSql::Bind& bind : embeddedSql_.Binds()) binds.insert_or_assign(*bind.name, std::move(bind.value));
@@ -109,7 +109,7 @@ std::unique_ptr<CursorRows> Interpreter::OpenQuery(const Query& query, BindValue
   return rows;
 }
 
-Value Interpreter::CurrentRowid(const std::string& cursor) {
+Value SqlStatements::CurrentRowid(const std::string& cursor) {
   for (Scope* s = stack_.back().scope; s; s = s->parent) {
     auto it = s->cursors.find(cursor);
     if (it == s->cursors.end()) continue;

@@ -33,6 +33,14 @@ struct ExceptionDef {
   const void* id = nullptr;  // the declaration; null for names bound to a code
 };
 
+// Where an assignment stores: a variable, a field or element of one, or a host bind.
+struct Target {
+  Datum* datum = nullptr;
+  TypePtr type;
+  Variable* variable = nullptr;
+  std::string bindName;  // host bind target
+};
+
 // (Its members are made and ended where CursorRows is defined: Runtime.h needs no SQL.)
 struct CursorState {
   CursorState();

@@ -1,7 +1,6 @@
 #include "localdb/plsql/SessionUnits.h"
 
 #include "localdb/plsql/PlsqlError.h"
-#include "localdb/plsql/Interpreter.h"
 #include "localdb/session/Session.h"
 
 namespace localdb::plsql {

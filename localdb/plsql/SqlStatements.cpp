@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "localdb/plsql/EmbeddedSql.h"
-#include "localdb/plsql/Interpreter.h"
+#include "localdb/plsql/SqlStatements.h"
 #include "localdb/values/Representation.h"
 #include "sqllang/AstDml.h"
 #include "sqllang/Lexer.h"
@@ -33,7 +33,7 @@ CursorState::~CursorState() = default;
 CursorState::CursorState(CursorState&&) noexcept = default;
 CursorState& CursorState::operator=(CursorState&&) noexcept = default;
 
-void Interpreter::RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row, RowShape& shape,
+void SqlStatements::RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row, RowShape& shape,
                             Datum& into) {
   if (!shape.type || shape.isDate.size() != row.size()) {
     auto type = std::make_shared<TypeInfo>();
@@ -52,14 +52,14 @@ void Interpreter::RowRecord(const std::vector<ColumnDescription>& cols, const st
   for (size_t i = 0; i < row.size(); ++i) values[i] = Datum::FromValue(row[i], shape.isDate[i]);
 }
 
-Datum Interpreter::RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row) {
+Datum SqlStatements::RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row) {
   RowShape shape;
   Datum record;
   RowRecord(cols, row, shape, record);
   return record;
 }
 
-void Interpreter::AssignRow(const IntoClause& into, const std::vector<ColumnDescription>& cols, const std::vector<Value>& row,
+void SqlStatements::AssignRow(const IntoClause& into, const std::vector<ColumnDescription>& cols, const std::vector<Value>& row,
                             RowShape* shape) {
   RowShape once;
   Datum record;
@@ -82,7 +82,7 @@ void Interpreter::AssignRow(const IntoClause& into, const std::vector<ColumnDesc
   for (size_t i = 0; i < row.size(); ++i) Assign(*into.targets[i], record.AsRecord().values[i]);
 }
 
-void Interpreter::RunSql(const SqlStmt& s) {
+void SqlStatements::RunSql(const SqlStmt& s) {
   EmbeddedSql::Words& words = embeddedSql_.Text(*s.statement, s.into ? &*s.into : nullptr, {}, SqlPlace());
   SqlOutcome outcome;
   try {
@@ -119,7 +119,7 @@ void Interpreter::RunSql(const SqlStmt& s) {
 // whatever the names (a name written twice is made two in sql). names: the placeholder each
 // argument went to, then the returning placeholders (the last `returning` ones, bound by a
 // RETURNING INTO clause). ORA-01008 for too few arguments, ORA-01006 for too many.
-BindValues Interpreter::DynamicBinds(std::string& sql, const std::vector<UsingArg>& args, std::vector<std::string>* names,
+BindValues SqlStatements::DynamicBinds(std::string& sql, const std::vector<UsingArg>& args, std::vector<std::string>* names,
                                      size_t returning) {
   const bool plsql = sqllang::StartsPlsqlUnit(sql);
   std::vector<Token> placeholders;
@@ -152,7 +152,7 @@ BindValues Interpreter::DynamicBinds(std::string& sql, const std::vector<UsingAr
   return binds;
 }
 
-void Interpreter::RunExecuteImmediate(const ExecuteImmediateStmt& s) {
+void SqlStatements::RunExecuteImmediate(const ExecuteImmediateStmt& s) {
   std::string sql = ToText(Eval(*s.text));
   // DDL takes no binds: a colon in it belongs to its text (:NEW and :OLD in a trigger's body).
   const StatementKind kind = StatementKindOf(sql);
@@ -188,7 +188,7 @@ void Interpreter::RunExecuteImmediate(const ExecuteImmediateStmt& s) {
 
 // OUT and IN OUT arguments of EXECUTE IMMEDIATE take what a block left in their placeholders, or
 // what a statement's RETURNING clause returned into them; a RETURNING INTO clause takes the latter.
-void Interpreter::DynamicOutputs(const ExecuteImmediateStmt& s, const std::vector<std::string>& names, const SqlOutcome& outcome) {
+void SqlStatements::DynamicOutputs(const ExecuteImmediateStmt& s, const std::vector<std::string>& names, const SqlOutcome& outcome) {
   const BindValues* out = outcome.statement ? outcome.statement->OutBinds() : nullptr;
   const ReturnedRows* returned = outcome.statement ? outcome.statement->Returned() : nullptr;
   if (s.returningInto) {
@@ -212,7 +212,7 @@ void Interpreter::DynamicOutputs(const ExecuteImmediateStmt& s, const std::vecto
   }
 }
 
-CursorState* Interpreter::FindCursor(const Expr& e) {
+CursorState* SqlStatements::FindCursor(const Expr& e) {
   std::string name;
   if (auto c = TryAs<ColumnRefExpr>(&e)) name = c->parts.back().name;
   if (auto f = TryAs<FunctionCallExpr>(&e)) name = f->name.back().name;
@@ -223,7 +223,7 @@ CursorState* Interpreter::FindCursor(const Expr& e) {
   Undeclared(name);
 }
 
-void Interpreter::RunOpen(const OpenStmt& s) {
+void SqlStatements::RunOpen(const OpenStmt& s) {
   CursorState* c = FindCursor(*s.cursor);
   if (!c->decl) throw PlsqlError(6550, ora::PlsText(382));
   if (c->rows) throw PlsqlError(6511);
@@ -232,10 +232,10 @@ void Interpreter::RunOpen(const OpenStmt& s) {
   c->found = -1;
 }
 
-std::unique_ptr<CursorRows> Interpreter::OpenDeclared(const CursorState& c, const Expr& cursor) {
+std::unique_ptr<CursorRows> SqlStatements::OpenDeclared(const CursorState& c, const Expr& cursor) {
   // The query sees the cursor's parameters as variables of a scope of their own.
   Scope params;
-  params.serial = ++scopes_;
+  params.serial = frame_.NewScopeSerial();
   params.parent = stack_.back().scope;
   if (auto call = TryAs<FunctionCallExpr>(&cursor))
     for (size_t i = 0; i < call->args.size() && i < c.decl->params.size(); ++i)
@@ -246,7 +246,7 @@ std::unique_ptr<CursorRows> Interpreter::OpenDeclared(const CursorState& c, cons
   return OpenQuery(*c.decl->query, {});
 }
 
-void Interpreter::RunFetch(const FetchStmt& s) {
+void SqlStatements::RunFetch(const FetchStmt& s) {
   CursorState* c = FindCursor(*s.cursor);
   if (!c->rows) throw PlsqlError(1001);
   CursorRows& rows = *c->rows;
@@ -272,7 +272,7 @@ void Interpreter::RunFetch(const FetchStmt& s) {
   }
 }
 
-Datum Interpreter::EvalAttribute(const AttributeExpr& e) {
+Datum SqlStatements::CursorAttribute(const AttributeExpr& e) {
   const auto* base = TryAs<ColumnRefExpr>(e.base.get());
   const std::string& a = e.attribute;
   if (base && base->parts.size() == 1 && base->parts[0].name == "SQL") {

@@ -1,7 +1,6 @@
 #include "localdb/plsql/StoredUnit.h"
 
 #include "localdb/engine/Sqlite.h"
-#include "localdb/plsql/Interpreter.h"
 #include "localdb/plsql/PlsqlError.h"
 #include "localdb/session/ObjectAccess.h"
 #include "localdb/session/Session.h"

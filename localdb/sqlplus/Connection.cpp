@@ -11,7 +11,7 @@
 #include "localdb/sqlplus/Words.h"
 #include "localdb/storage/Catalog.h"
 #include "localdb/storage/Paths.h"
-#include "localdb/translate/OracleCompiler.h"
+#include "localdb/compiler/OracleCompiler.h"
 #include "localdb/values/Number.h"
 
 namespace localdb::sqlplus {
@@ -82,7 +82,7 @@ bool SqlPlus::Connect(Credentials logon, bool commandLine) {
   try {
     const ConnectTarget target = ResolveConnectString(logon.identifier, folder_, TnsAdminFolder(folder_));
     SessionOptions options;
-    options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
+    options.makeCompiler = [] { return compiler::MakeDefaultCompiler(); };
     std::unique_ptr<Session> session = Logon(target, logon.user, *logon.password, logon.mode, options);
     std::lock_guard lock(sessionMutex_);
     session_ = std::move(session);

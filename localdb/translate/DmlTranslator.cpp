@@ -10,7 +10,6 @@
 #include <optional>
 #include <set>
 
-#include "localdb/ddl/Constraints.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/engine/SqliteStatement.h"
@@ -684,12 +683,6 @@ std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& c
                    : std::move(plain);
   prepared->SetTables(t.Tables());
   return prepared;
-}
-
-void RethrowDmlError(Session& session, const ServerError& e) {
-  const std::string message = ddl::UniqueViolationMessage(session.Connection(), EngineText(e));
-  if (!message.empty()) throw DbError(ora::kUniqueViolated, message);
-  throw;
 }
 
 }  // namespace localdb::translate

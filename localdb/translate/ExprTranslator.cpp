@@ -2,7 +2,7 @@
 #include <cctype>
 #include <random>
 
-#include "localdb/ddl/Ddl.h"
+#include "localdb/translate/DeclaredType.h"
 #include "localdb/engine/DbError.h"
 #include "localdb/engine/Sqlite.h"
 #include "localdb/engine/StackDepth.h"
@@ -228,7 +228,7 @@ Sql Cast(const CastExpr& cast, const Sql& operand) {
       Sql sql = Typed("ldb_cast_text(ora_to_char(" + operand.text + "), " + std::to_string(length) + ", " +
                           (inCharacters ? "1" : "0") + ", " + (pad ? "1" : "0") + ", " + (strict ? "1" : "0") + ")",
                       pad ? (national ? OraType::NChar : OraType::Char) : (national ? OraType::NVarchar2 : OraType::Varchar2));
-      sql.column = ddl::ColumnTypeOf(target);
+      sql.column = ColumnTypeOf(target);
       return sql;
     }
     default: break;

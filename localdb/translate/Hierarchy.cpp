@@ -6,67 +6,6 @@ namespace localdb::translate {
 
 using namespace sqllang;
 
-void VisitExpr(const sqllang::Expr* expr, const std::function<bool(const sqllang::Expr&)>& visit) {
-  // Long left-deep chains (a + b + c ...) are followed by a loop rather than by recursion.
-  while (expr && visit(*expr)) {
-    const sqllang::Expr* next = nullptr;
-    switch (expr->kind) {
-      case ExprKind::Binary:
-        VisitExpr(As<BinaryExpr>(*expr).right.get(), visit);
-        next = As<BinaryExpr>(*expr).left.get();
-        break;
-      case ExprKind::Unary: next = As<UnaryExpr>(*expr).operand.get(); break;
-      case ExprKind::Between:
-        VisitExpr(As<BetweenExpr>(*expr).low.get(), visit);
-        VisitExpr(As<BetweenExpr>(*expr).high.get(), visit);
-        next = As<BetweenExpr>(*expr).operand.get();
-        break;
-      case ExprKind::Like:
-        VisitExpr(As<LikeExpr>(*expr).pattern.get(), visit);
-        VisitExpr(As<LikeExpr>(*expr).escape.get(), visit);
-        next = As<LikeExpr>(*expr).operand.get();
-        break;
-      case ExprKind::InList:
-        for (const ExprPtr& item : As<InListExpr>(*expr).items) VisitExpr(item.get(), visit);
-        next = As<InListExpr>(*expr).operand.get();
-        break;
-      case ExprKind::IsNull: next = As<IsNullExpr>(*expr).operand.get(); break;
-      case ExprKind::FunctionCall: {
-        const auto& call = As<FunctionCallExpr>(*expr);
-        for (const Argument& a : call.args) VisitExpr(a.value.get(), visit);
-        for (const OrderItem& o : call.withinGroup) VisitExpr(o.expr.get(), visit);
-        for (const OrderItem& o : call.keep) VisitExpr(o.expr.get(), visit);
-        if (call.over) {
-          for (const ExprPtr& p : call.over->partitionBy) VisitExpr(p.get(), visit);
-          for (const OrderItem& o : call.over->orderBy) VisitExpr(o.expr.get(), visit);
-        }
-        break;
-      }
-      case ExprKind::Case: {
-        const auto& c = As<CaseExpr>(*expr);
-        for (const WhenClause& w : c.whens) {
-          VisitExpr(w.when.get(), visit);
-          VisitExpr(w.then.get(), visit);
-        }
-        VisitExpr(c.elseExpr.get(), visit);
-        next = c.operand.get();
-        break;
-      }
-      case ExprKind::Cast: next = As<CastExpr>(*expr).operand.get(); break;
-      case ExprKind::Extract: next = As<ExtractExpr>(*expr).source.get(); break;
-      case ExprKind::Trim:
-        VisitExpr(As<TrimExpr>(*expr).trimChar.get(), visit);
-        next = As<TrimExpr>(*expr).source.get();
-        break;
-      case ExprKind::Tuple:
-        for (const ExprPtr& item : As<TupleExpr>(*expr).items) VisitExpr(item.get(), visit);
-        break;
-      default: break;  // leaves, and subqueries (their own blocks)
-    }
-    expr = next;
-  }
-}
-
 std::string ItemColumns(const Scope& scope, Scope& mapped, const std::string& alias) {
   std::string select;
   mapped.items = scope.items;

@@ -30,30 +30,11 @@ void SplitAnd(const sqllang::Expr* expr, std::vector<const sqllang::Expr*>& out)
   out.push_back(expr);
 }
 
+// The columns marked (+) in expr, outside its subqueries.
 void Marks(const sqllang::Expr* expr, std::vector<const ColumnRefExpr*>& out) {
   if (!expr) return;
-  switch (expr->kind) {
-    case ExprKind::ColumnRef:
-      if (As<ColumnRefExpr>(*expr).outerJoin) out.push_back(&As<ColumnRefExpr>(*expr));
-      break;
-    case ExprKind::Binary:
-      Marks(As<BinaryExpr>(*expr).left.get(), out);
-      Marks(As<BinaryExpr>(*expr).right.get(), out);
-      break;
-    case ExprKind::Unary: Marks(As<UnaryExpr>(*expr).operand.get(), out); break;
-    case ExprKind::Between:
-      Marks(As<BetweenExpr>(*expr).operand.get(), out);
-      Marks(As<BetweenExpr>(*expr).low.get(), out);
-      Marks(As<BetweenExpr>(*expr).high.get(), out);
-      break;
-    case ExprKind::IsNull: Marks(As<IsNullExpr>(*expr).operand.get(), out); break;
-    case ExprKind::Like: Marks(As<LikeExpr>(*expr).operand.get(), out); break;
-    case ExprKind::InList: Marks(As<InListExpr>(*expr).operand.get(), out); break;
-    case ExprKind::FunctionCall:
-      for (const Argument& a : As<FunctionCallExpr>(*expr).args) Marks(a.value.get(), out);
-      break;
-    default: break;
-  }
+  if (const auto* ref = TryAs<ColumnRefExpr>(expr); ref && ref->outerJoin) out.push_back(ref);
+  ForEachPart(*expr, [&](const sqllang::Expr& part) { Marks(&part, out); }, [](const sqllang::Query&) {});
 }
 
 // A value a ROWNUM condition may compare with: a number, a bind, or either negated.

@@ -15,6 +15,7 @@
 #include "localdb/plsql/CollectionRows.h"
 #include "localdb/translate/SchemaCatalog.h"
 #include "sqllang/AstQuery.h"
+#include "sqllang/ExprWalk.h"
 
 namespace localdb::translate {
 
@@ -207,9 +208,7 @@ void RequireOneKind(const std::vector<std::pair<const Sql*, const sqllang::Expr*
 // not mix (ORA-00932).
 bool TextToFirstsNumber(const std::vector<std::pair<const Sql*, const sqllang::Expr*>>& values);
 
-// Calls visit for expr and, while visit returns true, for the expressions inside it (not those of
-// subqueries).
-void VisitExpr(const sqllang::Expr* expr, const std::function<bool(const sqllang::Expr&)>& visit);
+using sqllang::VisitExpr;
 // The columns of scope's items as a select list ("x AS ldb0_X, ..."), for a derived table alias
 // that holds them all; mapped: the items as read from it.
 std::string ItemColumns(const Scope& scope, Scope& mapped, const std::string& alias);

@@ -3,8 +3,8 @@
 // every stop the editor shows the program the run stands in, with the current line marked.
 #include "debugger/Debug.h"
 #include "debugger/Target.h"
-#include "editor/Editor.h"
-#include "editor/EditorActionList.h"
+#include "editor/frame/Editor.h"
+#include "editor/frame/EditorActionList.h"
 #include "framework/MainStatusBar.h"
 #include "platform/WindowMessages.h"
 #include "tests/debugger/DebuggerFixture.h"

@@ -6,8 +6,9 @@
 #include "dataaccess/OciClient.h"
 #include "dataaccess/SqlStatement.h"
 #include "debugger/Main.h"
-#include "editor/Editor.h"
-#include "editor/EditorTemplate.h"
+#include "editor/frame/Editor.h"
+#include "editor/frame/EditorTemplate.h"
+#include "editor/tools/EditorTools.h"
 #include <Qsci/qsciscintilla.h>
 #include "framework/Application.h"
 #include "framework/Connect.h"
@@ -47,6 +48,7 @@ protected:
     dir = std::make_unique<QTemporaryDir>(testsupport::TestRoot() + QStringLiteral("/tpl-XXXXXX"));
     form = framework::TfrmAnyMain::Create<debugger::TfrmMain>();
     tpl = std::make_unique<editor::TfrmEditorTemplate>(nullptr, dir->path());
+    editor::ConnectEditorTools(*tpl);
     form->dmGlobal();
     form->CreateDataModules();
     testsupport::RecordShownErrors(errors, errorCodes);

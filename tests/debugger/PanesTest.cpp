@@ -9,7 +9,7 @@
 #include "debugger/Debug.h"
 #include "debugger/EvaluateModify.h"
 #include "debugger/OpenSource.h"
-#include "editor/Editor.h"
+#include "editor/frame/Editor.h"
 #include "tests/debugger/DebuggerFixture.h"
 
 #include <QAbstractItemModel>

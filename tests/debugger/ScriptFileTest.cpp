@@ -2,8 +2,8 @@
 // the editor, and nothing the window does while or after it shows them (File > Open, Execute with
 // SQL*Plus, closing the window) writes them into the file the script came from or into a file
 // opened meanwhile; a file is written only by File > Save.
-#include "editor/Editor.h"
-#include "editor/EditorActionList.h"
+#include "editor/frame/Editor.h"
+#include "editor/frame/EditorActionList.h"
 #include "tests/debugger/DebuggerFixture.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The comparison window's text pane: its line list keeps offsets right through every edit,
 // typing and the clipboard edit as a plain editor does, undo steps are the ones a user expects,
 // and the mouse finds the character under it.
-#include "editor/CodeEditor.h"
+#include "editor/compare/CodeEditor.h"
 #include "platform/Exceptions.h"
 
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // The snippet file's tree, the snippet window and what its drags put into the editor.
-#include "editor/CodeSnip.h"
-#include "editor/CodeSnipFile.h"
-#include "editor/EditorDrop.h"
+#include "editor/tools/CodeSnip.h"
+#include "editor/tools/CodeSnipFile.h"
+#include "editor/frame/EditorDrop.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -4,10 +4,10 @@
 // caret on the failing token.
 #include "dataaccess/DataSetModel.h"
 #include "dataaccess/SqlStatement.h"
-#include "editor/Editor.h"
-#include "editor/EditorCompletion.h"
-#include "editor/EditorQuery.h"
-#include "editor/SqlQuery.h"
+#include "editor/frame/Editor.h"
+#include "editor/frame/EditorCompletion.h"
+#include "editor/frame/EditorQuery.h"
+#include "editor/frame/SqlQuery.h"
 #include "framework/RegUtils.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
 

@@ -1,8 +1,8 @@
 // Completion's reading of the editor text: the name left of the caret, the statement around it,
 // the tables with their aliases, dotted names; and the order of a completion list.
-#include "editor/CompletionModel.h"
-#include "editor/ObjectResolver.h"
-#include "editor/StatementScan.h"
+#include "editor/objects/CompletionModel.h"
+#include "editor/objects/ObjectResolver.h"
+#include "editor/objects/StatementScan.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // file into a new table (same rows back) or into the live result set, listing rows that fail.
 #include "components/DataGrid.h"
 #include "dataaccess/Query.h"
-#include "editor/SqlQuery.h"
+#include "editor/frame/SqlQuery.h"
 #include "framework/DataExchange.h"
 #include "framework/DataTransfer.h"
 #include "framework/ExportWizard.h"

@@ -1,9 +1,10 @@
 #pragma once
 // An editor main window whose output window reads server output from a scripted buffer instead
 // of a server.
-#include "editor/DbmsOutput.h"
-#include "editor/Editor.h"
-#include "editor/EditorTemplate.h"
+#include "editor/frame/DbmsOutput.h"
+#include "editor/frame/Editor.h"
+#include "editor/frame/EditorTemplate.h"
+#include "editor/tools/EditorTools.h"
 #include "framework/AnyEditMain.h"
 #include "framework/Application.h"
 #include "platform/Exceptions.h"
@@ -78,6 +79,7 @@ protected:
   void SetUp() override {
     dir = std::make_unique<QTemporaryDir>(testsupport::TestRoot() + QStringLiteral("/output-XXXXXX"));
     tpl = std::make_unique<editor::TfrmEditorTemplate>(nullptr, dir->path());
+    editor::ConnectEditorTools(*tpl);
     form = framework::TfrmAnyMain::Create<TTestEditMain>();
     form->resize(1000, 720);
     form->show();

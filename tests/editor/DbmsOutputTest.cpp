@@ -1,6 +1,6 @@
 // The output window: appending texts, draining the server's output buffer, enabling it with the
 // live settings, failures that disarm the window, the buttons and the stay-on-top setting.
-#include "editor/Editor.h"
+#include "editor/frame/Editor.h"
 #include "framework/DockPanels.h"
 #include "framework/MainStatusBar.h"
 #include "framework/RegUtils.h"

@@ -1,8 +1,8 @@
 // The text comparison window as a user drives it: two files compared, the aligned display,
 // the options, stepping, copying a block across with undo, saving a side and the report,
 // whose differences must be GNU diff's on the same pair.
-#include "editor/CodeEditor.h"
-#include "editor/DiffForm.h"
+#include "editor/compare/CodeEditor.h"
+#include "editor/compare/DiffForm.h"
 #include "framework/AnyMain.h"
 #include "framework/Application.h"
 #include "framework/HTMLHelpViewer2005.h"

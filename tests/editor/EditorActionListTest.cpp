@@ -1,13 +1,13 @@
 // The editor frame's command list and context menu: every action with its caption, shortcut and
 // visibility; the hand-offs enabled only where the program has the target window, each handing
 // over the right text; the text commands; the customisation dialogs; what a drop inserts.
-#include "editor/EditorActionList.h"
-#include "editor/EditorActions.h"
-#include "editor/EditorDrop.h"
-#include "editor/EditorOptionsDialog.h"
-#include "editor/EditorSyncEdit.h"
-#include "editor/KeyMappingDialog.h"
-#include "editor/LexerDialogs.h"
+#include "editor/frame/EditorActionList.h"
+#include "editor/frame/EditorActions.h"
+#include "editor/frame/EditorDrop.h"
+#include "editor/text/EditorOptionsDialog.h"
+#include "editor/frame/EditorSyncEdit.h"
+#include "editor/text/KeyMappingDialog.h"
+#include "editor/text/LexerDialogs.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/DialogScript.h"
 

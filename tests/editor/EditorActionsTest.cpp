@@ -1,6 +1,6 @@
 // The editing commands of the editor frame: block comments, indentation, letter case, bookmarks,
 // go to line, and when each command is enabled.
-#include "editor/EditorActions.h"
+#include "editor/frame/EditorActions.h"
 #include "platform/Exceptions.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/DialogScript.h"

@@ -1,7 +1,8 @@
 #pragma once
 // An editor template, a settings store and a folder of files for the frame tests.
-#include "editor/Editor.h"
-#include "editor/EditorTemplate.h"
+#include "editor/frame/Editor.h"
+#include "editor/frame/EditorTemplate.h"
+#include "editor/tools/EditorTools.h"
 #include "framework/BasicUtils.h"
 #include "tests/platform/RegistryTestStore.h"
 #include "tests/support/TestEnvironment.h"
@@ -19,6 +20,7 @@ protected:
   void SetUp() override {
     dir = std::make_unique<QTemporaryDir>(testsupport::TestRoot() + QStringLiteral("/files-XXXXXX"));
     tpl = std::make_unique<editor::TfrmEditorTemplate>(nullptr, dir->path());
+    editor::ConnectEditorTools(*tpl);
     frame = std::make_unique<editor::TfraEditor>();
     frame->resize(800, 500);
     frame->InitEditor();

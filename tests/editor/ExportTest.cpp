@@ -1,5 +1,5 @@
 // HTML and RTF export of the highlighted text through the template's shared exporter.
-#include "editor/SyntExport.h"
+#include "editor/text/SyntExport.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/DialogScript.h"
 

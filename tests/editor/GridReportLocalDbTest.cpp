@@ -2,8 +2,8 @@
 // and cross-table layouts built on the result set, and the preview they open.
 #include "components/ReportPreview.h"
 #include "dataaccess/Query.h"
-#include "editor/GridReport.h"
-#include "editor/SqlQuery.h"
+#include "editor/frame/GridReport.h"
+#include "editor/frame/SqlQuery.h"
 #include "framework/RegUtils.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
 #include "tests/support/DialogScript.h"

@@ -1,5 +1,5 @@
 // Line hashes: the standard CRC-32 of the line's bytes, after the comparison options.
-#include "editor/HashUnit.h"
+#include "editor/compare/HashUnit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The object browser on the built-in server: objects of a schema by type, columns and arguments
 // on expansion, the names a drag inserts and the letter keys.
 #include "dataaccess/Query.h"
-#include "editor/Editor.h"
-#include "editor/EditorDrop.h"
-#include "editor/ObjBrowser.h"
+#include "editor/frame/Editor.h"
+#include "editor/frame/EditorDrop.h"
+#include "editor/tools/ObjBrowser.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
 
 #include <QComboBox>

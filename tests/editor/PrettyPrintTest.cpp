@@ -1,7 +1,7 @@
 // The formatter dialog: the editor frame's Pretty Print action, the dialog's runs, its options
 // in the settings store and what OK does after a text that does not parse.
-#include "editor/EditorActionList.h"
-#include "editor/PrettyPrint.h"
+#include "editor/frame/EditorActionList.h"
+#include "editor/tools/PrettyPrint.h"
 #include "framework/RegUtils.h"
 #include "platform/Exceptions.h"
 #include "tests/editor/EditorFixture.h"

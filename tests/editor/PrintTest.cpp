@@ -1,5 +1,5 @@
 // Printing and the print preview of the template's shared printer.
-#include "editor/SyntPrintHighlight.h"
+#include "editor/text/SyntPrintHighlight.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/DialogScript.h"
 

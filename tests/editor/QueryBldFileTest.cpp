@@ -1,6 +1,6 @@
 // The query builder's definition file: what is written, that it reads back the same, and that
 // hostile or broken files are refused with a clear message before anything is rebuilt.
-#include "editor/QueryBldFile.h"
+#include "editor/querybuilder/QueryBldFile.h"
 #include "framework/GenUtils.h"
 
 #include <gtest/gtest.h>

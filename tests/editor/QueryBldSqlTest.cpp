@@ -1,7 +1,7 @@
 // The query builder's statements, as exact texts, from designs of DEPT and EMP.
-#include "editor/QBContainer.h"
-#include "editor/QueryBldSql.h"
-#include "editor/WhereCond.h"
+#include "editor/querybuilder/QBContainer.h"
+#include "editor/querybuilder/QueryBldSql.h"
+#include "editor/querybuilder/WhereCond.h"
 #include "framework/GenUtils.h"
 
 #include <gtest/gtest.h>
@@ -295,7 +295,7 @@ TEST(QueryBldCondition, LookedUpValuesBecomeLiteralsOfTheirType) {
 
 }  // namespace
 
-#include "editor/QueryBldColumns.h"
+#include "editor/querybuilder/QueryBldColumns.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // the transaction-end prompt after a statement that leaves a transaction open, the command
 // history the window fills, and the text editor for LOB and XML cells.
 #include "dataaccess/Query.h"
-#include "editor/Editor.h"
-#include "editor/EditorActionList.h"
-#include "editor/History.h"
-#include "editor/MemoEdit.h"
-#include "editor/SqlQuery.h"
-#include "editor/TransEnde.h"
+#include "editor/frame/Editor.h"
+#include "editor/frame/EditorActionList.h"
+#include "editor/frame/History.h"
+#include "editor/frame/MemoEdit.h"
+#include "editor/frame/SqlQuery.h"
+#include "editor/frame/TransEnde.h"
 #include "framework/RegUtils.h"
 #include "framework/Settings.h"
 #include "framework/UtilsOracle.h"

@@ -3,8 +3,8 @@
 // order and only once, so both leave the same rows behind.
 #include "dataaccess/Query.h"
 #include "dataaccess/SqlStatement.h"
-#include "editor/EditorScript.h"
-#include "editor/Main.h"
+#include "editor/frame/EditorScript.h"
+#include "scrivo/Main.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
 #include "tests/support/DialogScript.h"
 

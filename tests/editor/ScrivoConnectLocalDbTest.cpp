@@ -2,9 +2,9 @@
 // session, the program names itself to the server and switches the server output on, and no
 // error or other dialog comes up on the way.
 #include "dataaccess/SqlStatement.h"
-#include "editor/DbmsOutput.h"
-#include "editor/Editor.h"
-#include "editor/Main.h"
+#include "editor/frame/DbmsOutput.h"
+#include "editor/frame/Editor.h"
+#include "scrivo/Main.h"
 #include "framework/Connect.h"
 #include "framework/BasicUtils.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"

@@ -6,8 +6,9 @@
 #include "dataaccess/OciClient.h"
 #include "dataaccess/Query.h"
 #include "dataaccess/Session.h"
-#include "editor/EditorTemplate.h"
-#include "editor/Main.h"
+#include "editor/frame/EditorTemplate.h"
+#include "editor/tools/EditorTools.h"
+#include "scrivo/Main.h"
 #include "framework/Application.h"
 #include "localdb/storage/Catalog.h"
 #include "localdb/storage/Paths.h"
@@ -36,6 +37,7 @@ protected:
                             localdb::kDefaultService, kPassword, kPassword);
     dir = std::make_unique<QTemporaryDir>(testsupport::TestRoot() + QStringLiteral("/tpl-XXXXXX"));
     tpl = std::make_unique<editor::TfrmEditorTemplate>(nullptr, dir->path());
+    editor::ConnectEditorTools(*tpl);
     form = framework::TfrmAnyMain::Create<editor::TfrmMain>();
     dataaccess::OciClient::instance().setLibraryPath(testsupport::ProgramPath(QStringLiteral("liblocaldboci.so")));
     form->OraSession.setUsername(QStringLiteral("SYSTEM"));

@@ -1,6 +1,6 @@
 // The editors' spell checker on the system's dictionary: which words it looks up, and the red
 // wavy underline under the misspelt words of comments and string literals as the memo shows it.
-#include "editor/SpellChecker.h"
+#include "editor/text/SpellChecker.h"
 #include "tests/editor/EditorFixture.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 // The SQL*Plus filter in front of script statements: what it strips, what it leaves for the
 // server, and what PROMPT, SET FEEDBACK and SET TIMING lines do.
-#include "editor/SqlPlusFilter.h"
+#include "editor/run/SqlPlusFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The editor template: its settings files, lexer library, completion and the object cache.
-#include "editor/Editor.h"
-#include "editor/EditorTemplate.h"
+#include "editor/frame/Editor.h"
+#include "editor/frame/EditorTemplate.h"
 #include "framework/BasicUtils.h"
 #include "framework/RegUtils.h"
 #include "tests/platform/RegistryTestStore.h"

@@ -1,9 +1,9 @@
 // Pure text services of the editor: position conversion, file encodings, the caret file, the
 // PL/SQL scanner and the outline.
-#include "editor/Outline.h"
-#include "editor/PlSqlScanner.h"
-#include "editor/TextFile.h"
-#include "editor/TextPositions.h"
+#include "editor/text/Outline.h"
+#include "editor/text/PlSqlScanner.h"
+#include "editor/text/TextFile.h"
+#include "editor/text/TextPositions.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>

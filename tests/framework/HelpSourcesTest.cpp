@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace framework;
 
@@ -18,20 +19,24 @@ namespace {
 
 struct TSourceFile {
   QString path;
-  QString nameSpace;  // each folder's code lives in the namespace of the folder's name
+  QString nameSpace;  // each folder's code lives in the namespace of the folder's name (scrivo/'s in editor)
   QString text;
 };
 
 // The C++ files of the programs and of the framework they share.
 std::vector<TSourceFile> ProgramSources() {
   std::vector<TSourceFile> files;
-  for (const QString folder : {QStringLiteral("framework"), QStringLiteral("editor"), QStringLiteral("debugger"),
-                               QStringLiteral("erdiagram")}) {
+  const std::pair<QString, QString> folders[] = {{QStringLiteral("framework"), QStringLiteral("framework")},
+                                                 {QStringLiteral("editor"), QStringLiteral("editor")},
+                                                 {QStringLiteral("scrivo"), QStringLiteral("editor")},
+                                                 {QStringLiteral("debugger"), QStringLiteral("debugger")},
+                                                 {QStringLiteral("erdiagram"), QStringLiteral("erdiagram")}};
+  for (const auto& [folder, nameSpace] : folders) {
     QDirIterator it(testsupport::SourcePath(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
       QFile file(it.next());
-      if (file.open(QIODevice::ReadOnly)) files.push_back({file.fileName(), folder, QString::fromUtf8(file.readAll())});
+      if (file.open(QIODevice::ReadOnly)) files.push_back({file.fileName(), nameSpace, QString::fromUtf8(file.readAll())});
     }
   }
   return files;

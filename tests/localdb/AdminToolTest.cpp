@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 
 #include "localdb/engine/DbError.h"
-#include "localdb/translate/OracleCompiler.h"
+#include "localdb/compiler/OracleCompiler.h"
 #include "platform/Registry.h"
 #include "tests/localdb/LocalDbFixture.h"
 #include "tests/support/TestEnvironment.h"

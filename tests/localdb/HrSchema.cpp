@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "localdb/engine/DbError.h"
-#include "localdb/translate/OracleCompiler.h"
+#include "localdb/compiler/OracleCompiler.h"
 #include "sqllang/ScriptSplitter.h"
 
 namespace localdbtest {
@@ -17,7 +17,7 @@ using namespace localdb;
 
 SessionOptions CompilerOptions() {
   SessionOptions options;
-  options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
+  options.makeCompiler = [] { return compiler::MakeDefaultCompiler(); };
   return options;
 }
 

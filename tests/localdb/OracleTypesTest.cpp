@@ -8,7 +8,7 @@
 
 #include "localdb/session/Logon.h"
 #include "localdb/session/Session.h"
-#include "localdb/translate/OracleCompiler.h"
+#include "localdb/compiler/OracleCompiler.h"
 #include "localdb/values/Number.h"
 #include "localdb/values/ServerError.h"
 #include "tests/localdb/LocalDbFixture.h"
@@ -20,7 +20,7 @@ namespace {
 
 SessionOptions CompilerOptions() {
   SessionOptions options;
-  options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
+  options.makeCompiler = [] { return compiler::MakeDefaultCompiler(); };
   return options;
 }
 

@@ -2,7 +2,7 @@
 
 #include "localdb/engine/SqliteStatement.h"
 #include "localdb/session/Session.h"
-#include "localdb/translate/OracleCompiler.h"
+#include "localdb/compiler/OracleCompiler.h"
 #include "sqllang/Lexer.h"
 
 namespace localdbtest {
@@ -10,7 +10,7 @@ namespace localdbtest {
 using namespace localdb;
 
 std::unique_ptr<PreparedStatement> PassthroughCompiler::Compile(Session& session, std::string_view text) {
-  if (std::unique_ptr<PreparedStatement> command = translate::CompileSessionCommand(text)) return command;
+  if (std::unique_ptr<PreparedStatement> command = compiler::CompileSessionCommand(text)) return command;
   std::string sql;
   std::vector<std::string> parameters;
   size_t copied = 0;

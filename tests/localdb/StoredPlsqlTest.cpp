@@ -9,7 +9,7 @@
 
 #include "localdb/engine/DbError.h"
 #include "localdb/session/Logon.h"
-#include "localdb/translate/OracleCompiler.h"
+#include "localdb/compiler/OracleCompiler.h"
 #include "tests/localdb/HrSchema.h"
 #include "tests/localdb/LocalDbFixture.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "localdb/engine/DbError.h"
-#include "localdb/translate/OracleCompiler.h"
+#include "localdb/compiler/OracleCompiler.h"
 #include "tests/localdb/LocalDbFixture.h"
 
 namespace transaction_statements {
@@ -14,7 +14,7 @@ using namespace localdbtest;
 std::unique_ptr<Session> Connect(const ConnectTarget& target, const char* user, const char* password,
                                  int lockTimeoutMs = 5000) {
   SessionOptions options = TestSessionOptions(lockTimeoutMs);
-  options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
+  options.makeCompiler = [] { return compiler::MakeDefaultCompiler(); };
   return Logon(target, user, password, ConnectMode::Normal, options);
 }
 

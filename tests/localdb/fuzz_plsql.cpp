@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "localdb/translate/OracleCompiler.h"
+#include "localdb/compiler/OracleCompiler.h"
 #include "localdb/values/ServerError.h"
 #include "tests/localdb/FuzzSupport.h"
 
@@ -133,7 +133,7 @@ class BlockWriter {
 struct Fixture {
   Fixture() {
     localdb::SessionOptions options;
-    options.makeCompiler = [] { return localdb::translate::MakeDefaultCompiler(); };
+    options.makeCompiler = [] { return localdb::compiler::MakeDefaultCompiler(); };
     options.plsqlMemoryLimit = std::size_t{32} << 20;
     session = localdb::Logon(database.target(), "SYSTEM", database.password(), localdb::ConnectMode::Normal, options);
   }

@@ -14,7 +14,7 @@
 
 #include "localdb/session/Logon.h"
 #include "localdb/storage/Catalog.h"
-#include "localdb/translate/OracleCompiler.h"
+#include "localdb/compiler/OracleCompiler.h"
 #include "localdb/values/ServerError.h"
 
 namespace {
@@ -31,7 +31,7 @@ class Fixture {
     const localdb::ConnectTarget target{"FUZZ", folder_ / "FUZZ.ldb"};
     localdb::CreateDatabase(target.file, target.service, password, password);
     localdb::SessionOptions options;
-    options.makeCompiler = [] { return localdb::translate::MakeDefaultCompiler(); };
+    options.makeCompiler = [] { return localdb::compiler::MakeDefaultCompiler(); };
     session_ = localdb::Logon(target, "SYSTEM", password, localdb::ConnectMode::Normal, options);
     localdb::Session::Call call(*session_);
     for (const char* statement : {

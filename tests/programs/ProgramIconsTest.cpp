@@ -2,11 +2,11 @@
 // a picture from the installed themes, the programs' own icons come in three drawn sizes, and the
 // user's theme wins where it has the icon.
 #include "debugger/Main.h"
-#include "editor/Editor.h"
-#include "editor/EditorActions.h"
-#include "editor/EditorTemplate.h"
-#include "editor/Main.h"
-#include "editor/SqlQuery.h"
+#include "editor/frame/Editor.h"
+#include "editor/frame/EditorActions.h"
+#include "editor/frame/EditorTemplate.h"
+#include "scrivo/Main.h"
+#include "editor/frame/SqlQuery.h"
 #include "erdiagram/Main.h"
 #include "framework/ActionIcons.h"
 #include "tests/framework/AnyMainFixture.h"

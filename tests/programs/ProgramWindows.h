@@ -2,7 +2,7 @@
 // The main windows of the three programs, made as each program makes it, for tests that run the
 // same steps in each of them.
 #include "debugger/Main.h"
-#include "editor/Main.h"
+#include "scrivo/Main.h"
 #include "erdiagram/Main.h"
 
 #include <functional>

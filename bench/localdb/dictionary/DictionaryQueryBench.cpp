@@ -12,7 +12,7 @@
 
 #include "localdb/session/Logon.h"
 #include "localdb/storage/Catalog.h"
-#include "localdb/translate/OracleCompiler.h"
+#include "localdb/compiler/OracleCompiler.h"
 #include "tests/localdb/ProgramQueries.h"
 
 using namespace localdb;
@@ -77,7 +77,7 @@ int main() {
   const ConnectTarget target{"BENCH", folder / "BENCH.ldb"};
   CreateDatabase(target.file, target.service, sysPassword, systemPassword);
   SessionOptions options;
-  options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
+  options.makeCompiler = [] { return compiler::MakeDefaultCompiler(); };
   {
     auto system = Logon(target, "SYSTEM", systemPassword, ConnectMode::Normal, options);
     Session::Call call(*system);

@@ -6,7 +6,7 @@
 #include "localdb/session/Logon.h"
 #include "localdb/session/Session.h"
 #include "localdb/storage/Catalog.h"
-#include "localdb/translate/OracleCompiler.h"
+#include "localdb/compiler/OracleCompiler.h"
 
 using namespace localdb;
 using Clock = std::chrono::steady_clock;
@@ -46,7 +46,7 @@ double TimeBlock(Session& session, int rows) {
 bool RunBlockInsertsBench(const std::filesystem::path& folder, const std::string& password) {
   const ConnectTarget target{"PLSQLBENCH", folder / "PLSQLBENCH.ldb"};
   SessionOptions options;
-  options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
+  options.makeCompiler = [] { return compiler::MakeDefaultCompiler(); };
   auto session = Logon(target, "SYSTEM", password, ConnectMode::Normal, options);
   session->Execute("CREATE TABLE bench_rows (id NUMBER PRIMARY KEY, name VARCHAR2(40), made DATE)");
   const double small = TimeBlock(*session, 8000);

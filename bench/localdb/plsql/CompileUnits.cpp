@@ -5,7 +5,7 @@
 
 #include "localdb/session/Logon.h"
 #include "localdb/session/Session.h"
-#include "localdb/translate/OracleCompiler.h"
+#include "localdb/compiler/OracleCompiler.h"
 
 using namespace localdb;
 using Clock = std::chrono::steady_clock;
@@ -59,7 +59,7 @@ int Lines(const std::string& text) {
 bool RunCompileUnitsBench(const std::filesystem::path& folder, const std::string& password) {
   const ConnectTarget target{"PLSQLBENCH", folder / "PLSQLBENCH.ldb"};
   SessionOptions options;
-  options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
+  options.makeCompiler = [] { return compiler::MakeDefaultCompiler(); };
   auto session = Logon(target, "SYSTEM", password, ConnectMode::Normal, options);
   session->Execute("CREATE TABLE bench_amounts (id NUMBER PRIMARY KEY, name VARCHAR2(40), amount NUMBER)");
   session->Execute("CREATE TABLE bench_notes (id NUMBER, text VARCHAR2(200))");

@@ -9,7 +9,7 @@
 #include "localdb/session/Logon.h"
 #include "localdb/session/Session.h"
 #include "localdb/storage/Catalog.h"
-#include "localdb/translate/OracleCompiler.h"
+#include "localdb/compiler/OracleCompiler.h"
 
 using namespace localdb;
 using Clock = std::chrono::steady_clock;
@@ -66,7 +66,7 @@ bool RunCursorUpdateBench(const std::filesystem::path& folder, const std::string
   const ConnectTarget target{"CURSORBENCH", folder / "CURSORBENCH.ldb"};
   CreateDatabase(target.file, target.service, password, password);
   SessionOptions options;
-  options.makeCompiler = [] { return translate::MakeDefaultCompiler(); };
+  options.makeCompiler = [] { return compiler::MakeDefaultCompiler(); };
   auto session = Logon(target, "SYSTEM", password, ConnectMode::Normal, options);
   Session::Call call(*session);
   session->Execute("CREATE TABLE t (id NUMBER PRIMARY KEY, n NUMBER)");
