@@ -317,9 +317,6 @@ void Interpreter::RunRaise(const RaiseStmt& s) {
   throw PlsqlError(def->code, ora::Message(def->code));
 }
 
-void Interpreter::Undeclared(const std::string& name) const {
-  // A schema type SQL builds resolves its attributes with no PL/SQL frame running.
-  throw CompileError(stack_.empty() ? 0 : stack_.back().line, ora::PlsText(201, {name}));
-}
+void Interpreter::Undeclared(const std::string& name) const { ThrowUndeclared(stack_, name); }
 
 }  // namespace localdb::plsql

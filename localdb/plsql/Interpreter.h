@@ -1,6 +1,8 @@
 #pragma once
 // Runs a parsed anonymous block: declarations, statements, exceptions, local subprograms, host
-// binds in and out, SQL through a SqlRunner and DBMS_OUTPUT on the session's buffer.
+// binds in and out, SQL through a SqlRunner and DBMS_OUTPUT on the session's buffer. It walks the
+// statements; expressions are the Evaluator's and SQL statements SqlStatements', which reach back
+// only through ExprFrame and SqlFrame.
 #include <map>
 #include <string>
 #include <string_view>
@@ -183,7 +185,7 @@ class Interpreter final : public FrameAccess, private ExprFrame, private SqlFram
   // Adds line of the current frame to error's backtrace unless the frame has done so; the first
   // frame that does is where it was raised, which the hook hears of then.
   void RecordLine(PlsqlError& error, std::uint32_t line);
-  [[noreturn]] void Undeclared(const std::string& name) const override;
+  [[noreturn]] void Undeclared(const std::string& name) const;
 
   Session& session_;
   SqlRunner& runner_;

@@ -121,7 +121,7 @@ TEST(PasswordHistoryUpgrade, OpeningAFormat3DatabaseAddsTheHistory) {
   std::unique_ptr<SqliteConnection> db = OpenDatabase(target.file, 5000);
   SqliteStmt format(db->Handle(), "SELECT value FROM ldb_database WHERE name = 'FORMAT'");
   ASSERT_TRUE(format.Step());
-  EXPECT_EQ(format.Text(0), "7");
+  EXPECT_EQ(format.Text(0), "8");
   SqliteStmt objects(db->Handle(),
                      "SELECT count(*) FROM sqlite_master WHERE name IN ('ldb_password_history', "
                      "'ldb_users_forget_passwords')");
