@@ -41,7 +41,11 @@ void TfrmMain::actConnectExecute() {
   ClearSourceTabs();
   struct TFinish {
     TfrmMain* form;
-    ~TFinish() { form->UpdateDebugActions(); }
+    ~TFinish() {
+      // A cancelled or failed connect leaves no "Connecting" behind.
+      if (!form->OraSession.connected()) form->ClearStatusText();
+      form->UpdateDebugActions();
+    }
   } finish{this};
   const framework::THourglass hourglass;
   if (Debugging) StopDebugging();

@@ -5,6 +5,7 @@
 
 #include "localdb/compile/Checker.h"
 #include "localdb/engine/DbError.h"
+#include "localdb/plsql/EmbeddedSql.h"
 #include "localdb/session/Session.h"
 #include "sqllang/Keywords.h"
 #include "sqllang/Lexer.h"
@@ -15,31 +16,6 @@ using namespace sqllang;
 using Kind = Declared::Kind;
 
 namespace {
-
-// The SQL text given to the compiler, and where each of its pieces came from in the unit's text.
-struct SqlText {
-  std::string sql;
-  struct Piece {
-    std::uint32_t sqlBegin, unitBegin;
-  };
-  std::vector<Piece> pieces;
-
-  void Copy(std::string_view text, std::uint32_t unitBegin) {
-    pieces.push_back({static_cast<std::uint32_t>(sql.size()), unitBegin});
-    sql.append(text);
-  }
-  void Bind(std::uint32_t unitBegin) {
-    pieces.push_back({static_cast<std::uint32_t>(sql.size()), unitBegin});
-    sql.append(":PLSQL_B" + std::to_string(pieces.size()));
-  }
-  std::uint32_t UnitOffset(std::uint32_t sqlOffset) const {
-    auto it = std::upper_bound(pieces.begin(), pieces.end(), sqlOffset,
-                               [](std::uint32_t at, const Piece& p) { return at < p.sqlBegin; });
-    if (it == pieces.begin()) return 0;
-    --it;
-    return it->unitBegin + (sqlOffset - it->sqlBegin);
-  }
-};
 
 // The index of the token that closes the parenthesis opened at tokens[open]; tokens.size() when none.
 size_t Closing(const std::vector<Token>& tokens, size_t open) {
@@ -59,16 +35,18 @@ void Checker::SqlNames(const sqllang::Node& statement, const sqllang::Node* into
   std::vector<Token> tokens = Tokenize(text);
   tokens.erase(std::remove_if(tokens.begin(), tokens.end(), [](const Token& t) { return t.IsTrivia(); }), tokens.end());
   if (std::any_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.IsError(); })) return;
-  SqlText sql;
-  std::uint32_t copied = 0;  // offset in text up to which the pieces are made
-  auto upTo = [&](std::uint32_t at) {
-    if (at > copied) sql.Copy(text.substr(copied, at - copied), statement.span.begin + copied);
-  };
-  for (size_t i = 0; i < tokens.size(); ++i) {
+  // The INTO clause is PL/SQL's, not SQL's: it is left out.
+  const std::uint32_t intoBegin = into ? into->span.begin - statement.span.begin : 0;
+  const std::uint32_t intoEnd = into ? into->span.end - statement.span.begin : 0;
+  std::vector<plsql::EmbeddedSql::Words::Cut> cuts;
+  size_t resume = 0;  // the tokens before it are used up
+  for (const std::uint32_t candidate : plsql::EmbeddedSql::Candidates(tokens, into != nullptr)) {
+    size_t i = candidate;
+    if (i < resume) continue;
+    resume = i + 1;
     const Token& t = tokens[i];
-    if (into && statement.span.begin + t.begin >= into->span.begin && statement.span.begin + t.End() <= into->span.end) {
-      upTo(t.begin);
-      copied = t.End();  // the INTO clause is PL/SQL's, not SQL's
+    if (into && t.begin >= intoBegin && t.End() <= intoEnd) {
+      cuts.push_back({t.begin, t.End(), 0});
       continue;
     }
     if (t.kind != TokenKind::Word || (i > 0 && tokens[i - 1].Is(Op::Dot))) continue;
@@ -92,17 +70,25 @@ void Checker::SqlNames(const sqllang::Node& statement, const sqllang::Node* into
         break;
       }
     }
-    upTo(t.begin);
-    sql.Bind(statement.span.begin + t.begin);
-    copied = tokens[last].End();
-    i = last;
+    cuts.push_back({t.begin, tokens[last].End(), static_cast<std::uint32_t>(cuts.size() + 1)});
+    resume = last + 1;
   }
-  upTo(static_cast<std::uint32_t>(text.size()));
+  std::string sql;
+  std::vector<plsql::EmbeddedSql::Piece> pieces;
+  plsql::EmbeddedSql::CutText(text, cuts, sql, &pieces);
+  // The position in the unit's text of a position in sql.
+  auto unitOffset = [&](std::uint32_t sqlOffset) -> std::uint32_t {
+    auto it = std::upper_bound(pieces.begin(), pieces.end(), sqlOffset,
+                               [](std::uint32_t at, const plsql::EmbeddedSql::Piece& p) { return at < p.sqlBegin; });
+    if (it == pieces.begin()) return 0;
+    --it;
+    return statement.span.begin + it->textBegin + (sqlOffset - it->sqlBegin);
+  };
   try {
-    session_.Prepare(sql.sql);
+    session_.Prepare(sql);
   } catch (const DbError& e) {
     if (e.Code() != 904 || e.Offset() <= 0) return;
-    const std::uint32_t at = sql.UnitOffset(static_cast<std::uint32_t>(e.Offset()));
+    const std::uint32_t at = unitOffset(static_cast<std::uint32_t>(e.Offset()));
     if (at >= text_.size()) return;
     // A name PL/SQL knows (or one qualified by such a name: a package's constant) is left to the run.
     const auto found = std::find_if(tokens.begin(), tokens.end(), [&](const Token& t) { return statement.span.begin + t.begin == at; });

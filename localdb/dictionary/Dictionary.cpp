@@ -110,8 +110,10 @@ CREATE TABLE IF NOT EXISTS ldb_dependencies(
 CREATE INDEX IF NOT EXISTS ldb_dependencies_referenced ON ldb_dependencies(referenced_owner, referenced_name);
 )sql";
 
-// Who the session is for privilege purposes: the session user, PUBLIC and every role reachable
-// from them; and the objects the session may see.
+// Who the session is for privilege purposes, by the rights in force (ora_rights_user(): the
+// session user, or the owner inside definer-rights code): that user, PUBLIC and, where roles count
+// (ora_rights_roles(): not in definer-rights code), every role reachable from them; and the objects
+// those rights may see.
 constexpr std::string_view kAccessViews = R"sql(
 -- The views find a table by owner and name without its namespace (ALL_TAB_COLUMNS.TABLE_NAME ...).
 CREATE INDEX IF NOT EXISTS ldb_objects_name ON ldb_objects(owner, object_name);
@@ -121,8 +123,8 @@ DROP VIEW IF EXISTS ldb_visible_objects;
 DROP VIEW IF EXISTS ldb_session_grantees;
 CREATE VIEW ldb_session_grantees(grantee) AS
   WITH RECURSIVE g(grantee) AS (
-    SELECT ora_user() UNION SELECT 'PUBLIC'
-    UNION SELECT r.granted_role FROM ldb_role_privs r JOIN g ON r.grantee = g.grantee)
+    SELECT ora_rights_user() UNION SELECT 'PUBLIC'
+    UNION SELECT r.granted_role FROM ldb_role_privs r JOIN g ON r.grantee = g.grantee WHERE ora_rights_roles())
   SELECT grantee FROM g;
 -- Visible: own and PUBLIC's objects (decided by the row alone, so a schema's own rows cost no
 -- look-up), everything for holders of SELECT ANY TABLE / SELECT ANY DICTIONARY (decided once per
@@ -131,10 +133,10 @@ CREATE VIEW ldb_session_grantees(grantee) AS
 -- user name a scalar subquery, also evaluated once rather than per row.
 CREATE VIEW ldb_visible_objects AS
   WITH RECURSIVE g(grantee) AS (
-    SELECT ora_user() UNION SELECT 'PUBLIC'
-    UNION SELECT r.granted_role FROM ldb_role_privs r JOIN g ON r.grantee = g.grantee)
+    SELECT ora_rights_user() UNION SELECT 'PUBLIC'
+    UNION SELECT r.granted_role FROM ldb_role_privs r JOIN g ON r.grantee = g.grantee WHERE ora_rights_roles())
   SELECT o.* FROM ldb_objects o
-  WHERE o.owner = (SELECT ora_user()) OR o.owner = 'PUBLIC'
+  WHERE o.owner = (SELECT ora_rights_user()) OR o.owner = 'PUBLIC'
      OR EXISTS (SELECT 1 FROM ldb_sys_privs s
                 WHERE s.privilege IN ('SELECT ANY TABLE', 'SELECT ANY DICTIONARY') AND s.grantee IN g)
      OR EXISTS (SELECT 1 FROM ldb_tab_privs p WHERE p.object_id = o.object_id AND p.grantee IN g);

@@ -6,10 +6,10 @@
 //
 // The views read the session through functions every session connection registers: ora_user(),
 // ora_uid(), ora_userenv(), ora_sys_context() (localdb/functions) and ora_session_parameter(),
-// ora_session_info() (localdb/session/SessionViewFunctions.h). USER_ views show the login user's
-// objects, ALL_ views what the user may see (own objects, PUBLIC ones, objects granted to the user,
-// its roles or PUBLIC, everything with SELECT ANY TABLE or SELECT ANY DICTIONARY), DBA_ views
-// everything. Refusing DBA_ and V_$ views to users without SELECT ANY DICTIONARY is the SQL
+// ora_session_info(), ora_rights_user(), ora_rights_roles() (localdb/session/SessionViewFunctions.h).
+// USER_ views show the objects of the user whose rights are in force, ALL_ views what that user may
+// see (own objects, PUBLIC ones, objects granted to the user, its roles where they count or PUBLIC,
+// everything with SELECT ANY TABLE or SELECT ANY DICTIONARY), DBA_ views everything. Refusing DBA_ and V_$ views to users without SELECT ANY DICTIONARY is the SQL
 // layer's business: those views are the ones not granted to PUBLIC.
 //
 // The views expect ldb_columns.data_type in the dictionary's form ("VARCHAR2", "NUMBER",

@@ -41,7 +41,7 @@ ViewDefinition UserUsers() {
               {"INITIAL_RSRC_CONSUMER_GROUP", "VARCHAR2(30)", "'DEFAULT_CONSUMER_GROUP'"},
               {"EXTERNAL_NAME", "VARCHAR2(4000)", "NULL"},
           },
-          "FROM ldb_users u WHERE u.username = ora_user()"};
+          "FROM ldb_users u WHERE u.username = ora_rights_user()"};
 }
 
 ViewDefinition DbaUsers() {
@@ -113,9 +113,9 @@ std::vector<ViewColumn> SysPrivColumns(std::string_view first, std::string_view 
   };
 }
 
-// Grants to the session user and to PUBLIC.
-constexpr std::string_view kOwnRoleGrants = "FROM ldb_role_privs p WHERE p.grantee IN (ora_user(), 'PUBLIC')";
-constexpr std::string_view kOwnSysGrants = "FROM ldb_sys_privs p WHERE p.grantee IN (ora_user(), 'PUBLIC')";
+// Grants to the user whose rights are in force and to PUBLIC.
+constexpr std::string_view kOwnRoleGrants = "FROM ldb_role_privs p WHERE p.grantee IN (ora_rights_user(), 'PUBLIC')";
+constexpr std::string_view kOwnSysGrants = "FROM ldb_sys_privs p WHERE p.grantee IN (ora_rights_user(), 'PUBLIC')";
 
 // Grant rows (p grant, o granted object) that condition selects.
 std::string GrantsWhere(std::string_view condition) {
@@ -215,14 +215,14 @@ std::vector<ViewDefinition> SecurityViewDefinitions() {
        "FROM ldb_roles r",
        Access::Privileged},
       {"USER_TAB_PRIVS", Family::Single, GrantColumns("OWNER"),
-       GrantsWhere("ora_user() IN (p.grantee, p.grantor, o.owner)")},
+       GrantsWhere("ora_rights_user() IN (p.grantee, p.grantor, o.owner)")},
       {"DBA_TAB_PRIVS", Family::Single, GrantColumns("OWNER"), GrantsWhere(""), Access::Privileged},
       {"ALL_TAB_PRIVS", Family::Single, AllTabPrivsColumns(),
-       GrantsWhere("ora_user() IN (p.grantor, o.owner) OR p.grantee IN (SELECT grantee FROM ldb_session_grantees)")},
+       GrantsWhere("ora_rights_user() IN (p.grantor, o.owner) OR p.grantee IN (SELECT grantee FROM ldb_session_grantees)")},
       {"ALL_TAB_PRIVS_RECD", Family::Single, GrantColumns("OWNER"),
        GrantsWhere("p.grantee IN (SELECT grantee FROM ldb_session_grantees)")},
       {"ALL_TAB_PRIVS_MADE", Family::Single, GrantColumns("OWNER"),
-       GrantsWhere("ora_user() IN (p.grantor, o.owner)")},
+       GrantsWhere("ora_rights_user() IN (p.grantor, o.owner)")},
       {"ALL_COL_PRIVS", Family::Single, ColPrivsColumns(), "WHERE 0"},
       {"TABLESPACES", Family::UserDba, TablespaceColumns(), kTablespacesFrom},
   };

@@ -13,7 +13,7 @@ constexpr std::string_view kNow = "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localti
 
 // The object sources a family member reads: what its reader may see.
 constexpr std::string_view kAllObjects = "ldb_visible_objects";
-constexpr std::string_view kUserObjects = "(SELECT * FROM ldb_objects WHERE owner = ora_user())";
+constexpr std::string_view kUserObjects = "(SELECT * FROM ldb_objects WHERE owner = ora_rights_user())";
 constexpr std::string_view kDbaObjects = "ldb_objects";
 
 struct Member {

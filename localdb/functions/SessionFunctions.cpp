@@ -19,7 +19,7 @@ std::optional<std::string> UserEnvText(const FunctionHost& host, const std::stri
   using Getter = std::function<std::string()>;
   const std::pair<const char*, Getter> table[] = {
       {"SESSION_USER", [&] { return s.sessionUser; }},
-      {"CURRENT_USER", [&] { return s.sessionUser; }},
+      {"CURRENT_USER", [&] { return s.currentUser.empty() ? s.sessionUser : s.currentUser; }},
       {"SESSION_USERID", [&] { return std::to_string(s.sessionUserId); }},
       {"CURRENT_USERID", [&] { return std::to_string(s.sessionUserId); }},
       {"CURRENT_SCHEMA", [&] { return s.currentSchema; }},

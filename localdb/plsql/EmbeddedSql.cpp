@@ -29,14 +29,42 @@ EmbeddedSql::Words& EmbeddedSql::WordsOf(const sqllang::Node& statement, bool sk
     std::string& word = words.upper[i];
     word = words.tokens[i].text;
     for (char& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  words.candidates = Candidates(words.tokens, skip);
+  return words;
+}
+
+std::vector<std::uint32_t> EmbeddedSql::Candidates(const std::vector<Token>& tokens, bool skipping) {
+  std::vector<std::uint32_t> candidates;
+  for (size_t i = 0; i + 1 < tokens.size(); ++i) {
     // Binds, and words not after a dot, may stand for PL/SQL values; the rest of the text may
     // only be left out (an INTO clause).
-    const Token& t = words.tokens[i];
-    const bool name = t.kind == TokenKind::Word && !(i > 0 && words.tokens[i - 1].Is(Op::Dot));
-    if (i + 1 < words.tokens.size() && (name || t.kind == TokenKind::Bind || skip))
-      words.candidates.push_back(static_cast<std::uint32_t>(i));
+    const Token& t = tokens[i];
+    const bool name = t.kind == TokenKind::Word && !(i > 0 && tokens[i - 1].Is(Op::Dot));
+    if (name || t.kind == TokenKind::Bind || skipping) candidates.push_back(static_cast<std::uint32_t>(i));
   }
-  return words;
+  return candidates;
+}
+
+void EmbeddedSql::CutText(std::string_view text, const std::vector<Words::Cut>& cuts, std::string& sql,
+                          std::vector<Piece>* pieces) {
+  sql.clear();
+  size_t copied = 0;
+  auto copy = [&](size_t end) {
+    if (end <= copied) return;
+    if (pieces) pieces->push_back({static_cast<std::uint32_t>(sql.size()), static_cast<std::uint32_t>(copied)});
+    sql.append(text.substr(copied, end - copied));
+  };
+  for (const Words::Cut& cut : cuts) {
+    copy(cut.begin);
+    if (pieces && cut.bind) pieces->push_back({static_cast<std::uint32_t>(sql.size()), cut.begin});
+    if (cut.rowid) sql.append("ROWID = ");
+    if (!cut.castTo.empty()) sql.append("CAST(");
+    if (cut.bind) sql.append(":PLSQL_B").append(std::to_string(cut.bind));
+    if (!cut.castTo.empty()) sql.append(" AS ").append(cut.castTo).append(")");
+    copied = cut.end;
+  }
+  copy(text.size());
 }
 
 EmbeddedSql::Words& EmbeddedSql::Text(const sqllang::Node& statement, const sqllang::Node* skip, const BindValues& given,
@@ -177,17 +205,7 @@ EmbeddedSql::Words& EmbeddedSql::Text(const sqllang::Node& statement, const sqll
   // The text changes only when other parts became binds: most runs reuse the last one.
   if (words.made && cuts == words.cuts) return words;
   words.memo = {};
-  words.sql.clear();
-  size_t copied = 0;
-  for (const Words::Cut& cut : cuts) {
-    words.sql.append(text.substr(copied, cut.begin - copied));
-    if (cut.rowid) words.sql.append("ROWID = ");
-    if (!cut.castTo.empty()) words.sql.append("CAST(");
-    if (cut.bind) words.sql.append(":").append(PlaceholderName(cut.bind));
-    if (!cut.castTo.empty()) words.sql.append(" AS ").append(cut.castTo).append(")");
-    copied = cut.end;
-  }
-  words.sql.append(text.substr(copied));
+  CutText(text, cuts, words.sql);
   words.cuts = cuts;
   words.made = true;
   return words;

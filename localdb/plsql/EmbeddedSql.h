@@ -92,6 +92,20 @@ class EmbeddedSql {
     const Variable* self = nullptr;  // in an object type's method: SELF, whose attributes it names bare
   };
 
+  // What the compile-time check of a unit and the run share in the text of a statement.
+  // The tokens of a statement that may stand for PL/SQL values: its binds and the words not after a
+  // dot (which qualify a column); with skipping (a part of the statement is left out), every token.
+  // Never the closing EndOfInput.
+  static std::vector<std::uint32_t> Candidates(const std::vector<sqllang::Token>& tokens, bool skipping);
+  // Where a piece of the text SQL gets begins in it and in the statement's text.
+  struct Piece {
+    std::uint32_t sqlBegin, textBegin;
+  };
+  // The text SQL gets: text with cuts (in order, apart) made, into sql; pieces, when given, where
+  // each piece of sql comes from, for an error's position in it to be found in text.
+  static void CutText(std::string_view text, const std::vector<Words::Cut>& cuts, std::string& sql,
+                      std::vector<Piece>* pieces = nullptr);
+
   // Makes the SQL text of statement (less skip) in its words' sql, with PL/SQL values as binds
   // numbered after those of given, which it leaves in Binds() (host binds too); the text stays
   // valid until the same statement's text is made again.

@@ -1,7 +1,10 @@
 #pragma once
 // Runs a parsed anonymous block: declarations, statements, exceptions, local subprograms, host
-// binds in and out, SQL through a SqlRunner and DBMS_OUTPUT on the session's buffer.
+// binds in and out, SQL through a SqlRunner and DBMS_OUTPUT on the session's buffer. It walks the
+// statements; expressions are the Evaluator's and SQL statements SqlStatements', which reach back
+// only through ExprFrame and SqlFrame.
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <set>
@@ -80,7 +83,8 @@ class Interpreter final : public FrameAccess, private ExprFrame, private SqlFram
   Flow RunBlock(const sqllang::plsql::Block& block);
   Flow RunBody(const sqllang::plsql::Block& block, Scope& scope);
   Flow RunHandled(const sqllang::plsql::Block& block, Scope& scope);
-  Flow Handle(const sqllang::plsql::Block& block, Scope& scope, PlsqlError& error);
+  // The flow after the block's handler for error; nothing when no handler takes it.
+  std::optional<Flow> Handle(const sqllang::plsql::Block& block, Scope& scope, PlsqlError& error);
   Flow RunList(const sqllang::plsql::StmtList& list);
   Flow Run(const sqllang::plsql::Stmt& s);
   Flow RunIf(const sqllang::plsql::IfStmt& s);
@@ -183,7 +187,7 @@ class Interpreter final : public FrameAccess, private ExprFrame, private SqlFram
   // Adds line of the current frame to error's backtrace unless the frame has done so; the first
   // frame that does is where it was raised, which the hook hears of then.
   void RecordLine(PlsqlError& error, std::uint32_t line);
-  [[noreturn]] void Undeclared(const std::string& name) const override;
+  [[noreturn]] void Undeclared(const std::string& name) const;
 
   Session& session_;
   SqlRunner& runner_;

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "localdb/plsql/Runtime.h"
+
 namespace localdb::plsql {
 
 int PlsqlError::SqlCode() const {
@@ -45,6 +47,10 @@ int PredefinedExceptionCode(const std::string& name) {
 PlsqlError AsPlsqlError(const ServerError& e) {
   if (auto p = dynamic_cast<const PlsqlError*>(&e)) return *p;
   return PlsqlError(e.Code(), e.Message());
+}
+
+void ThrowUndeclared(const CallStack& stack, const std::string& name) {
+  throw CompileError(stack.empty() ? 0 : stack.back().line, ora::PlsText(201, {name}));
 }
 
 }  // namespace localdb::plsql

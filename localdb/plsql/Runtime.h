@@ -114,6 +114,10 @@ struct ScopeRestore {
   ~ScopeRestore() { stack[frame].scope = scope; }
 };
 
+// PLS-00201 for name, at the line the innermost frame runs (line 0 with no frame: a schema type
+// SQL builds resolves its attributes with no PL/SQL frame running).
+[[noreturn]] void ThrowUndeclared(const CallStack& stack, const std::string& name);
+
 class LineHook {
  public:
   virtual ~LineHook() = default;

@@ -51,8 +51,6 @@ class SqlFrame {
   virtual void Assign(const sqllang::Expr& target, Datum value) = 0;
   // A serial for a scope about to be entered (Scope::serial).
   virtual std::uint64_t NewScopeSerial() = 0;
-  // PLS-00201 for name.
-  [[noreturn]] virtual void Undeclared(const std::string& name) const = 0;
   // What EmbeddedSql::Names asks besides cursors and numbers.
   virtual Datum* TriggerRecord(const std::string& bindName) const = 0;
   virtual const Datum& ElementAt(Datum& coll, const Datum& key) = 0;
@@ -109,7 +107,7 @@ class SqlStatements final : private EmbeddedSql::Names {
   static PlsqlError Convert(const ServerError& e) { return AsPlsqlError(e); }
   void Assign(const sqllang::Expr& target, Datum value) { frame_.Assign(target, std::move(value)); }
   bool ResolveTarget(const sqllang::Expr& e, Target& out) { return frame_.ResolveTarget(e, out); }
-  [[noreturn]] void Undeclared(const std::string& name) const { frame_.Undeclared(name); }
+  [[noreturn]] void Undeclared(const std::string& name) const { ThrowUndeclared(stack_, name); }
 
   // shape: the query's row shape when it has one kept (a cursor's).
   void AssignRow(const sqllang::IntoClause& into, const std::vector<ColumnDescription>& cols, const std::vector<Value>& row,

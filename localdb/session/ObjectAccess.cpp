@@ -1,6 +1,7 @@
 #include "localdb/session/ObjectAccess.h"
 
 #include <array>
+#include <string>
 
 #include "localdb/engine/Sqlite.h"
 #include "localdb/session/Session.h"
@@ -9,6 +10,13 @@
 namespace localdb {
 
 namespace {
+
+// The holders whose grants count for rights: the user (?1), PUBLIC and, when ?2 is true, the roles
+// reachable from them; the CTE g.
+constexpr std::string_view kHolders = R"sql(
+    WITH RECURSIVE g(grantee) AS (
+      SELECT ?1 UNION SELECT 'PUBLIC'
+      UNION SELECT r.granted_role FROM ldb_role_privs r JOIN g ON r.grantee = g.grantee WHERE ?2))sql";
 
 // The ANY system privileges that make every object of a type visible, and among them the one
 // giving the privilege needed (empty when none does).
@@ -41,13 +49,9 @@ ObjectAccess CheckObjectAccess(const Session& session, std::string_view owner, s
 ObjectAccess CheckObjectAccess(sqlite3* db, const Rights& rights, std::string_view owner, std::string_view type,
                                int64_t objectId, std::string_view privilege) {
   if (owner == rights.user || rights.user == "SYS") return ObjectAccess::Allowed;
-  // The holders: the user, PUBLIC and, with roles enabled, the roles reachable from them.
   // Answers whether the needed privilege is granted (NULL: nothing at all is granted on the
   // object) and whether the giving ANY privilege (1) or another of its kind (0) is held.
-  SqliteStmt query(db, R"sql(
-    WITH RECURSIVE g(grantee) AS (
-      SELECT ?1 UNION SELECT 'PUBLIC'
-      UNION SELECT r.granted_role FROM ldb_role_privs r JOIN g ON r.grantee = g.grantee WHERE ?2)
+  SqliteStmt query(db, std::string(kHolders) + R"sql(
     SELECT (SELECT max(p.privilege = ?4) FROM ldb_tab_privs p WHERE p.object_id = ?3 AND p.grantee IN g),
            (SELECT max(s.privilege IS ?5) FROM ldb_sys_privs s
             WHERE s.privilege IN (?6, ?7, ?8, ?9) AND s.grantee IN g))sql");
@@ -70,6 +74,20 @@ bool HoldsSystemPrivilege(sqlite3* db, const Rights& rights, std::string_view pr
 
 bool HoldsSystemPrivilege(const Session& session, std::string_view privilege) {
   return HoldsSystemPrivilege(session.Connection(), RightsInForce(session), privilege);
+}
+
+bool HoldsAdminOption(sqlite3* db, const Rights& rights, std::string_view privilegeOrRole, bool role) {
+  if (rights.user == "SYS") return true;
+  SqliteStmt query(db, std::string(kHolders) +
+                           (role ? "SELECT 1 FROM ldb_role_privs p WHERE p.granted_role = ?3"
+                                 : "SELECT 1 FROM ldb_sys_privs p WHERE p.privilege = ?3") +
+                           " AND p.admin_option <> 0 AND p.grantee IN g");
+  query.Bind(1, rights.user).Bind(2, int64_t{rights.withRoles}).Bind(3, privilegeOrRole);
+  return query.Step();
+}
+
+bool HoldsAdminOption(const Session& session, std::string_view privilegeOrRole, bool role) {
+  return HoldsAdminOption(session.Connection(), RightsInForce(session), privilegeOrRole, role);
 }
 
 }  // namespace localdb

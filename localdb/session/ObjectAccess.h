@@ -12,7 +12,8 @@
 // - a foreign key needs REFERENCES held by the child table's owner directly or through PUBLIC.
 //
 // System privileges are asked through HoldsSystemPrivilege, object privileges through
-// CheckObjectAccess; both decide only by the Rights they are given.
+// CheckObjectAccess, the ADMIN OPTION that lets a holder grant and revoke a system privilege or
+// role through HoldsAdminOption; all decide only by the Rights they are given.
 //
 // Object privileges on names of other schemas: the privilege needed, or the ANY system privilege
 // covering the object. The ANY privileges do not reach SYS's objects: those are open only as far
@@ -55,5 +56,11 @@ ObjectAccess CheckObjectAccess(const Session& session, std::string_view owner, s
 bool HoldsSystemPrivilege(sqlite3* db, const Rights& rights, std::string_view privilege);
 // The same for the rights in force.
 bool HoldsSystemPrivilege(const Session& session, std::string_view privilege);
+
+// A system privilege or a role (role true) held WITH ADMIN OPTION by rights: granted so to the
+// user, to PUBLIC or, with roles, to a role reachable from them (SYS holds every one).
+bool HoldsAdminOption(sqlite3* db, const Rights& rights, std::string_view privilegeOrRole, bool role);
+// The same for the rights in force.
+bool HoldsAdminOption(const Session& session, std::string_view privilegeOrRole, bool role);
 
 }  // namespace localdb

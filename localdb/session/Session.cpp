@@ -31,7 +31,7 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
       plsqlMemoryLimit_(options.plsqlMemoryLimit),
       nativeFactories_(options.nativePackages) {
   SessionFacts& facts = functions_.facts;
-  facts.sessionUser = logon_.sessionUser;
+  facts.sessionUser = facts.currentUser = logon_.sessionUser;
   facts.currentSchema = currentSchema_;
   facts.dbName = facts.serviceName = facts.instanceName = service_;
   facts.isDba = logon_.mode == ConnectMode::SysDba || HasSystemPrivilege(Connection(), logon_.sessionUser, "SELECT ANY DICTIONARY");
@@ -366,6 +366,7 @@ Session::DefinerRights::DefinerRights(Session& session, const std::string& owner
     : session_(session), schema_(session.currentSchema_), definer_(session.definer_) {
   session_.currentSchema_ = owner;
   session_.functions_.facts.currentSchema = owner;
+  session_.functions_.facts.currentUser = owner;
   session_.definer_ = owner;
 }
 
@@ -373,6 +374,7 @@ Session::DefinerRights::~DefinerRights() {
   session_.currentSchema_ = schema_;
   session_.functions_.facts.currentSchema = schema_;
   session_.definer_ = definer_;
+  session_.functions_.facts.currentUser = session_.RightsUser();
 }
 
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "localdb/engine/Sqlite.h"
+#include "localdb/session/ObjectAccess.h"
 #include "localdb/session/Session.h"
 
 namespace localdb {
@@ -66,18 +67,31 @@ void Function(sqlite3_context* context, int, sqlite3_value** arguments) {
   }
 }
 
-void Register(sqlite3* db, const char* name, void (*function)(sqlite3_context*, int, sqlite3_value**),
-              const Session& session) {
-  const int rc = sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8, const_cast<Session*>(&session), function,
-                                            nullptr, nullptr, nullptr);
+void RightsUser(sqlite3_context* context, int, sqlite3_value**) {
+  const auto* session = static_cast<const Session*>(sqlite3_user_data(context));
+  const std::string_view user = RightsInForce(*session).user;
+  sqlite3_result_text(context, user.data(), static_cast<int>(user.size()), SQLITE_TRANSIENT);
+}
+
+void RightsRoles(sqlite3_context* context, int, sqlite3_value**) {
+  const auto* session = static_cast<const Session*>(sqlite3_user_data(context));
+  sqlite3_result_int(context, RightsInForce(*session).withRoles ? 1 : 0);
+}
+
+void Register(sqlite3* db, const char* name, int arguments,
+              void (*function)(sqlite3_context*, int, sqlite3_value**), const Session& session) {
+  const int rc = sqlite3_create_function_v2(db, name, arguments, SQLITE_UTF8, const_cast<Session*>(&session),
+                                            function, nullptr, nullptr, nullptr);
   CheckSqlite(rc, db);
 }
 
 }  // namespace
 
 void RegisterSessionViewFunctions(sqlite3* db, const Session& session) {
-  Register(db, "ora_session_parameter", Function<ParameterValue>, session);
-  Register(db, "ora_session_info", Function<InfoValue>, session);
+  Register(db, "ora_session_parameter", 1, Function<ParameterValue>, session);
+  Register(db, "ora_session_info", 1, Function<InfoValue>, session);
+  Register(db, "ora_rights_user", 0, RightsUser, session);
+  Register(db, "ora_rights_roles", 0, RightsRoles, session);
 }
 
 }  // namespace localdb

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "localdb/engine/DbError.h"
+#include "localdb/oci/EngineConfig.h"
 #include "localdb/session/Logon.h"
 #include "localdb/session/Session.h"
 #include "localdb/sqlplus/Console.h"
@@ -11,7 +12,6 @@
 #include "localdb/sqlplus/Words.h"
 #include "localdb/storage/Catalog.h"
 #include "localdb/storage/Paths.h"
-#include "localdb/compiler/OracleCompiler.h"
 #include "localdb/values/Number.h"
 
 namespace localdb::sqlplus {
@@ -81,9 +81,10 @@ bool SqlPlus::Connect(Credentials logon, bool commandLine) {
   }
   try {
     const ConnectTarget target = ResolveConnectString(logon.identifier, folder_, TnsAdminFolder(folder_));
-    SessionOptions options;
-    options.makeCompiler = [] { return compiler::MakeDefaultCompiler(); };
-    std::unique_ptr<Session> session = Logon(target, logon.user, *logon.password, logon.mode, options);
+    // The sessions every client of the engine gets: the same compiler and built-in packages (a
+    // unit calling DBMS_DEBUG compiles here as it does for the programs).
+    std::unique_ptr<Session> session =
+        Logon(target, logon.user, *logon.password, logon.mode, oci::DefaultEngineConfig().sessionOptions);
     std::lock_guard lock(sessionMutex_);
     session_ = std::move(session);
   } catch (const ServerError& error) {

@@ -187,6 +187,16 @@ void GrantRole(sqlite3* db, std::string_view grantee, std::string_view role, boo
   insert.Bind(1, grantee).Bind(2, role).Bind(3, int64_t{admin ? 1 : 0}).Run();
 }
 
+bool RevokeSystemPrivilege(sqlite3* db, std::string_view grantee, std::string_view privilege) {
+  SqliteStmt remove(db, "DELETE FROM ldb_sys_privs WHERE grantee = ?1 AND privilege = ?2");
+  return remove.Bind(1, grantee).Bind(2, privilege).Run() > 0;
+}
+
+bool RevokeRole(sqlite3* db, std::string_view grantee, std::string_view role) {
+  SqliteStmt remove(db, "DELETE FROM ldb_role_privs WHERE grantee = ?1 AND granted_role = ?2");
+  return remove.Bind(1, grantee).Bind(2, role).Run() > 0;
+}
+
 bool HasSystemPrivilege(sqlite3* db, std::string_view user, std::string_view privilege) {
   SqliteStmt query(db, R"sql(
     WITH RECURSIVE holders(name) AS (

@@ -59,6 +59,9 @@ void SetUserAttribute(sqlite3* db, std::string_view name, std::string_view colum
 
 void GrantSystemPrivilege(sqlite3* db, std::string_view grantee, std::string_view privilege, bool admin);
 void GrantRole(sqlite3* db, std::string_view grantee, std::string_view role, bool admin);
+// Remove the grant to grantee; false when there was none.
+bool RevokeSystemPrivilege(sqlite3* db, std::string_view grantee, std::string_view privilege);
+bool RevokeRole(sqlite3* db, std::string_view grantee, std::string_view role);
 // Direct, through roles (nested) or through PUBLIC.
 bool HasSystemPrivilege(sqlite3* db, std::string_view user, std::string_view privilege);
 

@@ -22,7 +22,8 @@ namespace {
 //    comments, held by the DBA role.
 // 6: the dependencies of PL/SQL units (ldb_dependencies, ALL_DEPENDENCIES).
 // 7: ADMINISTER DATABASE TRIGGER, held by the DBA role.
-constexpr int kFormatVersion = 7;
+// 8: the USER_ and ALL_ views, SESSION_PRIVS and SESSION_ROLES answer for the rights in force.
+constexpr int kFormatVersion = 8;
 
 // Names are stored as Oracle stores them (upper case unless created quoted). Object ids are
 // shared by all object kinds, as OBJECT_ID in the dictionary.

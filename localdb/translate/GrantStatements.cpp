@@ -50,21 +50,64 @@ void RequireGrantees(sqlite3* db, const std::vector<std::string>& grantees) {
       throw DbError(1917, {grantee});
 }
 
+// A system privilege or role named by GRANT or REVOKE.
+struct SystemGrant {
+  std::string name;
+  bool isRole = false;
+};
+
+// The system privileges and roles named: ORA-00990 for a name that is neither.
+std::vector<SystemGrant> SystemGrantsOf(sqlite3* db, const std::vector<std::string>& names) {
+  const auto& known = KnownSystemPrivileges();
+  std::vector<SystemGrant> grants;
+  for (const std::string& name : names) {
+    const bool isRole = RoleExists(db, name);
+    if (!isRole && std::find(known.begin(), known.end(), name) == known.end()) throw DbError(990);
+    grants.push_back({name, isRole});
+  }
+  return grants;
+}
+
+// Granting a system privilege or role on, and revoking it, takes GRANT ANY PRIVILEGE (ANY ROLE)
+// or the privilege (role) held WITH ADMIN OPTION: else ORA-01031 (for a role ORA-01932).
+void RequireAdmin(Session& session, const SystemGrant& grant) {
+  if (HoldsSystemPrivilege(session, grant.isRole ? "GRANT ANY ROLE" : "GRANT ANY PRIVILEGE") ||
+      HoldsAdminOption(session, grant.name, grant.isRole))
+    return;
+  if (grant.isRole) throw DbError(1932, {grant.name});
+  throw DbError(1031);
+}
+
 std::unique_ptr<PreparedStatement> CompileSystemGrant(const sqllang::GrantStatement& statement) {
   if (statement.withGrantOption) throw DbError(922, Offset(statement.optionSpan));
-  return Command([granted = NamesOf(statement), grantees = GranteesOf(statement),
+  return Command([names = NamesOf(statement), grantees = GranteesOf(statement),
                   admin = statement.withAdminOption](Session& session) {
     sqlite3* db = session.Connection();
     RequireGrantees(db, grantees);
-    const auto& known = KnownSystemPrivileges();
-    for (const std::string& name : granted) {
-      const bool isRole = RoleExists(db, name);
-      if (!isRole && std::find(known.begin(), known.end(), name) == known.end())
-        throw DbError(990);
-      RequirePrivilege(session, isRole ? "GRANT ANY ROLE" : "GRANT ANY PRIVILEGE");
+    for (const SystemGrant& grant : SystemGrantsOf(db, names)) {
+      RequireAdmin(session, grant);
       for (const std::string& grantee : grantees) {
-        if (isRole) GrantRole(db, grantee, name, admin);
-        else GrantSystemPrivilege(db, grantee, name, admin);
+        if (grant.isRole) GrantRole(db, grantee, grant.name, admin);
+        else GrantSystemPrivilege(db, grantee, grant.name, admin);
+      }
+    }
+  });
+}
+
+// REVOKE of system privileges and roles: each must be granted to each grantee (ORA-01952, for a
+// role ORA-01951).
+std::unique_ptr<PreparedStatement> CompileSystemRevoke(const sqllang::RevokeStatement& statement) {
+  if (statement.cascadeConstraints) throw DbError(933, Offset(statement.optionSpan));
+  return Command([names = NamesOf(statement), grantees = GranteesOf(statement)](Session& session) {
+    sqlite3* db = session.Connection();
+    RequireGrantees(db, grantees);
+    for (const SystemGrant& grant : SystemGrantsOf(db, names)) {
+      RequireAdmin(session, grant);
+      for (const std::string& grantee : grantees) {
+        if (grant.isRole ? RevokeRole(db, grantee, grant.name) : RevokeSystemPrivilege(db, grantee, grant.name))
+          continue;
+        if (grant.isRole) throw DbError(1951, {grant.name, grantee});
+        throw DbError(1952, {grantee});
       }
     }
   });
@@ -143,8 +186,6 @@ std::unique_ptr<PreparedStatement> CompileObjectGrant(const sqllang::GrantStatem
 }
 
 std::unique_ptr<PreparedStatement> CompileObjectRevoke(const sqllang::RevokeStatement& statement) {
-  // Only object privileges are revoked.
-  if (!statement.on) throw DbError(900);
   const std::vector<std::string> revoked = ObjectPrivileges(statement);
   if (statement.cascadeConstraints) throw DbError(933, Offset(statement.optionSpan));
   return Command([revoked, named = ObjectOf(*statement.on), grantees = GranteesOf(statement)](Session& session) {
@@ -166,7 +207,10 @@ std::unique_ptr<PreparedStatement> CompileObjectRevoke(const sqllang::RevokeStat
 
 std::unique_ptr<PreparedStatement> CompilePrivilegeStatement(const sqllang::Statement& statement) {
   using sqllang::StatementType;
-  if (statement.type == StatementType::Revoke) return CompileObjectRevoke(As<sqllang::RevokeStatement>(statement));
+  if (statement.type == StatementType::Revoke) {
+    const auto& revoke = As<sqllang::RevokeStatement>(statement);
+    return revoke.on ? CompileObjectRevoke(revoke) : CompileSystemRevoke(revoke);
+  }
   if (statement.type != StatementType::Grant) return nullptr;
   const auto& grant = As<sqllang::GrantStatement>(statement);
   return grant.on ? CompileObjectGrant(grant) : CompileSystemGrant(grant);

@@ -82,7 +82,7 @@ TEST(AdminTool, RunsScriptsReportsOutcomesAndFailures) {
   file.close();
   ToolRun failed = RunTool({"--dir", Folder(), "run", "run1", "clerk", script}, "Clerk-pw1\n");
   EXPECT_EQ(failed.exitCode, 1);
-  EXPECT_EQ(failed.out, "GRANT CONNECT TO system\n*\nERROR at line 1:\nORA-01031: insufficient privileges\n\n\n"
+  EXPECT_EQ(failed.out, "GRANT CONNECT TO system\n*\nERROR at line 1:\nORA-01932: ADMIN option not granted for role 'CONNECT'\n\n\n"
                         "\nCommit complete.\n\n");
 
   ToolRun denied = RunTool({"--dir", Folder(), "run", "run1", "clerk", script}, "wrong\n");

@@ -281,7 +281,7 @@ TEST(DictionaryUpgrade, OpeningAnOlderDatabaseInstallsTheDictionary) {
   }
   OpenDatabase(target.file, 5000);
   std::unique_ptr<SqliteConnection> db = OpenDatabase(target.file, 5000);
-  EXPECT_EQ(Query(db->Handle(), "SELECT value FROM ldb_database WHERE name = 'FORMAT'"), (Table{{"7"}}));
+  EXPECT_EQ(Query(db->Handle(), "SELECT value FROM ldb_database WHERE name = 'FORMAT'"), (Table{{"8"}}));
   EXPECT_EQ(Query(db->Handle(), "SELECT grantee FROM ldb_sys_privs WHERE privilege = 'ADMINISTER DATABASE TRIGGER'"),
             (Table{{"DBA"}}));
   EXPECT_EQ(Query(db->Handle(), "SELECT DUMMY FROM \"SYS.DUAL\""), (Table{{"X"}}));

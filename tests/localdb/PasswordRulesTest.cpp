@@ -121,7 +121,7 @@ TEST(PasswordHistoryUpgrade, OpeningAFormat3DatabaseAddsTheHistory) {
   std::unique_ptr<SqliteConnection> db = OpenDatabase(target.file, 5000);
   SqliteStmt format(db->Handle(), "SELECT value FROM ldb_database WHERE name = 'FORMAT'");
   ASSERT_TRUE(format.Step());
-  EXPECT_EQ(format.Text(0), "7");
+  EXPECT_EQ(format.Text(0), "8");
   SqliteStmt objects(db->Handle(),
                      "SELECT count(*) FROM sqlite_master WHERE name IN ('ldb_password_history', "
                      "'ldb_users_forget_passwords')");
@@ -157,7 +157,9 @@ TEST_F(PasswordRulesTest, VerifyFunctionJudgesCreateAndAlter) {
     const bool ok = system_->Exec(c.statement) == OCI_SUCCESS;
     const std::string text = ok ? "" : system_->failure().text;
     EXPECT_EQ(text, c.error) << c.statement;
-    if (*c.password) EXPECT_EQ(text.find(c.password), std::string::npos) << c.statement;
+    if (*c.password) {
+      EXPECT_EQ(text.find(c.password), std::string::npos) << c.statement;
+    }
   }
   System("GRANT CONNECT TO judged");
   {

@@ -65,6 +65,10 @@ TEST_F(PlsqlCompileTest, UnitsWithErrorsAreInvalidWithTheServersErrors) {
        "4,31,942,PL/SQL: ORA-00942: table or view does not exist;4,3,0,PL/SQL: SQL Statement ignored"},
       {"CREATE OR REPLACE PROCEDURE p_col IS\n  n NUMBER;\nBEGIN\n  SELECT nosuch INTO n FROM employees WHERE employee_id = n;\nEND;",
        "P_COL", "4,10,904,PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier;4,3,0,PL/SQL: SQL Statement ignored"},
+      // After the INTO clause left out and a variable made a bind, the name is still found where it stands.
+      {"CREATE OR REPLACE PROCEDURE p_col2 IS\n  n NUMBER;\nBEGIN\n"
+       "  SELECT salary INTO n FROM employees WHERE employee_id = n AND nosuch = 1;\nEND;",
+       "P_COL2", "4,65,904,PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier;4,3,0,PL/SQL: SQL Statement ignored"},
       {"CREATE OR REPLACE PROCEDURE p_goto IS\nBEGIN\n  GOTO nowhere;\nEND;", "P_GOTO",
        "3,8,201,PLS-00201: identifier 'NOWHERE' must be declared;3,3,0,PL/SQL: Statement ignored"},
       {"CREATE OR REPLACE PROCEDURE p_del IS\nBEGIN\n  DELETE FROM hr.no_such_table WHERE 1 = 0;\nEND;", "P_DEL",

@@ -144,11 +144,13 @@ TEST_F(RightsTest, CodeRunsWithItsOwnersPrivilegesWhoeverRunsIt) {
                   "EXECUTE IMMEDIATE 'SELECT count(*) FROM dba_users' INTO n; RETURN n; END;", "ok"},
       {"mallory", "CREATE PROCEDURE become_target AS id VARCHAR2(40); BEGIN "
                   "EXECUTE IMMEDIATE 'BEGIN :id := DBMS_DEBUG.INITIALIZE; END;' USING OUT id; END;", "ok"},
+      {"mallory", "CREATE PROCEDURE become_target_s AS id VARCHAR2(40); BEGIN id := DBMS_DEBUG.INITIALIZE; END;",
+       "ok"},
       {"mallory", "CREATE PROCEDURE warn_all AS BEGIN "
                   "DBMS_WARNING.ADD_WARNING_SETTING_CAT('ALL', 'ENABLE', 'SYSTEM'); END;", "ok"},
       {"mallory", "CREATE TABLE bait (n NUMBER)", "ok"},
       // Definer-rights procedure and package.
-      {"system", "BEGIN mallory.run_ddl('GRANT DBA TO mallory'); END;", "ORA-01031"},
+      {"system", "BEGIN mallory.run_ddl('GRANT DBA TO mallory'); END;", "ORA-01932"},
       {"system", "BEGIN mallory.run_ddl('GRANT CREATE ANY PROCEDURE TO mallory'); END;", "ORA-01031"},
       {"system", "BEGIN mallory.run_ddl('CREATE USER intruder IDENTIFIED BY Pw_rights_1'); END;", "ORA-01031"},
       {"system", "BEGIN mallory.run_ddl('ALTER USER victim IDENTIFIED BY Owned_1'); END;", "ORA-01031"},
@@ -158,15 +160,16 @@ TEST_F(RightsTest, CodeRunsWithItsOwnersPrivilegesWhoeverRunsIt) {
       {"system", "BEGIN mallory.run_ddl('CREATE PROFILE lax LIMIT FAILED_LOGIN_ATTEMPTS UNLIMITED'); END;",
        "ORA-01031"},
       {"system", "BEGIN mallory.run_ddl('DROP PROFILE default'); END;", "ORA-01031"},
-      {"system", "BEGIN mallory.tools.run('GRANT DBA TO mallory'); END;", "ORA-01031"},
+      {"system", "BEGIN mallory.tools.run('GRANT DBA TO mallory'); END;", "ORA-01932"},
       // Functions, called directly and from a view.
-      {"system", "SELECT mallory.grab FROM dual", "ORA-01031"},
-      {"system", "SELECT n FROM mallory.bait_view", "ORA-01031"},
+      {"system", "SELECT mallory.grab FROM dual", "ORA-01932"},
+      {"system", "SELECT n FROM mallory.bait_view", "ORA-01932"},
       {"system", "SELECT n FROM mallory.system_view", "ORA-01031"},
       {"system", "SELECT n FROM mallory.payroll_view", "ORA-00942"},
       {"system", "SELECT mallory.user_rows FROM dual", "ORA-00942"},
       // The built-in packages' privileges.
       {"system", "BEGIN mallory.become_target; END;", "ORA-01031"},
+      {"system", "BEGIN mallory.become_target_s; END;", "ORA-01031"},
       {"system", "BEGIN mallory.warn_all; END;", "ORA-01031"},
       // A trigger: its DML has MALLORY's rights; DDL, which commits, is refused in any trigger.
       {"mallory", "CREATE TRIGGER bait_dml BEFORE INSERT ON bait FOR EACH ROW BEGIN "
@@ -321,6 +324,125 @@ TEST_F(RightsTest, ARoleOfTheOwnerDoesNotCountInItsDefinerRightsCode) {
       {"dave", "SELECT peek FROM dual", "1"},
       {"system", "INSERT INTO dave.tick VALUES (1)", "ok"},
       {"dave", "CREATE VIEW vault_view AS SELECT v FROM carol.vault", "ok"},
+  });
+}
+
+// The dictionary answers for the rights in force: inside ALICE's definer-rights code, whoever calls
+// it, the USER_ views show ALICE's objects, the ALL_ views what ALICE's direct and PUBLIC grants
+// reach, SESSION_PRIVS her direct privileges and SESSION_ROLES nothing (roles are off there); in
+// invoker-rights code they answer for the caller, with its roles. USER stays the session user.
+// A view's query does not change whose dictionary it reads: the querying session's.
+TEST_F(RightsTest, TheDictionaryAnswersForTheRightsInForce) {
+  // What the dictionary says, as one line: the user of USER_USERS, USER_OBJECTS' DICT_MINE, which
+  // of CAROL's tables ALL_TABLES and ALL_TAB_PRIVS_RECD show, whether SESSION_PRIVS holds CREATE
+  // PROCEDURE and SESSION_ROLES DICT_ROLE, CURRENT_USER and USER.
+  const std::string body =
+      " AS u VARCHAR2(30); o NUMBER; t VARCHAR2(200); r VARCHAR2(200); p NUMBER; n NUMBER; BEGIN "
+      "SELECT username INTO u FROM user_users; "
+      "SELECT count(*) INTO o FROM user_objects WHERE object_name = 'DICT_MINE'; "
+      "SELECT nvl(listagg(table_name, ',') WITHIN GROUP (ORDER BY table_name), '-') INTO t FROM all_tables "
+      "WHERE owner = 'CAROL' AND table_name LIKE 'DICT%'; "
+      "SELECT nvl(listagg(table_name, ',') WITHIN GROUP (ORDER BY table_name), '-') INTO r FROM all_tab_privs_recd "
+      "WHERE owner = 'CAROL' AND table_name LIKE 'DICT%'; "
+      "SELECT count(*) INTO p FROM session_privs WHERE privilege = 'CREATE PROCEDURE'; "
+      "SELECT count(*) INTO n FROM session_roles WHERE role = 'DICT_ROLE'; "
+      "RETURN u || ' ' || o || ' ' || t || ' ' || r || ' ' || p || ' ' || n || ' ' || "
+      "sys_context('USERENV', 'CURRENT_USER') || ' ' || user; END;";
+  Script({
+      {"carol", "CREATE TABLE dict_direct (n NUMBER)", "ok"},
+      {"carol", "CREATE TABLE dict_by_role (n NUMBER)", "ok"},
+      {"system", "CREATE ROLE dict_role", "ok"},
+      {"carol", "GRANT SELECT ON dict_by_role TO dict_role", "ok"},
+      {"carol", "GRANT SELECT ON dict_direct TO alice", "ok"},
+      {"system", "GRANT dict_role TO alice, clerk", "ok"},
+      {"alice", "CREATE TABLE dict_mine (n NUMBER)", "ok"},
+      {"alice", "CREATE FUNCTION dict_d RETURN VARCHAR2" + body, "ok"},
+      {"alice", "CREATE FUNCTION dict_i RETURN VARCHAR2 AUTHID CURRENT_USER" + body, "ok"},
+      {"alice", "GRANT EXECUTE ON dict_d TO clerk, bob", "ok"},
+      {"alice", "GRANT EXECUTE ON dict_i TO clerk, bob", "ok"},
+      // At top level: the session user with its roles.
+      {"alice", "SELECT dict_i FROM dual", "ALICE 1 DICT_BY_ROLE,DICT_DIRECT DICT_BY_ROLE,DICT_DIRECT 1 1 ALICE ALICE"},
+      {"clerk", "SELECT count(*) FROM session_roles WHERE role = 'DICT_ROLE'", "1"},
+      // Definer rights: ALICE's direct grants, no roles, whoever calls.
+      {"alice", "SELECT dict_d FROM dual", "ALICE 1 DICT_DIRECT DICT_DIRECT 1 0 ALICE ALICE"},
+      {"clerk", "SELECT alice.dict_d FROM dual", "ALICE 1 DICT_DIRECT DICT_DIRECT 1 0 ALICE CLERK"},
+      {"system", "SELECT alice.dict_d FROM dual", "ALICE 1 DICT_DIRECT DICT_DIRECT 1 0 ALICE SYSTEM"},
+      // Invoker rights: the caller's, roles included.
+      {"clerk", "SELECT alice.dict_i FROM dual", "CLERK 0 DICT_BY_ROLE DICT_BY_ROLE 0 1 CLERK CLERK"},
+      {"bob", "SELECT alice.dict_i FROM dual", "BOB 0 - - 1 0 BOB BOB"},
+      // An invoker-rights function called from definer-rights code answers for that definer.
+      {"bob", "CREATE FUNCTION dict_relay RETURN VARCHAR2 AS BEGIN RETURN alice.dict_i; END;", "ok"},
+      {"bob", "GRANT EXECUTE ON dict_relay TO clerk", "ok"},
+      {"clerk", "SELECT bob.dict_relay FROM dual", "BOB 0 - - 1 0 BOB CLERK"},
+      // A trigger: its owner's dictionary, whoever fires it.
+      {"system", "GRANT CREATE TRIGGER TO alice", "ok"},
+      {"alice", "CREATE TABLE dict_log (line VARCHAR2(400))", "ok"},
+      {"alice", "GRANT INSERT ON dict_mine TO clerk", "ok"},
+      {"alice", "CREATE TRIGGER dict_seen BEFORE INSERT ON dict_mine FOR EACH ROW BEGIN "
+                "INSERT INTO dict_log VALUES (dict_d); END;", "ok"},
+      {"clerk", "INSERT INTO alice.dict_mine VALUES (1)", "ok"},
+      {"alice", "SELECT line FROM dict_log", "ALICE 1 DICT_DIRECT DICT_DIRECT 1 0 ALICE CLERK"},
+      // A view: the querying session's dictionary; a function it calls, its owner's.
+      {"alice", "CREATE VIEW dict_view AS SELECT (SELECT username FROM user_users) AS u, dict_d AS d FROM dual", "ok"},
+      {"alice", "GRANT SELECT ON dict_view TO clerk", "ok"},
+      {"clerk", "SELECT u || ' / ' || d FROM alice.dict_view",
+       "CLERK / ALICE 1 DICT_DIRECT DICT_DIRECT 1 0 ALICE CLERK"},
+  });
+}
+
+// A system privilege or role granted WITH ADMIN OPTION may be granted on and revoked by its
+// holder (the creator of a role holds it so); without the option, or GRANT ANY PRIVILEGE / GRANT
+// ANY ROLE, ORA-01031 for a privilege and ORA-01932 for a role. An option held through a role
+// counts at top level, not in definer-rights code.
+TEST_F(RightsTest, AdminOptionLetsItsHolderGrantAndRevoke) {
+  Script({
+      {"system", "GRANT CREATE SEQUENCE TO bob WITH ADMIN OPTION", "ok"},
+      {"system", "GRANT CREATE SEQUENCE TO carol", "ok"},
+      {"carol", "GRANT CREATE SEQUENCE TO clerk", "ORA-01031"},
+      {"bob", "GRANT CREATE SYNONYM TO clerk", "ORA-01031"},
+      {"bob", "GRANT CREATE SEQUENCE TO clerk", "ok"},
+      {"clerk", "CREATE SEQUENCE adm_seq", "ok"},
+      {"carol", "REVOKE CREATE SEQUENCE FROM clerk", "ORA-01031"},
+      {"bob", "REVOKE CREATE SEQUENCE FROM clerk", "ok"},
+      {"clerk", "CREATE SEQUENCE adm_seq2", "ORA-01031"},
+      {"bob", "REVOKE CREATE SEQUENCE FROM clerk", "ORA-01952"},
+      {"bob", "GRANT CREATE SEQUENCE TO dave WITH ADMIN OPTION", "ok"},
+      {"dave", "GRANT CREATE SEQUENCE TO clerk", "ok"},
+      {"dave", "REVOKE CREATE SEQUENCE FROM bob", "ok"},
+      {"bob", "GRANT CREATE SEQUENCE TO carol", "ORA-01031"},
+      {"system", "SELECT grantee FROM dba_sys_privs WHERE privilege = 'CREATE SEQUENCE' AND admin_option = 'YES' "
+                 "AND grantee IN ('BOB', 'CAROL', 'DAVE', 'CLERK')",
+       "DAVE"},
+      // Roles.
+      {"system", "CREATE ROLE adm_role", "ok"},
+      {"system", "GRANT adm_role TO bob WITH ADMIN OPTION", "ok"},
+      {"system", "GRANT adm_role TO carol", "ok"},
+      {"carol", "GRANT adm_role TO clerk", "ORA-01932"},
+      {"bob", "GRANT adm_role TO clerk", "ok"},
+      {"clerk", "SELECT count(*) FROM session_roles WHERE role = 'ADM_ROLE'", "1"},
+      {"carol", "REVOKE adm_role FROM clerk", "ORA-01932"},
+      {"clerk", "REVOKE dba FROM system", "ORA-01932"},
+      {"bob", "REVOKE adm_role FROM clerk", "ok"},
+      {"bob", "REVOKE adm_role FROM clerk", "ORA-01951"},
+      {"clerk", "SELECT count(*) FROM session_roles WHERE role = 'ADM_ROLE'", "0"},
+      {"system", "GRANT CREATE ROLE TO carol", "ok"},
+      {"carol", "CREATE ROLE carols_role", "ok"},
+      {"carol", "GRANT carols_role TO clerk", "ok"},
+      {"carol", "REVOKE carols_role FROM clerk", "ok"},
+      // Through a role: at top level, not inside the holder's definer-rights code.
+      {"system", "CREATE ROLE synonym_admin", "ok"},
+      {"system", "GRANT CREATE SYNONYM TO synonym_admin WITH ADMIN OPTION", "ok"},
+      {"system", "GRANT synonym_admin TO carol", "ok"},
+      {"carol", "GRANT CREATE SYNONYM TO clerk", "ok"},
+      {"carol", "CREATE PROCEDURE adm_run(p_text VARCHAR2) AS BEGIN EXECUTE IMMEDIATE p_text; END;", "ok"},
+      {"carol", "BEGIN adm_run('REVOKE CREATE SYNONYM FROM clerk'); END;", "ORA-01031"},
+      {"carol", "REVOKE CREATE SYNONYM FROM clerk", "ok"},
+      // Granted directly, the option counts in the holder's code, whoever runs it.
+      {"system", "GRANT CREATE SYNONYM TO carol WITH ADMIN OPTION", "ok"},
+      {"system", "BEGIN carol.adm_run('GRANT CREATE SYNONYM TO clerk'); END;", "ok"},
+      {"system", "BEGIN carol.adm_run('GRANT CREATE ANY SYNONYM TO clerk'); END;", "ORA-01031"},
+      {"system", "SELECT count(*) FROM dba_sys_privs WHERE grantee = 'CLERK' AND privilege LIKE 'CREATE%SYNONYM'",
+       "1"},
   });
 }
 

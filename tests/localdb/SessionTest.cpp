@@ -85,7 +85,7 @@ TEST_F(SessionTest, AccountCommandsNeedPrivilegesAndCheckNames) {
   auto scott = Scott();
   Session::Call call(*scott);
   EXPECT_EQ(OraErrorCode([&] { scott->Execute("CREATE USER intruder IDENTIFIED BY Pw1"); }), 1031);
-  EXPECT_EQ(OraErrorCode([&] { scott->Execute("GRANT DBA TO scott"); }), 1031);
+  EXPECT_EQ(OraErrorCode([&] { scott->Execute("GRANT DBA TO scott"); }), 1932);
   EXPECT_EQ(OraErrorCode([&] { scott->Execute("ALTER USER scott IDENTIFIED BY Other1 REPLACE wrong"); }), 28008);
   auto system = LogonSystem(target_);
   Session::Call systemCall(*system);

@@ -67,6 +67,11 @@ const CommandCase kCommands[] = {
     {"EndOfInputWhileAskingEndsTheRun", "prompt &zz\nprompt after\n", "", "Enter value for zz: ", 0},
     {"AcceptTakesItsDefault", "accept t prompt 'Tbs: ' default USERS\naccept n number prompt 'N: '\nprompt [&t] &n\n",
      "\nabc\n12\n", "Tbs: N: SP2-0425: \"abc\" is not a valid NUMBER\nN: [USERS] 12\n", 0},
+    // Stored code compiles against the same built-in packages as in the programs' sessions.
+    {"StoredCodeCompilesAgainstTheDebugPackage",
+     "create procedure sp_dbg as id varchar2(40); begin id := dbms_debug.initialize; end;\n/\nshow errors\n"
+     "drop procedure sp_dbg;\n",
+     "", "\nProcedure created.\n\nNo errors.\n\nProcedure dropped.\n\n", 0},
     {"DmlAndDdlFeedback",
      "create table fb_t (a number(3), b varchar2(5));\ninsert into fb_t values (1, 'x');\nupdate fb_t set a = 2;\n"
      "delete from fb_t where a = 9;\nset feedback off\ninsert into fb_t values (3, 'y');\ndrop table fb_t;\n",
