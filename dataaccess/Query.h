@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <chrono>
 #include <exception>
 #include <memory>
 
@@ -79,6 +80,8 @@ public:
   // and the session's asynchronous-error hook.
   bool nonBlocking = false;
   bool isExecuting() const;
+  // Waits at most `limit` for the background run to end; true when none is executing then.
+  bool waitForRun(std::chrono::milliseconds limit) const;
   // Interrupts the background run (it fails with ORA-01013) and returns once it has ended.
   void breakExec();
   // The failure of the last background run, if any.

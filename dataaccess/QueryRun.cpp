@@ -39,6 +39,8 @@ struct QueryRun {
 
 bool Query::isExecuting() const { return m_run && !m_run->run->finished(); }
 
+bool Query::waitForRun(std::chrono::milliseconds limit) const { return !m_run || m_run->run->waitFor(limit); }
+
 void Query::startRun(Session& session, bool isOpen, std::function<void(SessionCall&, QueryRun&)> work) {
   auto state = std::make_shared<QueryRun>();
   state->isOpen = isOpen;

@@ -1,6 +1,9 @@
 // Execute Script of Scrivo's main window on a script of 10,000 INSERT statements and on one of
 // 1,000 queries, against the built-in server's "localdb run" on the same script files. Prints
 // "scrivo_script_inserts_vs_localdb_run: <ratio> x" and "scrivo_script_queries_vs_localdb_run".
+// Then a script of 100,000 INSERTs in Scrivo against the one of 10,000: its time per statement
+// over theirs, "scrivo_script_100k_vs_10k_inserts_per_statement" (1 when the time grows linearly
+// with the script's length).
 #include "bench/BenchDatabase.h"
 #include "dataaccess/OciClient.h"
 #include "dataaccess/SqlStatement.h"
@@ -22,6 +25,7 @@ namespace {
 
 constexpr const char* kSystemPassword = "Bench-1";
 constexpr int kInserts = 10000;
+constexpr int kLongInserts = 100000;
 constexpr int kQueries = 1000;
 
 bool WriteFile(const QString& path, const QByteArray& text) {
@@ -29,9 +33,9 @@ bool WriteFile(const QString& path, const QByteArray& text) {
   return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
-QByteArray InsertScript() {
+QByteArray InsertScript(int count) {
   QByteArray text = "PROMPT Filling bench_rows\n";
-  for (int n = 1; n <= kInserts; ++n)
+  for (int n = 1; n <= count; ++n)
     text += QStringLiteral("INSERT INTO bench_rows (id, name, amount) VALUES (%1, 'customer %1', %2);\n")
                 .arg(n)
                 .arg(n * 1.25)
@@ -103,7 +107,10 @@ int main(int argc, char** argv) {
   }
   const QString inserts = home.path() + QStringLiteral("/inserts.sql");
   const QString queries = home.path() + QStringLiteral("/queries.sql");
-  if (!WriteFile(inserts, InsertScript()) || !WriteFile(queries, QueryScript())) return 1;
+  const QString longInserts = home.path() + QStringLiteral("/long-inserts.sql");
+  if (!WriteFile(inserts, InsertScript(kInserts)) || !WriteFile(queries, QueryScript()) ||
+      !WriteFile(longInserts, InsertScript(kLongInserts)))
+    return 1;
 
   // "localdb run" first, while no other session is open on the database.
   const QString setup = home.path() + QStringLiteral("/setup.sql");
@@ -141,11 +148,20 @@ int main(int argc, char** argv) {
   const double scrivoInserts = ScrivoRun(*form, inserts);
   Exec(*form, QStringLiteral("COMMIT"));
   const double scrivoQueries = ScrivoRun(*form, queries);
-  if (localInserts <= 0 || localQueries <= 0 || scrivoInserts <= 0 || scrivoQueries <= 0 || failures > 0) return 1;
+  Exec(*form, QStringLiteral("DELETE FROM bench_rows"));
+  Exec(*form, QStringLiteral("COMMIT"));
+  const double scrivoLongInserts = ScrivoRun(*form, longInserts);
+  Exec(*form, QStringLiteral("COMMIT"));
+  if (localInserts <= 0 || localQueries <= 0 || scrivoInserts <= 0 || scrivoQueries <= 0 || scrivoLongInserts <= 0 ||
+      failures > 0)
+    return 1;
   std::printf("scrivo_script_inserts_vs_localdb_run: %.2f x\n", scrivoInserts / localInserts);
   std::printf("scrivo_script_queries_vs_localdb_run: %.2f x\n", scrivoQueries / localQueries);
-  std::fprintf(stderr, "inserts: scrivo %.3f s, localdb run %.3f s; queries: scrivo %.3f s, localdb run %.3f s\n",
-               scrivoInserts, localInserts, scrivoQueries, localQueries);
+  std::printf("scrivo_script_100k_vs_10k_inserts_per_statement: %.2f x\n",
+              (scrivoLongInserts / kLongInserts) / (scrivoInserts / kInserts));
+  std::fprintf(stderr, "inserts: scrivo %.3f s, localdb run %.3f s; queries: scrivo %.3f s, localdb run %.3f s; "
+               "100,000 inserts: scrivo %.3f s\n",
+               scrivoInserts, localInserts, scrivoQueries, localQueries, scrivoLongInserts);
   form->OraSession.disconnect();
   return 0;
 }

@@ -173,6 +173,7 @@ void TfrmDbmsOutput::BuildFrame() {
 namespace {
 // The lines of a text; a break at its very end ends the last line rather than starting one.
 QStringList LinesOf(const QString& text) {
+  if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) return {text};
   static const QRegularExpression kBreak(QStringLiteral("\r\n|\r|\n"));
   QStringList lines = text.split(kBreak);
   if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
@@ -180,8 +181,13 @@ QStringList LinesOf(const QString& text) {
 }
 }  // namespace
 
-void TfrmDbmsOutput::AddText(const QString& text, bool newOutput) {
-  fraOutput->AppendLines(text.isEmpty() ? QStringList{QStringLiteral(" ")} : LinesOf(text));
+void TfrmDbmsOutput::AddText(const QString& text, bool newOutput) { AddTexts({text}, newOutput); }
+
+void TfrmDbmsOutput::AddTexts(const QStringList& texts, bool newOutput) {
+  if (texts.isEmpty()) return;
+  QStringList lines;
+  for (const QString& text : texts) lines += text.isEmpty() ? QStringList{QStringLiteral(" ")} : LinesOf(text);
+  fraOutput->AppendLines(lines);
   FNewOutput = newOutput;
   fraOutput->GotoLine(fraOutput->SyntaxMemo->lines() - 1, 0, false);
   ShowLastLine();
@@ -206,8 +212,10 @@ bool TfrmDbmsOutput::eventFilter(QObject* watched, QEvent* event) {
   return TfrmAnyDockable::eventFilter(watched, event);
 }
 
-void TfrmDbmsOutput::AddLines(const QStringList& lines, bool newOutput) {
-  AddText(lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), newOutput);
+void TfrmDbmsOutput::AddLines(const QStringList& lines, bool newOutput) { AddText(TextOfLines(lines), newOutput); }
+
+QString TfrmDbmsOutput::TextOfLines(const QStringList& lines) {
+  return lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
 QString TfrmDbmsOutput::Text() const { return fraOutput->GetText(); }

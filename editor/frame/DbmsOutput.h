@@ -47,6 +47,10 @@ public:
   // appends one blank line. `newOutput`: the text asks for the window to be shown.
   void AddText(const QString& text, bool newOutput);
   void AddLines(const QStringList& lines, bool newOutput);
+  // Appends several texts in one go, the same as AddText for each of them in turn.
+  void AddTexts(const QStringList& texts, bool newOutput);
+  // The text that AddLines appends for `lines`.
+  static QString TextOfLines(const QStringList& lines);
   // Enables the server's output buffer when that is still pending, or always with `force`.
   void EnableServerOutput(bool force);
 

@@ -9,12 +9,15 @@
 #include <QAction>
 #include <QApplication>
 #include <Qsci/qsciscintilla.h>
+#include <utility>
 
 namespace editor {
 
 namespace {
 
 constexpr int kMinSelection = 5;
+// Texts of a run's output held back at most before they go to the output window together.
+constexpr qsizetype kOutputBatch = 500;
 
 class TSqlWaitCursor {
 public:
@@ -38,14 +41,12 @@ TEditorScriptRun::TEditorScriptRun(TfraEditor* frame) : QObject(frame), m_frame(
   connect(&m_runner, &TScriptRunner::StatementFailed, this, [this](int, int) { StatementFailed(); });
   connect(&m_runner, &TScriptRunner::OracleError, this, &TEditorScriptRun::OracleError);
   connect(&m_runner, &TScriptRunner::Progress, this, &TEditorScriptRun::Progress);
-  connect(&m_runner, &TScriptRunner::AfterStatement, this, [this] { AfterStatement(); });
-  connect(&m_runner, &TScriptRunner::ShowOutput, this, [this] { SendToOutput(platform::WM_SHOWDBMSOUTPUT); });
-  connect(&m_runner, &TScriptRunner::OutputText, this, [this](const QString& text) {
-    if (TfrmDbmsOutput* output = Output()) output->AddText(text, true);
-  });
-  connect(&m_runner, &TScriptRunner::OutputLines, this, [this](const QStringList& lines) {
-    if (TfrmDbmsOutput* output = Output()) output->AddLines(lines, true);
-  });
+  connect(&m_runner, &TScriptRunner::AfterStatement, this, [this] { m_stateStale = true; });
+  connect(&m_runner, &TScriptRunner::BeforeEvents, this, &TEditorScriptRun::BringUpToDate);
+  connect(&m_runner, &TScriptRunner::ShowOutput, this, &TEditorScriptRun::ShowOutput);
+  connect(&m_runner, &TScriptRunner::OutputText, this, &TEditorScriptRun::QueueOutput);
+  connect(&m_runner, &TScriptRunner::OutputLines, this,
+          [this](const QStringList& lines) { QueueOutput(TfrmDbmsOutput::TextOfLines(lines)); });
 }
 
 TEditorScriptRun::~TEditorScriptRun() = default;
@@ -62,7 +63,36 @@ void TEditorScriptRun::SendToOutput(int message) {
 
 // The main window's after-statement hook; the window is looked up once per run.
 void TEditorScriptRun::AfterStatement() {
+  m_stateStale = false;
   if (m_main) m_main->UpdateTransactionState();
+}
+
+// The output of a run reaches the window in batches: between two batches no event is handled,
+// so the window never shows a state that AddText for each text would not have shown.
+void TEditorScriptRun::QueueOutput(const QString& text) {
+  m_pendingOutput.append(text);
+  if (m_pendingOutput.size() >= kOutputBatch) FlushOutput();
+}
+
+void TEditorScriptRun::FlushOutput() {
+  if (m_pendingOutput.isEmpty()) return;
+  const QStringList texts = std::exchange(m_pendingOutput, {});
+  if (TfrmDbmsOutput* output = Output()) output->AddTexts(texts, true);
+  if (std::exchange(m_showPending, false)) SendToOutput(platform::WM_SHOWDBMSOUTPUT);
+}
+
+// Output still held back is new output, which shows the window: the window is shown when that
+// output goes to it.
+void TEditorScriptRun::ShowOutput() {
+  if (m_pendingOutput.isEmpty())
+    SendToOutput(platform::WM_SHOWDBMSOUTPUT);
+  else
+    m_showPending = true;
+}
+
+void TEditorScriptRun::BringUpToDate() {
+  FlushOutput();
+  if (m_stateStale) AfterStatement();
 }
 
 void TEditorScriptRun::actExecuteScriptExecute() {
@@ -109,6 +139,7 @@ void TEditorScriptRun::RunText(const QString& text) {
   struct TFinish {
     TEditorScriptRun* run;
     ~TFinish() {
+      run->FlushOutput();
       if (run->m_frame) run->m_frame->SyntaxMemo->viewport()->update();
       run->SendToOutput(platform::WM_GETDBMSOUTPUT);
       run->SendToOutput(platform::WM_SHOWDBMSOUTPUT);

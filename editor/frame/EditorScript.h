@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 class QAction;
 
@@ -39,6 +40,12 @@ private:
   void OracleError(int errorOffset, const QString& message);
   void Progress(int start, const QString& head);
   void AfterStatement();
+  void QueueOutput(const QString& text);
+  void FlushOutput();
+  void ShowOutput();
+  // Before the program handles events during a run: the output window and the transaction
+  // state show what the run has done so far.
+  void BringUpToDate();
   TfrmDbmsOutput* Output();
   void SendToOutput(int message);
   void RunText(const QString& text);
@@ -54,6 +61,13 @@ private:
   QString m_text;
   int FExecOffset = 0;  // in the memo's bytes
   int FCurrentMark = 0;  // the running statement's mark; 0 for none
+  // Output of the run not yet in the output window.
+  QStringList m_pendingOutput;
+  // The run asked to show the output window while output was held back.
+  bool m_showPending = false;
+  // A statement ended since the after-statement hook last ran; the hook runs before events are
+  // handled and at the end of the run, where its outcome can be seen.
+  bool m_stateStale = false;
   // The last character index converted and its byte offset within the executed text.
   int m_mappedIndex = 0;
   int m_mappedBytes = 0;

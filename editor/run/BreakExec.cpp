@@ -3,9 +3,7 @@
 #include "dataaccess/Query.h"
 #include "framework/RegUtils.h"
 
-#include <QDeadlineTimer>
 #include <QHBoxLayout>
-#include <QThread>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -80,11 +78,12 @@ bool BreakableRuns(const dataaccess::Session* session) {
          session && !session->direct();
 }
 
-void AwaitBreakable(dataaccess::Query& query, TdlgBreakExec& box, bool ended) {
-  // A statement that ends at once needs no event loop around it.
-  QDeadlineTimer quick(50);
-  while (!ended && query.isExecuting() && !quick.hasExpired()) QThread::msleep(1);
-  if (!ended && query.isExecuting() && box.Execute() == QDialog::Rejected) query.breakExec();
+void AwaitBreakable(dataaccess::Query& query, TdlgBreakExec& box, bool ended, const std::function<void()>& beforeBox) {
+  // A statement that ends at once needs no event loop around it; the wait ends with the run.
+  if (!ended && !query.waitForRun(std::chrono::milliseconds(50))) {
+    if (beforeBox) beforeBox();
+    if (query.isExecuting() && box.Execute() == QDialog::Rejected) query.breakExec();
+  }
   query.followMaster();  // waits for the run and delivers its end
 }
 

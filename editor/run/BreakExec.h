@@ -8,6 +8,7 @@
 // the button, or lets the run end).
 #include <QDateTime>
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -55,7 +56,9 @@ private:
 bool BreakableRuns(const dataaccess::Session* session);
 // Keeps the box up while `query`'s background run goes on (not at all when `ended` says its end
 // has been delivered already); Break interrupts the run on the server. Returns once the run has
-// ended and its end (afterExecute) was delivered.
-void AwaitBreakable(dataaccess::Query& query, TdlgBreakExec& box, bool ended);
+// ended and its end (afterExecute) was delivered. `beforeBox` runs just before the box's event
+// loop starts, which a statement that ends at once never reaches.
+void AwaitBreakable(dataaccess::Query& query, TdlgBreakExec& box, bool ended,
+                    const std::function<void()>& beforeBox = {});
 
 }  // namespace editor

@@ -61,7 +61,7 @@ TScriptRunner::TScriptRunner(QObject* parent) : QObject(parent), AskContinue(Ask
 
 void TScriptRunner::AwaitStatement() {
   if (!m_breakBox) m_breakBox = new TdlgBreakExec(framework::TfrmAnyMain::Instance());
-  AwaitBreakable(m_query, *m_breakBox, m_runEnded);
+  AwaitBreakable(m_query, *m_breakBox, m_runEnded, [this] { emit BeforeEvents(); });
 }
 
 TScriptRunner::~TScriptRunner() {
@@ -73,6 +73,7 @@ void TScriptRunner::Run(dataaccess::Session& session, const QString& text) {
   FLastStatement.clear();
   // The first statement reports progress at once.
   FNextProgressTime = QDeadlineTimer(0);
+  m_breakable = BreakableRuns(&session);
   m_script.setSession(&session);
   m_query.setSession(&session);
   m_script.setText(text);
@@ -97,7 +98,7 @@ void TScriptRunner::BeforeExecute(dataaccess::Script& script, QString& sql, bool
     return;
   }
   m_query.setText(sql);
-  m_query.nonBlocking = BreakableRuns(m_query.session());
+  m_query.nonBlocking = m_breakable;
   m_runEnded = false;
   bool prepared = true;
   try {
@@ -131,6 +132,7 @@ void TScriptRunner::ReportProgress(int start, const QString& sql) {
   QString head = sql.left(80);
   head.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
   emit Progress(start, head);
+  emit BeforeEvents();
   QCoreApplication::processEvents();
 }
 
@@ -197,6 +199,7 @@ void TScriptRunner::OnError(dataaccess::Script& script, const std::exception& er
     return;
   }
   emit StatementFailed(m_start, m_end);
+  emit BeforeEvents();
   QString message = MessageOf(error);
   QString label;
   if (const auto* ora = dynamic_cast<const dataaccess::OraError*>(&error)) {

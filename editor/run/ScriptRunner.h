@@ -67,6 +67,10 @@ signals:
   void OutputLines(const QStringList& lines);
   // A statement has ended (also a failed one).
   void AfterStatement();
+  // The run is about to let the program handle events (the progress report, the break box of a
+  // slow statement, the question after a failure): what the user sees is to be brought up to
+  // date first.
+  void BeforeEvents();
 
 private:
   void BeforeExecute(dataaccess::Script& script, QString& sql, bool& omit, std::exception_ptr& failure);
@@ -92,6 +96,8 @@ private:
   int m_end = 0;
   QPointer<TdlgBreakExec> m_breakBox;
   bool m_runEnded = false;
+  // Whether statements run in the background with the break box; read once per run.
+  bool m_breakable = false;
 };
 
 }  // namespace editor

@@ -155,6 +155,9 @@ std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std
     case StatementType::Update:
     case StatementType::Delete:
     case StatementType::Merge:
+      // The compile of DML changes no catalog rows either: the target, which the INSTEAD OF test,
+      // the trigger test and the name resolution all look up, is read once.
+      catalog.RememberLookups();
       return CompileDml(session, catalog, *statement, text);
     case StatementType::PlsqlUnit:
       if (sqllang::As<sqllang::PlsqlUnitStatement>(*statement).kind == sqllang::PlsqlKind::AnonymousBlock) {
