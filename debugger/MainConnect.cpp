@@ -43,6 +43,8 @@ void TfrmMain::actConnectExecute() {
     TfrmMain* form;
     ~TFinish() {
       QApplication::restoreOverrideCursor();
+      // A cancelled or failed connect leaves no "Connecting" behind.
+      if (!form->OraSession.connected()) form->ClearStatusText();
       form->UpdateDebugActions();
     }
   } finish{this};

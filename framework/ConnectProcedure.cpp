@@ -191,7 +191,12 @@ void TdlgConnect::ConnectNow() {
   if (!FFromCommandLine &&
       !m_global.SaveConnection(*FSession, cmbColorSchema->currentText(), cbSavePassword->isChecked(),
                                edShortDescription->text(), edBackgroundBitmap->text()))
-    ShowMessageBox(QStringLiteral("No secret store is running, so the password was not saved."),
+    // A store that runs but did not take the secret is not reported missing: its keyring is
+    // locked or the user cancelled its prompt.
+    ShowMessageBox(m_global.Secrets().Available()
+                       ? QStringLiteral("The secret store did not save the password (its keyring is locked or its "
+                                        "prompt was cancelled).")
+                       : QStringLiteral("No secret store is running, so the password was not saved."),
                    TMsgDlgType::mtWarning, mbOK);
 }
 

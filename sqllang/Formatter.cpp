@@ -161,12 +161,18 @@ int SqlFormatter::Format() {
     if (statement && lastWasStatement && options_.blankLineBetweenStatements) out.BlankLines(1);
     switch (item.kind) {
       case ScriptItem::Kind::SqlPlusCommand: {
+        // A client command runs to the end of its line: control characters the splitter left
+        // after it stay on that line, where they cannot start a statement.
+        const std::size_t itemEnd = item.begin + item.text.size();
+        const std::size_t lineEnd = std::min(text.find('\n', itemEnd), text.size());
+        const std::string_view command = std::string_view(text).substr(item.begin, lineEnd - item.begin);
         std::size_t start = 0;
-        while (start <= item.text.size()) {
-          const std::size_t end = std::min(item.text.find('\n', start), item.text.size());
-          out.RawLine(TrimRight(item.text.substr(start, end - start)));
+        while (start <= command.size()) {
+          const std::size_t end = std::min(command.find('\n', start), command.size());
+          out.RawLine(TrimRight(command.substr(start, end - start)));
           start = end + 1;
         }
+        done = lineEnd;
         break;
       }
       case ScriptItem::Kind::Sql: {
@@ -181,7 +187,7 @@ int SqlFormatter::Format() {
       }
       case ScriptItem::Kind::RunBuffer: out.RawLine("/"); break;
     }
-    done = item.begin + item.text.size();
+    done = std::max<std::size_t>(done, item.begin + item.text.size());
     lastWasStatement = statement;
   }
   LayoutGap(std::string_view(text).substr(done), options_, out);

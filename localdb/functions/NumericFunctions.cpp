@@ -21,7 +21,6 @@ void Unary(SqlCall& c) {
 }
 
 bool Any(const Number&) { return true; }
-bool NonNegative(const Number& x) { return !x.IsNegative(); }
 bool Positive(const Number& x) { return !x.IsNegative() && !x.IsZero(); }
 bool UnitRange(const Number& x) {
   return Compare(x, Number::Of(int64_t{-1})) >= 0 && Compare(x, Number::Of(int64_t{1})) <= 0;

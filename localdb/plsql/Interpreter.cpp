@@ -59,6 +59,9 @@ Interpreter::Flow Interpreter::RunBlock(const Block& block) {
   ScopeRestore restore{stack_, stack_.size() - 1, saved};
   try {
     Declare(block.declarations, scope);
+  } catch (PlsqlError& e) {
+    RecordLine(e, stack_.back().line ? stack_.back().line : block.line);
+    throw;
   } catch (const ServerError& e) {
     // Errors of the declarations are not handled by this block's handlers.
     PlsqlError error = Convert(e);
@@ -86,16 +89,23 @@ Interpreter::Flow Interpreter::RunBody(const Block& block, Scope& scope) {
 }
 
 Interpreter::Flow Interpreter::RunHandled(const Block& block, Scope& scope) {
+  // A PL/SQL error leaves each frame as the same object, rethrown: one that crosses a deep
+  // recursion is not copied, with its growing backtrace, at every level.
   try {
     return RunList(block.statements);
+  } catch (PlsqlError& e) {
+    RecordLine(e, stack_.back().line);
+    if (const std::optional<Flow> flow = Handle(block, scope, e)) return *flow;
+    throw;
   } catch (const ServerError& e) {
     PlsqlError error = Convert(e);
     RecordLine(error, stack_.back().line);
-    return Handle(block, scope, error);
+    if (const std::optional<Flow> flow = Handle(block, scope, error)) return *flow;
+    throw error;
   }
 }
 
-Interpreter::Flow Interpreter::Handle(const Block& block, Scope& scope, PlsqlError& error) {
+std::optional<Interpreter::Flow> Interpreter::Handle(const Block& block, Scope& scope, PlsqlError& error) {
   for (const ExceptionHandler& h : block.handlers) {
     bool match = h.others;
     for (const Name& name : h.exceptions) {
@@ -113,13 +123,16 @@ Interpreter::Flow Interpreter::Handle(const Block& block, Scope& scope, PlsqlErr
     } pop{handling_};
     try {
       return RunList(h.statements);
+    } catch (PlsqlError& inner) {
+      RecordLine(inner, stack_.back().line);
+      throw;
     } catch (const ServerError& e) {
       PlsqlError inner = Convert(e);
       RecordLine(inner, stack_.back().line);
       throw inner;
     }
   }
-  throw error;
+  return std::nullopt;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // statements; expressions are the Evaluator's and SQL statements SqlStatements', which reach back
 // only through ExprFrame and SqlFrame.
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <set>
@@ -82,7 +83,8 @@ class Interpreter final : public FrameAccess, private ExprFrame, private SqlFram
   Flow RunBlock(const sqllang::plsql::Block& block);
   Flow RunBody(const sqllang::plsql::Block& block, Scope& scope);
   Flow RunHandled(const sqllang::plsql::Block& block, Scope& scope);
-  Flow Handle(const sqllang::plsql::Block& block, Scope& scope, PlsqlError& error);
+  // The flow after the block's handler for error; nothing when no handler takes it.
+  std::optional<Flow> Handle(const sqllang::plsql::Block& block, Scope& scope, PlsqlError& error);
   Flow RunList(const sqllang::plsql::StmtList& list);
   Flow Run(const sqllang::plsql::Stmt& s);
   Flow RunIf(const sqllang::plsql::IfStmt& s);

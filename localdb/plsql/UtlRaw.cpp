@@ -12,8 +12,6 @@ namespace {
 
 constexpr size_t kMaxRaw = 32767;
 
-const std::string* Bytes(const Datum& d) { return d.IsNull() ? nullptr : &d.AsRaw(); }
-
 int64_t Integer(const Datum& d) {
   if (d.IsNull()) throw ValueError();
   if (d.IsInt()) return d.AsInt();

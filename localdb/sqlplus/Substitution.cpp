@@ -93,7 +93,7 @@ std::string VerifyReport(std::string_view before, std::string_view after) {
   std::string report;
   for (size_t i = 0; i < old.size() && i < now.size(); ++i) {
     if (old[i] == now[i]) continue;
-    char number[16];
+    char number[24];
     std::snprintf(number, sizeof number, "%4zu", i + 1);
     report += "old" + std::string(number) + ": " + std::string(old[i]) + "\n";
     report += "new" + std::string(number) + ": " + std::string(now[i]) + "\n";

@@ -53,8 +53,6 @@ protected:
   QTemporaryDir m_root;
 };
 
-}  // namespace
-
 TEST_F(ClientChoiceTest, OciDllSettingFallsBackToTheOracleKey) {
   EXPECT_EQ(ReadOciDllSetting(), QString());
   setValue(TRootKey::CurrentUser, "\\SOFTWARE\\ORACLE", "OCIDLL", "/opt/oracle/lib/libclntsh.so");
@@ -138,3 +136,5 @@ TEST_F(ClientChoiceTest, OciDllVersionOfAFileNotLoaded) {
   EXPECT_EQ(GetOciDllVersion(), QStringLiteral("11.1"));
   EXPECT_EQ(GetOciDllVersionNumber(), 1100);
 }
+
+}  // namespace

@@ -26,8 +26,6 @@ protected:
   }
 };
 
-}  // namespace
-
 TEST_F(LocaldbConnectTest, LoadsWithEveryEntryPointAndAModernVersion) {
   OciClient::instance().initialise();
   EXPECT_GE(OciClient::instance().clientVersionNumber(), 1020);
@@ -63,3 +61,5 @@ TEST_F(LocaldbConnectTest, UnknownTargetsGiveTheServersCodes) {
   // No session is left using the library.
   EXPECT_NO_THROW(OciClient::instance().release());
 }
+
+}  // namespace

@@ -27,8 +27,6 @@ QString messageOf(const std::function<void()>& action) {
   return {};
 }
 
-}  // namespace
-
 TEST_F(OciClientTest, LoadsTheLibraryAndReportsItsVersion) {
   OciClient& client = OciClient::instance();
   EXPECT_EQ(client.clientVersionText(), QString());
@@ -90,3 +88,5 @@ TEST(OciVersionNumber, FollowsTheClientVersionFormula) {
   };
   for (const auto& [text, number] : cases) EXPECT_EQ(OciVersionNumber(QString::fromLatin1(text)), number) << text;
 }
+
+}  // namespace

@@ -28,8 +28,6 @@ protected:
   }
 };
 
-}  // namespace
-
 TEST_F(SessionRegistryTest, ServerTextsReachTheAttachCallAsDecided) {
   struct Case {
     const char* server;
@@ -215,3 +213,5 @@ TEST_F(SessionRegistryTest, CopyConnectionTakesTheConnectModeToo) {
   EXPECT_EQ(target.connectMode(), ConnectMode::SysDba);
   EXPECT_FALSE(target.connected());
 }
+
+}  // namespace

@@ -4,11 +4,13 @@
 // opened meanwhile; a file is written only by File > Save.
 #include "editor/frame/Editor.h"
 #include "editor/frame/EditorActionList.h"
+#include "framework/MainStatusBar.h"
 #include "tests/debugger/DebuggerFixture.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -169,6 +171,8 @@ TEST_F(DebugScriptFileTest, OpenRightAfterStartUpAsksNothingElse) {
   form->show();
   QCoreApplication::processEvents();
   EXPECT_EQ(dialogs.Pending(), 0);
+  EXPECT_EQ(form->StatusBar->PanelLabel(framework::TMainStatusBar::pnlStatus)->text(), QString())
+      << "the cancelled connect left its status behind";
   ASSERT_EQ(form->fraEditor->GetText(), debugger::TfrmMain::DefaultTarget());
   OpenFile(other);
   EXPECT_EQ(form->fraEditor->GetText().toUtf8(), kOther);

@@ -151,6 +151,27 @@ TEST_F(ConnectDialogTest, ConnectsAndRemembersTheConnectionWithoutItsPassword) {
   EXPECT_FALSE(ProfileText().contains(kSystemPassword));
 }
 
+// A secret store that runs but does not take the password (its keyring locked, its "new keyring"
+// prompt cancelled) is told as such, not as a missing store. The test entry
+// test_framework_connect_keyring_refuses runs this inside a keyring daemon that refuses every write.
+TEST_F(ConnectDialogTest, ASecretStoreThatRefusesThePasswordIsNotReportedMissing) {
+  if (qEnvironmentVariable("BM_SECRET_STORE") != QStringLiteral("refuses"))
+    GTEST_SKIP() << "needs a secret store that refuses writes (BM_SECRET_STORE=refuses): the test entry "
+                    "test_framework_connect_keyring_refuses runs it so (scripts/with-keyring.sh, BM_KEYRING=none)";
+  DialogScript script;
+  script.Expect(kTitle, [this](QDialog&) {
+    Fill(QStringLiteral("system"), kSystemPassword, {});
+    form->dlgConnect().cbSavePassword->setChecked(true);
+    form->dlgConnect().ConnectNow();
+    return int(QDialog::Accepted);
+  });
+  script.Expect(QStringLiteral("The secret store did not save the password"), int(QMessageBox::Ok));
+  form->dlgConnect().Execute(form->OraSession);
+  EXPECT_EQ(script.Pending(), 0);
+  EXPECT_TRUE(form->OraSession.connected());
+  EXPECT_FALSE(ProfileText().contains(kSystemPassword));
+}
+
 TEST_F(ConnectDialogTest, ServiceNameFromLocaldbsTnsnamesIsListedAndConnects) {
   TdlgConnect& dialog = form->dlgConnect();
   dialog.ReloadLists(true);

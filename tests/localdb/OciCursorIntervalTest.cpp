@@ -23,8 +23,9 @@ class OciCursorIntervalTest : public ::testing::Test {
     db_ = std::make_unique<OciConnection>(env_, "OCIDATA", "system", kSystemPassword);
     ASSERT_EQ(db_->status(), OCI_SUCCESS) << db_->failure().text;
     // The table of the first test stays for the next (ORA-00955 then).
-    if (db_->Exec("CREATE TABLE spans (id INTEGER, ym INTERVAL YEAR TO MONTH, ds INTERVAL DAY TO SECOND(3))") != OCI_SUCCESS)
+    if (db_->Exec("CREATE TABLE spans (id INTEGER, ym INTERVAL YEAR TO MONTH, ds INTERVAL DAY TO SECOND(3))") != OCI_SUCCESS) {
       ASSERT_EQ(db_->failure().code, 955) << db_->failure().text;
+    }
     ASSERT_EQ(db_->Exec("DELETE FROM spans", OCI_COMMIT_ON_SUCCESS), OCI_SUCCESS) << db_->failure().text;
   }
   void TearDown() override {

@@ -391,8 +391,6 @@ TEST_F(OracleTypesTest, DictionaryDescribesDeclaredTypes) {
             rows);
 }
 
-}  // namespace
-
 // Intervals scale by numbers as the server scales them (into YEAR(9) TO MONTH and DAY(9) TO
 // SECOND(9)), keep nine digits of the second where their type has them, and hold more days than
 // 64 bits of nanoseconds would.
@@ -482,8 +480,6 @@ TEST_F(OracleTypesTest, UtlRawFunctions) {
       {"SELECT RAWTOHEX(UTL_RAW.CAST_FROM_NUMBER(100)), UTL_RAW.CAST_TO_NUMBER('C202') FROM dual", "C202,100"},
   });
 }
-
-namespace {
 
 // CAST to a character type keeps to the type's length as the server does: a literal that does not
 // fit is refused, a longer character value is cut (never inside a character), CHAR is padded, and

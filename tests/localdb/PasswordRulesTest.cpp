@@ -157,7 +157,9 @@ TEST_F(PasswordRulesTest, VerifyFunctionJudgesCreateAndAlter) {
     const bool ok = system_->Exec(c.statement) == OCI_SUCCESS;
     const std::string text = ok ? "" : system_->failure().text;
     EXPECT_EQ(text, c.error) << c.statement;
-    if (*c.password) EXPECT_EQ(text.find(c.password), std::string::npos) << c.statement;
+    if (*c.password) {
+      EXPECT_EQ(text.find(c.password), std::string::npos) << c.statement;
+    }
   }
   System("GRANT CONNECT TO judged");
   {

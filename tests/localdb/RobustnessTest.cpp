@@ -438,7 +438,9 @@ TEST_F(RobustnessTest, OutBindsCutToFitAreReported) {
     const sword status = OCIStmtExecute(db_->svc(), block.get(), db_->err(), 1, 0, nullptr, nullptr, OCI_DEFAULT);
     const bool cut = c.indicator > 0;
     EXPECT_EQ(status, cut ? OCI_SUCCESS_WITH_INFO : OCI_SUCCESS) << c.value << " " << db_->failure().text;
-    if (cut) EXPECT_EQ(db_->failure().text, "ORA-01406: fetched column value was truncated") << c.value;
+    if (cut) {
+      EXPECT_EQ(db_->failure().text, "ORA-01406: fetched column value was truncated") << c.value;
+    }
     EXPECT_EQ(indicator, c.indicator) << c.value;
     if (c.indicator >= 0) {
       EXPECT_EQ(code, cut ? 1406 : 0) << c.value;

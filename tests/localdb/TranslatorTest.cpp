@@ -293,8 +293,6 @@ TEST_F(TranslatorTest, QueriesDescribeTheirColumnsWithoutRunning) {
             (std::vector<std::string>{"S", "ID"}));
 }
 
-}  // namespace
-
 TEST_F(TranslatorTest, StoredValuesFitTheirColumnsLengthPrecisionAndScale) {
   session_->Execute("CREATE TABLE fits (n NUMBER(5,2), i NUMBER(3), h NUMBER(5,-2), c CHAR(4), v VARCHAR2(5), "
                     "w VARCHAR2(3 CHAR), u NUMBER)");
@@ -461,3 +459,5 @@ TEST_F(TranslatorTest, CatalogChangesShowInTheNextStatement) {
                           "DROP TABLE kept_b"})
     session_->Execute(ddl);
 }
+
+}  // namespace

@@ -112,7 +112,9 @@ TEST(StoredForm, DetectsOnlyExactValidShapes) {
   EXPECT_EQ(FormatStoredDate(ordered[0]), "-5288-01-01 00:00:00");
   for (size_t i = 0; i < std::size(ordered); ++i) {
     EXPECT_EQ(ParseStoredDateTime(FormatStoredDate(ordered[i])), ordered[i]);
-    if (i > 0) EXPECT_LT(FormatStoredDate(ordered[i - 1]), FormatStoredDate(ordered[i])) << i;
+    if (i > 0) {
+      EXPECT_LT(FormatStoredDate(ordered[i - 1]), FormatStoredDate(ordered[i])) << i;
+    }
   }
 }
 

@@ -245,8 +245,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const localdb::ServerError&) {
         }
       });
-      localdb::Session::Call call(session);
-      DropTypes(session);
+      // Dropping what the script left runs under the watch as well: no step of an input waits on
+      // the server unwatched.
+      fixture.watchdog.Run([&] {
+        localdb::Session::Call call(session);
+        DropTypes(session);
+      });
       return 0;
     }
     const std::string start = block.substr(0, block.find_first_of(" \t\r\n"));
