@@ -266,6 +266,32 @@ TEST_F(ScriptRunLocalDbTest, FailedStatementRunsOnce) {
   EXPECT_EQ(seen.filter(QStringLiteral("ran")).size(), 1) << seen.join('|').toStdString();
 }
 
+// The run writes to the output window in batches; when the question after a failure comes up,
+// the window and Commit and Rollback already show everything the run did before it.
+TEST_F(ScriptRunLocalDbTest, WindowIsUpToDateWhenTheQuestionComesUp) {
+  Exec(QStringLiteral("CREATE TABLE sr_q (id NUMBER)"));
+  form->UpdateTransactionState();
+  ASSERT_FALSE(form->actCommit->isEnabled());
+  QStringList linesAtQuestion;
+  bool commitAtQuestion = false;
+  form->ScriptRun->Runner().AskContinue = [&](const QString&, const QString&) {
+    linesAtQuestion = Output()->Lines();
+    commitAtQuestion = form->actCommit->isEnabled();
+    return editor::TScriptRunner::caNo;
+  };
+  Run(QStringLiteral("INSERT INTO sr_q VALUES (1);\n"
+                     "INSERT INTO sr_q VALUES (2);\n"
+                     "INSERT INTO sr_q_missing VALUES (3);\n"
+                     "INSERT INTO sr_q VALUES (4);\n"));
+  ASSERT_EQ(linesAtQuestion.size(), 3) << linesAtQuestion.join('|').toStdString();
+  EXPECT_EQ(linesAtQuestion[0], QStringLiteral("1 row(s) inserted. "));
+  EXPECT_EQ(linesAtQuestion[1], QStringLiteral("1 row(s) inserted. "));
+  EXPECT_TRUE(linesAtQuestion[2].startsWith(QStringLiteral("Line 3: ORA-00942"))) << linesAtQuestion[2].toStdString();
+  EXPECT_TRUE(commitAtQuestion);
+  EXPECT_EQ(Output()->Lines(), linesAtQuestion) << "No ends the run";
+  EXPECT_EQ(Count(QStringLiteral("sr_q")), 2);
+}
+
 TEST_F(ScriptRunLocalDbTest, CommitAndRollbackFollowTheTransaction) {
   Exec(QStringLiteral("CREATE TABLE sr_tx (id NUMBER)"));
   form->UpdateTransactionState();

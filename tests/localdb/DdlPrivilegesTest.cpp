@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "localdb/engine/DbError.h"
+#include "localdb/engine/Sqlite.h"
 #include "localdb/storage/Accounts.h"
 #include "tests/localdb/HrSchema.h"
 
@@ -188,6 +189,23 @@ TEST_F(DdlPrivilegesTest, AForeignKeyNeedsReferencesGrantedDirectly) {
            "ok"},
       },
       310);
+}
+
+// REFERENCES held by a role, as a database written before such grants were refused may hold it,
+// does not give the role's members a foreign key either.
+TEST_F(DdlPrivilegesTest, AReferencesGrantARoleHoldsDoesNotCount) {
+  std::unique_ptr<Session> user = NewUser("DDL_U320");
+  EXPECT_EQ(Outcome(*lib_, "CREATE TABLE t320 (id NUMBER PRIMARY KEY)"), "ok");
+  System("GRANT CREATE TABLE, DDL_READER TO ddl_u320");
+  SqliteStmt(system_->Connection(),
+             "INSERT INTO ldb_tab_privs(grantee, object_id, privilege, grantor, grantable) "
+             "SELECT 'DDL_READER', object_id, 'REFERENCES', 'DDL_LIB', 'NO' FROM ldb_objects "
+             "WHERE owner = 'DDL_LIB' AND object_name = 'T320'")
+      .Run();
+  const std::string statement = "CREATE TABLE child (id NUMBER REFERENCES ddl_lib.t320 (id))";
+  EXPECT_EQ(Outcome(*user, statement), "ORA-00942@41");
+  System("GRANT REFERENCES ON ddl_lib.t320 TO ddl_u320");
+  EXPECT_EQ(Outcome(*user, statement), "ok");
 }
 
 // SYS's objects are open only as far as they are granted: DUAL to read, the dictionary views and
