@@ -1,5 +1,14 @@
 # One place that declares targets, so that standard, warnings, AUTOMOC and test wiring are set once.
 
+# Warnings every target compiles with; a warning fails the build (BM_WERROR, on unless turned off).
+# Aggregates are initialised with their leading members on purpose, the others keeping their
+# default member initialisers, so missing field initialisers are no warning here.
+option(BM_WERROR "Treat compiler warnings as errors" ON)
+set(BM_WARNINGS -Wall -Wextra -Winvalid-pch -Wno-missing-field-initializers)
+if(BM_WERROR)
+  list(APPEND BM_WARNINGS -Werror)
+endif()
+
 set(BM_QT_PCH ${PROJECT_SOURCE_DIR}/cmake/pch_qt.h)
 set(BM_STD_PCH ${PROJECT_SOURCE_DIR}/cmake/pch_std.h)
 
@@ -14,7 +23,7 @@ if(NOT BM_FUZZ)
   add_library(bm_pch_std STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
   target_precompile_headers(bm_pch_std PRIVATE ${BM_STD_PCH})
   foreach(pch bm_pch_qt bm_pch_std)
-    target_compile_options(${pch} PRIVATE -Wall -Wextra -Winvalid-pch)
+    target_compile_options(${pch} PRIVATE ${BM_WARNINGS})
     set_target_properties(${pch} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   endforeach()
 endif()
@@ -30,7 +39,7 @@ function(bm_use_pch target kind)
 endfunction()
 
 function(bm_common target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Winvalid-pch)
+  target_compile_options(${target} PRIVATE ${BM_WARNINGS})
   set_target_properties(${target} PROPERTIES AUTORCC ON)
 endfunction()
 

@@ -7,6 +7,7 @@
 #include "dataaccess/SqlStatement.h"
 #include "debugger/Debug.h"
 #include "debugger/Target.h"
+#include "framework/core/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/WindowMessages.h"
 

@@ -12,8 +12,9 @@ TARGETS=(fuzz_parser fuzz_formatter fuzz_translator fuzz_plsql fuzz_oci fuzz_dgr
 MAX_LEN=${FUZZ_MAX_LEN:-200000}
 
 # Line tables are all a crash report needs; full debug information only when asked (BM_DEBUG_INFO=full).
+# Warnings fail the main build (gcc); this build's clang may warn of other things, which do not stop it.
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBM_FUZZ=ON -DBM_BUILD_BENCH=OFF -DBM_DEBUG_INFO="${BM_DEBUG_INFO:-lines}"
+  -DBM_FUZZ=ON -DBM_BUILD_BENCH=OFF -DBM_WERROR=OFF -DBM_DEBUG_INFO="${BM_DEBUG_INFO:-lines}"
 cmake --build "$BUILD_DIR" --parallel "${JOBS:-$(nproc)}" --target "${TARGETS[@]}"
 
 # Seed corpus: the SQL fixtures split into one file per statement, plus the whole files.

@@ -7,7 +7,7 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 # breeze-icon-theme is the icon theme behind the programs' own; it is used as Debian installs it.
 $SUDO apt-get install -y --no-install-recommends \
-  build-essential cmake ninja-build ccache pkg-config clang mold \
+  build-essential cmake ninja-build ccache pkg-config clang clang-format mold python3 \
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6-dev \
   libqscintilla2-qt6-dev \
   libsqlite3-dev sqlite3 zlib1g-dev libssl-dev libgmp-dev libmpfr-dev libpcre2-dev \

@@ -5,6 +5,7 @@
 
 #include "localdb/engine/ColumnTypes.h"
 #include "localdb/engine/DbError.h"
+#include "sqllang/AstQuery.h"
 
 namespace localdb::translate {
 

@@ -3,6 +3,7 @@
 // file into a new table (same rows back) or into the live result set, listing rows that fail.
 #include "components/DataGrid.h"
 #include "dataaccess/Query.h"
+#include "editor/frame/Editor.h"
 #include "editor/frame/SqlQuery.h"
 #include "framework/transfer/DataExchange.h"
 #include "framework/main/DataTransfer.h"

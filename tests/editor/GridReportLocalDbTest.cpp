@@ -2,6 +2,7 @@
 // and cross-table layouts built on the result set, and the preview they open.
 #include "components/ReportPreview.h"
 #include "dataaccess/Query.h"
+#include "editor/frame/Editor.h"
 #include "editor/frame/GridReport.h"
 #include "editor/frame/SqlQuery.h"
 #include "framework/core/RegUtils.h"

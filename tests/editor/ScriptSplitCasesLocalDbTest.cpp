@@ -3,6 +3,7 @@
 // order and only once, so both leave the same rows behind.
 #include "dataaccess/Query.h"
 #include "dataaccess/SqlStatement.h"
+#include "editor/frame/Editor.h"
 #include "editor/frame/EditorScript.h"
 #include "scrivo/Main.h"
 #include "tests/editor/ScrivoLocalDbFixture.h"
