@@ -31,9 +31,7 @@ constexpr int kMaxRecentFilters = 10;
 // A column header dragged onto the group-by box carries the column's number.
 constexpr char kColumnMime[] = "application/x-bm-grid-column";
 
-TGridCellDelegate* DelegateOf(const QTableView* view) {
-  return qobject_cast<TGridCellDelegate*>(view->itemDelegate());
-}
+TGridCellDelegate* DelegateOf(const QTableView* view) { return qobject_cast<TGridCellDelegate*>(view->itemDelegate()); }
 
 // The columns' order the bands give: the fixed bands' columns, the other bands' columns, then the
 // columns in no band in their own order.
@@ -87,7 +85,8 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent) {
   column->addWidget(m_groupByBox);
   m_groupModel = new TGridGroupModel(this);
   // Group and footer rows span the row once the view has taken the new rows.
-  connect(m_groupModel, &QAbstractItemModel::modelReset, this, [this] { ShowGroupSpans(); }, Qt::QueuedConnection);
+  connect(
+      m_groupModel, &QAbstractItemModel::modelReset, this, [this] { ShowGroupSpans(); }, Qt::QueuedConnection);
   m_view = new TGridTableView(this);
   m_view->horizontalHeader()->viewport()->installEventFilter(this);
   m_bandStrip = new TColumnStrip(m_view->horizontalHeader(), this);
@@ -145,8 +144,7 @@ void TDataGrid::BuildFilterBar() {
   row->addWidget(m_filterClear);
   connect(m_filterCombo->lineEdit(), &QLineEdit::returnPressed, this, [this] { FilterEdited(); });
   connect(m_filterCombo, &QComboBox::activated, this, [this](int) { FilterEdited(); });
-  connect(m_filterCheck, &QCheckBox::clicked, this,
-          [this](bool on) { ApplyFilter(m_filterCombo->currentText(), on); });
+  connect(m_filterCheck, &QCheckBox::clicked, this, [this](bool on) { ApplyFilter(m_filterCombo->currentText(), on); });
   connect(m_filterClear, &QToolButton::clicked, this, [this] { ClearFilter(); });
 }
 
@@ -311,7 +309,8 @@ bool TDataGrid::StartHeaderDrag(QObject* watched, QEvent* event) {
       !m_groupByBoxVisible)
     return false;
   const QPoint at = mouse->position().toPoint();
-  if ((at - m_headerPress).manhattanLength() < QApplication::startDragDistance() || (at.y() >= 0 && at.y() < header->height()))
+  if ((at - m_headerPress).manhattanLength() < QApplication::startDragDistance() ||
+      (at.y() >= 0 && at.y() < header->height()))
     return false;
   const int section = m_headerPressSection;
   m_headerPressSection = -1;
@@ -324,7 +323,8 @@ bool TDataGrid::StartHeaderDrag(QObject* watched, QEvent* event) {
 }
 
 bool TDataGrid::eventFilter(QObject* watched, QEvent* event) {
-  if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) && StartHeaderDrag(watched, event))
+  if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) &&
+      StartHeaderDrag(watched, event))
     return true;
   return QWidget::eventFilter(watched, event);
 }
@@ -379,7 +379,8 @@ void TDataGrid::SetSummaries(const QList<TGridSummary>& summaries) {
 
 void TDataGrid::SetColumnSummary(int column, TSummaryKind kind, bool on) {
   QList<TGridSummary> next = m_summaries;
-  next.removeIf([&](const TGridSummary& s) { return s.column == column && (kind == TSummaryKind::None || s.kind == kind); });
+  next.removeIf(
+      [&](const TGridSummary& s) { return s.column == column && (kind == TSummaryKind::None || s.kind == kind); });
   if (on && kind != TSummaryKind::None) next.append({column, kind});
   SetSummaries(next);
 }
@@ -432,9 +433,8 @@ QMenu* TDataGrid::CreateFooterMenu(int column, QWidget* parent) {
     action->setCheckable(true);
     action->setChecked(kind == TSummaryKind::None ? !set : set);
     action->setEnabled(numbers || (kind != TSummaryKind::Sum && kind != TSummaryKind::Average));
-    connect(action, &QAction::triggered, this, [this, column, kind](bool on) {
-      SetColumnSummary(column, kind, kind == TSummaryKind::None || on);
-    });
+    connect(action, &QAction::triggered, this,
+            [this, column, kind](bool on) { SetColumnSummary(column, kind, kind == TSummaryKind::None || on); });
   }
   return menu;
 }
@@ -454,7 +454,8 @@ void TDataGrid::SetColumnSortable(int column, bool sortable) {
 void TDataGrid::HeaderClicked(int column, Qt::KeyboardModifiers modifiers) {
   if (column < 0 || m_unsortable.contains(column)) return;
   QList<TGridSortColumn> next = m_sort;
-  auto found = std::find_if(next.begin(), next.end(), [column](const TGridSortColumn& c) { return c.column == column; });
+  auto found =
+      std::find_if(next.begin(), next.end(), [column](const TGridSortColumn& c) { return c.column == column; });
   if (modifiers & Qt::ControlModifier) {
     if (found == next.end()) return;
     next.erase(found);

@@ -58,11 +58,10 @@ bool ArrowExposed(const TFcArrow& arrow, const QPointF& tip, const QRectF& expos
 void PaintArrow(QPainter& painter, TPaintedPicture& picture, const TFcArrow& arrow, const QPointF& tip,
                 const QPointF& towards) {
   const QPointF d = Direction(tip, towards);
-  const double looks[] = {double(arrow.ArrowType), double(arrow.Width), double(arrow.Height),
-                          double(arrow.Color.rgba()), d.x(), d.y()};
+  const double looks[] = {
+      double(arrow.ArrowType), double(arrow.Width), double(arrow.Height), double(arrow.Color.rgba()), d.x(), d.y()};
   const QByteArray key(reinterpret_cast<const char*>(looks), sizeof(looks));
-  picture.Paint(painter, ArrowBounds(arrow, tip), key,
-                [&](QPainter& on) { PaintArrow(on, arrow, tip, towards); });
+  picture.Paint(painter, ArrowBounds(arrow, tip), key, [&](QPainter& on) { PaintArrow(on, arrow, tip, towards); });
 }
 
 }  // namespace

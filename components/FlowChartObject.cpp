@@ -159,8 +159,9 @@ void TFcObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     // units, and outside the object they would leave bits behind where the view repaints only
     // the object's bounds.
     const double s = std::min({6.0 * 100.0 / std::max(chart->Zoom(), 1), rect.width() / 2, rect.height() / 2});
-    for (const QPointF& corner : {rect.topLeft(), QPointF(rect.right() - s, rect.top()),
-                                  QPointF(rect.left(), rect.bottom() - s), QPointF(rect.right() - s, rect.bottom() - s)})
+    for (const QPointF& corner :
+         {rect.topLeft(), QPointF(rect.right() - s, rect.top()), QPointF(rect.left(), rect.bottom() - s),
+          QPointF(rect.right() - s, rect.bottom() - s)})
       painter->drawRect(QRectF(corner, QSizeF(s, s)));
   }
 }

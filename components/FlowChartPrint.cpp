@@ -19,8 +19,9 @@ int TFcReportLink::Print(TFlowChart& chart, QPrinter& printer) const {
   const QRectF drawing = chart.DrawingRect();
   if (drawing.isEmpty()) return 0;
   QPainter painter(&printer);
-  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution()).translated(
-      -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
+  const QRectF page = printer.pageLayout()
+                          .paintRectPixels(printer.resolution())
+                          .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
   const double mm = printer.resolution() / 25.4;
   QRectF body = page.adjusted(0, HeaderMm * mm, 0, -FooterMm * mm);
   if (!ReportTitle.isEmpty()) {

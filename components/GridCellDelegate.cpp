@@ -32,7 +32,7 @@ QString SearchedPrefix(const QStyleOptionViewItem& option, const QModelIndex& in
   if (!view) return {};
   const QModelIndex searched = view->SearchIndex();
   return searched.isValid() && searched.row() == index.row() && searched.column() == index.column() ? view->SearchText()
-                                                                                                       : QString();
+                                                                                                    : QString();
 }
 
 }  // namespace

@@ -25,11 +25,14 @@ public:
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     return Of(index)->createEditor(parent, option, index);
   }
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override { Of(index)->setEditorData(editor, index); }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    Of(index)->setEditorData(editor, index);
+  }
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     Of(index)->setModelData(editor, model, index);
   }
-  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const override {
     Of(index)->updateEditorGeometry(editor, option, index);
   }
   bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -74,7 +77,8 @@ TGridFixedView::TGridFixedView(TGridTableView* main) : QTableView(main), m_main(
   const auto forwardMenu = [this](QWidget* from, const QPoint& at) {
     emit m_main->customContextMenuRequested(m_main->viewport()->mapFromGlobal(from->mapToGlobal(at)));
   };
-  connect(this, &QWidget::customContextMenuRequested, this, [this, forwardMenu](const QPoint& at) { forwardMenu(viewport(), at); });
+  connect(this, &QWidget::customContextMenuRequested, this,
+          [this, forwardMenu](const QPoint& at) { forwardMenu(viewport(), at); });
   connect(horizontalHeader(), &QWidget::customContextMenuRequested, this,
           [this, forwardMenu](const QPoint& at) { forwardMenu(horizontalHeader(), at); });
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -130,9 +134,10 @@ void TGridFixedView::Sync(int fixedCount) {
   setAlternatingRowColors(m_main->alternatingRowColors());
   setShowGrid(m_main->showGrid());
   setEditTriggers(m_main->editTriggers());
-  setContextMenuPolicy(m_main->contextMenuPolicy() == Qt::CustomContextMenu ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+  setContextMenuPolicy(m_main->contextMenuPolicy() == Qt::CustomContextMenu ? Qt::CustomContextMenu
+                                                                            : Qt::DefaultContextMenu);
   header->setContextMenuPolicy(m_main->contextMenuPolicy() == Qt::CustomContextMenu ? Qt::CustomContextMenu
-                                                                                       : Qt::DefaultContextMenu);
+                                                                                    : Qt::DefaultContextMenu);
   verticalHeader()->setDefaultSectionSize(m_main->verticalHeader()->defaultSectionSize());
   verticalHeader()->setMinimumSectionSize(m_main->verticalHeader()->minimumSectionSize());
   const int first = m_main->rowAt(0);

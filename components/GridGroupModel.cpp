@@ -119,7 +119,8 @@ void TGridGroupModel::Rebuild() {
       if (open[size_t(l)] < 0) continue;
       const TEntry& group = all[size_t(open[size_t(l)])];
       if (m_footers) {
-        TEntry footer{TKind::Footer, int(l) + 1, -1, group.path, QString(), group.count, position - group.count, position, {}};
+        TEntry footer{TKind::Footer,          int(l) + 1, -1, group.path, QString(), group.count,
+                      position - group.count, position,   {}};
         footer.texts = FooterTexts(footer.first, group.count);
         all.push_back(std::move(footer));
       }
@@ -222,7 +223,8 @@ void TGridGroupModel::SetAllExpanded(bool expanded) {
 QString TGridGroupModel::GroupText(int level, const QString& value, int count, bool expanded) const {
   const QString caption = m_source->headerData(m_columns.value(level), Qt::Horizontal).toString();
   return QString(level * 4, QLatin1Char(' ')) + (expanded ? QStringLiteral("- ") : QStringLiteral("+ ")) + caption +
-         QStringLiteral(" : ") + (value.isEmpty() ? QStringLiteral("(null)") : value) + QStringLiteral("  (%1)").arg(count);
+         QStringLiteral(" : ") + (value.isEmpty() ? QStringLiteral("(null)") : value) +
+         QStringLiteral("  (%1)").arg(count);
 }
 
 int TGridGroupModel::rowCount(const QModelIndex& parent) const {

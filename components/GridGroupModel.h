@@ -71,7 +71,7 @@ private:
   QList<TGridSummary> m_summaries;
   TSummaryFormatter m_formatter;
   std::vector<int> m_order;  // source rows in group order
-  bool m_grouped = false;  // false: the source's rows one to one
+  bool m_grouped = false;    // false: the source's rows one to one
   std::vector<TEntry> m_entries;
   std::vector<int> m_rowOfSource;
 };

@@ -11,12 +11,17 @@ namespace {
 
 bool IsNumber(const QVariant& value) {
   switch (value.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong:
-      return true;
-    default:
-      return false;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong: return true;
+    default: return false;
   }
 }
 
@@ -89,8 +94,8 @@ QVariant SummaryValue(const QAbstractItemModel& model, const TSummaryRows& rows,
   }
 }
 
-QString ColumnSummaryText(const QAbstractItemModel& model, const TSummaryRows& rows, const QList<TGridSummary>& summaries,
-                          int column, const TSummaryFormatter& formatter) {
+QString ColumnSummaryText(const QAbstractItemModel& model, const TSummaryRows& rows,
+                          const QList<TGridSummary>& summaries, int column, const TSummaryFormatter& formatter) {
   QStringList lines;
   for (const TGridSummary& summary : summaries) {
     if (summary.column != column || summary.kind == TSummaryKind::None) continue;

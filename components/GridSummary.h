@@ -43,8 +43,8 @@ struct TSummaryRows {
 QVariant SummaryValue(const QAbstractItemModel& model, const TSummaryRows& rows, int column, TSummaryKind kind);
 
 // The lines of `column`'s summaries among `summaries` (in their order), each as "Caption: value".
-QString ColumnSummaryText(const QAbstractItemModel& model, const TSummaryRows& rows, const QList<TGridSummary>& summaries,
-                          int column, const TSummaryFormatter& formatter);
+QString ColumnSummaryText(const QAbstractItemModel& model, const TSummaryRows& rows,
+                          const QList<TGridSummary>& summaries, int column, const TSummaryFormatter& formatter);
 
 // Whether the column holds numbers: its first non-NULL value among the first 100 rows is one.
 bool ColumnIsNumeric(const QAbstractItemModel& model, int column);

@@ -119,8 +119,10 @@ private:
     Fd(fmid) = xoff;
     Bd(bmid) = xlim;
     for (int cost = 1;; ++cost) {
-      if (fmin > dmin) Fd(--fmin - 1) = -1; else ++fmin;
-      if (fmax < dmax) Fd(++fmax + 1) = -1; else --fmax;
+      if (fmin > dmin) Fd(--fmin - 1) = -1;
+      else ++fmin;
+      if (fmax < dmax) Fd(++fmax + 1) = -1;
+      else --fmax;
       for (long d = fmax; d >= fmin; d -= 2) {
         const int low = Fd(d - 1), high = Fd(d + 1);
         int x = low >= high ? low + 1 : high;
@@ -132,8 +134,10 @@ private:
           return true;
         }
       }
-      if (bmin > dmin) Bd(--bmin - 1) = INT_MAX; else ++bmin;
-      if (bmax < dmax) Bd(++bmax + 1) = INT_MAX; else --bmax;
+      if (bmin > dmin) Bd(--bmin - 1) = INT_MAX;
+      else ++bmin;
+      if (bmax < dmax) Bd(++bmax + 1) = INT_MAX;
+      else --bmax;
       for (long d = bmax; d >= bmin; d -= 2) {
         const int low = Bd(d - 1), high = Bd(d + 1);
         int x = low < high ? low : high - 1;

@@ -26,7 +26,8 @@ void TPaintedPicture::Paint(QPainter& painter, const QRectF& bounds, const QByte
   const QPointF pixel(std::floor(at.x()), std::floor(at.y()));
   const QPointF fraction = at - pixel;
   if (m_picture.isNull() || m_key != key || m_fraction != fraction || m_hints != painter.renderHints()) {
-    const QSize size(int(std::ceil(bounds.width() + fraction.x())) + 1, int(std::ceil(bounds.height() + fraction.y())) + 1);
+    const QSize size(int(std::ceil(bounds.width() + fraction.x())) + 1,
+                     int(std::ceil(bounds.height() + fraction.y())) + 1);
     m_picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
     m_picture.fill(Qt::transparent);
     QPainter onPicture(&m_picture);

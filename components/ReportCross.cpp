@@ -13,7 +13,8 @@ namespace {
 int CrossFieldIndex(const TReportDataSet& data, const QString& field) {
   const int index = data.FieldIndex(field);
   if (index < 0)
-    throw platform::EErrorMessage(QStringLiteral("The cross table refers to the field \"%1\", which its data set lacks.").arg(field));
+    throw platform::EErrorMessage(
+        QStringLiteral("The cross table refers to the field \"%1\", which its data set lacks.").arg(field));
   return index;
 }
 
@@ -55,7 +56,8 @@ TCrossGrid BuildCrossGrid(const TReportDataSet& data, const TReportCross& cross)
   TCrossGrid grid;
   grid.columns = DistinctSorted(columnValues);
   grid.rows = DistinctSorted(rowValues);
-  std::vector<std::vector<TReportTotal>> cells(size_t(grid.rows.size()), std::vector<TReportTotal>(size_t(grid.columns.size())));
+  std::vector<std::vector<TReportTotal>> cells(size_t(grid.rows.size()),
+                                               std::vector<TReportTotal>(size_t(grid.columns.size())));
   for (int row = 0; row < data.rowCount; ++row) {
     const qsizetype r = PositionOf(grid.rows, rowValues[row]);
     const qsizetype c = PositionOf(grid.columns, columnValues[row]);

@@ -19,7 +19,7 @@ namespace components {
 
 namespace {
 
-constexpr double kImageScale = 2.0;    // images at 192 dots per inch
+constexpr double kImageScale = 2.0;     // images at 192 dots per inch
 constexpr double kTextCharWidth = 7.0;  // report pixels per character of the text export
 
 [[noreturn]] void CannotWrite(const QString& path, const QString& reason) {
@@ -61,8 +61,9 @@ QStringList ExportImages(const std::vector<TPreparedPage>& pages, QString path) 
   QStringList written;
   for (size_t i = 0; i < pages.size(); ++i) {
     const TPreparedPage& page = pages[i];
-    QImage image(QSize(int(std::ceil(page.sizePx.width() * kImageScale)), int(std::ceil(page.sizePx.height() * kImageScale))),
-                 QImage::Format_RGB32);
+    QImage image(
+        QSize(int(std::ceil(page.sizePx.width() * kImageScale)), int(std::ceil(page.sizePx.height() * kImageScale))),
+        QImage::Format_RGB32);
     image.fill(Qt::white);
     {
       QPainter painter(&image);
@@ -81,22 +82,32 @@ QStringList ExportImages(const std::vector<TPreparedPage>& pages, QString path) 
 QString CssColor(const QColor& color) { return color.name(QColor::HexRgb); }
 
 QString HtmlOf(const std::vector<TPreparedPage>& pages, const QString& title) {
-  QString html = QStringLiteral(
-      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title><style>\n"
-      "body{background:#d8d8d8}\n"
-      ".page{position:relative;background:#fff;margin:12px auto;box-shadow:0 0 4px #888;overflow:hidden}\n"
-      ".t{position:absolute;overflow:hidden;box-sizing:border-box;white-space:pre-wrap;overflow-wrap:break-word}\n"
-      ".l{position:absolute;height:0}\n"
-      "</style></head><body>\n").arg(title.toHtmlEscaped());
+  QString html =
+      QStringLiteral(
+          "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title><style>\n"
+          "body{background:#d8d8d8}\n"
+          ".page{position:relative;background:#fff;margin:12px auto;box-shadow:0 0 4px #888;overflow:hidden}\n"
+          ".t{position:absolute;overflow:hidden;box-sizing:border-box;white-space:pre-wrap;overflow-wrap:break-word}\n"
+          ".l{position:absolute;height:0}\n"
+          "</style></head><body>\n")
+          .arg(title.toHtmlEscaped());
   for (const TPreparedPage& page : pages) {
-    html += QStringLiteral("<div class=\"page\" style=\"width:%1px;height:%2px\">\n").arg(std::lround(page.sizePx.width())).arg(std::lround(page.sizePx.height()));
+    html += QStringLiteral("<div class=\"page\" style=\"width:%1px;height:%2px\">\n")
+                .arg(std::lround(page.sizePx.width()))
+                .arg(std::lround(page.sizePx.height()));
     for (const TPreparedText& text : page.texts) {
       const QFont font = ReportFont(text.font);
-      QString style = QStringLiteral("left:%1px;top:%2px;width:%3px;height:%4px;padding:%5px %6px;font:%7%8px '%9';color:%10")
-                          .arg(text.rect.left()).arg(text.rect.top()).arg(text.rect.width()).arg(text.rect.height())
-                          .arg(text.gapY).arg(text.gapX)
-                          .arg(font.bold() ? QStringLiteral("bold ") : QString())
-                          .arg(font.pixelSize()).arg(font.family().toHtmlEscaped(), CssColor(text.color));
+      QString style =
+          QStringLiteral("left:%1px;top:%2px;width:%3px;height:%4px;padding:%5px %6px;font:%7%8px '%9';color:%10")
+              .arg(text.rect.left())
+              .arg(text.rect.top())
+              .arg(text.rect.width())
+              .arg(text.rect.height())
+              .arg(text.gapY)
+              .arg(text.gapX)
+              .arg(font.bold() ? QStringLiteral("bold ") : QString())
+              .arg(font.pixelSize())
+              .arg(font.family().toHtmlEscaped(), CssColor(text.color));
       if (text.fill.isValid()) style += QStringLiteral(";background:") + CssColor(text.fill);
       if (text.frame) style += QStringLiteral(";border:1px solid #000");
       if (text.hAlign & Qt::AlignRight) style += QStringLiteral(";text-align:right");
@@ -104,9 +115,14 @@ QString HtmlOf(const std::vector<TPreparedPage>& pages, const QString& title) {
       html += QStringLiteral("<div class=\"t\" style=\"%1\">%2</div>\n").arg(style, text.text.toHtmlEscaped());
     }
     for (const TPreparedLine& line : page.lines) {
-      const QString kind = line.style == Qt::DotLine ? QStringLiteral("dotted") : line.style == Qt::DashLine ? QStringLiteral("dashed") : QStringLiteral("solid");
+      const QString kind = line.style == Qt::DotLine    ? QStringLiteral("dotted")
+                           : line.style == Qt::DashLine ? QStringLiteral("dashed")
+                                                        : QStringLiteral("solid");
       html += QStringLiteral("<div class=\"l\" style=\"left:%1px;top:%2px;width:%3px;border-top:1px %4 %5\"></div>\n")
-                  .arg(line.line.x1()).arg(line.line.y1()).arg(line.line.length()).arg(kind, CssColor(line.color));
+                  .arg(line.line.x1())
+                  .arg(line.line.y1())
+                  .arg(line.line.length())
+                  .arg(kind, CssColor(line.color));
     }
     html += QStringLiteral("</div>\n");
   }
@@ -139,7 +155,8 @@ QString TextOf(const std::vector<TPreparedPage>& pages) {
         const int width = std::max(1, int(std::lround(text->rect.width() / kTextCharWidth)) - 1);
         const QStringList parts = text->text.split(QLatin1Char('\n'));
         while (lines.size() < parts.size()) lines << QString();
-        for (int i = 0; i < parts.size(); ++i) PutText(lines[i], column, width, parts[i], text->hAlign & Qt::AlignRight);
+        for (int i = 0; i < parts.size(); ++i)
+          PutText(lines[i], column, width, parts[i], text->hAlign & Qt::AlignRight);
       }
       for (QString& line : lines) {
         while (line.endsWith(QLatin1Char(' '))) line.chop(1);
@@ -162,7 +179,8 @@ void ExportXlsx(const std::vector<TPreparedPage>& pages, const QString& path) {
   const QList<long> lefts = columnWidths.keys();
   TXlsxWriter book(path);
   book.AddSheet(QStringLiteral("Report"));
-  for (int c = 0; c < lefts.size(); ++c) book.SetColumnWidth(c, std::clamp(columnWidths[lefts[c]] / kTextCharWidth, 4.0, 80.0));
+  for (int c = 0; c < lefts.size(); ++c)
+    book.SetColumnWidth(c, std::clamp(columnWidths[lefts[c]] / kTextCharWidth, 4.0, 80.0));
   int row = 0;
   for (const TPreparedPage& page : pages) {
     QMap<long, QList<const TPreparedText*>> byTop;
@@ -195,9 +213,11 @@ QPageLayout ReportPageLayout(const TPreparedPage& page) {
 void PrintReportPages(QPagedPaintDevice& device, const std::vector<TPreparedPage>& pages) {
   RequirePages(pages);
   QPainter painter;
-  if (!painter.begin(&device)) throw platform::EErrorMessage(QStringLiteral("The report cannot be printed: the printer did not start."));
+  if (!painter.begin(&device))
+    throw platform::EErrorMessage(QStringLiteral("The report cannot be printed: the printer did not start."));
   for (size_t i = 0; i < pages.size(); ++i) {
-    if (i > 0 && !device.newPage()) throw platform::EErrorMessage(QStringLiteral("The report cannot be printed: no new page."));
+    if (i > 0 && !device.newPage())
+      throw platform::EErrorMessage(QStringLiteral("The report cannot be printed: no new page."));
     painter.resetTransform();
     painter.scale(device.logicalDpiX() / 96.0, device.logicalDpiY() / 96.0);
     PaintReportPage(painter, pages[i]);

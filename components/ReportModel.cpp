@@ -26,9 +26,7 @@ TReportBand* TReportPage::Band(const QString& name) {
   return nullptr;
 }
 
-const TReportBand* TReportPage::Band(const QString& name) const {
-  return const_cast<TReportPage*>(this)->Band(name);
-}
+const TReportBand* TReportPage::Band(const QString& name) const { return const_cast<TReportPage*>(this)->Band(name); }
 
 TReportBand& TReportPage::AddBand(TReportBandKind kind, const QString& name, double top, double height) {
   TReportBand band;
@@ -42,10 +40,16 @@ TReportBand& TReportPage::AddBand(TReportBandKind kind, const QString& name, dou
 
 std::optional<double> ReportNumber(const QVariant& value) {
   switch (value.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Double: case QMetaType::Float:
-      return value.toDouble();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float: return value.toDouble();
     case QMetaType::QString: {
       bool ok = false;
       const double number = value.toString().toDouble(&ok);

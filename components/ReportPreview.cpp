@@ -30,7 +30,8 @@ TReportPreview::TReportPreview(std::vector<TPreparedPage> pages, const QString& 
     : QPrintPreviewDialog(parent), m_pages(std::move(pages)), m_title(title) {
   setObjectName(QStringLiteral("ReportPreview"));
   setWindowTitle(title.isEmpty() ? QStringLiteral("Report") : title);
-  connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { PrintReportPages(*printer, m_pages); });
+  connect(this, &QPrintPreviewDialog::paintRequested, this,
+          [this](QPrinter* printer) { PrintReportPages(*printer, m_pages); });
   // The printer takes the report's paper; the pages carry their own margins.
   printer()->setFullPage(true);
   if (!m_pages.empty()) printer()->setPageLayout(ReportPageLayout(m_pages.front()));
@@ -38,8 +39,10 @@ TReportPreview::TReportPreview(std::vector<TPreparedPage> pages, const QString& 
 
   auto* menu = new QMenu(this);
   const std::pair<TReportExportFormat, const char*> items[] = {
-      {TReportExportFormat::Pdf, "PDF file ..."}, {TReportExportFormat::Html, "HTML file ..."},
-      {TReportExportFormat::Text, "Text file ..."}, {TReportExportFormat::Image, "Image file ..."},
+      {TReportExportFormat::Pdf, "PDF file ..."},
+      {TReportExportFormat::Html, "HTML file ..."},
+      {TReportExportFormat::Text, "Text file ..."},
+      {TReportExportFormat::Image, "Image file ..."},
       {TReportExportFormat::Xlsx, "Excel workbook (XLSX) ..."}};
   for (const auto& [format, caption] : items) {
     QAction* action = menu->addAction(QString::fromUtf8(caption));

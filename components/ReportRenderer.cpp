@@ -24,13 +24,15 @@ QTextOption WrapOption(Qt::Alignment align) {
 QString LayoutText(QString text) { return text.replace(QLatin1Char('\n'), QChar::LineSeparator); }
 
 [[noreturn]] void UnknownField(const QString& field) {
-  throw platform::EErrorMessage(QStringLiteral("The report refers to the field \"%1\", which its data set lacks.").arg(field));
+  throw platform::EErrorMessage(
+      QStringLiteral("The report refers to the field \"%1\", which its data set lacks.").arg(field));
 }
 
 // `<DS."NAME">` or `DS."NAME"` of the report's data set: the field name; empty otherwise.
 std::optional<QString> FieldReference(const QString& expression, const TReportDataSet& data) {
   QString text = expression.trimmed();
-  if (text.startsWith(QLatin1Char('<')) && text.endsWith(QLatin1Char('>'))) text = text.mid(1, text.size() - 2).trimmed();
+  if (text.startsWith(QLatin1Char('<')) && text.endsWith(QLatin1Char('>')))
+    text = text.mid(1, text.size() - 2).trimmed();
   const QString prefix = data.userName + QStringLiteral(".\"");
   if (!text.startsWith(prefix, Qt::CaseInsensitive) || !text.endsWith(QLatin1Char('"')) || text.size() <= prefix.size())
     return std::nullopt;
@@ -137,7 +139,9 @@ private:
     double height = band.height;
     if (!band.stretch) return height;
     for (const TReportText& text : band.texts)
-      height = std::max(height, text.bounds.top() + std::max(text.bounds.height(), ReportTextHeight(text, Evaluate(text.memo, row, text.format, nullptr))));
+      height = std::max(
+          height, text.bounds.top() + std::max(text.bounds.height(),
+                                               ReportTextHeight(text, Evaluate(text.memo, row, text.format, nullptr))));
     return height;
   }
 
@@ -221,7 +225,8 @@ private:
       return true;
     }
     pageNumber = false;
-    static const QRegularExpression sum(QStringLiteral("^SUM\\((.*),\\s*(\\w+)\\s*\\)$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sum(QStringLiteral("^SUM\\((.*),\\s*(\\w+)\\s*\\)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
     if (const QRegularExpressionMatch m = sum.match(text); m.hasMatch()) {
       const std::optional<QString> field = FieldReference(m.captured(1), m_report.data);
       if (!field) return false;
@@ -260,7 +265,6 @@ private:
   mutable QHash<QString, QVariant> m_sums;
 };
 
-
 void TReportPager::PlaceCross(const TReportPage& page, const TReportCross& cross) {
   const TCrossGrid grid = BuildCrossGrid(m_report.data, cross);
   TReportText cell;
@@ -286,12 +290,14 @@ void TReportPager::PlaceCross(const TReportPage& page, const TReportCross& cross
   QList<double> widths(columnCount, 40);
   for (int c = 0; c < columnCount; ++c) {
     widths[c] = std::max(widths[c], ReportTextWidth(heading.font, headings[c]) + 2 * heading.gapX + 2);
-    for (const QList<QString>& line : texts) widths[c] = std::max(widths[c], ReportTextWidth(cell.font, line[c]) + 2 * cell.gapX + 2);
+    for (const QList<QString>& line : texts)
+      widths[c] = std::max(widths[c], ReportTextWidth(cell.font, line[c]) + 2 * cell.gapX + 2);
     widths[c] = std::min(widths[c], available / (c == 0 ? 2 : 1));
   }
   const double rowHeight = std::max(20.0, ReportTextHeight(cell, QStringLiteral("X")));
 
-  const auto placeRow = [&](const TReportText& style, const QList<QString>& line, const QList<int>& columns, const QList<QVariant>& values) {
+  const auto placeRow = [&](const TReportText& style, const QList<QString>& line, const QList<int>& columns,
+                            const QList<QVariant>& values) {
     double x = left0;
     for (int c : columns) {
       TPreparedText out;
@@ -318,7 +324,8 @@ void TReportPager::PlaceCross(const TReportPage& page, const TReportCross& cross
     // As many columns as fit beside the row values; at least one.
     QList<int> columns{0};
     double width = widths[0];
-    while (next < columnCount && (columns.size() == 1 || width + widths[next] <= available)) width += widths[next], columns << next++;
+    while (next < columnCount && (columns.size() == 1 || width + widths[next] <= available))
+      width += widths[next], columns << next++;
     if (firstChunk) {
       m_y = std::max(m_y, m_top + cross.bounds.top());
       if (m_y + 2 * rowHeight > m_bottom && m_y > m_pageStart + 0.01) NewPage(page);
@@ -380,7 +387,8 @@ void PaintReportPage(QPainter& painter, const TPreparedPage& page) {
     painter.setClipRect(text.rect);
     painter.setFont(ReportFont(text.font));
     painter.setPen(text.color);
-    painter.drawText(text.rect.adjusted(text.gapX, text.gapY, -text.gapX, -text.gapY), LayoutText(text.text), WrapOption(text.hAlign));
+    painter.drawText(text.rect.adjusted(text.gapX, text.gapY, -text.gapX, -text.gapY), LayoutText(text.text),
+                     WrapOption(text.hAlign));
     painter.restore();
   }
   for (const TPreparedLine& line : page.lines) {

@@ -96,28 +96,30 @@ void TXlsxWriter::WriteValue(int row, int column, const QVariant& value, const Q
   if (value.isNull() || !value.isValid()) return;
   lxw_worksheet* sheet = m_impl->Sheet();
   switch (value.typeId()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float:
-      worksheet_write_number(sheet, row, lxw_col_t(column), value.toDouble(), nullptr);
-      return;
-    case QMetaType::Bool:
-      worksheet_write_boolean(sheet, row, lxw_col_t(column), value.toBool(), nullptr);
-      return;
-    case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime: {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: worksheet_write_number(sheet, row, lxw_col_t(column), value.toDouble(), nullptr); return;
+    case QMetaType::Bool: worksheet_write_boolean(sheet, row, lxw_col_t(column), value.toBool(), nullptr); return;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QTime: {
       const QDateTime stamp = value.typeId() == QMetaType::QDate   ? value.toDate().startOfDay()
                               : value.typeId() == QMetaType::QTime ? QDateTime(QDate(1899, 12, 31), value.toTime())
                                                                    : value.toDateTime();
-      lxw_datetime when{stamp.date().year(), stamp.date().month(), stamp.date().day(),
-                        stamp.time().hour(), stamp.time().minute(), stamp.time().second() + stamp.time().msec() / 1000.0};
-      const QString code = !dateFormat.isEmpty()                      ? dateFormat
-                           : value.typeId() == QMetaType::QDate       ? QStringLiteral("dd.mm.yyyy")
-                           : value.typeId() == QMetaType::QTime       ? QStringLiteral("hh:mm:ss")
-                                                                      : QStringLiteral("dd.mm.yyyy hh:mm:ss");
+      lxw_datetime when{stamp.date().year(),   stamp.date().month(),
+                        stamp.date().day(),    stamp.time().hour(),
+                        stamp.time().minute(), stamp.time().second() + stamp.time().msec() / 1000.0};
+      const QString code = !dateFormat.isEmpty()                ? dateFormat
+                           : value.typeId() == QMetaType::QDate ? QStringLiteral("dd.mm.yyyy")
+                           : value.typeId() == QMetaType::QTime ? QStringLiteral("hh:mm:ss")
+                                                                : QStringLiteral("dd.mm.yyyy hh:mm:ss");
       worksheet_write_datetime(sheet, row, lxw_col_t(column), &when, m_impl->DateFormat(code));
       return;
     }
-    default:
-      WriteText(row, column, value.toString());
+    default: WriteText(row, column, value.toString());
   }
 }
 
@@ -148,7 +150,8 @@ public:
 
   QByteArray Part(const QString& name) {
     if (unzLocateFile(m_zip, name.toUtf8().constData(), 1) != UNZ_OK) return {};
-    if (unzOpenCurrentFile(m_zip) != UNZ_OK) throw platform::EErrorMessage(QStringLiteral("%1 cannot be read.").arg(m_path));
+    if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+      throw platform::EErrorMessage(QStringLiteral("%1 cannot be read.").arg(m_path));
     QByteArray data;
     char buffer[65536];
     int read = 0;
@@ -284,14 +287,17 @@ QList<QStringList> ReadXlsxFirstSheet(const QString& path) {
           value += reader.readElementText(QXmlStreamReader::IncludeChildElements);
       }
       if (type == QLatin1String("s")) value = strings.value(value.toInt());
-      else if (type == QLatin1String("b")) value = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-      else if (type.isEmpty() && style < dateStyles.size() && dateStyles[style] && !value.isEmpty()) value = SerialDateText(value.toDouble());
+      else if (type == QLatin1String("b"))
+        value = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+      else if (type.isEmpty() && style < dateStyles.size() && dateStyles[style] && !value.isEmpty())
+        value = SerialDateText(value.toDouble());
       if (column < 0 || column > 16383) continue;
       while (row->size() <= column) row->append(QString());
       (*row)[column] = value;
     }
   }
-  if (reader.hasError()) throw platform::EErrorMessage(QStringLiteral("%1 is no XLSX workbook: %2").arg(path, reader.errorString()));
+  if (reader.hasError())
+    throw platform::EErrorMessage(QStringLiteral("%1 is no XLSX workbook: %2").arg(path, reader.errorString()));
   return rows;
 }
 

@@ -40,20 +40,21 @@ std::shared_ptr<BackgroundRun> BackgroundRun::start(Session& session, std::funct
                                                     QObject* context, std::function<void(bool)> completed) {
   auto run = std::make_shared<BackgroundRun>();
   QPointer<QObject> target(context);
-  session.runInBackground([run, &session, work = std::move(work), target, completed = std::move(completed)](
-                              std::uint64_t ticket) {
-    std::exception_ptr error;
-    try {
-      SessionCall call(session, ticket);
-      work(call);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    const bool success = !error;
-    if (target)
-      QMetaObject::invokeMethod(target.data(), [completed, success] { completed(success); }, Qt::QueuedConnection);
-    run->finish(std::move(error));
-  });
+  session.runInBackground(
+      [run, &session, work = std::move(work), target, completed = std::move(completed)](std::uint64_t ticket) {
+        std::exception_ptr error;
+        try {
+          SessionCall call(session, ticket);
+          work(call);
+        } catch (...) {
+          error = std::current_exception();
+        }
+        const bool success = !error;
+        if (target)
+          QMetaObject::invokeMethod(
+              target.data(), [completed, success] { completed(success); }, Qt::QueuedConnection);
+        run->finish(std::move(error));
+      });
   return run;
 }
 

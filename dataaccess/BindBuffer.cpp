@@ -31,13 +31,15 @@ std::pair<ub2, int> LayoutOf(const Param& param, ParamType type, bool output, co
     case ParamType::Integer64: return {SQLT_INT, 8};
     case ParamType::Float: return {SQLT_FLT, 8};
     case ParamType::Bcd: return {SQLT_VNU, kVarnumSize};
-    case ParamType::Date: case ParamType::DateTime: return {SQLT_DAT, DateSize};
+    case ParamType::Date:
+    case ParamType::DateTime: return {SQLT_DAT, DateSize};
     case ParamType::Clob: return {SQLT_CLOB, int(sizeof(void*))};
     case ParamType::Blob: return {SQLT_BLOB, int(sizeof(void*))};
     case ParamType::Raw:
       return {SQLT_BIN, output || param.tableLength > 0 ? TextCapacity(param)
-                                                         : std::max<int>(1, int(sample.toByteArray().size()))};
-    case ParamType::String: case ParamType::Unknown: break;
+                                                        : std::max<int>(1, int(sample.toByteArray().size()))};
+    case ParamType::String:
+    case ParamType::Unknown: break;
   }
   const int needed = int(sample.toString().toUtf8().size());
   if (!output && param.tableLength == 0) return {SQLT_CHR, std::max(needed, 1)};
@@ -55,20 +57,39 @@ bool Encode(BindBuffer& buffer, int index, ParamType type, const QVariant& value
     buffer.lengths[size_t(index)] = ub2(bytes.size());
   };
   switch (type) {
-    case ParamType::Integer32: { const qint32 v = qint32(value.toLongLong()); std::memcpy(slot, &v, 4); buffer.lengths[size_t(index)] = 4; return true; }
-    case ParamType::Integer64: { const qint64 v = value.toLongLong(); std::memcpy(slot, &v, 8); buffer.lengths[size_t(index)] = 8; return true; }
-    case ParamType::Float: { const double v = value.toDouble(); std::memcpy(slot, &v, 8); buffer.lengths[size_t(index)] = 8; return true; }
+    case ParamType::Integer32: {
+      const qint32 v = qint32(value.toLongLong());
+      std::memcpy(slot, &v, 4);
+      buffer.lengths[size_t(index)] = 4;
+      return true;
+    }
+    case ParamType::Integer64: {
+      const qint64 v = value.toLongLong();
+      std::memcpy(slot, &v, 8);
+      buffer.lengths[size_t(index)] = 8;
+      return true;
+    }
+    case ParamType::Float: {
+      const double v = value.toDouble();
+      std::memcpy(slot, &v, 8);
+      buffer.lengths[size_t(index)] = 8;
+      return true;
+    }
     case ParamType::Bcd: put(VarnumFromDecimal(value.toString())); return true;
-    case ParamType::Date: case ParamType::DateTime: {
+    case ParamType::Date:
+    case ParamType::DateTime: {
       const QByteArray date = OraDateFromValue(value, type == ParamType::Date);
       if (date.isEmpty())
-        throw DataAccessError(QStringLiteral("'%1' is not a valid date for parameter '%2'").arg(value.toString(), name));
+        throw DataAccessError(
+            QStringLiteral("'%1' is not a valid date for parameter '%2'").arg(value.toString(), name));
       put(date);
       return true;
     }
     case ParamType::Raw: put(value.toByteArray()); return true;
-    case ParamType::Clob: case ParamType::Blob: return true;
-    case ParamType::String: case ParamType::Unknown: {
+    case ParamType::Clob:
+    case ParamType::Blob: return true;
+    case ParamType::String:
+    case ParamType::Unknown: {
       const QString text = value.toString();
       if (text.isEmpty()) return false;  // Oracle's '' is NULL
       put(text.toUtf8());
@@ -83,11 +104,24 @@ QVariant Decode(const BindBuffer& buffer, int index, ParamType type) {
   const char* slot = buffer.data.constData() + qsizetype(index) * buffer.elementSize;
   const int length = buffer.lengths[size_t(index)];
   switch (type) {
-    case ParamType::Integer32: { qint32 v; std::memcpy(&v, slot, 4); return v; }
-    case ParamType::Integer64: { qint64 v; std::memcpy(&v, slot, 8); return v; }
-    case ParamType::Float: { double v; std::memcpy(&v, slot, 8); return v; }
+    case ParamType::Integer32: {
+      qint32 v;
+      std::memcpy(&v, slot, 4);
+      return v;
+    }
+    case ParamType::Integer64: {
+      qint64 v;
+      std::memcpy(&v, slot, 8);
+      return v;
+    }
+    case ParamType::Float: {
+      double v;
+      std::memcpy(&v, slot, 8);
+      return v;
+    }
     case ParamType::Bcd: return DecimalFromVarnum(QByteArray(slot, buffer.elementSize));
-    case ParamType::Date: case ParamType::DateTime: return DateTimeFromOraDate(QByteArray(slot, DateSize));
+    case ParamType::Date:
+    case ParamType::DateTime: return DateTimeFromOraDate(QByteArray(slot, DateSize));
     case ParamType::Raw: return QByteArray(slot, length);
     default: return QString::fromUtf8(slot, length);
   }

@@ -207,8 +207,7 @@ bool DataSet::locate(const QString& fieldNames, const QVariantList& values) {
   std::vector<Field*> fields;
   for (const QString& name : fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
     fields.push_back(&fieldByName(name.trimmed()));
-  if (fields.size() != size_t(values.size()))
-    throw DataAccessError(QStringLiteral("Locate needs one value per field"));
+  if (fields.size() != size_t(values.size())) throw DataAccessError(QStringLiteral("Locate needs one value per field"));
   for (int row = 0;; ++row) {
     if (row >= visibleCount() && !fetchMoreRows()) return false;
     if (row >= visibleCount()) continue;

@@ -51,7 +51,8 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
 
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   DataSet* set = dataSet();
-  if (role != Qt::EditRole || !set || !index.isValid() || index.row() >= m_rows || !hasField(index.column())) return false;
+  if (role != Qt::EditRole || !set || !index.isValid() || index.row() >= m_rows || !hasField(index.column()))
+    return false;
   try {
     const bool sameRow = set->recNo() == index.row() + 1;
     if (!sameRow) set->moveBy(index.row() + 1 - set->recNo());
@@ -107,7 +108,8 @@ void DataSetModel::fetchMore(const QModelIndex& parent) {
 
 void DataSetModel::requestRowsAround(int row) {
   const quint64 asked = m_generation;
-  QMetaObject::invokeMethod(this, [this, row, asked] { fetchRowsFor(row, asked); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, row, asked] { fetchRowsFor(row, asked); }, Qt::QueuedConnection);
 }
 
 void DataSetModel::fetchRowsFor(int row, quint64 generation) {

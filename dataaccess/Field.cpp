@@ -116,7 +116,8 @@ QString DateFieldsText(const DateFields& fields, const QString& format) {
     else if (piece.letter == QLatin1Char('M') && piece.count >= 3)
       text += QLocale().monthName(fields.month, piece.count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
     else if (piece.letter == QLatin1Char('M')) text += Padded(fields.month, piece.count);
-    else if (piece.letter == QLatin1Char('y')) text += Padded(piece.count == 2 ? fields.year % 100 : fields.year, piece.count);
+    else if (piece.letter == QLatin1Char('y'))
+      text += Padded(piece.count == 2 ? fields.year % 100 : fields.year, piece.count);
     else text += piece.text;
   }
   if (format.isEmpty() && (fields.hour || fields.minute || fields.second))
@@ -149,7 +150,9 @@ std::optional<DateFields> ParseDateFieldsText(const QString& text) {
       number = ReadNumber(trimmed, at, piece.letter == QLatin1Char('y') ? 4 : 2, piece.letter == QLatin1Char('y'));
     }
     if (!number) return std::nullopt;
-    (piece.letter == QLatin1Char('d') ? fields.day : piece.letter == QLatin1Char('M') ? fields.month : fields.year) = *number;
+    (piece.letter == QLatin1Char('d')   ? fields.day
+     : piece.letter == QLatin1Char('M') ? fields.month
+                                        : fields.year) = *number;
   }
   if (at < trimmed.size()) {
     if (trimmed[at++] != QLatin1Char(' ')) return std::nullopt;
@@ -185,8 +188,10 @@ QString oracleDateMask() {
     const QChar letter = format[at];
     qsizetype run = 1;
     while (at + run < format.size() && format[at + run] == letter) ++run;
-    if (letter == QLatin1Char('d')) mask += run >= 4 ? QStringLiteral("DAY") : run == 3 ? QStringLiteral("DY") : QStringLiteral("DD");
-    else if (letter == QLatin1Char('M')) mask += run >= 4 ? QStringLiteral("MONTH") : run == 3 ? QStringLiteral("MON") : QStringLiteral("MM");
+    if (letter == QLatin1Char('d'))
+      mask += run >= 4 ? QStringLiteral("DAY") : run == 3 ? QStringLiteral("DY") : QStringLiteral("DD");
+    else if (letter == QLatin1Char('M'))
+      mask += run >= 4 ? QStringLiteral("MONTH") : run == 3 ? QStringLiteral("MON") : QStringLiteral("MM");
     else if (letter == QLatin1Char('y')) mask += QStringLiteral("YYYY");
     else mask += QString(run, letter);
     at += run;
@@ -209,9 +214,15 @@ QString FormatNumber(double value, const QString& mask) {
 }
 
 Field::Field(DataSet& owner, FieldDef def, int index)
-    : displayLabel(def.name), displayWidth(def.displayWidth), visible(def.visible), readOnly(def.readOnly),
-      required(def.required), alignment(IsNumericKind(def.kind) ? Qt::AlignRight : Qt::AlignLeft), m_owner(owner),
-      m_def(std::move(def)), m_index(index) {}
+    : displayLabel(def.name),
+      displayWidth(def.displayWidth),
+      visible(def.visible),
+      readOnly(def.readOnly),
+      required(def.required),
+      alignment(IsNumericKind(def.kind) ? Qt::AlignRight : Qt::AlignLeft),
+      m_owner(owner),
+      m_def(std::move(def)),
+      m_index(index) {}
 
 QVariant Field::value() const { return m_owner.currentValue(m_index); }
 
@@ -236,7 +247,9 @@ QString Field::textOf(const QVariant& v, bool display) const {
     case FieldKind::Float:
       if (display && !displayFormat.isEmpty()) return FormatNumber(v.toDouble(), displayFormat);
       return FloatText(v.toDouble());
-    case FieldKind::SmallInt: case FieldKind::Integer: case FieldKind::LargeInt:
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::LargeInt:
       if (display && !displayFormat.isEmpty()) return FormatNumber(v.toDouble(), displayFormat);
       return v.typeId() == QMetaType::Double ? FloatText(v.toDouble()) : QString::number(v.toLongLong());
     case FieldKind::Bcd: {
@@ -252,11 +265,11 @@ QString Field::textOf(const QVariant& v, bool display) const {
       if (display && !displayFormat.isEmpty()) return QLocale().toString(v.toDateTime(), displayFormat);
       return DateTimeText(v.toDateTime());
     case FieldKind::VarBytes: return QString::fromLatin1(v.toByteArray().toHex().toUpper());
-    case FieldKind::Blob: case FieldKind::OraBlob: return QStringLiteral("(BLOB)");
+    case FieldKind::Blob:
+    case FieldKind::OraBlob: return QStringLiteral("(BLOB)");
     case FieldKind::FixedString:
       return m_owner.trimFixedChar ? v.toString().remove(QRegularExpression(QStringLiteral(" +$"))) : v.toString();
-    default:
-      return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+    default: return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
   }
 }
 
@@ -281,7 +294,9 @@ void Field::setAsString(const QString& text) {
   }
   bool ok = true;
   switch (m_def.kind) {
-    case FieldKind::SmallInt: case FieldKind::Integer: case FieldKind::LargeInt: {
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::LargeInt: {
       const qint64 number = text.trimmed().toLongLong(&ok);
       if (!ok) conversionError(text, "integer");
       setValue(number);
@@ -312,11 +327,10 @@ void Field::setAsString(const QString& text) {
       }
       return;
     }
-    case FieldKind::VarBytes: case FieldKind::Blob: case FieldKind::OraBlob:
-      setValue(QByteArray::fromHex(text.toLatin1()));
-      return;
-    default:
-      setValue(text);
+    case FieldKind::VarBytes:
+    case FieldKind::Blob:
+    case FieldKind::OraBlob: setValue(QByteArray::fromHex(text.toLatin1())); return;
+    default: setValue(text);
   }
 }
 

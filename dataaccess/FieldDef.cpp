@@ -57,27 +57,44 @@ void MapType(FieldDef& def, const ColumnDescription& column, bool exactNumbers) 
       def.fetchType = SQLT_DAT;
       def.fetchSize = 7;
       return;
-    case SQLT_TIMESTAMP: case SQLT_TIMESTAMP_TZ: case SQLT_TIMESTAMP_LTZ:
+    case SQLT_TIMESTAMP:
+    case SQLT_TIMESTAMP_TZ:
+    case SQLT_TIMESTAMP_LTZ:
       TextKind(def, FieldKind::OraTimestamp, 0);
       def.size = 0;
       def.fetchSize = TextTypeSize;
       return;
-    case SQLT_INTERVAL_YM: case SQLT_INTERVAL_DS:
+    case SQLT_INTERVAL_YM:
+    case SQLT_INTERVAL_DS:
       TextKind(def, FieldKind::OraInterval, 0);
       def.size = 0;
       def.fetchSize = TextTypeSize;
       return;
-    case SQLT_LNG: def.kind = FieldKind::Memo; def.fetchType = SQLT_LNG; return;
-    case SQLT_LBI: def.kind = FieldKind::Blob; def.fetchType = SQLT_LBI; return;
+    case SQLT_LNG:
+      def.kind = FieldKind::Memo;
+      def.fetchType = SQLT_LNG;
+      return;
+    case SQLT_LBI:
+      def.kind = FieldKind::Blob;
+      def.fetchType = SQLT_LBI;
+      return;
     case SQLT_BIN:
       def.kind = FieldKind::VarBytes;
       def.size = column.dataSize;
       def.fetchType = SQLT_BIN;
       def.fetchSize = std::max(column.dataSize, 1);
       return;
-    case SQLT_CLOB: def.kind = FieldKind::OraClob; def.fetchType = SQLT_CLOB; return;
-    case SQLT_BLOB: def.kind = FieldKind::OraBlob; def.fetchType = SQLT_BLOB; return;
-    case SQLT_RDD: case SQLT_RID: case SQLT_UROWID:
+    case SQLT_CLOB:
+      def.kind = FieldKind::OraClob;
+      def.fetchType = SQLT_CLOB;
+      return;
+    case SQLT_BLOB:
+      def.kind = FieldKind::OraBlob;
+      def.fetchType = SQLT_BLOB;
+      return;
+    case SQLT_RDD:
+    case SQLT_RID:
+    case SQLT_UROWID:
       TextKind(def, FieldKind::String, std::max(RowIdSize, column.dataSize));
       def.isRowId = true;
       return;
@@ -87,18 +104,20 @@ void MapType(FieldDef& def, const ColumnDescription& column, bool exactNumbers) 
         def.fetchType = SQLT_CLOB;
       }
       return;
-    default:
-      return;  // objects, REF, collections, BFILE: no field
+    default: return;  // objects, REF, collections, BFILE: no field
   }
 }
 
 int DisplayWidthOf(const FieldDef& def) {
   if (def.isRowId) return RowIdSize;
   switch (def.kind) {
-    case FieldKind::String: case FieldKind::FixedString: return def.size;
-    case FieldKind::SmallInt: case FieldKind::Integer: case FieldKind::LargeInt:
-    case FieldKind::Float: case FieldKind::Bcd:
-      return def.precision > 0 ? def.precision + 2 : 10;
+    case FieldKind::String:
+    case FieldKind::FixedString: return def.size;
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::LargeInt:
+    case FieldKind::Float:
+    case FieldKind::Bcd: return def.precision > 0 ? def.precision + 2 : 10;
     case FieldKind::DateTime: return 19;
     case FieldKind::OraTimestamp: return 26;
     default: return 10;
@@ -124,11 +143,12 @@ FieldDef FieldDefFor(const ColumnDescription& column, int fieldNo, bool exactNum
 
 bool IsNumericKind(FieldKind kind) {
   switch (kind) {
-    case FieldKind::SmallInt: case FieldKind::Integer: case FieldKind::LargeInt:
-    case FieldKind::Float: case FieldKind::Bcd:
-      return true;
-    default:
-      return false;
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::LargeInt:
+    case FieldKind::Float:
+    case FieldKind::Bcd: return true;
+    default: return false;
   }
 }
 

@@ -10,8 +10,23 @@
 namespace dataaccess {
 
 enum class FieldKind {
-  String, FixedString, SmallInt, Integer, LargeInt, Float, Bcd, DateTime, OraTimestamp, OraInterval,
-  Memo, Blob, VarBytes, OraClob, OraBlob, Xml, Unsupported
+  String,
+  FixedString,
+  SmallInt,
+  Integer,
+  LargeInt,
+  Float,
+  Bcd,
+  DateTime,
+  OraTimestamp,
+  OraInterval,
+  Memo,
+  Blob,
+  VarBytes,
+  OraClob,
+  OraBlob,
+  Xml,
+  Unsupported
 };
 
 // One column as the describe reports it.

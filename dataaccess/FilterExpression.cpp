@@ -28,7 +28,7 @@ struct FilterToken {
 
 namespace {
 
-const QStringList Keywords = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"),
+const QStringList Keywords = {QStringLiteral("AND"),  QStringLiteral("OR"), QStringLiteral("NOT"),
                               QStringLiteral("LIKE"), QStringLiteral("IS"), QStringLiteral("NULL"),
                               QStringLiteral("IN")};
 
@@ -61,7 +61,7 @@ struct FilterExpression::Node {
   QString comparison;    // = <> < > <= >=
   std::vector<std::unique_ptr<Node>> children;
   std::vector<FilterOperand> operands;  // the tested value first
-  QRegularExpression patterns[2];  // a literal LIKE pattern: case-sensitive, case-insensitive
+  QRegularExpression patterns[2];       // a literal LIKE pattern: case-sensitive, case-insensitive
 };
 
 FilterExpression::~FilterExpression() = default;
@@ -96,7 +96,8 @@ private:
       FilterToken token{FilterToken::Symbol, {}, i};
       if (c == QLatin1Char('\'')) i = readText(i, token);
       else if (c == QLatin1Char('[')) i = readBracketName(i, token);
-      else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && i + 1 < n && m_text[i + 1].isDigit()))
+      else if (c.isDigit() ||
+               ((c == QLatin1Char('-') || c == QLatin1Char('.')) && i + 1 < n && m_text[i + 1].isDigit()))
         i = readNumber(i, token);
       else if (IsFilterWordChar(c)) i = readName(i, token);
       else i = readSymbol(i, token);
@@ -131,8 +132,8 @@ private:
 
   int readNumber(int i, FilterToken& token) {
     static const QRegularExpression number(QStringLiteral("-?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
-    const auto match = number.match(m_text, i, QRegularExpression::NormalMatch,
-                                    QRegularExpression::AnchorAtOffsetMatchOption);
+    const auto match =
+        number.match(m_text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
     token.kind = FilterToken::Number;
     token.text = match.captured();
     const int end = i + int(token.text.size());
@@ -246,17 +247,17 @@ private:
   FilterOperand parseOperand() {
     const FilterToken& token = take();
     switch (token.kind) {
-    case FilterToken::Name: {
-      qsizetype slot = m_names->indexOf(token.text, Qt::CaseInsensitive);
-      if (slot < 0) {
-        slot = m_names->size();
-        m_names->append(token.text);
+      case FilterToken::Name: {
+        qsizetype slot = m_names->indexOf(token.text, Qt::CaseInsensitive);
+        if (slot < 0) {
+          slot = m_names->size();
+          m_names->append(token.text);
+        }
+        return {int(slot), {}, false};
       }
-      return {int(slot), {}, false};
-    }
-    case FilterToken::Text: return {-1, token.text, false};
-    case FilterToken::Number: return {-1, token.text, true};
-    default: Fault(token.pos, QStringLiteral("expected a field name or a value"));
+      case FilterToken::Text: return {-1, token.text, false};
+      case FilterToken::Number: return {-1, token.text, true};
+      default: Fault(token.pos, QStringLiteral("expected a field name or a value"));
     }
   }
 
@@ -327,17 +328,17 @@ int Order(const T& a, const T& b) {
 std::optional<int> CompareValues(const Value& a, const Value& b, bool caseInsensitive) {
   if (a.value.isNull() || b.value.isNull()) return std::nullopt;
   switch (DomainOf(a, b)) {
-  case Domain::Number: {
-    const auto x = NumberOf(a.value), y = NumberOf(b.value);
-    if (!x || !y) return std::nullopt;
-    return Order(*x, *y);
-  }
-  case Domain::Date: {
-    const auto x = DateOf(a.value), y = DateOf(b.value);
-    if (!x || !y) return std::nullopt;
-    return Order(*x, *y);
-  }
-  case Domain::Text: break;
+    case Domain::Number: {
+      const auto x = NumberOf(a.value), y = NumberOf(b.value);
+      if (!x || !y) return std::nullopt;
+      return Order(*x, *y);
+    }
+    case Domain::Date: {
+      const auto x = DateOf(a.value), y = DateOf(b.value);
+      if (!x || !y) return std::nullopt;
+      return Order(*x, *y);
+    }
+    case Domain::Text: break;
   }
   return TextOf(a).compare(TextOf(b), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
@@ -362,31 +363,31 @@ bool FilterExpression::matches(const std::vector<const Field*>& fields, const Ro
   };
   const std::function<bool(const Node&)> test = [&](const Node& node) -> bool {
     switch (node.op) {
-    case Node::Op::Or: return test(*node.children[0]) || test(*node.children[1]);
-    case Node::Op::And: return test(*node.children[0]) && test(*node.children[1]);
-    case Node::Op::Not: return !test(*node.children[0]);
-    case Node::Op::IsNull: return valueOf(node.operands[0]).value.isNull() != node.negated;
-    case Node::Op::Compare: {
-      const auto result = CompareValues(valueOf(node.operands[0]), valueOf(node.operands[1]), caseInsensitive);
-      return result && Holds(node.comparison, *result);
-    }
-    case Node::Op::Like: {
-      const Value subject = valueOf(node.operands[0]), pattern = valueOf(node.operands[1]);
-      if (subject.value.isNull() || pattern.value.isNull()) return false;
-      const QRegularExpression regex =
-          pattern.field ? LikePattern(TextOf(pattern), caseInsensitive) : node.patterns[caseInsensitive ? 1 : 0];
-      return regex.match(TextOf(subject)).hasMatch() != node.negated;
-    }
-    case Node::Op::In: {
-      const Value subject = valueOf(node.operands[0]);
-      if (subject.value.isNull()) return false;
-      bool found = false;
-      for (size_t i = 1; i < node.operands.size() && !found; ++i) {
-        const auto result = CompareValues(subject, valueOf(node.operands[i]), caseInsensitive);
-        found = result && *result == 0;
+      case Node::Op::Or: return test(*node.children[0]) || test(*node.children[1]);
+      case Node::Op::And: return test(*node.children[0]) && test(*node.children[1]);
+      case Node::Op::Not: return !test(*node.children[0]);
+      case Node::Op::IsNull: return valueOf(node.operands[0]).value.isNull() != node.negated;
+      case Node::Op::Compare: {
+        const auto result = CompareValues(valueOf(node.operands[0]), valueOf(node.operands[1]), caseInsensitive);
+        return result && Holds(node.comparison, *result);
       }
-      return found != node.negated;
-    }
+      case Node::Op::Like: {
+        const Value subject = valueOf(node.operands[0]), pattern = valueOf(node.operands[1]);
+        if (subject.value.isNull() || pattern.value.isNull()) return false;
+        const QRegularExpression regex =
+            pattern.field ? LikePattern(TextOf(pattern), caseInsensitive) : node.patterns[caseInsensitive ? 1 : 0];
+        return regex.match(TextOf(subject)).hasMatch() != node.negated;
+      }
+      case Node::Op::In: {
+        const Value subject = valueOf(node.operands[0]);
+        if (subject.value.isNull()) return false;
+        bool found = false;
+        for (size_t i = 1; i < node.operands.size() && !found; ++i) {
+          const auto result = CompareValues(subject, valueOf(node.operands[i]), caseInsensitive);
+          found = result && *result == 0;
+        }
+        return found != node.negated;
+      }
     }
     return false;
   };

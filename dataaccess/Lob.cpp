@@ -45,7 +45,8 @@ QByteArray LobLocator::read(SessionCall& call, qint64 offset, qint64 count) cons
              call.error(), "OCILobRead2");
     if (bytes == 0) break;
     result.append(buffer.constData(), qsizetype(bytes));
-    const oraub8 got = m_character ? (chars ? chars : oraub8(QString::fromUtf8(buffer.constData(), qsizetype(bytes)).size())) : bytes;
+    const oraub8 got =
+        m_character ? (chars ? chars : oraub8(QString::fromUtf8(buffer.constData(), qsizetype(bytes)).size())) : bytes;
     position += got;
     left -= qint64(got);
   }
@@ -64,15 +65,17 @@ OCILobLocator* CreateTemporaryLob(SessionCall& call, const QByteArray& content, 
   OCILobLocator* locator = AllocateLobLocator(*call.client());
   const OciFunctions& oci = call.api();
   try {
-    CheckOci(oci, oci.OCILobCreateTemporary(call.service(), call.error(), locator, 0, SQLCS_IMPLICIT,
-                                            character ? OCI_TEMP_CLOB : OCI_TEMP_BLOB, 0, OCI_DURATION_SESSION),
+    CheckOci(oci,
+             oci.OCILobCreateTemporary(call.service(), call.error(), locator, 0, SQLCS_IMPLICIT,
+                                       character ? OCI_TEMP_CLOB : OCI_TEMP_BLOB, 0, OCI_DURATION_SESSION),
              call.error(), "OCILobCreateTemporary");
     if (!content.isEmpty()) {
       oraub8 bytes = oraub8(content.size());
       oraub8 chars = 0;
       QByteArray data = content;
-      CheckOci(oci, oci.OCILobWrite2(call.service(), call.error(), locator, &bytes, &chars, 1, data.data(),
-                                     oraub8(data.size()), OCI_ONE_PIECE, nullptr, nullptr, 0, SQLCS_IMPLICIT),
+      CheckOci(oci,
+               oci.OCILobWrite2(call.service(), call.error(), locator, &bytes, &chars, 1, data.data(),
+                                oraub8(data.size()), OCI_ONE_PIECE, nullptr, nullptr, 0, SQLCS_IMPLICIT),
                call.error(), "OCILobWrite2");
     }
   } catch (...) {

@@ -14,8 +14,8 @@ OciDiagnostic ReadDiagnostic(const OciFunctions& api, void* handle, ub4 type) {
   if (!handle) return result;
   QByteArray buffer(MessageBufferSize, '\0');
   sb4 code = 0;
-  const sword rc = api.OCIErrorGet(handle, 1, nullptr, &code, reinterpret_cast<OraText*>(buffer.data()),
-                                   MessageBufferSize, type);
+  const sword rc =
+      api.OCIErrorGet(handle, 1, nullptr, &code, reinterpret_cast<OraText*>(buffer.data()), MessageBufferSize, type);
   if (rc != OCI_SUCCESS) return result;
   result.code = code;
   result.message = QString::fromUtf8(buffer.constData());
@@ -38,17 +38,14 @@ sword CheckOci(const OciFunctions& api, sword rc, OCIError* error, const char* c
   switch (rc) {
     case OCI_SUCCESS:
     case OCI_NO_DATA:
-    case OCI_NEED_DATA:
-      return rc;
+    case OCI_NEED_DATA: return rc;
     case OCI_SUCCESS_WITH_INFO: {
       const OciDiagnostic diagnostic = ReadDiagnostic(api, error, OCI_HTYPE_ERROR);
-      if (diagnostic.code == CompilationErrorCode)
-        throw OraError(diagnostic.code, diagnostic.message, offset, sqlText);
+      if (diagnostic.code == CompilationErrorCode) throw OraError(diagnostic.code, diagnostic.message, offset, sqlText);
       if (warning) *warning = diagnostic;
       return rc;
     }
-    default:
-      RaiseOci(api, rc, error, call, sqlText, offset);
+    default: RaiseOci(api, rc, error, call, sqlText, offset);
   }
 }
 

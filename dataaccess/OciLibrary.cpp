@@ -71,8 +71,8 @@ void OciLibrary::load() {
 }
 
 void OciLibrary::resolve() {
-#define BM_OCI_RESOLVE(name)                                                                                 \
-  m_api.name = reinterpret_cast<decltype(m_api.name)>(dlsym(m_handle, #name));                               \
+#define BM_OCI_RESOLVE(name)                                                   \
+  m_api.name = reinterpret_cast<decltype(m_api.name)>(dlsym(m_handle, #name)); \
   if (!m_api.name) RaiseMissing(m_path, QStringLiteral(#name));
   OCI_API_FUNCTIONS(BM_OCI_RESOLVE)
 #undef BM_OCI_RESOLVE

@@ -17,7 +17,8 @@ constexpr ub4 LongPieceSize = 64 * 1024;
 constexpr sb4 LongMaxSize = 0x7fffffff;
 
 bool IsPlainName(const QString& name) {
-  if (name.isEmpty() || !name[0].isLetter()) return name.size() > 0 && std::all_of(name.begin(), name.end(), [](QChar c) { return c.isDigit(); });
+  if (name.isEmpty() || !name[0].isLetter())
+    return name.size() > 0 && std::all_of(name.begin(), name.end(), [](QChar c) { return c.isDigit(); });
   return std::all_of(name.begin(), name.end(), [](QChar c) {
     return (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('_') || c == QLatin1Char('$') ||
            c == QLatin1Char('#');
@@ -112,15 +113,15 @@ StatementType OciStatement::type(SessionCall& call) const {
 }
 
 void OciStatement::parse(SessionCall& call, bool query) {
-  check(call, m_api->OCIStmtExecute(call.service(), m_stmt, m_error, query ? 0 : 1, 0, nullptr, nullptr,
-                                    query ? OCI_DESCRIBE_ONLY : OCI_PARSE_ONLY),
+  check(call,
+        m_api->OCIStmtExecute(call.service(), m_stmt, m_error, query ? 0 : 1, 0, nullptr, nullptr,
+                              query ? OCI_DESCRIBE_ONLY : OCI_PARSE_ONLY),
         "OCIStmtExecute");
 }
 
 std::vector<ColumnDescription> OciStatement::describe(SessionCall& call) const {
   ub4 count = 0;
-  check(call, m_api->OCIAttrGet(m_stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_PARAM_COUNT, m_error),
-        "OCIAttrGet");
+  check(call, m_api->OCIAttrGet(m_stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_PARAM_COUNT, m_error), "OCIAttrGet");
   std::vector<ColumnDescription> columns;
   for (ub4 i = 1; i <= count; ++i) {
     void* param = nullptr;
@@ -182,10 +183,10 @@ void OciStatement::bind(SessionCall& call, const std::vector<Param*>& params, bo
     }
     const QByteArray name = PlaceholderOf(param->name());
     const bool table = b.maxElements > 0;
-    check(call, m_api->OCIBindByName(m_stmt, &bound.handle, m_error, OciText(name), sb4(name.size()), b.data.data(),
-                                     sb4(b.elementSize), b.type, b.indicators.data(), b.lengths.data(),
-                                     b.returnCodes.data(), table ? b.maxElements : 0,
-                                     table ? &b.currentElements : nullptr, OCI_DEFAULT),
+    check(call,
+          m_api->OCIBindByName(m_stmt, &bound.handle, m_error, OciText(name), sb4(name.size()), b.data.data(),
+                               sb4(b.elementSize), b.type, b.indicators.data(), b.lengths.data(), b.returnCodes.data(),
+                               table ? b.maxElements : 0, table ? &b.currentElements : nullptr, OCI_DEFAULT),
           "OCIBindByName");
   }
 }
@@ -234,8 +235,9 @@ sb4 OciStatement::longPiece(void* context, OCIDefine*, ub4, void** buffer, ub4**
 
 void OciStatement::defineLong(SessionCall& call, Column& column) {
   column.piece.resize(LongPieceSize);
-  check(call, m_api->OCIDefineByPos(m_stmt, &column.handle, m_error, ub4(column.def.fieldNo), nullptr, LongMaxSize,
-                                    column.def.fetchType, nullptr, nullptr, nullptr, OCI_DYNAMIC_FETCH),
+  check(call,
+        m_api->OCIDefineByPos(m_stmt, &column.handle, m_error, ub4(column.def.fieldNo), nullptr, LongMaxSize,
+                              column.def.fetchType, nullptr, nullptr, nullptr, OCI_DYNAMIC_FETCH),
         "OCIDefineByPos");
   check(call, m_api->OCIDefineDynamic(column.handle, m_error, &column, &OciStatement::longPiece), "OCIDefineDynamic");
 }
@@ -271,8 +273,9 @@ void OciStatement::define(SessionCall& call, const std::vector<FieldDef>& fields
       c.data = QByteArray(qsizetype(n) * def.fetchSize, '\0');
       target = c.data.data();
     }
-    check(call, m_api->OCIDefineByPos(m_stmt, &c.handle, m_error, ub4(def.fieldNo), target, size, def.fetchType,
-                                      c.indicators.data(), c.lengths.data(), c.codes.data(), OCI_DEFAULT),
+    check(call,
+          m_api->OCIDefineByPos(m_stmt, &c.handle, m_error, ub4(def.fieldNo), target, size, def.fetchType,
+                                c.indicators.data(), c.lengths.data(), c.codes.data(), OCI_DEFAULT),
           "OCIDefineByPos");
   }
 }
@@ -311,8 +314,16 @@ void OciStatement::addCell(RowBuilder& builder, Column& c, int row) {
       }
       return builder.addDouble(DoubleFromVarnum(bytes));
     }
-    case SQLT_INT: { qint64 value; std::memcpy(&value, data, sizeof value); return builder.addInteger(value); }
-    case SQLT_FLT: { double value; std::memcpy(&value, data, sizeof value); return builder.addDouble(value); }
+    case SQLT_INT: {
+      qint64 value;
+      std::memcpy(&value, data, sizeof value);
+      return builder.addInteger(value);
+    }
+    case SQLT_FLT: {
+      double value;
+      std::memcpy(&value, data, sizeof value);
+      return builder.addDouble(value);
+    }
     case SQLT_DAT: return builder.addOraDate(reinterpret_cast<const unsigned char*>(data));
     case SQLT_BIN: return builder.addBytes(data, length);
     default: return builder.addText(data, length);

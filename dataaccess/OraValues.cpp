@@ -31,7 +31,8 @@ Base100 ParseDecimal(const QString& text) {
   QString whole = point < 0 ? s : s.left(point);
   QString fraction = point < 0 ? QString() : s.mid(point + 1);
   const auto digitsOnly = [](const QString& part) {
-    return std::all_of(part.begin(), part.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return std::all_of(part.begin(), part.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
   };
   if ((whole.isEmpty() && fraction.isEmpty()) || !digitsOnly(whole) || !digitsOnly(fraction))
     throw DataAccessError(QStringLiteral("'%1' is not a valid number").arg(text));

@@ -17,7 +17,9 @@ QString RegisteredValue(platform::TRegistry& registry, const QString& name) {
 }
 }  // namespace
 
-QString DefaultLibraryOfHome(const QString& folder) { return QDir(folder).filePath(QStringLiteral("lib/libclntsh.so")); }
+QString DefaultLibraryOfHome(const QString& folder) {
+  return QDir(folder).filePath(QStringLiteral("lib/libclntsh.so"));
+}
 
 bool SameHomeFolder(const QString& a, const QString& b) {
   if (a.isEmpty() || b.isEmpty()) return false;

@@ -6,9 +6,12 @@ namespace dataaccess {
 
 ParamType TypeOfValue(const QVariant& value) {
   switch (value.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: return ParamType::Integer32;
-    case QMetaType::LongLong: case QMetaType::ULongLong: return ParamType::Integer64;
-    case QMetaType::Double: case QMetaType::Float: return ParamType::Float;
+    case QMetaType::Int:
+    case QMetaType::UInt: return ParamType::Integer32;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return ParamType::Integer64;
+    case QMetaType::Double:
+    case QMetaType::Float: return ParamType::Float;
     case QMetaType::QDate: return ParamType::Date;
     case QMetaType::QDateTime: return ParamType::DateTime;
     case QMetaType::QByteArray: return ParamType::Raw;
@@ -84,8 +87,8 @@ QByteArray Param::asBytes() const {
 
 void Param::setElementCount(int count) {
   if (count < 0 || (tableLength > 0 && count > tableLength))
-    throw DataAccessError(QStringLiteral("Parameter '%1': %2 elements do not fit a table of %3")
-                              .arg(m_name).arg(count).arg(tableLength));
+    throw DataAccessError(
+        QStringLiteral("Parameter '%1': %2 elements do not fit a table of %3").arg(m_name).arg(count).arg(tableLength));
   m_elements.resize(size_t(count));
   m_assigned = true;
 }

@@ -11,7 +11,8 @@ namespace {
 const QString SavepointName = QStringLiteral("BM_DATAACCESS_ROW");
 
 QString QuoteIdentifier(const QString& name) {
-  if (name.contains(QLatin1Char('"')) || std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 32; }))
+  if (name.contains(QLatin1Char('"')) ||
+      std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 32; }))
     throw DataAccessError(QStringLiteral("Invalid name: %1").arg(name));
   return QLatin1Char('"') + name + QLatin1Char('"');
 }
@@ -22,17 +23,39 @@ void AssignParam(Param& param, const QVariant& value, FieldKind kind) {
     return;
   }
   switch (kind) {
-    case FieldKind::SmallInt: case FieldKind::Integer: case FieldKind::LargeInt:
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::LargeInt:
       param.dataType = ParamType::Integer64;
       param.setInt(value.toLongLong());
       return;
-    case FieldKind::Float: param.dataType = ParamType::Float; param.setDouble(value.toDouble()); return;
-    case FieldKind::Bcd: param.dataType = ParamType::Bcd; param.setBcd(value.toString()); return;
+    case FieldKind::Float:
+      param.dataType = ParamType::Float;
+      param.setDouble(value.toDouble());
+      return;
+    case FieldKind::Bcd:
+      param.dataType = ParamType::Bcd;
+      param.setBcd(value.toString());
+      return;
     // A date value is a QDateTime, or the text of a day Qt's calendar lacks: both bind as DATE.
-    case FieldKind::DateTime: param.dataType = ParamType::DateTime; param.setValue(value); return;
-    case FieldKind::OraClob: case FieldKind::Xml: param.dataType = ParamType::Clob; param.setString(value.toString()); return;
-    case FieldKind::OraBlob: param.dataType = ParamType::Blob; param.setBytes(value.toByteArray()); return;
-    case FieldKind::VarBytes: case FieldKind::Blob: param.dataType = ParamType::Raw; param.setBytes(value.toByteArray()); return;
+    case FieldKind::DateTime:
+      param.dataType = ParamType::DateTime;
+      param.setValue(value);
+      return;
+    case FieldKind::OraClob:
+    case FieldKind::Xml:
+      param.dataType = ParamType::Clob;
+      param.setString(value.toString());
+      return;
+    case FieldKind::OraBlob:
+      param.dataType = ParamType::Blob;
+      param.setBytes(value.toByteArray());
+      return;
+    case FieldKind::VarBytes:
+    case FieldKind::Blob:
+      param.dataType = ParamType::Raw;
+      param.setBytes(value.toByteArray());
+      return;
     default: param.dataType = ParamType::String; param.setString(value.toString());
   }
 }
@@ -251,8 +274,7 @@ QString Query::quotedTable() const {
     part = part.trimmed();
     if (part.startsWith(QLatin1Char('"')) && part.endsWith(QLatin1Char('"')) && part.size() >= 2)
       part = part.mid(1, part.size() - 2);
-    else
-      part = part.toUpper();
+    else part = part.toUpper();
     parts << QuoteIdentifier(part);
   }
   return parts.join(QLatin1Char('.'));
@@ -321,8 +343,9 @@ void Query::postRow(const Row* old, RowValues& row) {
   for (qsizetype i = 0; i < columns.size(); ++i) sets << columns[i] + QStringLiteral(" = ") + binds[i];
   const QString where = keyCondition(*old, values);
   runDml(call, QStringLiteral("SAVEPOINT ") + SavepointName, {});
-  const int count = runDml(call, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                     .arg(quotedTable(), sets.join(QStringLiteral(", ")), where), values);
+  const int count = runDml(
+      call, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quotedTable(), sets.join(QStringLiteral(", ")), where),
+      values);
   if (count != 1) {
     runDml(call, QStringLiteral("ROLLBACK TO SAVEPOINT ") + SavepointName, {});
     throw DataAccessError(QStringLiteral("Update Failed. Found %1 records").arg(count));

@@ -107,9 +107,8 @@ void Query::executeInBackground(Session& session) {
   m_command.trace(session);
   m_rowsProcessed = -1;
   const bool commit = autoCommit && session.autoCommit();
-  startRun(session, false, [this, commit](SessionCall& call, QueryRun& run) {
-    run.rowsProcessed = m_command.execute(call, commit);
-  });
+  startRun(session, false,
+           [this, commit](SessionCall& call, QueryRun& run) { run.rowsProcessed = m_command.execute(call, commit); });
 }
 
 // Owner thread, once the run has finished: takes its rows or failure, then tells afterExecute.

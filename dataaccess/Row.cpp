@@ -43,7 +43,9 @@ size_t AlignUp(size_t offset) { return (offset + alignof(QVariant) - 1) & ~(alig
 
 unsigned char FlagsOf(const char* block) { return static_cast<unsigned char>(block[FlagsAt]); }
 size_t MarkWidth(unsigned char flags) { return flags & WideMarks ? sizeof(std::uint32_t) : sizeof(std::uint16_t); }
-size_t CellsStart(size_t cells, unsigned char flags) { return AlignUp(HeaderSize + MarkCount(cells) * MarkWidth(flags)); }
+size_t CellsStart(size_t cells, unsigned char flags) {
+  return AlignUp(HeaderSize + MarkCount(cells) * MarkWidth(flags));
+}
 
 // malloc's alignment suits the QVariant cells, which sit at 8-byte offsets.
 char* AllocateBlock(size_t size) {
@@ -102,12 +104,18 @@ size_t Row::nextCell(const char* block, size_t at) {
   const char* payload = block + at + 1;
   switch (Tag(block[at])) {
     case Tag::Null: return at + 1;
-    case Tag::Int8: case Tag::WholeDouble8: return at + 2;
-    case Tag::Int16: case Tag::WholeDouble16: return at + 3;
-    case Tag::Int32: case Tag::WholeDouble32: return at + 5;
-    case Tag::Int64: case Tag::Double: return at + 9;
-    case Tag::ShortText: case Tag::ShortBytes: return at + 2 + size_t(static_cast<unsigned char>(*payload));
-    case Tag::Text: case Tag::Bytes: return at + 5 + ReadAt<std::uint32_t>(payload);
+    case Tag::Int8:
+    case Tag::WholeDouble8: return at + 2;
+    case Tag::Int16:
+    case Tag::WholeDouble16: return at + 3;
+    case Tag::Int32:
+    case Tag::WholeDouble32: return at + 5;
+    case Tag::Int64:
+    case Tag::Double: return at + 9;
+    case Tag::ShortText:
+    case Tag::ShortBytes: return at + 2 + size_t(static_cast<unsigned char>(*payload));
+    case Tag::Text:
+    case Tag::Bytes: return at + 5 + ReadAt<std::uint32_t>(payload);
     case Tag::OraDate: return at + 8;
     case Tag::Variant: break;
   }
@@ -117,8 +125,8 @@ size_t Row::nextCell(const char* block, size_t at) {
 size_t Row::cellAt(size_t index) const {
   const unsigned char flags = FlagsOf(m_block);
   const char* mark = m_block + HeaderSize + index / CellsPerMark * MarkWidth(flags);
-  size_t at = CellsStart(size(), flags) +
-              (flags & WideMarks ? ReadAt<std::uint32_t>(mark) : ReadAt<std::uint16_t>(mark));
+  size_t at =
+      CellsStart(size(), flags) + (flags & WideMarks ? ReadAt<std::uint32_t>(mark) : ReadAt<std::uint16_t>(mark));
   for (size_t skip = index % CellsPerMark; skip > 0; --skip) at = nextCell(m_block, at);
   return at;
 }
@@ -209,8 +217,8 @@ void RowBuilder::addInteger(qint64 value) {
 
 void RowBuilder::addDouble(double value) {
   // Whole numbers (most keys and counts) keep their double type in fewer bytes; -0 stays a double.
-  const bool whole = std::trunc(value) == value && value >= INT32_MIN && value <= INT32_MAX &&
-                     !(value == 0 && std::signbit(value));
+  const bool whole =
+      std::trunc(value) == value && value >= INT32_MIN && value <= INT32_MAX && !(value == 0 && std::signbit(value));
   if (!whole) {
     startCell(Row::Tag::Double);
     return append(&value, sizeof value);
@@ -242,7 +250,9 @@ void RowBuilder::addSized(Row::Tag shortTag, Row::Tag longTag, const char* data,
   append(data, length);
 }
 
-void RowBuilder::addText(const char* utf8, size_t length) { addSized(Row::Tag::ShortText, Row::Tag::Text, utf8, length); }
+void RowBuilder::addText(const char* utf8, size_t length) {
+  addSized(Row::Tag::ShortText, Row::Tag::Text, utf8, length);
+}
 
 void RowBuilder::addBytes(const char* data, size_t length) {
   addSized(Row::Tag::ShortBytes, Row::Tag::Bytes, data, length);
@@ -263,8 +273,10 @@ void RowBuilder::addVariant(const QVariant& value) {
 void RowBuilder::addValue(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return addNull();
   switch (value.typeId()) {
-    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::Short: case QMetaType::UInt:
-      return addInteger(value.toLongLong());
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UInt: return addInteger(value.toLongLong());
     case QMetaType::Double: return addDouble(value.toDouble());
     case QMetaType::QString: {
       const QByteArray utf8 = value.toString().toUtf8();
@@ -290,7 +302,7 @@ Row RowBuilder::take() {
   row.m_block[FlagsAt] = char(flags);
   for (size_t i = 0; i < m_marks.size(); ++i) {
     char* mark = row.m_block + HeaderSize + i * MarkWidth(flags);
-    flags & WideMarks ? WriteAt(mark, m_marks[i]) : WriteAt(mark, std::uint16_t(m_marks[i]));
+    flags& WideMarks ? WriteAt(mark, m_marks[i]) : WriteAt(mark, std::uint16_t(m_marks[i]));
   }
   std::memcpy(row.m_block + start, m_buffer.data(), m_buffer.size());
   for (auto& [offset, value] : m_variants) new (row.m_block + start + offset) QVariant(std::move(value));

@@ -34,8 +34,21 @@ public:
 private:
   friend class RowBuilder;
   enum class Tag : unsigned char {
-    Null, Int8, Int16, Int32, Int64, Double, WholeDouble8, WholeDouble16, WholeDouble32,
-    ShortText, Text, ShortBytes, Bytes, OraDate, Variant
+    Null,
+    Int8,
+    Int16,
+    Int32,
+    Int64,
+    Double,
+    WholeDouble8,
+    WholeDouble16,
+    WholeDouble32,
+    ShortText,
+    Text,
+    ShortBytes,
+    Bytes,
+    OraDate,
+    Variant
   };
   void release() noexcept;
   // The offset of the cell after the one whose tag is at `at`.

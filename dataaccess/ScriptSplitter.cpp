@@ -79,8 +79,7 @@ private:
       if (t.kind == TokenKind::LineComment || t.kind == TokenKind::BlockComment || t.kind == TokenKind::Hint ||
           t.kind == TokenKind::UnterminatedComment)
         hold(from + t.begin, from + t.End());
-      else if (m_heldStart != kNone)
-        deliver(m_heldStart, m_heldEnd, StatementKind::Sql);
+      else if (m_heldStart != kNone) deliver(m_heldStart, m_heldEnd, StatementKind::Sql);
     }
   }
 
@@ -133,7 +132,7 @@ private:
   const std::string m_utf8;
   const std::vector<int> m_charAt;  // byte offset -> character index
   std::vector<ScriptStatement> m_result;
-  std::size_t m_done = 0;  // where the text not yet handed out begins
+  std::size_t m_done = 0;           // where the text not yet handed out begins
   std::size_t m_heldStart = kNone;  // prefix lines and comments waiting for their statement
   std::size_t m_heldEnd = 0;
 };

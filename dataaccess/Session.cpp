@@ -180,11 +180,11 @@ void Session::changePassword(const QString& newPassword) {
   {
     SessionCall call(*this);
     const QByteArray user = m_username.toUtf8(), oldText = m_password.toUtf8(), newText = newPassword.toUtf8();
-    CheckOci(call.api(),
-             call.api().OCIPasswordChange(call.service(), call.error(), OciText(user), ub4(user.size()),
-                                          OciText(oldText), ub4(oldText.size()), OciText(newText),
-                                          ub4(newText.size()), OCI_DEFAULT),
-             call.error(), "OCIPasswordChange");
+    CheckOci(
+        call.api(),
+        call.api().OCIPasswordChange(call.service(), call.error(), OciText(user), ub4(user.size()), OciText(oldText),
+                                     ub4(oldText.size()), OciText(newText), ub4(newText.size()), OCI_DEFAULT),
+        call.error(), "OCIPasswordChange");
   }
   m_password = newPassword;
 }
@@ -199,8 +199,8 @@ void Session::changeExpiredPassword(const QString& newPassword) {
     const OciFunctions& oci = handles->api();
     const QByteArray user = m_username.toUtf8(), oldText = m_password.toUtf8(), newText = newPassword.toUtf8();
     CheckOci(oci,
-             oci.OCIPasswordChange(handles->service, handles->error, OciText(user), ub4(user.size()),
-                                   OciText(oldText), ub4(oldText.size()), OciText(newText), ub4(newText.size()),
+             oci.OCIPasswordChange(handles->service, handles->error, OciText(user), ub4(user.size()), OciText(oldText),
+                                   ub4(oldText.size()), OciText(newText), ub4(newText.size()),
                                    OCI_AUTH | SessionMode(m_connectMode)),
              handles->error, "OCIPasswordChange");
     handles->begun = true;

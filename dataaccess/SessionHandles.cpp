@@ -56,10 +56,13 @@ void SessionHandles::setCredentials(const QString& user, const QString& password
   const OciFunctions& oci = api();
   QByteArray userText = user.toUtf8();
   QByteArray passwordText = password.toUtf8();
-  CheckOci(oci, oci.OCIAttrSet(session, OCI_HTYPE_SESSION, userText.data(), ub4(userText.size()), OCI_ATTR_USERNAME,
-                               error), error, "OCIAttrSet");
-  CheckOci(oci, oci.OCIAttrSet(session, OCI_HTYPE_SESSION, passwordText.data(), ub4(passwordText.size()),
-                               OCI_ATTR_PASSWORD, error), error, "OCIAttrSet");
+  CheckOci(oci,
+           oci.OCIAttrSet(session, OCI_HTYPE_SESSION, userText.data(), ub4(userText.size()), OCI_ATTR_USERNAME, error),
+           error, "OCIAttrSet");
+  CheckOci(oci,
+           oci.OCIAttrSet(session, OCI_HTYPE_SESSION, passwordText.data(), ub4(passwordText.size()), OCI_ATTR_PASSWORD,
+                          error),
+           error, "OCIAttrSet");
   passwordText.fill('\0');
 }
 

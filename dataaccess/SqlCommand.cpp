@@ -29,8 +29,7 @@ void CheckDdlLocally(const QString& text) {
   if (sqllang::StartsPlsqlUnit(text.toUtf8().toStdString())) return;  // its text ends with ";"
   int last = int(text.size()) - 1;
   while (last >= 0 && text[last].unicode() <= 32) --last;
-  if (last >= 0 && text[last] == QLatin1Char(';'))
-    throw OraError::fromCode(ora::kInvalidCharacter, last, text);
+  if (last >= 0 && text[last] == QLatin1Char(';')) throw OraError::fromCode(ora::kInvalidCharacter, last, text);
 }
 
 void SqlCommand::setText(const QString& text) {
@@ -98,7 +97,8 @@ void SqlCommand::trace(const Session& session) {
   QStringList described;
   for (int i = 0; i < params().count(); ++i) {
     const Param& p = params().at(i);
-    described << QStringLiteral("%1 %2 %3").arg(p.name()).arg(int(p.dataType)).arg(QLatin1String(DirectionName(p.direction)));
+    described
+        << QStringLiteral("%1 %2 %3").arg(p.name()).arg(int(p.dataType)).arg(QLatin1String(DirectionName(p.direction)));
   }
   qCDebug(traceCategory).noquote() << m_text << "| parameters:" << described.join(QStringLiteral(", "));
 #else

@@ -10,7 +10,9 @@ namespace {
 using sqllang::Op;
 using sqllang::TokenKind;
 
-bool IsNameStart(QChar c) { return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')); }
+bool IsNameStart(QChar c) {
+  return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
 
 bool IsNameChar(QChar c) {
   return IsNameStart(c) || c.isDigit() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');

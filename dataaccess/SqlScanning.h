@@ -17,9 +17,9 @@ QStringList ScanParameters(const QString& text);
 bool IsDdlText(const QString& text);
 
 struct MacroUse {
-  QString name;  // upper-case
-  int start = 0; // index of the "&"
-  int end = 0;   // index after the name
+  QString name;   // upper-case
+  int start = 0;  // index of the "&"
+  int end = 0;    // index after the name
 };
 
 // Every "&name" outside literals, quoted identifiers and comments, in text order.

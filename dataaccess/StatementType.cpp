@@ -12,7 +12,9 @@ StatementType StatementTypeFromOci(ub2 ociType) {
     case OCI_STMT_UPDATE: return StatementType::Update;
     case OCI_STMT_DELETE: return StatementType::Delete;
     case OCI_STMT_MERGE: return StatementType::Merge;
-    case OCI_STMT_BEGIN: case OCI_STMT_DECLARE: case OCI_STMT_CALL: return StatementType::PlSqlBlock;
+    case OCI_STMT_BEGIN:
+    case OCI_STMT_DECLARE:
+    case OCI_STMT_CALL: return StatementType::PlSqlBlock;
     case OCI_STMT_UNKNOWN: return StatementType::Unknown;
     default: return StatementType::Other;
   }

@@ -13,7 +13,8 @@ bool HeldInMemory(FieldKind kind) {
 
 int DisplayWidthOf(FieldKind kind, int size) {
   switch (kind) {
-    case FieldKind::String: case FieldKind::FixedString: return size > 0 ? size : 10;
+    case FieldKind::String:
+    case FieldKind::FixedString: return size > 0 ? size : 10;
     case FieldKind::DateTime: return 19;
     case FieldKind::OraTimestamp: return 26;
     default: return 10;
@@ -23,15 +24,16 @@ int DisplayWidthOf(FieldKind kind, int size) {
 // The kind a source field's values are kept in here: LOB contents are held as plain values.
 FieldKind MemoryKind(FieldKind kind) {
   switch (kind) {
-    case FieldKind::OraClob: case FieldKind::Xml: return FieldKind::Memo;
+    case FieldKind::OraClob:
+    case FieldKind::Xml: return FieldKind::Memo;
     case FieldKind::OraBlob: return FieldKind::Blob;
     default: return kind;
   }
 }
 
 [[noreturn]] void InvalidValue(const FieldDef& def, const QVariant& value, const char* wanted) {
-  throw DataAccessError(QStringLiteral("Field '%1': '%2' is not a valid %3")
-                            .arg(def.name, value.toString(), QLatin1String(wanted)));
+  throw DataAccessError(
+      QStringLiteral("Field '%1': '%2' is not a valid %3").arg(def.name, value.toString(), QLatin1String(wanted)));
 }
 
 // `value` as the type the field's kind keeps; raises for text that is no value of that kind.
@@ -39,15 +41,17 @@ QVariant TypedValue(const FieldDef& def, const QVariant& value) {
   if (!value.isValid() || value.isNull()) return {};
   bool ok = true;
   switch (def.kind) {
-    case FieldKind::SmallInt: case FieldKind::Integer: case FieldKind::LargeInt: {
-      const qint64 number = value.typeId() == QMetaType::QString ? value.toString().trimmed().toLongLong(&ok)
-                                                                 : value.toLongLong(&ok);
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::LargeInt: {
+      const qint64 number =
+          value.typeId() == QMetaType::QString ? value.toString().trimmed().toLongLong(&ok) : value.toLongLong(&ok);
       if (!ok) InvalidValue(def, value, "integer");
       return number;
     }
     case FieldKind::Float: {
-      const double number = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
-                                                                 : value.toDouble(&ok);
+      const double number =
+          value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
       if (!ok) InvalidValue(def, value, "number");
       return number;
     }
@@ -58,12 +62,14 @@ QVariant TypedValue(const FieldDef& def, const QVariant& value) {
       return text;
     }
     case FieldKind::DateTime: {
-      QDateTime moment = value.typeId() == QMetaType::QString ? ParseDateTimeText(value.toString()) : value.toDateTime();
+      QDateTime moment =
+          value.typeId() == QMetaType::QString ? ParseDateTimeText(value.toString()) : value.toDateTime();
       if (value.typeId() == QMetaType::QDate) moment = QDateTime(value.toDate(), QTime(0, 0));
       if (!moment.isValid()) InvalidValue(def, value, "date");
       return moment;
     }
-    case FieldKind::VarBytes: case FieldKind::Blob: return value.toByteArray();
+    case FieldKind::VarBytes:
+    case FieldKind::Blob: return value.toByteArray();
     default: return value.toString();
   }
 }

@@ -7,8 +7,13 @@ namespace debugger {
 
 TBreakPointInfo::TBreakPointInfo(int number, int libunitType, const QString& owner, const QString& name,
                                  const QString& dblink, int line, int status)
-    : Number(number), LibunitType(libunitType), Owner(owner.trimmed()), Name(name.trimmed()),
-      DbLink(dblink.trimmed()), Line(line), Status(status) {}
+    : Number(number),
+      LibunitType(libunitType),
+      Owner(owner.trimmed()),
+      Name(name.trimmed()),
+      DbLink(dblink.trimmed()),
+      Line(line),
+      Status(status) {}
 
 QString TBreakPointInfo::DisplayName(const QString& currentSchema) const {
   QString text;

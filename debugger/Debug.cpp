@@ -108,7 +108,8 @@ void TdmDebug::ComputeProgramType(TProgramInfo& program) {
     if (m_st->programTypeNamespace != program.Namespace) {
       q.close();
       q.setSql(program.Namespace == 2
-                   ? QStringList{"SELECT OBJECT_TYPE || ' BODY' FROM ALL_OBJECTS", "WHERE OWNER = :owner AND OBJECT_NAME = :name",
+                   ? QStringList{"SELECT OBJECT_TYPE || ' BODY' FROM ALL_OBJECTS",
+                                 "WHERE OWNER = :owner AND OBJECT_NAME = :name",
                                  "AND OBJECT_TYPE IN ('PACKAGE', 'TYPE')"}
                    : QStringList{"SELECT OBJECT_TYPE FROM ALL_OBJECTS", "WHERE OWNER = :owner AND OBJECT_NAME = :name",
                                  "AND OBJECT_TYPE IN ('PROCEDURE', 'FUNCTION', 'PACKAGE', 'TYPE')"});
@@ -181,8 +182,9 @@ void TdmDebug::PrintBacktrace(QStringList& texts, std::vector<TProgramInfo>& pro
   for (int i = 0; i < count && !ns.elementIsNull(i); ++i) {
     auto element = [&](const char* name) { return s.paramByName(QString::fromLatin1(name)).element(i); };
     TProgramInfo program = TProgramInfo::CreateProgram(
-        element("Namespace").toInt(), element("LibunitType").toInt(), element("Owner").toString(), element("Name").toString(),
-        element("Dblink").toString(), element("EntrypointName").toString(), first + i, element("Line").toInt());
+        element("Namespace").toInt(), element("LibunitType").toInt(), element("Owner").toString(),
+        element("Name").toString(), element("Dblink").toString(), element("EntrypointName").toString(), first + i,
+        element("Line").toInt());
     texts.insert(0, program.DisplayText(true));
     programs.insert(programs.begin(), program);
   }

@@ -11,8 +11,9 @@ constexpr auto In = ParamDirection::Input;
 constexpr auto Out = ParamDirection::Output;
 constexpr auto InOut = ParamDirection::InputOutput;
 
-const char* const kRuntimeFields[] = {"program.namespace", "program.name", "program.owner", "program.dblink", "line#",
-                                      "terminated", "breakpoint", "stackdepth", "interpreterdepth", "reason"};
+const char* const kRuntimeFields[] = {
+    "program.namespace", "program.name", "program.owner", "program.dblink",   "line#",
+    "terminated",        "breakpoint",   "stackdepth",    "interpreterdepth", "reason"};
 
 QString BindOf(const QString& field) {
   return field.startsWith(QStringLiteral("program.")) ? QStringLiteral("program_") + field.mid(8) : field;
@@ -30,7 +31,8 @@ void DeclareRuntime(dataaccess::SqlStatement& s, ParamDirection direction) {
 QStringList CopyRuntimeOut() {
   QStringList lines;
   for (const char* field : kRuntimeFields)
-    lines << QStringLiteral("  :%1 := runtime_info.%2;").arg(BindOf(QString::fromLatin1(field)), QString::fromLatin1(field));
+    lines << QStringLiteral("  :%1 := runtime_info.%2;")
+                 .arg(BindOf(QString::fromLatin1(field)), QString::fromLatin1(field));
   return lines;
 }
 
@@ -41,9 +43,12 @@ void Setup(dataaccess::Session& session, dataaccess::SqlStatement& s, const QStr
 
 void SetupSync(dataaccess::Session& session, dataaccess::SqlStatement& s) {
   QStringList lines = {"declare", "  runtime_info sys.dbms_debug.runtime_info;", "begin"};
-  for (const char* field : kRuntimeFields) lines << QStringLiteral("  runtime_info.%1 := null;").arg(QString::fromLatin1(field));
-  lines << "  :sync_result := sys.dbms_debug.synchronize( runtime_info," << "    sys.dbms_debug.info_getStackDepth +"
-        << "    sys.dbms_debug.info_getLineInfo + " << "    sys.dbms_debug.info_getBreakpoint);";
+  for (const char* field : kRuntimeFields)
+    lines << QStringLiteral("  runtime_info.%1 := null;").arg(QString::fromLatin1(field));
+  lines << "  :sync_result := sys.dbms_debug.synchronize( runtime_info,"
+        << "    sys.dbms_debug.info_getStackDepth +"
+        << "    sys.dbms_debug.info_getLineInfo + "
+        << "    sys.dbms_debug.info_getBreakpoint);";
   lines << CopyRuntimeOut() << "end;";
   Setup(session, s, lines);
   s.declareParam(QStringLiteral("sync_result"), ParamType::Integer32, 0, Out);
@@ -53,11 +58,14 @@ void SetupSync(dataaccess::Session& session, dataaccess::SqlStatement& s) {
 void SetupContinue(dataaccess::Session& session, dataaccess::SqlStatement& s) {
   QStringList lines = {"declare", "  runtime_info sys.dbms_debug.runtime_info;", "begin"};
   for (const char* field : kRuntimeFields)
-    lines << QStringLiteral("  runtime_info.%1 := :%2;").arg(QString::fromLatin1(field), BindOf(QString::fromLatin1(field)));
-  lines << "  :cont_result := sys.dbms_debug.continue(run_info => runtime_info," << "    breakflags => :breakflags,"
+    lines << QStringLiteral("  runtime_info.%1 := :%2;")
+                 .arg(QString::fromLatin1(field), BindOf(QString::fromLatin1(field)));
+  lines << "  :cont_result := sys.dbms_debug.continue(run_info => runtime_info,"
+        << "    breakflags => :breakflags,"
         << "    info_requested => sys.dbms_debug.info_getStackDepth +"
         << "      sys.dbms_debug.info_getLineInfo + sys.dbms_debug.info_getBreakpoint);";
-  lines << CopyRuntimeOut() << "  :errm := '';" << "end;";
+  lines << CopyRuntimeOut() << "  :errm := '';"
+        << "end;";
   Setup(session, s, lines);
   DeclareRuntime(s, InOut);
   s.declareParam(QStringLiteral("breakflags"), ParamType::Integer32, 0, InOut);
@@ -68,8 +76,8 @@ void SetupContinue(dataaccess::Session& session, dataaccess::SqlStatement& s) {
 void SetupSource(TdmDebugStatements& st, dataaccess::Session& session) {
   Setup(session, st.prcShowSource,
         {"declare", "  buffer varchar2(2000);", "begin", "  buffer := :buffer;",
-         "  sys.dbms_debug.show_source( :first_line, :last_line, :window, 1, buffer, 2000, :pieces);", "  :buffer := buffer;",
-         "end;"});
+         "  sys.dbms_debug.show_source( :first_line, :last_line, :window, 1, buffer, 2000, :pieces);",
+         "  :buffer := buffer;", "end;"});
   for (const char* name : {"first_line", "last_line", "window"})
     st.prcShowSource.declareParam(QString::fromLatin1(name), ParamType::Integer32, 0, In);
   st.prcShowSource.declareParam(QStringLiteral("buffer"), ParamType::String, 2000, InOut);
@@ -80,12 +88,13 @@ void SetupSource(TdmDebugStatements& st, dataaccess::Session& session) {
   st.prcGetMoreSource.declareParam(QStringLiteral("BUFLEN"), ParamType::Integer32, 0, In);
   st.prcGetMoreSource.declareParam(QStringLiteral("PIECE#"), ParamType::Integer32, 0, In);
   st.qyAllSource.setSession(&session);
-  st.qyAllSource.setSql(
-      {"select TEXT", "from all_source", "where owner = :owner", "and name = :name", "and type = :type", "order by line"});
+  st.qyAllSource.setSql({"select TEXT", "from all_source", "where owner = :owner", "and name = :name",
+                         "and type = :type", "order by line"});
   for (const char* name : {"owner", "name", "type"})
     st.qyAllSource.declareParam(QString::fromLatin1(name), ParamType::String, 30);
   st.qyAllTriggers.setSession(&session);
-  st.qyAllTriggers.setSql({"select TRIGGER_BODY", "from all_triggers", "where owner = :owner", "and trigger_name = :name"});
+  st.qyAllTriggers.setSql(
+      {"select TRIGGER_BODY", "from all_triggers", "where owner = :owner", "and trigger_name = :name"});
   for (const char* name : {"owner", "name"})
     st.qyAllTriggers.declareParam(QString::fromLatin1(name), ParamType::String, 30);
 }
@@ -95,10 +104,11 @@ void SetupLists(TdmDebugStatements& st, dataaccess::Session& session) {
   Setup(session, st.prcPrintBacktrace8i,
         {"declare", "  backtrace dbms_debug.backtrace_table;", "  empty dbms_debug.backtrace_table;",
          "  first binary_integer;", "begin", "  backtrace := empty;", "  dbms_debug.print_backtrace( backtrace);",
-         "  first := greatest(1, backtrace.count - 49);", "  :First := first;", "  for i in first..backtrace.count loop",
-         "    :Namespace(i - first + 1) := backtrace(i).Namespace;", "    :Name(i - first + 1) := backtrace(i).Name;",
-         "    :Owner(i - first + 1) := backtrace(i).Owner;", "    :Dblink(i - first + 1) := backtrace(i).DbLink;",
-         "    :Line(i - first + 1) := backtrace(i).Line#;", "    :LibunitType(i - first + 1) := backtrace(i).LibunitType;",
+         "  first := greatest(1, backtrace.count - 49);", "  :First := first;",
+         "  for i in first..backtrace.count loop", "    :Namespace(i - first + 1) := backtrace(i).Namespace;",
+         "    :Name(i - first + 1) := backtrace(i).Name;", "    :Owner(i - first + 1) := backtrace(i).Owner;",
+         "    :Dblink(i - first + 1) := backtrace(i).DbLink;", "    :Line(i - first + 1) := backtrace(i).Line#;",
+         "    :LibunitType(i - first + 1) := backtrace(i).LibunitType;",
          "    :EntrypointName(i - first + 1) := backtrace(i).EntryPointName;", "  end loop;", "end;"});
   // A stack deeper than the tables holds its deepest frames, the current one among them; First is
   // the stack depth of the first entry.
@@ -114,9 +124,10 @@ void SetupLists(TdmDebugStatements& st, dataaccess::Session& session) {
   // Breakpoint numbers have gaps once one in the middle is deleted: the table is walked with
   // FIRST and NEXT and each entry's own number comes back beside it.
   Setup(session, st.prcShowBreakpoints8i,
-        {"declare", "  breakpoints dbms_debug.breakpoint_table;", "  i binary_integer;", "  n binary_integer := 0;", "begin",
-         "  dbms_debug.show_breakpoints( breakpoints);", "  i := breakpoints.first;", "  while i is not null and n < 50 loop",
-         "    n := n + 1;", "    :Number(n) := i;", "    :Name(n) := breakpoints(i).Name;", "    :Owner(n) := breakpoints(i).Owner;",
+        {"declare", "  breakpoints dbms_debug.breakpoint_table;", "  i binary_integer;", "  n binary_integer := 0;",
+         "begin", "  dbms_debug.show_breakpoints( breakpoints);", "  i := breakpoints.first;",
+         "  while i is not null and n < 50 loop", "    n := n + 1;", "    :Number(n) := i;",
+         "    :Name(n) := breakpoints(i).Name;", "    :Owner(n) := breakpoints(i).Owner;",
          "    :DbLink(n) := breakpoints(i).DbLink;", "    :Line(n) := breakpoints(i).Line#;",
          "    :LibunitType(n) := breakpoints(i).LibunitType;", "    :Status(n) := breakpoints(i).Status;",
          "    i := breakpoints.next(i);", "  end loop;", "end;"});
@@ -130,10 +141,11 @@ void SetupLists(TdmDebugStatements& st, dataaccess::Session& session) {
 }
 
 void SetupBreakpoints(TdmDebugStatements& st, dataaccess::Session& session) {
-  Setup(session, st.prcSetBreakpoint,
-        {"declare", "  program sys.dbms_debug.program_info;", "begin", "  program.namespace := :program_namespace;",
-         "  program.name := :program_name;", "  program.owner := :program_owner;", "  program.dblink := :program_dblink;",
-         "  :result := sys.dbms_debug.set_breakpoint( program, :line#, :breakpoint#, -1, 0);", "end;"});
+  Setup(
+      session, st.prcSetBreakpoint,
+      {"declare", "  program sys.dbms_debug.program_info;", "begin", "  program.namespace := :program_namespace;",
+       "  program.name := :program_name;", "  program.owner := :program_owner;", "  program.dblink := :program_dblink;",
+       "  :result := sys.dbms_debug.set_breakpoint( program, :line#, :breakpoint#, -1, 0);", "end;"});
   st.prcSetBreakpoint.declareParam(QStringLiteral("program_namespace"), ParamType::Integer32, 0, In);
   for (const char* name : {"program_name", "program_owner", "program_dblink"})
     st.prcSetBreakpoint.declareParam(QString::fromLatin1(name), ParamType::String, 2000, In);
@@ -149,18 +161,19 @@ void SetupBreakpoints(TdmDebugStatements& st, dataaccess::Session& session) {
 void SetupValues(TdmDebugStatements& st, dataaccess::Session& session) {
   Setup(session, st.prcGetValue,
         {"declare", "  s varchar2(2000);", "  res binary_integer;", "begin",
-         "  res := sys.dbms_debug.get_value( :variable_name, :frame, s, 'YYYY_Mon_DD_HH24:MI:SS');", "  if res > 0 then ",
-         "    res := sys.dbms_debug.get_value( :variable_name, :frame, s);", "  end if;", "  :Result := res;",
-         "  :scalar_value := s;", "end;"});
+         "  res := sys.dbms_debug.get_value( :variable_name, :frame, s, 'YYYY_Mon_DD_HH24:MI:SS');",
+         "  if res > 0 then ", "    res := sys.dbms_debug.get_value( :variable_name, :frame, s);", "  end if;",
+         "  :Result := res;", "  :scalar_value := s;", "end;"});
   st.prcGetValue.declareParam(QStringLiteral("variable_name"), ParamType::String, 2000, In);
   st.prcGetValue.declareParam(QStringLiteral("frame"), ParamType::Integer32, 0, In);
   st.prcGetValue.declareParam(QStringLiteral("Result"), ParamType::Integer32, 0, Out);
   st.prcGetValue.declareParam(QStringLiteral("scalar_value"), ParamType::String, 4000, Out);
-  Setup(session, st.prcGetPckValue,
-        {"declare", "  handle     dbms_debug.program_info;", "  resultbuf  VARCHAR2(2000);", "  varname VARCHAR2(500);",
-         "begin", "  varname := :variable_name;", "  handle.Owner := :program_owner;", "  handle.Name := :program_name;",
-         "  handle.namespace := :namespace;", "  :Result := dbms_debug.get_value( varname, handle, resultbuf, NULL);",
-         "  :scalar_value := resultbuf;", "end;"});
+  Setup(
+      session, st.prcGetPckValue,
+      {"declare", "  handle     dbms_debug.program_info;", "  resultbuf  VARCHAR2(2000);", "  varname VARCHAR2(500);",
+       "begin", "  varname := :variable_name;", "  handle.Owner := :program_owner;", "  handle.Name := :program_name;",
+       "  handle.namespace := :namespace;", "  :Result := dbms_debug.get_value( varname, handle, resultbuf, NULL);",
+       "  :scalar_value := resultbuf;", "end;"});
   for (const char* name : {"variable_name", "program_owner", "program_name"})
     st.prcGetPckValue.declareParam(QString::fromLatin1(name), ParamType::String, 2000, In);
   st.prcGetPckValue.declareParam(QStringLiteral("namespace"), ParamType::Integer32, 0, In);
@@ -185,14 +198,35 @@ void SetupValues(TdmDebugStatements& st, dataaccess::Session& session) {
 // collection, which stays empty when the call failed.
 void SetupOutput(TdmDebugStatements& st, dataaccess::Session& session) {
   Setup(session, st.qyExecuteDbmsOutput,
-        {"declare", "  coll sys.dbms_debug_vc2coll;", "  errm varchar2(1000);", "begin", "  sys.dbms_debug.execute(",
-         "    'declare ' ||", "    '  vc sys.dbms_debug_vc2coll := sys.dbms_debug_vc2coll(); ' ||",
-         "    '  lines sys.dbms_output.chararr; ' ||", "    '  numlines integer; ' ||", "    'begin ' ||",
-         "    '  numlines := 100; ' ||", "    '  sys.dbms_output.get_lines( lines, numlines); ' ||",
-         "    '  vc.EXTEND(numlines+1); ' ||", "    '  vc(1) := to_char(numlines); ' ||", "    '  for i in 1..numlines loop ' ||",
-         "    '    vc(i+1) := lines(i); ' ||", "    '  end loop; ' ||", "    '  :1 := vc; ' ||", "    'end;',",
-         "    -1, 1, coll, errm);", "  :numlines := 0;", "  if errm is null then", "    for i in 1..to_number(coll(1)) loop",
-         "      :lines(i) := coll(i+1);", "    end loop;", "    :numlines := coll(1);", "  end if;", "  :errm := errm;", "end;"});
+        {"declare",
+         "  coll sys.dbms_debug_vc2coll;",
+         "  errm varchar2(1000);",
+         "begin",
+         "  sys.dbms_debug.execute(",
+         "    'declare ' ||",
+         "    '  vc sys.dbms_debug_vc2coll := sys.dbms_debug_vc2coll(); ' ||",
+         "    '  lines sys.dbms_output.chararr; ' ||",
+         "    '  numlines integer; ' ||",
+         "    'begin ' ||",
+         "    '  numlines := 100; ' ||",
+         "    '  sys.dbms_output.get_lines( lines, numlines); ' ||",
+         "    '  vc.EXTEND(numlines+1); ' ||",
+         "    '  vc(1) := to_char(numlines); ' ||",
+         "    '  for i in 1..numlines loop ' ||",
+         "    '    vc(i+1) := lines(i); ' ||",
+         "    '  end loop; ' ||",
+         "    '  :1 := vc; ' ||",
+         "    'end;',",
+         "    -1, 1, coll, errm);",
+         "  :numlines := 0;",
+         "  if errm is null then",
+         "    for i in 1..to_number(coll(1)) loop",
+         "      :lines(i) := coll(i+1);",
+         "    end loop;",
+         "    :numlines := coll(1);",
+         "  end if;",
+         "  :errm := errm;",
+         "end;"});
   st.qyExecuteDbmsOutput.declareParam(QStringLiteral("lines"), ParamType::String, 32767, Out, 100);
   st.qyExecuteDbmsOutput.declareParam(QStringLiteral("numlines"), ParamType::Integer32, 0, Out);
   st.qyExecuteDbmsOutput.declareParam(QStringLiteral("errm"), ParamType::String, 1000, Out);

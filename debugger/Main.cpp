@@ -121,11 +121,14 @@ TdlgOpenSource& TfrmMain::dlgOpenSource() {
 
 framework::TfrmAnyDockable* TfrmMain::CreateOutputWindow() { return new editor::TfrmDbmsOutput(this); }
 
-QString TfrmMain::GetHelpTopic() const { return TfrmAnyEditMain::GetHelpTopic() + QStringLiteral("About_PLSQL_Debugger.htm"); }
+QString TfrmMain::GetHelpTopic() const {
+  return TfrmAnyEditMain::GetHelpTopic() + QStringLiteral("About_PLSQL_Debugger.htm");
+}
 
 QString TfrmMain::DefaultTarget() {
-  return QStringList{"declare", "  -- Local variables here", "  i integer;", "begin", "  -- Test statements here",
-                     "  dbms_output.put_line('Hello World!');", "end;"}
+  return QStringList{"declare", "  -- Local variables here", "  i integer;",
+                     "begin",   "  -- Test statements here", "  dbms_output.put_line('Hello World!');",
+                     "end;"}
       .join(QStringLiteral("\r\n"));
 }
 
@@ -234,7 +237,8 @@ void TfrmMain::CreateActions() {
     ++tag;
   }
   auto guarded = [this](QAction* action, void (TfrmMain::*handler)()) {
-    connect(action, &QAction::triggered, this, [this, handler] { framework::RunGuarded([this, handler] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, handler] { framework::RunGuarded([this, handler] { (this->*handler)(); }); });
   };
   actEvaluateModify = framework::MakeAction(this, "actEvaluateModify", QStringLiteral("&Evaluate/Modify"));
   guarded(actEvaluateModify, &TfrmMain::actEvaluateModifyClick);
@@ -246,12 +250,10 @@ void TfrmMain::CreateActions() {
   guarded(actRemoveWatch, &TfrmMain::actRemoveWatchClick);
   actAddBreakpoint = framework::MakeAction(this, "actAddBreakpoint", QStringLiteral("&Add breakpoint"));
   guarded(actAddBreakpoint, &TfrmMain::actAddBreakpointClick);
-  actToggleBreakpoint =
-      framework::MakeAction(this, "actToggleBreakpoint", QStringLiteral("&Toggle breakpoint"));
+  actToggleBreakpoint = framework::MakeAction(this, "actToggleBreakpoint", QStringLiteral("&Toggle breakpoint"));
   actToggleBreakpoint->setShortcut(QKeySequence(Qt::Key_F5));
   guarded(actToggleBreakpoint, &TfrmMain::actToggleBreakpointClick);
-  actRemoveBreakpoint =
-      framework::MakeAction(this, "actRemoveBreakpoint", QStringLiteral("&Remove breakpoint"));
+  actRemoveBreakpoint = framework::MakeAction(this, "actRemoveBreakpoint", QStringLiteral("&Remove breakpoint"));
   guarded(actRemoveBreakpoint, &TfrmMain::actRemoveBreakpointClick);
   actOpenPlsqlSource = framework::MakeAction(this, "actOpenPlsqlSource", QStringLiteral("&Open PLSQL Source"));
   guarded(actOpenPlsqlSource, &TfrmMain::actOpenPlsqlSourceExecute);
@@ -274,10 +276,8 @@ void TfrmMain::CreateMenus() {
   auto addMenu = [&](const QString& title, const QList<QAction*>& actions) {
     auto* menu = new QMenu(title, this);
     for (QAction* action : actions) {
-      if (action)
-        menu->addAction(action);
-      else
-        menu->addSeparator();
+      if (action) menu->addAction(action);
+      else menu->addSeparator();
     }
     bar->insertMenu(before, menu);
     return menu;
@@ -290,14 +290,12 @@ void TfrmMain::CreateMenus() {
   Toolbar = addToolBar(QStringLiteral("Debug"));
   Toolbar->setObjectName(QStringLiteral("Toolbar"));
   Toolbar->setIconSize(QSize(22, 22));
-  for (QAction* action : {actTraceInto, actStepOver, actTraceOut, actRun, actAbort, static_cast<QAction*>(nullptr),
-                          actOpenPlsqlSource, static_cast<QAction*>(nullptr), actEvaluateModify, actAddWatch,
-                          actRemoveWatch, static_cast<QAction*>(nullptr), actAddBreakpoint, actToggleBreakpoint,
-                          actRemoveBreakpoint})
-    if (action)
-      Toolbar->addAction(action);
-    else
-      Toolbar->addSeparator();
+  for (QAction* action :
+       {actTraceInto, actStepOver, actTraceOut, actRun, actAbort, static_cast<QAction*>(nullptr), actOpenPlsqlSource,
+        static_cast<QAction*>(nullptr), actEvaluateModify, actAddWatch, actRemoveWatch, static_cast<QAction*>(nullptr),
+        actAddBreakpoint, actToggleBreakpoint, actRemoveBreakpoint})
+    if (action) Toolbar->addAction(action);
+    else Toolbar->addSeparator();
 }
 
 // The editor's popup gets the Run, Variables and Breakpoints submenus in front of the frame's own.
@@ -318,7 +316,8 @@ void TfrmMain::CreateEditorPopup() {
     variables->addAction(actEvaluateModify);
     variables->addSeparator();
     variables->addActions({actAddWatch, actRemoveWatch});
-    popup.addMenu(QStringLiteral("Breakpoints"))->addActions({actAddBreakpoint, actToggleBreakpoint, actRemoveBreakpoint});
+    popup.addMenu(QStringLiteral("Breakpoints"))
+        ->addActions({actAddBreakpoint, actToggleBreakpoint, actRemoveBreakpoint});
     popup.addSeparator();
     fraEditor->alEditor->UpdateActions();
     popup.addActions(fraEditor->alEditor->pmEditor->actions());

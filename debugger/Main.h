@@ -24,7 +24,7 @@ class QToolBar;
 namespace editor {
 class TfraEditor;
 struct TFileBinding;
-}
+}  // namespace editor
 
 namespace debugger {
 

@@ -38,7 +38,8 @@ const TBreakPointInfo* TfrmMain::FindBreakpointAtLine(int line) const {
   QWidget* active = focusWidget();
   if (active == lbBreakpoints) {
     const int row = lbBreakpoints->currentRow();
-    if (row < 0 || row >= int(Breakpoints.size())) throw platform::EErrorMessage(QStringLiteral("Please select Breakpoint."));
+    if (row < 0 || row >= int(Breakpoints.size()))
+      throw platform::EErrorMessage(QStringLiteral("Please select Breakpoint."));
     return &Breakpoints[size_t(row)];
   }
   if (active != fraEditor->SyntaxMemo) throw platform::EErrorMessage(QStringLiteral("Please select Breakpoint."));
@@ -60,10 +61,8 @@ void TfrmMain::actAddBreakpointClick() {
 void TfrmMain::actToggleBreakpointClick() {
   RequireOracle8();
   const int line = fraEditor->CaretLine() + 1;
-  if (const TBreakPointInfo* found = FindBreakpointAtLine(line))
-    dmDebug().DeleteBreakpoint(found->Number);
-  else
-    dmDebug().SetBreakpoint(Displayed, line);
+  if (const TBreakPointInfo* found = FindBreakpointAtLine(line)) dmDebug().DeleteBreakpoint(found->Number);
+  else dmDebug().SetBreakpoint(Displayed, line);
   FillBreakpoints();
   ShowDisplayed();
 }

@@ -21,8 +21,9 @@ namespace debugger {
 QString TfrmMain::SessionSid(dataaccess::Session& session) {
   try {
     dataaccess::SqlStatement s(&session);
-    s.setText(QStringLiteral("BEGIN SELECT SID INTO :SID FROM SYS.V_$SESSION WHERE AUDSID = "
-                             "(SELECT USERENV('SESSIONID') FROM DUAL); END;"));
+    s.setText(
+        QStringLiteral("BEGIN SELECT SID INTO :SID FROM SYS.V_$SESSION WHERE AUDSID = "
+                       "(SELECT USERENV('SESSIONID') FROM DUAL); END;"));
     s.declareParam(QStringLiteral("SID"), dataaccess::ParamType::String, 40, dataaccess::ParamDirection::Output);
     s.paramByName(QStringLiteral("SID")).clear();
     s.execute();
@@ -77,8 +78,8 @@ void TfrmMain::actConnectExecute() {
   setWindowTitle(title);
   StatusBar->SetPanelText(framework::TMainStatusBar::pnlConnection, OraSession.username());
   if (framework::IsOracle10OrLater() &&
-      framework::SelectValue(QStringLiteral("SELECT count(*) FROM SESSION_PRIVS WHERE PRIVILEGE = 'DEBUG CONNECT SESSION'")) !=
-          QStringLiteral("1")) {
+      framework::SelectValue(QStringLiteral(
+          "SELECT count(*) FROM SESSION_PRIVS WHERE PRIVILEGE = 'DEBUG CONNECT SESSION'")) != QStringLiteral("1")) {
     MessageDialog(QStringLiteral("DEBUG CONNECT SESSION is not granted."), framework::TMsgDlgType::mtInformation,
                   framework::mbOK);
     SessTarget.disconnect();
@@ -88,8 +89,9 @@ void TfrmMain::actConnectExecute() {
   DebugSessionId = dmTarget().InitTargetSession();
   dmTarget().DebugOn();
   dmDebug().AttachSession(DebugSessionId);
-  SetStatusText(QStringLiteral("Probe Version ") + dmDebug().ProbeVersionText + QStringLiteral(" Debug-SID: ") + DebugSid +
-                QStringLiteral("  Target-SID: ") + TargetSid + QStringLiteral("  Debug-Session-ID: ") + DebugSessionId);
+  SetStatusText(QStringLiteral("Probe Version ") + dmDebug().ProbeVersionText + QStringLiteral(" Debug-SID: ") +
+                DebugSid + QStringLiteral("  Target-SID: ") + TargetSid + QStringLiteral("  Debug-Session-ID: ") +
+                DebugSessionId);
   dmDebug().SelfCheck();
 }
 

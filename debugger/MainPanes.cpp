@@ -20,7 +20,8 @@ namespace debugger {
 
 void TfrmMain::ShowProgram(const TProgramInfo& program, bool selectTab) {
   QString owner;
-  if (!program.Owner.isEmpty() && program.Owner != SessTarget.username().toUpper()) owner = program.Owner + QLatin1Char('.');
+  if (!program.Owner.isEmpty() && program.Owner != SessTarget.username().toUpper())
+    owner = program.Owner + QLatin1Char('.');
   hdProgramName->setText(program.TypeNameUpper() + QStringLiteral("   ") + owner + program.Name);
   StatusBar->SetPanelText(framework::TMainStatusBar::pnlConnection, QString::number(program.Line));
   SetStatusText(dmDebug().ReasonText());
@@ -52,7 +53,8 @@ int TfrmMain::RunLineIn(const TProgramInfo& program) const {
   std::vector<const TProgramInfo*> frames{&dmDebug().Runtime};
   for (const TProgramInfo& frame : Backtrace) frames.push_back(&frame);
   for (const TProgramInfo* frame : frames)
-    if (TProgramInfo::SameProgram(*frame, program) && frame->StackDepth == program.StackDepth && frame->Line == program.Line)
+    if (TProgramInfo::SameProgram(*frame, program) && frame->StackDepth == program.StackDepth &&
+        frame->Line == program.Line)
       return program.Line;
   for (const TProgramInfo* frame : frames)
     if (TProgramInfo::SameProgram(*frame, program)) return frame->Line;
@@ -126,7 +128,8 @@ void TfrmMain::FillBacktrace() {
   lbBacktrace->addItems(texts);
   for (int i = 0; i < lbBacktrace->count() && i < int(Backtrace.size()); ++i) {
     const TProgramInfo& program = Backtrace[size_t(i)];
-    const bool target = program.StackDepth == 1 && (program.Name.isEmpty() || program.Name == QStringLiteral("Anonymous"));
+    const bool target =
+        program.StackDepth == 1 && (program.Name.isEmpty() || program.Name == QStringLiteral("Anonymous"));
     lbBacktrace->item(i)->setIcon(ProgramImage(target ? kAnonymousImage : program.ImageIndex()));
   }
   if (lbBacktrace->count() > 0) lbBacktrace->setCurrentRow(0);

@@ -51,8 +51,8 @@ void TfrmMain::actContinueClick(int tag) {
   }
   const framework::THourglass busy;
   fraEditor->SetCurrentLine(dmDebug().Runtime.Line - 1);
-  for (QAction* action : {actTraceInto, actRun, actStepOver, actTraceOut, actEvaluateModify, actAddWatch, actRemoveWatch,
-                          actAddBreakpoint, actToggleBreakpoint, actRemoveBreakpoint})
+  for (QAction* action : {actTraceInto, actRun, actStepOver, actTraceOut, actEvaluateModify, actAddWatch,
+                          actRemoveWatch, actAddBreakpoint, actToggleBreakpoint, actRemoveBreakpoint})
     action->setEnabled(false);
   int flags = kFlagsStepInto;
   if (!Debugging) {
@@ -106,7 +106,8 @@ void TfrmMain::StartDebugRun() {
   fraEditor->Unbind();
   MemoDbmsOutput->clear();
   if (!framework::IsOracle81OrLater())
-    MemoDbmsOutput->appendPlainText(QStringLiteral("Cannot retrieve server output. This requires Oracle 8i or higher."));
+    MemoDbmsOutput->appendPlainText(
+        QStringLiteral("Cannot retrieve server output. This requires Oracle 8i or higher."));
   SetStatusText(QStringLiteral("Run Target"));
   WaitForTargetThread();
   ++m_runNumber;

@@ -19,8 +19,7 @@ namespace debugger {
 namespace {
 
 // "NAME: value" for a watch in the program where the run stands, or the error the server gave.
-QString WatchText(TdmDebug& debug, const TProgramInfo& runtime, const TVariableWatch& watch,
-                  const QString& separator) {
+QString WatchText(TdmDebug& debug, const TProgramInfo& runtime, const TVariableWatch& watch, const QString& separator) {
   try {
     QString value;
     bool isNull = false;
@@ -57,7 +56,8 @@ void TfrmMain::actAddWatchClick() {
   if (platform::ModalSeam::Exec(prompt) != QDialog::Accepted) platform::Abort();
   const QString name = prompt.textValue().trimmed();
   if (name.startsWith(QLatin1Char(':')))
-    throw platform::Exception(QStringLiteral("The debugger cannot watch variables like :new, :old and bind variables."));
+    throw platform::Exception(
+        QStringLiteral("The debugger cannot watch variables like :new, :old and bind variables."));
   const TProgramInfo& runtime = dmDebug().Runtime;
   Watches.push_back({name, runtime.StackDepth});
   lbWatches->addItem(name);
@@ -97,13 +97,17 @@ QString TfrmMain::GetTokenHint(int position) {
   try {
     QsciScintilla* memo = fraEditor->SyntaxMemo;
     // The memo styles text as it paints it; the hovered line may not have been styled yet.
-    const long line = memo->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
-    memo->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL,
-                        memo->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line)));
+    const long line =
+        memo->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    memo->SendScintilla(
+        QsciScintillaBase::SCI_COLOURISE, 0UL,
+        memo->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line)));
     const long style = memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(position));
     if (style != editor::psIdentifier) return {};
-    const long start = memo->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, static_cast<unsigned long>(position), 1L);
-    const long end = memo->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, static_cast<unsigned long>(position), 1L);
+    const long start =
+        memo->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, static_cast<unsigned long>(position), 1L);
+    const long end =
+        memo->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, static_cast<unsigned long>(position), 1L);
     if (end <= start) return {};
     // The memo writes a terminating zero after the range.
     QByteArray bytes(int(end - start) + 1, '\0');

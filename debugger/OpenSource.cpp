@@ -88,7 +88,8 @@ TdlgOpenSource::TdlgOpenSource(dataaccess::Session& session, QWidget* parent)
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   column->addWidget(GridPlsqlObjects, 1);
-  connect(cmbOwner, &QComboBox::currentTextChanged, this, [this] { framework::RunGuarded([this] { cmbOwnerChange(); }); });
+  connect(cmbOwner, &QComboBox::currentTextChanged, this,
+          [this] { framework::RunGuarded([this] { cmbOwnerChange(); }); });
   connect(GridPlsqlObjects, &components::TDataGrid::CurrentSourceRowChanged, this, [this] { UpdateOkButton(); });
   FormCreate();
 }

@@ -44,10 +44,8 @@ bool TProgramInfo::SameProgram(const TProgramInfo& a, const TProgramInfo& b) {
 QString TProgramInfo::DisplayName(const QString& currentSchema) const {
   QString text;
   if (!Owner.isEmpty() && Owner != currentSchema) text = Owner + QLatin1Char('.');
-  if (!Name.isEmpty())
-    text += Name;
-  else
-    text += TypeName() == QStringLiteral("Anonymous") ? QStringLiteral("Anonymous") : QStringLiteral("?");
+  if (!Name.isEmpty()) text += Name;
+  else text += TypeName() == QStringLiteral("Anonymous") ? QStringLiteral("Anonymous") : QStringLiteral("?");
   if (!DbLink.isEmpty()) text += QLatin1Char('@') + DbLink;
   return text;
 }
@@ -79,7 +77,8 @@ void TProgramInfo::SetTypeName(const QString& name) {
   static const struct {
     const char* name;
     int type;
-  } kTypes[] = {{"CURSOR", 0}, {"PROCEDURE", 7}, {"FUNCTION", 8}, {"PACKAGE", 9}, {"PACKAGE BODY", 11}, {"TRIGGER", 12}};
+  } kTypes[] = {{"CURSOR", 0},  {"PROCEDURE", 7},     {"FUNCTION", 8},
+                {"PACKAGE", 9}, {"PACKAGE BODY", 11}, {"TRIGGER", 12}};
   if (name == QStringLiteral("ANONYMOUS")) {
     LibunitType = 0;
     StackDepth = 1;

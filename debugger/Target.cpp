@@ -77,7 +77,8 @@ void TTargetThread::HandleException(std::exception_ptr error) {
   }
   QObject* form = m_mainForm;
   if (!form || !m_showError) return;
-  QMetaObject::invokeMethod(form, [show = m_showError, error] { show(error); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      form, [show = m_showError, error] { show(error); }, Qt::QueuedConnection);
 }
 
 }  // namespace debugger

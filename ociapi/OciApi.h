@@ -158,23 +158,23 @@ enum : ub2 {
 
 // ---- External data types (binds and defines) and describe codes ------------------------------
 enum : ub2 {
-  SQLT_CHR = 1,        // VARCHAR2 (also the describe code of VARCHAR2 and NVARCHAR2 columns)
-  SQLT_NUM = 2,        // NUMBER (describe code)
-  SQLT_INT = 3,        // signed integer of 1, 2, 4 or 8 bytes
-  SQLT_FLT = 4,        // float or double
-  SQLT_STR = 5,        // NUL-terminated text
-  SQLT_VNU = 6,        // VARNUM: length byte and Oracle NUMBER bytes
-  SQLT_LNG = 8,        // LONG
-  SQLT_RID = 11,       // ROWID (describe code of the ROWID pseudo-column in some releases)
-  SQLT_DAT = 12,       // 7-byte DATE
-  SQLT_BIN = 23,       // RAW
-  SQLT_LBI = 24,       // LONG RAW
-  SQLT_AFC = 96,       // CHAR
-  SQLT_IBFLOAT = 100,  // BINARY_FLOAT (describe code)
-  SQLT_IBDOUBLE = 101, // BINARY_DOUBLE (describe code)
-  SQLT_RDD = 104,      // ROWID descriptor (describe code of ROWID and UROWID)
-  SQLT_NTY = 108,      // named type (XMLTYPE, objects)
-  SQLT_REF = 110,      // REF
+  SQLT_CHR = 1,         // VARCHAR2 (also the describe code of VARCHAR2 and NVARCHAR2 columns)
+  SQLT_NUM = 2,         // NUMBER (describe code)
+  SQLT_INT = 3,         // signed integer of 1, 2, 4 or 8 bytes
+  SQLT_FLT = 4,         // float or double
+  SQLT_STR = 5,         // NUL-terminated text
+  SQLT_VNU = 6,         // VARNUM: length byte and Oracle NUMBER bytes
+  SQLT_LNG = 8,         // LONG
+  SQLT_RID = 11,        // ROWID (describe code of the ROWID pseudo-column in some releases)
+  SQLT_DAT = 12,        // 7-byte DATE
+  SQLT_BIN = 23,        // RAW
+  SQLT_LBI = 24,        // LONG RAW
+  SQLT_AFC = 96,        // CHAR
+  SQLT_IBFLOAT = 100,   // BINARY_FLOAT (describe code)
+  SQLT_IBDOUBLE = 101,  // BINARY_DOUBLE (describe code)
+  SQLT_RDD = 104,       // ROWID descriptor (describe code of ROWID and UROWID)
+  SQLT_NTY = 108,       // named type (XMLTYPE, objects)
+  SQLT_REF = 110,       // REF
   SQLT_CLOB = 112,
   SQLT_BLOB = 113,
   SQLT_BFILEE = 114,
@@ -182,7 +182,7 @@ enum : ub2 {
   SQLT_TIMESTAMP_TZ = 188,
   SQLT_INTERVAL_YM = 189,
   SQLT_INTERVAL_DS = 190,
-  SQLT_UROWID = 208,   // UROWID (internal code)
+  SQLT_UROWID = 208,  // UROWID (internal code)
   SQLT_TIMESTAMP_LTZ = 232,
 };
 
@@ -253,8 +253,8 @@ sword OCILobRead2(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, oraub8
                   oraub8 offset, void* bufp, oraub8 bufl, ub1 piece, void* ctxp, OCICallbackLobRead2 cbfp, ub2 csid,
                   ub1 csfrm);
 sword OCILobWrite2(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, oraub8* byte_amtp, oraub8* char_amtp,
-                   oraub8 offset, void* bufp, oraub8 buflen, ub1 piece, void* ctxp, OCICallbackLobWrite2 cbfp,
-                   ub2 csid, ub1 csfrm);
+                   oraub8 offset, void* bufp, oraub8 buflen, ub1 piece, void* ctxp, OCICallbackLobWrite2 cbfp, ub2 csid,
+                   ub1 csfrm);
 sword OCILobCreateTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub2 csid, ub1 csfrm, ub1 lobtype,
                             boolean cache, OCIDuration duration);
 sword OCILobFreeTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp);
@@ -262,6 +262,7 @@ sword OCILobFreeTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp
 }  // extern "C"
 
 // Every exported function by name, for the loader (X-macro: OCI_FUNCTION(name)).
+// clang-format off
 #define OCI_API_FUNCTIONS(OCI_FUNCTION)                                                                            \
   OCI_FUNCTION(OCIEnvNlsCreate) OCI_FUNCTION(OCIHandleAlloc) OCI_FUNCTION(OCIHandleFree)                           \
   OCI_FUNCTION(OCIDescriptorAlloc) OCI_FUNCTION(OCIDescriptorFree) OCI_FUNCTION(OCIAttrGet) OCI_FUNCTION(OCIAttrSet) \
@@ -273,3 +274,4 @@ sword OCILobFreeTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp
   OCI_FUNCTION(OCIBindByName) OCI_FUNCTION(OCIDefineByPos) OCI_FUNCTION(OCIDefineDynamic)                          \
   OCI_FUNCTION(OCILobGetLength2) OCI_FUNCTION(OCILobRead2) OCI_FUNCTION(OCILobWrite2)                              \
   OCI_FUNCTION(OCILobCreateTemporary) OCI_FUNCTION(OCILobFreeTemporary)
+// clang-format on

@@ -334,14 +334,15 @@ constexpr Entry kPlsMessages[] = {
 
 template <std::size_t N>
 constexpr bool Sorted(const Entry (&table)[N]) {
-  return std::is_sorted(std::begin(table), std::end(table), [](const Entry& a, const Entry& b) { return a.code < b.code; });
+  return std::is_sorted(std::begin(table), std::end(table),
+                        [](const Entry& a, const Entry& b) { return a.code < b.code; });
 }
 static_assert(Sorted(kMessages) && Sorted(kPlsMessages));
 
 template <std::size_t N>
 std::string_view Find(const Entry (&table)[N], int code) {
-  const Entry* at = std::lower_bound(std::begin(table), std::end(table), code,
-                                     [](const Entry& e, int c) { return e.code < c; });
+  const Entry* at =
+      std::lower_bound(std::begin(table), std::end(table), code, [](const Entry& e, int c) { return e.code < c; });
   return at != std::end(table) && at->code == code ? at->text : std::string_view();
 }
 

@@ -13,7 +13,8 @@ namespace platform {
 
 namespace {
 [[noreturn]] void Fail(const QString& path, int error) {
-  throw ERegistryException(QStringLiteral("Could not lock \"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+  throw ERegistryException(
+      QStringLiteral("Could not lock \"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 }  // namespace
 

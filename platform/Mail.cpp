@@ -7,8 +7,13 @@
 namespace platform {
 
 QStringList MailArguments(const QString& subject, const QString& body, const QString& attachment) {
-  return {QStringLiteral("--utf8"), QStringLiteral("--subject"), subject, QStringLiteral("--body"), body,
-          QStringLiteral("--attach"), attachment};
+  return {QStringLiteral("--utf8"),
+          QStringLiteral("--subject"),
+          subject,
+          QStringLiteral("--body"),
+          body,
+          QStringLiteral("--attach"),
+          attachment};
 }
 
 void SendMail(const QString& subject, const QString& body, const QString& attachment) {

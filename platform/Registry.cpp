@@ -85,7 +85,8 @@ bool TRegistry::KeyExists(const QString& path) const {
 
 bool TRegistry::CreateKey(const QString& path) {
   if ((m_access & KEY_CREATE_SUB_KEY) != KEY_CREATE_SUB_KEY) {
-    throw ERegistryException(QStringLiteral("Access denied: creating the registry key \"%1\" needs the right to create keys").arg(path));
+    throw ERegistryException(
+        QStringLiteral("Access denied: creating the registry key \"%1\" needs the right to create keys").arg(path));
   }
   const QStringList full = Resolve(path);
   if (!ValidKeyPath(full)) return false;
@@ -99,7 +100,8 @@ bool TRegistry::CreateKey(const QString& path) {
 
 bool TRegistry::DeleteKey(const QString& path) {
   if ((m_access & KEY_DELETE) != KEY_DELETE) {
-    throw ERegistryException(QStringLiteral("Access denied: deleting the registry key \"%1\" needs the right to delete keys").arg(path));
+    throw ERegistryException(
+        QStringLiteral("Access denied: deleting the registry key \"%1\" needs the right to delete keys").arg(path));
   }
   const QStringList full = Resolve(path);
   bool deleted = false;
@@ -111,7 +113,8 @@ void TRegistry::Require(quint32 right, const QString& what) const {
   if (!m_open) throw ERegistryException(QStringLiteral("No registry key is open for %1").arg(what));
   if ((m_keyAccess & right) != right) {
     throw ERegistryException(
-        QStringLiteral("Access denied: %1 in the registry key \"%2\" needs a right the key was not opened with").arg(what, CurrentPath()));
+        QStringLiteral("Access denied: %1 in the registry key \"%2\" needs a right the key was not opened with")
+            .arg(what, CurrentPath()));
   }
 }
 
@@ -157,9 +160,10 @@ qint32 TRegistry::ReadInteger(const QString& name) const {
     throw ERegistryException(QStringLiteral("The registry key \"%1\" has no value \"%2\"").arg(CurrentPath(), name));
   }
   if (const qint32* number = std::get_if<qint32>(&*value)) return *number;
-  throw ERegistryException(QStringLiteral("Invalid data type for \"%1\" in the registry key \"%2\": an integer was read, "
-                                          "but the value is a %3")
-                               .arg(name, CurrentPath(), TypeName(DataTypeOf(*value))));
+  throw ERegistryException(
+      QStringLiteral("Invalid data type for \"%1\" in the registry key \"%2\": an integer was read, "
+                     "but the value is a %3")
+          .arg(name, CurrentPath(), TypeName(DataTypeOf(*value))));
 }
 
 void TRegistry::WriteString(const QString& name, const QString& value) { SetValue(name, value); }

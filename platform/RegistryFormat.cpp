@@ -60,7 +60,8 @@ public:
     const QString rest = m_line.mid(m_pos).trimmed();
     if (!rest.startsWith(kDwordPrefix, Qt::CaseInsensitive)) Fail(QStringLiteral("unsupported value type"));
     const QString digits = rest.mid(kDwordPrefix.size());
-    const bool hex = std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.unicode() < 0x80 && std::isxdigit(c.unicode()) != 0; });
+    const bool hex = std::all_of(digits.begin(), digits.end(),
+                                 [](QChar c) { return c.unicode() < 0x80 && std::isxdigit(c.unicode()) != 0; });
     if (!hex || digits.isEmpty() || digits.size() > 8) Fail(QStringLiteral("invalid dword"));
     return static_cast<qint32>(digits.toUInt(nullptr, 16));
   }
@@ -165,7 +166,8 @@ QByteArray FormatRegText(const TRegHive& hive, TRootKey root) {
       if (const QString* text = std::get_if<QString>(&v.value)) {
         out += Escape(*text);
       } else {
-        out += kDwordPrefix + QStringLiteral("%1").arg(static_cast<quint32>(std::get<qint32>(v.value)), 8, 16, QLatin1Char('0'));
+        out += kDwordPrefix +
+               QStringLiteral("%1").arg(static_cast<quint32>(std::get<qint32>(v.value)), 8, 16, QLatin1Char('0'));
       }
       out += QLatin1Char('\n');
     }

@@ -9,12 +9,14 @@ bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 }  // namespace
 
 const TRegValue* TRegHive::TKey::Find(const QString& name) const {
-  const auto it = std::find_if(values.begin(), values.end(), [&](const TNamedValue& v) { return SameName(v.name, name); });
+  const auto it =
+      std::find_if(values.begin(), values.end(), [&](const TNamedValue& v) { return SameName(v.name, name); });
   return it == values.end() ? nullptr : &it->value;
 }
 
 void TRegHive::TKey::Set(const QString& name, const TRegValue& value) {
-  const auto it = std::find_if(values.begin(), values.end(), [&](const TNamedValue& v) { return SameName(v.name, name); });
+  const auto it =
+      std::find_if(values.begin(), values.end(), [&](const TNamedValue& v) { return SameName(v.name, name); });
   if (it == values.end()) {
     values.push_back({name, value});
   } else {
@@ -23,7 +25,8 @@ void TRegHive::TKey::Set(const QString& name, const TRegValue& value) {
 }
 
 bool TRegHive::TKey::Remove(const QString& name) {
-  const auto it = std::find_if(values.begin(), values.end(), [&](const TNamedValue& v) { return SameName(v.name, name); });
+  const auto it =
+      std::find_if(values.begin(), values.end(), [&](const TNamedValue& v) { return SameName(v.name, name); });
   if (it == values.end()) return false;
   values.erase(it);
   return true;

@@ -26,7 +26,8 @@ void TRegistryProblems::DefaultReport(const QString& message) {
   if (QCoreApplication* app = QCoreApplication::instance()) {
     // Raised from the event loop, where the application object hands it to the handler that
     // shows the user's messages, after the call that met the damaged file has finished.
-    QMetaObject::invokeMethod(app, [message] { throw EErrorMessage(message); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [message] { throw EErrorMessage(message); }, Qt::QueuedConnection);
   }
 }
 

@@ -92,7 +92,8 @@ bool TRegistryStore::ReadFile(QByteArray& bytes) const {
   }
   bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    throw ERegistryException(QStringLiteral("Could not read the settings file \"%1\": %2").arg(path, file.errorString()));
+    throw ERegistryException(
+        QStringLiteral("Could not read the settings file \"%1\": %2").arg(path, file.errorString()));
   }
   return true;
 }
@@ -101,13 +102,15 @@ void TRegistryStore::WriteFile(const TRegHive& hive) const {
   QSaveFile file(FilePath());
   const QByteArray text = FormatRegText(hive, m_root);
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-    throw ERegistryException(QStringLiteral("Could not write the settings file \"%1\": %2").arg(file.fileName(), file.errorString()));
+    throw ERegistryException(
+        QStringLiteral("Could not write the settings file \"%1\": %2").arg(file.fileName(), file.errorString()));
   }
 }
 
 QString TRegistryStore::SetAside(const QString& fault) const {
   const QString path = FilePath();
-  const QString base = path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  const QString base =
+      path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   QString target = base;
   // QFile::rename never replaces an existing file, so an earlier damaged copy is kept too.
   for (int n = 2; !QFile::rename(path, target); ++n) {
@@ -119,8 +122,9 @@ QString TRegistryStore::SetAside(const QString& fault) const {
     }
     target = base + QStringLiteral("-%1").arg(n);
   }
-  return QStringLiteral("The settings file \"%1\" is damaged (%2). It was moved aside to \"%3\"; the settings "
-                        "in it are not used.")
+  return QStringLiteral(
+             "The settings file \"%1\" is damaged (%2). It was moved aside to \"%3\"; the settings "
+             "in it are not used.")
       .arg(path, fault, target);
 }
 

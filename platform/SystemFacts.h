@@ -37,8 +37,8 @@ QString CpuBrandString();
 
 // The first display adapter the kernel's DRM layer lists.
 struct TDisplayAdapter {
-  QString description;  // vendor and device name, or their PCI ids
-  QString driver;       // kernel driver, with its module version when it has one
+  QString description;       // vendor and device name, or their PCI ids
+  QString driver;            // kernel driver, with its module version when it has one
   uint64_t memoryBytes = 0;  // dedicated video memory when the driver reports it
   bool found = false;
 };

@@ -96,11 +96,14 @@ void TfrmMain::ShowNotConnected() {
 void TfrmMain::UpdateHeader() {
   QPalette palette = hdHeader->palette();
   const int scheme = ColorSchema();
-  palette.setColor(QPalette::Window, scheme == 0 ? palette.color(QPalette::Button) : framework::ColorSchemeBackground(scheme));
+  palette.setColor(QPalette::Window,
+                   scheme == 0 ? palette.color(QPalette::Button) : framework::ColorSchemeBackground(scheme));
   hdHeader->setPalette(palette);
 }
 
-QString TfrmMain::GetHelpTopic() const { return TfrmAnyEditMain::GetHelpTopic() + QStringLiteral("standalone_SQL_editor.htm"); }
+QString TfrmMain::GetHelpTopic() const {
+  return TfrmAnyEditMain::GetHelpTopic() + QStringLiteral("standalone_SQL_editor.htm");
+}
 
 void TfrmMain::CreateActions() {
   actConnect->setText(QStringLiteral("Connect"));
@@ -168,10 +171,8 @@ void TfrmMain::FormShow() {
   fraEditor->NewIfUnnamed();
   // Without a parameter the start-up text is a new script: through New, which also selects the
   // SQL lexer that colours it and names what the hints look up.
-  if (QCoreApplication::arguments().size() > 1)
-    platform::PostMessage(this, platform::WM_OPENCMDLINEFILE);
-  else
-    fraEditoractFileNewExecute();
+  if (QCoreApplication::arguments().size() > 1) platform::PostMessage(this, platform::WM_OPENCMDLINEFILE);
+  else fraEditoractFileNewExecute();
   actDisconnect->setEnabled(OraSession.connected());
 }
 
@@ -185,9 +186,9 @@ bool TfrmMain::event(QEvent* event) {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
   if (fraEditor->GetModified()) {
-    const int answer = MessageDialog(QStringLiteral("Save File %1 ?").arg(fraEditor->FileName()),
-                                     framework::TMsgDlgType::mtConfirmation,
-                                     framework::mbYes | framework::mbNo | framework::mbCancel);
+    const int answer =
+        MessageDialog(QStringLiteral("Save File %1 ?").arg(fraEditor->FileName()),
+                      framework::TMsgDlgType::mtConfirmation, framework::mbYes | framework::mbNo | framework::mbCancel);
     if (answer == framework::mrYes) {
       bool saved = false;
       framework::RunGuarded([this, &saved] {
@@ -203,7 +204,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   }
   // Ending the session rolls back what is still open, so the user decides first.
   if (OraSession.connected() && TransEndePromptWanted())
-    framework::RunGuarded([this] { EnsureTransEndeDialog().Execute(QStringLiteral("Closing the SQL Editor."), OraSession); });
+    framework::RunGuarded(
+        [this] { EnsureTransEndeDialog().Execute(QStringLiteral("Closing the SQL Editor."), OraSession); });
   TfrmAnyEditMain::closeEvent(event);
 }
 
@@ -281,7 +283,8 @@ void TfrmMain::fraEditoractExecuteExecute() {
     ~TAfter() {
       form->UpdateCaption();
       TfrmSqlQuery* result = SqlQueryForm();
-      if (result && result->isVisible() && result->Floating()) result->ManualDock(form->plDockBottom, nullptr, framework::TAlign::alClient);
+      if (result && result->isVisible() && result->Floating())
+        result->ManualDock(form->plDockBottom, nullptr, framework::TAlign::alClient);
       if (framework::TfrmAnyDockable* output = form->OutputWindow()) {
         platform::SendMessage(output, platform::WM_GETDBMSOUTPUT);
         platform::SendMessage(output, platform::WM_SHOWDBMSOUTPUT);

@@ -50,7 +50,9 @@ void TfrmMain::RememberFile(const QString& fileName) {
   BuildReopenMenu();
 }
 
-void TfrmMain::ShowReadOnlyState() { SetMessageText(fraEditor->GetReadOnly() ? QStringLiteral("ReadOnly") : QString()); }
+void TfrmMain::ShowReadOnlyState() {
+  SetMessageText(fraEditor->GetReadOnly() ? QStringLiteral("ReadOnly") : QString());
+}
 
 void TfrmMain::BuildReopenMenu() {
   // The item that opened a recent file may be the one running: it goes once it has returned.
@@ -97,13 +99,12 @@ void TfrmMain::WMOpenCmdLineFile() {
 }
 
 void TfrmMain::UpdateCaption() {
-  const QString connection = OraSession.connected()
-                                 ? OraSession.username() + QLatin1Char('@') + OraSession.server()
-                                 : QStringLiteral("not connected");
+  const QString connection = OraSession.connected() ? OraSession.username() + QLatin1Char('@') + OraSession.server()
+                                                    : QStringLiteral("not connected");
   const QString description =
       ShortDescription().isEmpty() ? QString() : QStringLiteral("  <") + ShortDescription() + QLatin1Char('>');
-  const QString caption = connection + QStringLiteral(" - SQL Editor - ") + fraEditor->FileName() + QStringLiteral("  <") +
-                          connection + QLatin1Char('>') + description;
+  const QString caption = connection + QStringLiteral(" - SQL Editor - ") + fraEditor->FileName() +
+                          QStringLiteral("  <") + connection + QLatin1Char('>') + description;
   setWindowTitle(caption);
 }
 

@@ -94,10 +94,11 @@ void TfrmMain::CreateEditMenus() {
   mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
   mnuOptions->addAction(actSettings);
   mnuOptions->addSeparator();
-  mnuOptions->addActions({TEditorActionList::MenuEntry(al.actProperties, QStringLiteral("&Editor Options ..."), this),
-                          TEditorActionList::MenuEntry(al.mnuSyntaxHighlighting, QStringLiteral("&Syntax Highlighting ..."), this),
-                          TEditorActionList::MenuEntry(al.mnuLexerProperties, QStringLiteral("Lexer Properties ..."), this),
-                          TEditorActionList::MenuEntry(al.mnuKeyMapping, QStringLiteral("Key mapping ..."), this)});
+  mnuOptions->addActions(
+      {TEditorActionList::MenuEntry(al.actProperties, QStringLiteral("&Editor Options ..."), this),
+       TEditorActionList::MenuEntry(al.mnuSyntaxHighlighting, QStringLiteral("&Syntax Highlighting ..."), this),
+       TEditorActionList::MenuEntry(al.mnuLexerProperties, QStringLiteral("Lexer Properties ..."), this),
+       TEditorActionList::MenuEntry(al.mnuKeyMapping, QStringLiteral("Key mapping ..."), this)});
 
   QAction* help = mnuHelp->menuAction();
   for (QMenu* menu : {mnuEdit, mnuSearch, mnuFormat, mnuOptions}) menuBar()->insertMenu(help, menu);
@@ -110,17 +111,16 @@ void TfrmMain::CreateToolBar() {
   Toolbar->setObjectName(QStringLiteral("Toolbar"));
   Toolbar->setMovable(false);
   Toolbar->setIconSize(QSize(22, 22));
-  const QList<QList<QAction*>> groups{
-      {actFileNew, actFileOpen, actFileSave},
-      {a.actFilePrint, actConnect, actCompare},
-      {actCommit, actRollback, actExecuteQuery, actExecuteScript, a.actResetBgColor},
-      {a.actUndo, a.actRedo},
-      {a.actCut, a.actCopy, a.actPaste},
-      {a.actFind, a.actSearchAgain, a.actReplace, a.actGotoLine, a.actToggleBookmark[0], a.actGotoBookmark[0],
-       a.actClearAllBookmarks},
-      {a.actUnIndent, a.actIndent},
-      {a.actQuoteBlock, a.actUnquoteBlock},
-      {a.actLowerCase, a.actInitCap, a.actUpperCase}};
+  const QList<QList<QAction*>> groups{{actFileNew, actFileOpen, actFileSave},
+                                      {a.actFilePrint, actConnect, actCompare},
+                                      {actCommit, actRollback, actExecuteQuery, actExecuteScript, a.actResetBgColor},
+                                      {a.actUndo, a.actRedo},
+                                      {a.actCut, a.actCopy, a.actPaste},
+                                      {a.actFind, a.actSearchAgain, a.actReplace, a.actGotoLine, a.actToggleBookmark[0],
+                                       a.actGotoBookmark[0], a.actClearAllBookmarks},
+                                      {a.actUnIndent, a.actIndent},
+                                      {a.actQuoteBlock, a.actUnquoteBlock},
+                                      {a.actLowerCase, a.actInitCap, a.actUpperCase}};
   for (const QList<QAction*>& group : groups) {
     if (!Toolbar->actions().isEmpty()) Toolbar->addSeparator();
     Toolbar->addActions(group);

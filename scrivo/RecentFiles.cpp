@@ -29,7 +29,8 @@ void AddToMruList(const QString& fileName) {
   list.removeAll(fileName);
   list.prepend(fileName);
   for (int digit = 0; digit < kMruCount; ++digit)
-    framework::WriteRegString(kMainFormScope, kSection, ValueName(digit), digit < list.size() ? list[digit] : QString());
+    framework::WriteRegString(kMainFormScope, kSection, ValueName(digit),
+                              digit < list.size() ? list[digit] : QString());
 }
 
 }  // namespace editor

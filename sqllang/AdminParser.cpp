@@ -19,8 +19,7 @@ std::string ParsePassword(TokenCursor& cur) {
 }
 
 bool IsStringToken(const Token& token) {
-  return token.kind == TokenKind::String || token.kind == TokenKind::QString ||
-         token.kind == TokenKind::NationalString;
+  return token.kind == TokenKind::String || token.kind == TokenKind::QString || token.kind == TokenKind::NationalString;
 }
 
 std::string ParseStringLiteral(TokenCursor& cur) {
@@ -108,8 +107,8 @@ Privilege ParsePrivilege(ExprParser& p) {
   TokenCursor& cur = p.cursor();
   Privilege privilege;
   privilege.span.begin = cur.Peek().begin;
-  while ((cur.Peek().kind == TokenKind::Word || cur.Peek().kind == TokenKind::QuotedIdentifier) &&
-         !cur.IsWord("ON") && !cur.IsWord("TO") && !cur.IsWord("FROM")) {
+  while ((cur.Peek().kind == TokenKind::Word || cur.Peek().kind == TokenKind::QuotedIdentifier) && !cur.IsWord("ON") &&
+         !cur.IsWord("TO") && !cur.IsWord("FROM")) {
     const Token& token = cur.Take();
     if (!privilege.name.empty()) privilege.name += ' ';
     privilege.name += token.kind == TokenKind::Word ? ToUpperAscii(token.text) : cur.MakeIdentifier(token).name;
@@ -334,8 +333,8 @@ StatementPtr ParseLockTable(ExprParser& p) {
     if (!stmt->mode.empty()) stmt->mode += ' ';
     stmt->mode += ToUpperAscii(cur.Take().text);
   }
-  static constexpr std::string_view kModes[] = {"ROW SHARE", "ROW EXCLUSIVE", "SHARE UPDATE", "SHARE",
-                                                "SHARE ROW EXCLUSIVE", "EXCLUSIVE"};
+  static constexpr std::string_view kModes[] = {"ROW SHARE", "ROW EXCLUSIVE",       "SHARE UPDATE",
+                                                "SHARE",     "SHARE ROW EXCLUSIVE", "EXCLUSIVE"};
   if (std::find(std::begin(kModes), std::end(kModes), stmt->mode) == std::end(kModes)) {
     cur.Fail(ora::kMissingKeyword);
   }

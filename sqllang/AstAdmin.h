@@ -14,7 +14,7 @@ struct Quota : Node {
 struct UserStatement : Statement {
   explicit UserStatement(StatementType t) : Statement(t) {}
   Identifier name;
-  std::optional<std::string> password;  // IDENTIFIED BY: case kept, quotes removed
+  std::optional<std::string> password;         // IDENTIFIED BY: case kept, quotes removed
   std::optional<std::string> replacePassword;  // ALTER USER .. IDENTIFIED BY x REPLACE y
   bool externally = false;
   std::optional<Identifier> defaultTablespace, temporaryTablespace, profile;
@@ -46,7 +46,7 @@ struct Privilege : Node {
 struct PrivilegeStatement : Statement {
   explicit PrivilegeStatement(StatementType t) : Statement(t) {}
   std::vector<Privilege> privileges;
-  std::optional<ObjectName> on;     // object privileges
+  std::optional<ObjectName> on;      // object privileges
   std::vector<Identifier> grantees;  // PUBLIC appears as the name "PUBLIC"
   bool withGrantOption = false;
   bool withAdminOption = false;
@@ -62,17 +62,17 @@ struct ResourceLimit : Node {
   enum class ValueKind : std::uint8_t { Unlimited, Default, Number, Null, Function };
   Identifier resource;  // any name: which resources exist is the server's business
   ValueKind valueKind = ValueKind::Number;
-  std::string number;                  // Number: as written, with its K/M/G/T/P/E unit
+  std::string number;  // Number: as written, with its K/M/G/T/P/E unit
   SourceSpan numberSpan;
   std::optional<std::string> divisor;  // Number: "number / divisor"
   SourceSpan divisorSpan;
-  Identifier function;                 // Function: PASSWORD_VERIFY_FUNCTION's name
+  Identifier function;  // Function: PASSWORD_VERIFY_FUNCTION's name
 };
 
 // CREATE, ALTER and DROP PROFILE.
 struct ProfileStatement : Statement {
   explicit ProfileStatement(StatementType t) : Statement(t) {}
-  Identifier name;  // DEFAULT names the built-in profile
+  Identifier name;                    // DEFAULT names the built-in profile
   std::vector<ResourceLimit> limits;  // CREATE and ALTER
   bool cascade = false;               // DROP .. CASCADE
 };

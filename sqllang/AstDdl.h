@@ -17,12 +17,12 @@ enum class ConstraintType : std::uint8_t { NotNull, Null, PrimaryKey, Unique, Ch
 enum class OnDelete : std::uint8_t { NoAction, Cascade, SetNull };
 
 struct ConstraintState : Node {
-  std::optional<bool> enabled;     // ENABLE / DISABLE
-  std::optional<bool> validated;   // VALIDATE / NOVALIDATE
-  std::optional<bool> deferrable;  // [NOT] DEFERRABLE
+  std::optional<bool> enabled;            // ENABLE / DISABLE
+  std::optional<bool> validated;          // VALIDATE / NOVALIDATE
+  std::optional<bool> deferrable;         // [NOT] DEFERRABLE
   std::optional<bool> initiallyDeferred;  // INITIALLY DEFERRED / IMMEDIATE
   std::optional<bool> rely;
-  std::optional<ObjectName> usingIndex;   // USING INDEX name
+  std::optional<ObjectName> usingIndex;           // USING INDEX name
   std::vector<PhysicalOption> usingIndexOptions;  // USING INDEX TABLESPACE ts, (CREATE INDEX ...)
   std::optional<ObjectName> exceptionsInto;
 };
@@ -176,8 +176,20 @@ struct CreateSynonymStatement : Statement {
 };
 
 enum class ObjectType : std::uint8_t {
-  Table, View, Index, Sequence, Synonym, User, Role, Procedure, Function, Package, PackageBody,
-  Trigger, Type, TypeBody,
+  Table,
+  View,
+  Index,
+  Sequence,
+  Synonym,
+  User,
+  Role,
+  Procedure,
+  Function,
+  Package,
+  PackageBody,
+  Trigger,
+  Type,
+  TypeBody,
 };
 
 struct DropStatement : Statement {
@@ -199,7 +211,7 @@ struct AlterObjectStatement : Statement {
   AlterObjectStatement() : Statement(kType) {}
   ObjectType objectType = ObjectType::Trigger;
   ObjectName name;
-  std::string action;  // first word upper case ("COMPILE", "ENABLE", ...)
+  std::string action;      // first word upper case ("COMPILE", "ENABLE", ...)
   std::string actionText;  // the whole clause after the name as written
 };
 
@@ -222,7 +234,7 @@ struct CommentStatement : Statement {
   bool onColumn = false;  // COMMENT ON COLUMN
   ObjectName table;       // table or view
   std::optional<Identifier> column;
-  std::string text;       // '' means NULL
+  std::string text;  // '' means NULL
 };
 
 }  // namespace sqllang

@@ -37,8 +37,8 @@ struct InsertStatement : Statement {
   MultitableInsert multitable = MultitableInsert::None;
   std::vector<InsertBranch> branches;
   std::vector<Identifier> columns;
-  std::vector<ExprPtr> values;     // VALUES (...)
-  std::unique_ptr<Query> query;    // or a subquery
+  std::vector<ExprPtr> values;   // VALUES (...)
+  std::unique_ptr<Query> query;  // or a subquery
   std::optional<ReturningClause> returning;
 };
 

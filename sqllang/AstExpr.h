@@ -12,12 +12,30 @@ namespace sqllang {
 struct Query;
 
 enum class ExprKind : std::uint8_t {
-  Literal, ColumnRef, PseudoColumn, Bind, Default, Unary, Binary, Between, Like, InList, IsNull,
-  Exists, Quantified, FunctionCall, Case, Cast, Subquery, Extract, Trim, Tuple,
+  Literal,
+  ColumnRef,
+  PseudoColumn,
+  Bind,
+  Default,
+  Unary,
+  Binary,
+  Between,
+  Like,
+  InList,
+  IsNull,
+  Exists,
+  Quantified,
+  FunctionCall,
+  Case,
+  Cast,
+  Subquery,
+  Extract,
+  Trim,
+  Tuple,
   // PL/SQL only (the parser makes them in PL/SQL code and the SQL statements inside it):
-  Member,     // base.field where base is not a plain name: f(x).field, :new.col
-  Apply,      // base(args) where base is not a plain name: tab(i)(j), :lines(i), c%BULK_ROWCOUNT(i)
-  Attribute,  // base%ATTR: c%FOUND, SQL%ROWCOUNT, c%NOTFOUND, c%ISOPEN, c%BULK_ROWCOUNT
+  Member,          // base.field where base is not a plain name: f(x).field, :new.col
+  Apply,           // base(args) where base is not a plain name: tab(i)(j), :lines(i), c%BULK_ROWCOUNT(i)
+  Attribute,       // base%ATTR: c%FOUND, SQL%ROWCOUNT, c%NOTFOUND, c%ISOPEN, c%BULK_ROWCOUNT
   CollectionTest,  // c IS [NOT] EMPTY, c IS [NOT] A SET, x [NOT] MEMBER [OF] c, a [NOT] SUBMULTISET [OF] b
   Multiset,        // a MULTISET UNION | INTERSECT | EXCEPT [ALL | DISTINCT] b
 };
@@ -43,7 +61,13 @@ const T* TryAs(const Expr* e) {
 }
 
 enum class LiteralKind : std::uint8_t {
-  String, NationalString, Number, Null, Date, Timestamp, Interval,
+  String,
+  NationalString,
+  Number,
+  Null,
+  Date,
+  Timestamp,
+  Interval,
   Boolean,  // PL/SQL TRUE / FALSE: value is "TRUE" or "FALSE"
 };
 
@@ -214,9 +238,30 @@ struct CaseExpr : Expr {
 };
 
 enum class TypeId : std::uint8_t {
-  Varchar2, NVarchar2, Char, NChar, Number, Float, BinaryFloat, BinaryDouble, Date, Timestamp,
-  TimestampTz, TimestampLtz, IntervalYearMonth, IntervalDaySecond, Raw, Long, LongRaw, Clob, NClob,
-  Blob, BFile, Rowid, URowid, XmlType,
+  Varchar2,
+  NVarchar2,
+  Char,
+  NChar,
+  Number,
+  Float,
+  BinaryFloat,
+  BinaryDouble,
+  Date,
+  Timestamp,
+  TimestampTz,
+  TimestampLtz,
+  IntervalYearMonth,
+  IntervalDaySecond,
+  Raw,
+  Long,
+  LongRaw,
+  Clob,
+  NClob,
+  Blob,
+  BFile,
+  Rowid,
+  URowid,
+  XmlType,
   UserDefined,  // an object or collection type named by DataType::userType
 };
 // Oracle's name of the type ("VARCHAR2", "TIMESTAMP WITH TIME ZONE", "INTERVAL DAY TO SECOND").
@@ -228,11 +273,11 @@ struct DataType : Node {
   // Length of character and RAW types, precision of NUMBER and FLOAT, fractional seconds of
   // TIMESTAMP, leading field precision of INTERVAL.
   std::optional<int> precision;
-  std::optional<int> scale;              // NUMBER scale; INTEGER is NUMBER with scale 0
-  std::optional<int> secondsPrecision;   // INTERVAL DAY TO SECOND(n)
-  bool starPrecision = false;            // NUMBER(*, s)
+  std::optional<int> scale;             // NUMBER scale; INTEGER is NUMBER with scale 0
+  std::optional<int> secondsPrecision;  // INTERVAL DAY TO SECOND(n)
+  bool starPrecision = false;           // NUMBER(*, s)
   Semantics semantics = Semantics::Default;
-  std::optional<ObjectName> userType;    // TypeId::UserDefined
+  std::optional<ObjectName> userType;  // TypeId::UserDefined
 };
 
 struct CastExpr : Expr {

@@ -15,8 +15,14 @@ namespace sqllang {
 
 enum class PlsqlKind : std::uint8_t {
   AnonymousBlock,  // BEGIN ... / DECLARE ... / <<label>> ...
-  Procedure, Function, Package, PackageBody, Trigger, Type, TypeBody,
-  Call,            // CALL name(args)
+  Procedure,
+  Function,
+  Package,
+  PackageBody,
+  Trigger,
+  Type,
+  TypeBody,
+  Call,  // CALL name(args)
 };
 
 }  // namespace sqllang
@@ -32,15 +38,15 @@ using Name = std::vector<Identifier>;  // a dotted name: x, pkg.x, schema.pkg.x
 // A PL/SQL type as written in a declaration.
 struct TypeRef : Node {
   enum class Kind : std::uint8_t {
-    Sql,        // a SQL data type: sqlType (user types are TypeId::UserDefined there)
-    Named,      // a PL/SQL-only or declared type: BOOLEAN, PLS_INTEGER, SYS_REFCURSOR, pkg.rec_t, ...
-    Anchored,   // name%TYPE
-    RowType,    // name%ROWTYPE
+    Sql,       // a SQL data type: sqlType (user types are TypeId::UserDefined there)
+    Named,     // a PL/SQL-only or declared type: BOOLEAN, PLS_INTEGER, SYS_REFCURSOR, pkg.rec_t, ...
+    Anchored,  // name%TYPE
+    RowType,   // name%ROWTYPE
   };
   Kind kind = Kind::Sql;
   DataType sqlType;
-  Name name;                     // Named, Anchored, RowType
-  std::optional<int> length;     // Named with a constraint: STRING(10)
+  Name name;                  // Named, Anchored, RowType
+  std::optional<int> length;  // Named with a constraint: STRING(10)
 };
 
 enum class ParamMode : std::uint8_t { In, Out, InOut };
@@ -57,8 +63,26 @@ struct Parameter : Node {
 // Statements
 
 enum class StmtKind : std::uint8_t {
-  Null, Assign, Call, If, Case, Loop, Exit, Continue, Goto, Return, Raise, Block, Sql,
-  Open, OpenFor, Fetch, Close, ExecuteImmediate, ForAll, PipeRow,
+  Null,
+  Assign,
+  Call,
+  If,
+  Case,
+  Loop,
+  Exit,
+  Continue,
+  Goto,
+  Return,
+  Raise,
+  Block,
+  Sql,
+  Open,
+  OpenFor,
+  Fetch,
+  Close,
+  ExecuteImmediate,
+  ForAll,
+  PipeRow,
 };
 
 struct Stmt : Node {
@@ -133,12 +157,12 @@ struct LoopStmt : Stmt {
   static constexpr StmtKind kKind = StmtKind::Loop;
   LoopStmt() : Stmt(kKind) {}
   LoopKind loop = LoopKind::Basic;
-  ExprPtr condition;                 // While
-  std::optional<Identifier> index;   // NumericFor, CursorFor
+  ExprPtr condition;                // While
+  std::optional<Identifier> index;  // NumericFor, CursorFor
   bool reverse = false;
-  ExprPtr low, high;                 // NumericFor
-  ExprPtr cursor;                    // CursorFor over a declared cursor: its name or call
-  std::unique_ptr<Query> query;      // CursorFor over an inline query
+  ExprPtr low, high;             // NumericFor
+  ExprPtr cursor;                // CursorFor over a declared cursor: its name or call
+  std::unique_ptr<Query> query;  // CursorFor over an inline query
   StmtList body;
   std::optional<Identifier> endLabel;  // END LOOP label
 };
@@ -248,7 +272,7 @@ struct ForAllStmt : Stmt {
   ExprPtr low, high;   // Range
   ExprPtr collection;  // IndicesOf / ValuesOf
   bool saveExceptions = false;
-  StmtPtr statement;   // a SqlStmt or ExecuteImmediateStmt
+  StmtPtr statement;  // a SqlStmt or ExecuteImmediateStmt
 };
 
 // PIPE ROW (value); in a PIPELINED function.
@@ -314,12 +338,12 @@ struct RecordField : Node {
 };
 
 enum class TypeDefKind : std::uint8_t {
-  Record,      // TYPE r IS RECORD (fields)
-  IndexBy,     // TYPE t IS TABLE OF elem [NOT NULL] INDEX BY key
-  NestedTable, // TYPE t IS TABLE OF elem [NOT NULL]
-  Varray,      // TYPE t IS VARRAY|VARYING ARRAY (limit) OF elem [NOT NULL]
-  RefCursor,   // TYPE c IS REF CURSOR [RETURN type]
-  Subtype,     // SUBTYPE s IS base [(constraint)] [NOT NULL]
+  Record,       // TYPE r IS RECORD (fields)
+  IndexBy,      // TYPE t IS TABLE OF elem [NOT NULL] INDEX BY key
+  NestedTable,  // TYPE t IS TABLE OF elem [NOT NULL]
+  Varray,       // TYPE t IS VARRAY|VARYING ARRAY (limit) OF elem [NOT NULL]
+  RefCursor,    // TYPE c IS REF CURSOR [RETURN type]
+  Subtype,      // SUBTYPE s IS base [(constraint)] [NOT NULL]
 };
 
 struct TypeDecl : Decl {
@@ -327,15 +351,20 @@ struct TypeDecl : Decl {
   TypeDecl() : Decl(kKind) {}
   Identifier name;
   TypeDefKind def = TypeDefKind::Record;
-  std::vector<RecordField> fields;   // Record
-  std::optional<TypeRef> element;    // collections: element type; Subtype: base; RefCursor: RETURN type
+  std::vector<RecordField> fields;  // Record
+  std::optional<TypeRef> element;   // collections: element type; Subtype: base; RefCursor: RETURN type
   bool elementNotNull = false;
-  std::optional<TypeRef> indexBy;    // IndexBy: PLS_INTEGER, BINARY_INTEGER, VARCHAR2(n), ...
-  std::string limit;                 // Varray: the size limit as written
+  std::optional<TypeRef> indexBy;  // IndexBy: PLS_INTEGER, BINARY_INTEGER, VARCHAR2(n), ...
+  std::string limit;               // Varray: the size limit as written
 };
 
 enum class PragmaKind : std::uint8_t {
-  AutonomousTransaction, ExceptionInit, SeriallyReusable, RestrictReferences, Inline, Other,
+  AutonomousTransaction,
+  ExceptionInit,
+  SeriallyReusable,
+  RestrictReferences,
+  Inline,
+  Other,
 };
 
 struct PragmaDecl : Decl {

@@ -76,11 +76,11 @@ struct TriggerUnit : Unit {
   ObjectName table;                  // ON [schema.]table (or view for INSTEAD OF)
   Identifier oldName, newName;       // REFERENCING OLD AS o NEW AS n (default OLD and NEW)
   bool forEachRow = false;
-  ExprPtr when;                      // WHEN (condition): NEW/OLD written without colons
-  std::optional<bool> enabled;       // ENABLE / DISABLE clause
-  Block body;                        // from DECLARE or BEGIN; a compound trigger's shared declarations
-  std::uint32_t bodyBegin = 0;       // byte offset of the body (ALL_TRIGGERS.TRIGGER_BODY starts here)
-  std::uint32_t bodyLine = 1;        // its line in the unit's numbering
+  ExprPtr when;                 // WHEN (condition): NEW/OLD written without colons
+  std::optional<bool> enabled;  // ENABLE / DISABLE clause
+  Block body;                   // from DECLARE or BEGIN; a compound trigger's shared declarations
+  std::uint32_t bodyBegin = 0;  // byte offset of the body (ALL_TRIGGERS.TRIGGER_BODY starts here)
+  std::uint32_t bodyLine = 1;   // its line in the unit's numbering
   // COMPOUND TRIGGER: its timing-point sections, in the order written.
   struct TimingPoint : Node {
     bool before = true;
@@ -98,12 +98,12 @@ struct TypeUnit : Unit {
   TypeUnit() : Unit(PlsqlKind::Type) {}
   TypeSpecKind spec = TypeSpecKind::Object;
   std::optional<AuthId> authId;
-  std::optional<ObjectName> under;        // subtype: UNDER supertype
-  std::vector<RecordField> attributes;    // Object
-  std::vector<SubprogramHeading> methods; // Object: MEMBER/STATIC/CONSTRUCTOR/MAP/ORDER specs
-  std::optional<TypeRef> element;         // NestedTable / Varray
+  std::optional<ObjectName> under;         // subtype: UNDER supertype
+  std::vector<RecordField> attributes;     // Object
+  std::vector<SubprogramHeading> methods;  // Object: MEMBER/STATIC/CONSTRUCTOR/MAP/ORDER specs
+  std::optional<TypeRef> element;          // NestedTable / Varray
   bool elementNotNull = false;
-  std::string limit;                      // Varray limit as written
+  std::string limit;  // Varray limit as written
   bool isFinal = true;
   bool instantiable = true;
 };

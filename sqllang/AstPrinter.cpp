@@ -10,16 +10,23 @@ namespace {
 // Words that are not reserved but mean something where a name could stand (an alias before JOIN,
 // a column called CASE): written in quotes so the text reads back the same.
 bool IsContextKeyword(std::string_view name) {
-  static constexpr std::string_view kWords[] = {
-      "CASE",   "CAST",   "CONNECT_BY_ROOT", "CROSS", "END",   "EXTRACT", "FETCH",   "FULL",  "INNER",
-      "JOIN",   "LEFT",   "LOG",             "MODEL", "NATURAL", "NOCYCLE", "OFFSET", "OUTER", "OVER",
-      "PARTITION", "PIVOT", "RANGE",         "RETURN", "RETURNING", "RIGHT", "SAMPLE", "SKIP", "SOME",
-      "SYSTIMESTAMP", "TRIM", "UNPIVOT",     "USING", "WAIT",  "WHEN",    "WINDOW",  "WITHIN"};
+  static constexpr std::string_view kWords[] = {"CASE",         "CAST",      "CONNECT_BY_ROOT",
+                                                "CROSS",        "END",       "EXTRACT",
+                                                "FETCH",        "FULL",      "INNER",
+                                                "JOIN",         "LEFT",      "LOG",
+                                                "MODEL",        "NATURAL",   "NOCYCLE",
+                                                "OFFSET",       "OUTER",     "OVER",
+                                                "PARTITION",    "PIVOT",     "RANGE",
+                                                "RETURN",       "RETURNING", "RIGHT",
+                                                "SAMPLE",       "SKIP",      "SOME",
+                                                "SYSTIMESTAMP", "TRIM",      "UNPIVOT",
+                                                "USING",        "WAIT",      "WHEN",
+                                                "WINDOW",       "WITHIN"};
   return std::find(std::begin(kWords), std::end(kWords), name) != std::end(kWords);
 }
 
 class Printer {
- public:
+public:
   std::string out;
 
   void Name(const Identifier& id) {
@@ -320,14 +327,19 @@ void Printer::Expression(const Expr& e) {
       Expression(*c.operand);
       if (c.test == Test::Empty || c.test == Test::Set) out += c.negated ? " IS NOT " : " IS ";
       else out += c.negated ? " NOT " : " ";
-      out += c.test == Test::Empty ? "EMPTY" : c.test == Test::Set ? "A SET" : c.test == Test::MemberOf ? "MEMBER OF " : "SUBMULTISET OF ";
+      out += c.test == Test::Empty      ? "EMPTY"
+             : c.test == Test::Set      ? "A SET"
+             : c.test == Test::MemberOf ? "MEMBER OF "
+                                        : "SUBMULTISET OF ";
       if (c.collection) Expression(*c.collection);
       return;
     }
     case ExprKind::Multiset: {
       const auto& m = As<MultisetExpr>(e);
       Expression(*m.left);
-      out += m.op == MultisetExpr::Op::Union ? " MULTISET UNION " : m.op == MultisetExpr::Op::Intersect ? " MULTISET INTERSECT " : " MULTISET EXCEPT ";
+      out += m.op == MultisetExpr::Op::Union       ? " MULTISET UNION "
+             : m.op == MultisetExpr::Op::Intersect ? " MULTISET INTERSECT "
+                                                   : " MULTISET EXCEPT ";
       if (m.distinct) out += "DISTINCT ";
       Expression(*m.right);
       return;
@@ -521,7 +533,8 @@ void Printer::From(const TableRef& t) {
         Name(*a);
       };
       From(*p.source);
-      out += p.unpivot ? (p.includeNulls ? " UNPIVOT INCLUDE NULLS (" : " UNPIVOT (") : (p.xml ? " PIVOT XML (" : " PIVOT (");
+      out += p.unpivot ? (p.includeNulls ? " UNPIVOT INCLUDE NULLS (" : " UNPIVOT (")
+                       : (p.xml ? " PIVOT XML (" : " PIVOT (");
       if (p.unpivot) names(p.measures);
       Join(p.aggregates, [&](const PivotAggregate& a) {
         Expression(*a.call);

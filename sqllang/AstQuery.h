@@ -64,7 +64,7 @@ struct JoinRef : TableRef {
   bool natural = false;
   TableRefPtr left;
   TableRefPtr right;
-  ExprPtr on;                    // ON condition, or null
+  ExprPtr on;                      // ON condition, or null
   std::vector<Identifier> using_;  // USING (columns)
 };
 
@@ -102,8 +102,8 @@ struct PivotRef : TableRef {
 };
 
 struct SelectItem : Node {
-  ExprPtr expr;                     // null for * and t.*
-  bool star = false;                // * or qualifier.*
+  ExprPtr expr;                           // null for * and t.*
+  bool star = false;                      // * or qualifier.*
   std::vector<Identifier> starQualifier;  // t.* or schema.t.*
   std::optional<Identifier> alias;
 };

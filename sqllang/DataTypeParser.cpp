@@ -6,11 +6,31 @@
 namespace sqllang {
 
 const char* TypeName(TypeId id) {
-  static constexpr const char* kNames[] = {
-      "VARCHAR2", "NVARCHAR2", "CHAR", "NCHAR", "NUMBER", "FLOAT", "BINARY_FLOAT", "BINARY_DOUBLE", "DATE",
-      "TIMESTAMP", "TIMESTAMP WITH TIME ZONE", "TIMESTAMP WITH LOCAL TIME ZONE", "INTERVAL YEAR TO MONTH",
-      "INTERVAL DAY TO SECOND", "RAW", "LONG", "LONG RAW", "CLOB", "NCLOB", "BLOB", "BFILE", "ROWID",
-      "UROWID", "XMLTYPE", ""};
+  static constexpr const char* kNames[] = {"VARCHAR2",
+                                           "NVARCHAR2",
+                                           "CHAR",
+                                           "NCHAR",
+                                           "NUMBER",
+                                           "FLOAT",
+                                           "BINARY_FLOAT",
+                                           "BINARY_DOUBLE",
+                                           "DATE",
+                                           "TIMESTAMP",
+                                           "TIMESTAMP WITH TIME ZONE",
+                                           "TIMESTAMP WITH LOCAL TIME ZONE",
+                                           "INTERVAL YEAR TO MONTH",
+                                           "INTERVAL DAY TO SECOND",
+                                           "RAW",
+                                           "LONG",
+                                           "LONG RAW",
+                                           "CLOB",
+                                           "NCLOB",
+                                           "BLOB",
+                                           "BFILE",
+                                           "ROWID",
+                                           "UROWID",
+                                           "XMLTYPE",
+                                           ""};
   return kNames[static_cast<int>(id)];
 }
 
@@ -25,9 +45,15 @@ struct TypeWord {
 };
 
 constexpr TypeWord kSimpleTypes[] = {
-    {"BINARY_FLOAT", TypeId::BinaryFloat}, {"BINARY_DOUBLE", TypeId::BinaryDouble}, {"DATE", TypeId::Date},
-    {"CLOB", TypeId::Clob},                {"NCLOB", TypeId::NClob},                {"BLOB", TypeId::Blob},
-    {"BFILE", TypeId::BFile},              {"ROWID", TypeId::Rowid},                {"XMLTYPE", TypeId::XmlType},
+    {"BINARY_FLOAT", TypeId::BinaryFloat},
+    {"BINARY_DOUBLE", TypeId::BinaryDouble},
+    {"DATE", TypeId::Date},
+    {"CLOB", TypeId::Clob},
+    {"NCLOB", TypeId::NClob},
+    {"BLOB", TypeId::Blob},
+    {"BFILE", TypeId::BFile},
+    {"ROWID", TypeId::Rowid},
+    {"XMLTYPE", TypeId::XmlType},
 };
 
 constexpr TypeWord kCharTypes[] = {

@@ -170,7 +170,8 @@ template <typename Statement>
 void ParseWhere(ExprParser& p, Statement& stmt) {
   TokenCursor& cur = p.cursor();
   if (!cur.AcceptWord("WHERE")) return;
-  if (cur.IsWord("CURRENT") && cur.IsWord("OF", 1) && (cur.Peek(2).kind == TokenKind::Word || cur.Peek(2).kind == TokenKind::QuotedIdentifier)) {
+  if (cur.IsWord("CURRENT") && cur.IsWord("OF", 1) &&
+      (cur.Peek(2).kind == TokenKind::Word || cur.Peek(2).kind == TokenKind::QuotedIdentifier)) {
     cur.Take();
     cur.Take();
     stmt.currentOf = cur.MakeIdentifier(cur.Take());
@@ -227,14 +228,18 @@ void ParseMergeInsert(ExprParser& p, MergeStatement& stmt) {
   stmt.hasInsert = true;
   if (cur.AcceptOp(Op::LParen)) {
     // Each column may be qualified with the target's alias (or, without one, its name).
-    const auto* target = stmt.target && stmt.target->kind == TableRefKind::Table ? &As<NamedTable>(*stmt.target) : nullptr;
+    const auto* target =
+        stmt.target && stmt.target->kind == TableRefKind::Table ? &As<NamedTable>(*stmt.target) : nullptr;
     do {
       std::vector<Identifier> path = p.ParseColumnPath();
       if (path.size() > 2) cur.FailAt(ora::kInvalidColumnSpec, path.front().span.begin);
       if (path.size() == 2) {
         const std::string& qualifier = path.front().name;
-        const bool own = target && (target->alias ? target->alias->name == qualifier : target->name.name.name == qualifier);
-        if (!own) cur.FailAt(ora::kInvalidIdentifier, path.front().span.begin, "\"" + qualifier + "\".\"" + path.back().name + "\"");
+        const bool own =
+            target && (target->alias ? target->alias->name == qualifier : target->name.name.name == qualifier);
+        if (!own)
+          cur.FailAt(ora::kInvalidIdentifier, path.front().span.begin,
+                     "\"" + qualifier + "\".\"" + path.back().name + "\"");
       }
       stmt.insertColumns.push_back(std::move(path.back()));
     } while (cur.AcceptOp(Op::Comma));

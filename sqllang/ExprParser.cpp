@@ -30,8 +30,12 @@ std::optional<BinaryOp> ComparisonOp(const Token& token) {
 
 std::optional<PseudoColumn> PseudoColumnOf(const Token& token) {
   static constexpr std::pair<std::string_view, PseudoColumn> kNames[] = {
-      {"ROWNUM", PseudoColumn::Rownum}, {"ROWID", PseudoColumn::Rowid},   {"LEVEL", PseudoColumn::Level},
-      {"SYSDATE", PseudoColumn::Sysdate}, {"USER", PseudoColumn::User}, {"UID", PseudoColumn::Uid},
+      {"ROWNUM", PseudoColumn::Rownum},
+      {"ROWID", PseudoColumn::Rowid},
+      {"LEVEL", PseudoColumn::Level},
+      {"SYSDATE", PseudoColumn::Sysdate},
+      {"USER", PseudoColumn::User},
+      {"UID", PseudoColumn::Uid},
       {"SYSTIMESTAMP", PseudoColumn::Systimestamp},
   };
   for (const auto& [name, which] : kNames) {
@@ -576,10 +580,9 @@ ExprPtr ExprParser::ParseCast() {
 ExprPtr ExprParser::ParseExtract() {
   auto node = MakeNode<ExtractExpr>(cur_.Take().begin);
   cur_.ExpectOp(Op::LParen, ora::kMissingLeftParen);
-  static constexpr std::string_view kFields[] = {"YEAR",          "MONTH",           "DAY",
-                                                 "HOUR",          "MINUTE",          "SECOND",
-                                                 "TIMEZONE_HOUR", "TIMEZONE_MINUTE", "TIMEZONE_REGION",
-                                                 "TIMEZONE_ABBR"};
+  static constexpr std::string_view kFields[] = {
+      "YEAR",         "MONTH", "DAY", "HOUR", "MINUTE", "SECOND", "TIMEZONE_HOUR", "TIMEZONE_MINUTE", "TIMEZONE_REGION",
+      "TIMEZONE_ABBR"};
   for (std::string_view field : kFields) {
     if (cur_.IsWord(field)) node->field = std::string(field);
   }

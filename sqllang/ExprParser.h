@@ -7,7 +7,7 @@
 namespace sqllang::detail {
 
 class ExprParser {
- public:
+public:
   explicit ExprParser(TokenCursor& cursor) : cur_(cursor) {}
 
   TokenCursor& cursor() { return cur_; }
@@ -46,7 +46,7 @@ class ExprParser {
   DataType ParseDataType();
   bool AtQueryStart() const;  // SELECT, WITH
 
- private:
+private:
   ExprPtr ParseOr();
   ExprPtr ParseAnd();
   ExprPtr ParseNot();

@@ -103,7 +103,8 @@ void ForEachPart(const Expr& e, const std::function<void(const Expr&)>& onExpr,
 
 void VisitExpr(const Expr* expr, const std::function<bool(const Expr&)>& visit) {
   while (expr && visit(*expr)) {
-    ForEachOtherPart(*expr, [&](const Expr& part) { VisitExpr(&part, visit); }, [](const Query&) {});
+    ForEachOtherPart(
+        *expr, [&](const Expr& part) { VisitExpr(&part, visit); }, [](const Query&) {});
     expr = Operand(*expr);
   }
 }

@@ -19,14 +19,14 @@ struct BlockFrame {
 };
 
 class BlockLayout {
- public:
+public:
   BlockLayout(const FormatOptions& o, LineWriter& out, Range r) : o_(o), out_(out), r_(r) {}
 
   void Run() {
     for (std::size_t i = 0; i < r_.size();) i = Next(i);
   }
 
- private:
+private:
   using Kind = BlockFrame::Kind;
   using Section = BlockFrame::Section;
 
@@ -68,10 +68,12 @@ class BlockLayout {
     return r_.size();
   }
   std::size_t StatementEnd(std::size_t from) const {
-    return Until(from, [](const FTok& t) { return t.Is(Op::Semicolon); }, true);
+    return Until(
+        from, [](const FTok& t) { return t.Is(Op::Semicolon); }, true);
   }
   std::size_t WordEnd(std::size_t from, std::string_view word) const {
-    return Until(from, [word](const FTok& t) { return t.IsWord(word); }, true);
+    return Until(
+        from, [word](const FTok& t) { return t.IsWord(word); }, true);
   }
 
   void Emit(std::size_t begin, std::size_t end, int level, Start start, bool join = false) {
@@ -97,7 +99,8 @@ class BlockLayout {
     // Only a declaration continues the line of DECLARE.
     const bool join = std::exchange(joinNext_, false);
     if (t.Is(Op::LabelOpen)) {
-      const std::size_t end = Until(i, [](const FTok& x) { return x.Is(Op::LabelClose); }, true);
+      const std::size_t end = Until(
+          i, [](const FTok& x) { return x.Is(Op::LabelClose); }, true);
       Emit(i, end, Level(), Start::Statement);
       return end;
     }
@@ -180,7 +183,8 @@ class BlockLayout {
       return Simple(i);
     }
     if (w == "CASE") {
-      const std::size_t end = Until(i, [](const FTok& x) { return x.IsWord("WHEN"); }, false);
+      const std::size_t end = Until(
+          i, [](const FTok& x) { return x.IsWord("WHEN"); }, false);
       const int level = Level();
       Emit(i, end, level, Start::Statement);
       stack_.push_back({Kind::Case, Section::Body, level});
@@ -194,8 +198,8 @@ class BlockLayout {
   }
 
   bool StartsSubprogram(std::size_t i) const {
-    static constexpr std::string_view kPrefixes[] = {"CONSTRUCTOR", "FINAL", "INSTANTIABLE", "MAP", "MEMBER",
-                                                     "NOT", "ORDER", "OVERRIDING", "STATIC"};
+    static constexpr std::string_view kPrefixes[] = {"CONSTRUCTOR", "FINAL", "INSTANTIABLE", "MAP",   "MEMBER",
+                                                     "NOT",         "ORDER", "OVERRIDING",   "STATIC"};
     for (int n = 0; n < 5 && i < r_.size(); ++n, i = NextSignificant(i)) {
       const FTok& t = r_[i];
       if (t.IsWord("PROCEDURE") || t.IsWord("FUNCTION")) return true;
@@ -207,7 +211,9 @@ class BlockLayout {
     return false;
   }
 
-  bool ExternalBody(std::size_t i) const { return i < r_.size() && (r_[i].IsWord("LANGUAGE") || r_[i].IsWord("EXTERNAL")); }
+  bool ExternalBody(std::size_t i) const {
+    return i < r_.size() && (r_[i].IsWord("LANGUAGE") || r_[i].IsWord("EXTERNAL"));
+  }
 
   // A header up to IS/AS opens a block (a package) of declarations; up to ";" it is a declaration.
   std::size_t Subprogram(std::size_t i, Kind kind) {
@@ -237,7 +243,10 @@ class BlockLayout {
     const std::string& unit = r_[at].upper;
     if (unit == "TRIGGER") {
       const std::size_t end = Until(
-          i, [](const FTok& t) { return t.IsWord("DECLARE") || t.IsWord("BEGIN") || t.IsWord("COMPOUND") || t.IsWord("CALL"); },
+          i,
+          [](const FTok& t) {
+            return t.IsWord("DECLARE") || t.IsWord("BEGIN") || t.IsWord("COMPOUND") || t.IsWord("CALL");
+          },
           false);
       if (end < r_.size() && r_[end].IsWord("COMPOUND")) {
         const std::size_t header = WordEnd(end, "TRIGGER");
@@ -272,8 +281,8 @@ class BlockLayout {
   std::size_t Simple(std::size_t i, bool join = false) {
     const std::size_t end = StatementEnd(i);
     BlockFrame* top = Top();
-    const bool declarations = top && (top->kind == Kind::Block || top->kind == Kind::Package) &&
-                              top->section == Section::Declarations;
+    const bool declarations =
+        top && (top->kind == Kind::Block || top->kind == Kind::Package) && top->section == Section::Declarations;
     if (!o_.sortDeclarations || !declarations || !PlainDeclaration(i, end)) {
       Emit(i, end, Level(), Start::Statement, join);
       return end;
@@ -286,9 +295,8 @@ class BlockLayout {
       run.emplace_back(at, stop);
       at = stop;
     }
-    std::stable_sort(run.begin(), run.end(), [this](const auto& a, const auto& b) {
-      return r_[a.first].upper < r_[b.first].upper;
-    });
+    std::stable_sort(run.begin(), run.end(),
+                     [this](const auto& a, const auto& b) { return r_[a.first].upper < r_[b.first].upper; });
     for (const auto& [b, e] : run) {
       Emit(b, e, Level(), Start::Statement, std::exchange(join, false));
     }

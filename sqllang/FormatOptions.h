@@ -17,14 +17,14 @@ enum class KeywordAlign : std::uint8_t { Left, Right };
 
 struct FormatOptions {
   // Letter case of unquoted words. Keywords come in six kinds.
-  WordCase caseSqlKeywords = WordCase::NoChange;     // SELECT, FROM, CREATE, TABLE ...
-  WordCase casePlsqlKeywords = WordCase::NoChange;   // BEGIN, IF, LOOP, CURSOR ...
-  WordCase caseDatatypes = WordCase::NoChange;       // NUMBER, VARCHAR2, DATE ...
-  WordCase caseOperatorWords = WordCase::NoChange;   // AND, OR, NOT, IN, LIKE ...
-  WordCase caseLiteralWords = WordCase::NoChange;    // NULL, TRUE, FALSE
-  WordCase casePseudoColumns = WordCase::NoChange;   // SYSDATE, ROWNUM, SQLCODE ...
-  WordCase caseIdentifiers = WordCase::NoChange;     // names of tables, columns, variables
-  WordCase caseFunctionNames = WordCase::NoChange;   // a name called with "("
+  WordCase caseSqlKeywords = WordCase::NoChange;    // SELECT, FROM, CREATE, TABLE ...
+  WordCase casePlsqlKeywords = WordCase::NoChange;  // BEGIN, IF, LOOP, CURSOR ...
+  WordCase caseDatatypes = WordCase::NoChange;      // NUMBER, VARCHAR2, DATE ...
+  WordCase caseOperatorWords = WordCase::NoChange;  // AND, OR, NOT, IN, LIKE ...
+  WordCase caseLiteralWords = WordCase::NoChange;   // NULL, TRUE, FALSE
+  WordCase casePseudoColumns = WordCase::NoChange;  // SYSDATE, ROWNUM, SQLCODE ...
+  WordCase caseIdentifiers = WordCase::NoChange;    // names of tables, columns, variables
+  WordCase caseFunctionNames = WordCase::NoChange;  // a name called with "("
 
   // Whether the items of each kind of list go one per line or run on within the line width.
   ListLayout selectList = ListLayout::MultiLine;
@@ -40,7 +40,7 @@ struct FormatOptions {
 
   // Compact: a statement whose one-line form fits in compactWidth stays on one line.
   CompactMode compactMode = CompactMode::Compact;
-  int lineWidth = 80;     // longer lines are wrapped between tokens
+  int lineWidth = 80;  // longer lines are wrapped between tokens
   int compactWidth = 80;
 
   AndOrBreak andOrBreak = AndOrBreak::Before;
@@ -56,13 +56,13 @@ struct FormatOptions {
   int indentLength = 2;
   EmptyLines emptyLines = EmptyLines::Merge;  // empty lines of the input between statements
   bool blankLineBetweenStatements = true;     // an empty line between the statements of a script
-  bool useTab = false;  // indent with tabs of tabSize columns
+  bool useTab = false;                        // indent with tabs of tabSize columns
   int tabSize = 2;
   KeywordAlign keywordAlign = KeywordAlign::Left;  // Right: clause keywords end in one column
-  bool andOrUnderWhere = false;    // AND/OR start in the column of their WHERE
-  bool alignIf = false;            // AND/OR of an IF condition line up with its first condition
-  bool alignAliases = false;       // the aliases of a multi-line select list in one column
-  bool sortDeclarations = false;   // runs of plain variable declarations sorted by name
+  bool andOrUnderWhere = false;                    // AND/OR start in the column of their WHERE
+  bool alignIf = false;                            // AND/OR of an IF condition line up with its first condition
+  bool alignAliases = false;                       // the aliases of a multi-line select list in one column
+  bool sortDeclarations = false;                   // runs of plain variable declarations sorted by name
   // Text pasted from program code: each input line loses the quoting character (one UTF-8
   // character) around it first.
   bool trimQuoteOfEachLine = false;

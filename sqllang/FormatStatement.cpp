@@ -14,11 +14,37 @@ namespace sqllang::format {
 namespace {
 
 enum class Clause : std::uint8_t {
-  None, Select, From, Where, GroupBy, Having, OrderBy, ConnectBy, StartWith, Into, Set, Values, Returning,
-  Using, When, SetOperator, Other, Condition,
+  None,
+  Select,
+  From,
+  Where,
+  GroupBy,
+  Having,
+  OrderBy,
+  ConnectBy,
+  StartWith,
+  Into,
+  Set,
+  Values,
+  Returning,
+  Using,
+  When,
+  SetOperator,
+  Other,
+  Condition,
 };
 enum class ListKind : std::uint8_t {
-  None, Select, From, Into, Set, GroupBy, OrderBy, Returning, Columns, Values, Parameters,
+  None,
+  Select,
+  From,
+  Into,
+  Set,
+  GroupBy,
+  OrderBy,
+  Returning,
+  Columns,
+  Values,
+  Parameters,
 };
 
 struct AliasMark {
@@ -61,7 +87,7 @@ bool IsOperand(const FTok* t) {
 }
 
 class StatementLayout {
- public:
+public:
   StatementLayout(const FormatOptions& o, LineWriter& out, Range r, int indent, Start start)
       : o_(o), out_(out), r_(r), start_(start) {
     Frame top;
@@ -99,7 +125,7 @@ class StatementLayout {
     }
   }
 
- private:
+private:
   std::size_t NextSignificant(std::size_t i) const {
     for (++i; i < r_.size(); ++i) {
       if (!r_[i].IsComment()) return i;
@@ -113,7 +139,8 @@ class StatementLayout {
   // The outer-join mark written with blanks, "( + )", starting at token i.
   bool OuterJoinMarkAt(std::size_t i) const {
     const std::size_t plus = NextSignificant(i);
-    return r_[i].Is(Op::LParen) && plus < r_.size() && r_[plus].Is(Op::Plus) && Peek(plus) && Peek(plus)->Is(Op::RParen);
+    return r_[i].Is(Op::LParen) && plus < r_.size() && r_[plus].Is(Op::Plus) && Peek(plus) &&
+           Peek(plus)->Is(Op::RParen);
   }
   bool PeekWord(std::size_t i, std::string_view w) const {
     const FTok* t = Peek(i);
@@ -153,7 +180,8 @@ class StatementLayout {
     if (w == "START") return two("WITH", Clause::StartWith);
     if (w == "UNION") return PeekWord(i, "ALL") ? (clause = Clause::SetOperator, 2) : (clause = Clause::SetOperator, 1);
     if (w == "INTERSECT" || w == "MINUS") return clause = Clause::SetOperator, 1;
-    if (w == "INTO") return (PrevWord("INSERT") || PrevWord("MERGE") || PrevWord("COLLECT")) ? 0 : (clause = Clause::Into, 1);
+    if (w == "INTO")
+      return (PrevWord("INSERT") || PrevWord("MERGE") || PrevWord("COLLECT")) ? 0 : (clause = Clause::Into, 1);
     if (w == "BULK" && PeekWord(i, "COLLECT")) {
       const FTok* collect = Peek(i);
       const std::size_t at = static_cast<std::size_t>(collect - r_.data());
@@ -164,7 +192,8 @@ class StatementLayout {
     if (w == "RETURNING") return clause = Clause::Returning, 1;
     if (w == "USING") {
       if (f.clause == Clause::From) return 0;
-      return (firstWord_ == "MERGE" || firstWord_ == "EXECUTE" || firstWord_ == "OPEN") ? (clause = Clause::Using, 1) : 0;
+      return (firstWord_ == "MERGE" || firstWord_ == "EXECUTE" || firstWord_ == "OPEN") ? (clause = Clause::Using, 1)
+                                                                                        : 0;
     }
     if (w == "WHEN") return firstWord_ == "MERGE" ? (clause = Clause::When, 1) : 0;
     if ((w == "UPDATE" || w == "DELETE" || w == "INSERT") && PrevWord("THEN")) return clause = Clause::Other, 1;
@@ -239,8 +268,8 @@ class StatementLayout {
     f.condition = IsCondition(clause);
     f.between = false;
     f.itemHasAlias = false;
-    const bool below = (clause == Clause::Select && o_.selectItemInNewline) ||
-                       (clause == Clause::From && o_.fromClauseInNewline);
+    const bool below =
+        (clause == Clause::Select && o_.selectItemInNewline) || (clause == Clause::From && o_.fromClauseInNewline);
     if (below) {
       f.item = f.base + std::max(o_.indentLength, o_.keywordAlign == KeywordAlign::Right ? 7 : 0);
       out_.Break(f.item);
@@ -332,8 +361,8 @@ class StatementLayout {
 
   bool TriggerClause(std::size_t i) const {
     const std::string& w = r_[i].upper;
-    if (w == "BEFORE" || w == "AFTER" || w == "INSTEAD" || w == "REFERENCING" || w == "FOLLOWS" ||
-        w == "PRECEDES" || w == "COMPOUND") {
+    if (w == "BEFORE" || w == "AFTER" || w == "INSTEAD" || w == "REFERENCING" || w == "FOLLOWS" || w == "PRECEDES" ||
+        w == "COMPOUND") {
       return true;
     }
     if (w == "FOR") return PeekWord(i, "EACH");
@@ -479,9 +508,9 @@ class StatementLayout {
     for (std::size_t j = static_cast<std::size_t>(&t - r_.data()) + 1; j < r_.size(); ++j) {
       const FTok& x = r_[j];
       const FTok& before = r_[j - 1];
-      const bool joined = glues(x) || before.Is(Op::Dot) || before.Is(Op::Percent) || before.Is(Op::At) ||
-                          (x.Is(Op::LParen) && before.tok.kind == TokenKind::Word &&
-                           ClassifyWord(before.upper) == WordKind::Name);
+      const bool joined =
+          glues(x) || before.Is(Op::Dot) || before.Is(Op::Percent) || before.Is(Op::At) ||
+          (x.Is(Op::LParen) && before.tok.kind == TokenKind::Word && ClassifyWord(before.upper) == WordKind::Name);
       if (!joined || x.IsComment()) break;
       width += static_cast<int>(x.tok.text.size());
       if (x.Is(Op::Comma) || x.Is(Op::Semicolon) || x.Is(Op::LParen)) break;

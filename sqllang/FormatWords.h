@@ -11,7 +11,12 @@ namespace sqllang::format {
 
 enum class WordKind : std::uint8_t {
   Name,  // not a keyword: a table, column, variable or function name
-  SqlKeyword, PlsqlKeyword, Datatype, OperatorWord, LiteralWord, PseudoColumn,
+  SqlKeyword,
+  PlsqlKeyword,
+  Datatype,
+  OperatorWord,
+  LiteralWord,
+  PseudoColumn,
 };
 
 // `upper` is the word in upper case.

@@ -15,8 +15,8 @@ int Width(std::string_view text) {
 
 // Two-character tokens that two neighbouring one-character tokens would turn into.
 bool WouldMerge(char last, char first) {
-  static constexpr const char* kPairs[] = {"--", "/*", "*/", "||", "<>", "<=", ">=", "=>", ":=", "..",
-                                           "**", "<<", ">>", "!=", "^=", "~="};
+  static constexpr const char* kPairs[] = {"--", "/*", "*/", "||", "<>", "<=", ">=", "=>",
+                                           ":=", "..", "**", "<<", ">>", "!=", "^=", "~="};
   for (const char* pair : kPairs) {
     if (pair[0] == last && pair[1] == first) return true;
   }

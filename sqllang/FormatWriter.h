@@ -11,7 +11,7 @@
 namespace sqllang::format {
 
 class LineWriter {
- public:
+public:
   // oneLine: everything goes on one line and the writer only measures it (Broken() tells
   // whether something forced a line break).
   LineWriter(const FormatOptions& options, bool oneLine);
@@ -48,7 +48,7 @@ class LineWriter {
   const std::string& CurrentLine() const { return current_; }
   std::string Take();
 
- private:
+private:
   void StartLine();
   void EndLine();
 

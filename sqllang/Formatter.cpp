@@ -48,7 +48,7 @@ std::string TrimQuotes(std::string_view text, std::string_view quote) {
 }
 
 class LineIndex {
- public:
+public:
   explicit LineIndex(std::string_view text) {
     starts_.push_back(0);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -61,7 +61,7 @@ class LineIndex {
     return {line, offset - starts_[line - 1] + 1};
   }
 
- private:
+private:
   std::vector<std::size_t> starts_;
 };
 
@@ -122,7 +122,8 @@ void LayoutGap(std::string_view gap, const FormatOptions& options, format::LineW
   for (const Token& t : tokens) {
     if (t.kind == TokenKind::EndOfInput) break;
     if (t.kind == TokenKind::Whitespace) {
-      if (!options.removeLineBreaks) breaks += static_cast<std::uint32_t>(std::count(t.text.begin(), t.text.end(), '\n'));
+      if (!options.removeLineBreaks)
+        breaks += static_cast<std::uint32_t>(std::count(t.text.begin(), t.text.end(), '\n'));
       continue;
     }
     if (t.Is(Op::Semicolon)) {

@@ -11,7 +11,7 @@
 namespace sqllang {
 
 class SqlFormatter {
- public:
+public:
   explicit SqlFormatter(const FormatOptions& options) : options_(options) {}
 
   void SetText(std::string_view text) { text_ = text; }
@@ -22,7 +22,7 @@ class SqlFormatter {
   // One message per line: "Line L, column C: ORA-nnnnn: ..." with positions in the text given.
   const std::string& ErrorText() const { return errors_; }
 
- private:
+private:
   FormatOptions options_;
   std::string text_;
   std::string formatted_;

@@ -8,43 +8,45 @@ namespace sqllang {
 namespace {
 
 constexpr std::array<std::string_view, 109> kReserved = {
-    "ACCESS",    "ADD",        "ALL",        "ALTER",     "AND",        "ANY",       "AS",
-    "ASC",       "AUDIT",      "BETWEEN",    "BY",        "CHAR",       "CHECK",     "CLUSTER",
-    "COLUMN",    "COMMENT",    "COMPRESS",   "CONNECT",   "CREATE",     "CURRENT",   "DATE",
-    "DECIMAL",   "DEFAULT",    "DELETE",     "DESC",      "DISTINCT",   "DROP",      "ELSE",
-    "EXCLUSIVE", "EXISTS",     "FILE",       "FLOAT",     "FOR",        "FROM",      "GRANT",
-    "GROUP",     "HAVING",     "IDENTIFIED", "IMMEDIATE", "IN",         "INCREMENT", "INDEX",
-    "INITIAL",   "INSERT",     "INTEGER",    "INTERSECT", "INTO",       "IS",        "LEVEL",
-    "LIKE",      "LOCK",       "LONG",       "MAXEXTENTS", "MINUS",     "MLSLABEL",  "MODE",
-    "MODIFY",    "NOAUDIT",    "NOCOMPRESS", "NOT",       "NOWAIT",     "NULL",      "NUMBER",
-    "OF",        "OFFLINE",    "ON",         "ONLINE",    "OPTION",     "OR",        "ORDER",
-    "PCTFREE",   "PRIOR",      "PRIVILEGES", "PUBLIC",    "RAW",        "RENAME",    "RESOURCE",
-    "REVOKE",    "ROW",        "ROWID",      "ROWNUM",    "ROWS",       "SELECT",    "SESSION",
-    "SET",       "SHARE",      "SIZE",       "SMALLINT",  "START",      "SUCCESSFUL", "SYNONYM",
-    "SYSDATE",   "TABLE",      "THEN",       "TO",        "TRIGGER",    "UID",       "UNION",
-    "UNIQUE",    "UPDATE",     "USER",       "VALIDATE",  "VALUES",     "VARCHAR",   "VARCHAR2",
-    "VIEW",      "WHENEVER",   "WHERE",      "WITH"};
-
+    "ACCESS",     "ADD",        "ALL",        "ALTER",   "AND",        "ANY",        "AS",        "ASC",
+    "AUDIT",      "BETWEEN",    "BY",         "CHAR",    "CHECK",      "CLUSTER",    "COLUMN",    "COMMENT",
+    "COMPRESS",   "CONNECT",    "CREATE",     "CURRENT", "DATE",       "DECIMAL",    "DEFAULT",   "DELETE",
+    "DESC",       "DISTINCT",   "DROP",       "ELSE",    "EXCLUSIVE",  "EXISTS",     "FILE",      "FLOAT",
+    "FOR",        "FROM",       "GRANT",      "GROUP",   "HAVING",     "IDENTIFIED", "IMMEDIATE", "IN",
+    "INCREMENT",  "INDEX",      "INITIAL",    "INSERT",  "INTEGER",    "INTERSECT",  "INTO",      "IS",
+    "LEVEL",      "LIKE",       "LOCK",       "LONG",    "MAXEXTENTS", "MINUS",      "MLSLABEL",  "MODE",
+    "MODIFY",     "NOAUDIT",    "NOCOMPRESS", "NOT",     "NOWAIT",     "NULL",       "NUMBER",    "OF",
+    "OFFLINE",    "ON",         "ONLINE",     "OPTION",  "OR",         "ORDER",      "PCTFREE",   "PRIOR",
+    "PRIVILEGES", "PUBLIC",     "RAW",        "RENAME",  "RESOURCE",   "REVOKE",     "ROW",       "ROWID",
+    "ROWNUM",     "ROWS",       "SELECT",     "SESSION", "SET",        "SHARE",      "SIZE",      "SMALLINT",
+    "START",      "SUCCESSFUL", "SYNONYM",    "SYSDATE", "TABLE",      "THEN",       "TO",        "TRIGGER",
+    "UID",        "UNION",      "UNIQUE",     "UPDATE",  "USER",       "VALIDATE",   "VALUES",    "VARCHAR",
+    "VARCHAR2",   "VIEW",       "WHENEVER",   "WHERE",   "WITH"};
 
 constexpr std::array<std::string_view, 155> kNonReserved = {
-    "ACCOUNT", "ACTION", "ADMIN", "ALWAYS", "ANALYZE", "AUTHID", "BEGIN", "BFILE", "BINARY_DOUBLE",
-    "BINARY_FLOAT", "BITMAP", "BLOB", "BODY", "BOTH", "BYTE", "CACHE", "CALL", "CASCADE", "CASE",
-    "CAST", "CHARACTER", "CLOB", "COLUMNS", "COMMIT", "COMMITTED", "CONSTRAINT", "CONSTRAINTS",
-    "CROSS", "CURRVAL", "CYCLE", "DAY", "DEC", "DECLARE", "DEFERRABLE", "DEFERRED", "DISABLE",
-    "DOUBLE", "EDITIONABLE", "ENABLE", "END", "ESCAPE", "EXCEPTIONS", "EXPIRE", "EXPLAIN",
-    "EXTERNALLY", "EXTRACT", "FIRST", "FOLLOWING", "FORCE", "FOREIGN", "FULL", "FUNCTION",
-    "GENERATED", "GLOBAL", "HEAP", "HOUR", "INITIALLY", "INITRANS", "INNER", "INT", "INTERVAL",
-    "ISOLATION", "JOIN", "KEY", "LAST", "LEADING", "LEFT", "LIMIT", "LOCAL", "LOGGING", "MATCHED",
-    "MAXTRANS", "MAXVALUE", "MERGE", "MINUTE", "MINVALUE", "MONITORING", "MONTH", "NATURAL", "NCHAR",
-    "NCLOB", "NEXTVAL", "NOCACHE", "NOCYCLE", "NOFORCE", "NOLOGGING", "NOMAXVALUE", "NOMINVALUE",
-    "NOMONITORING", "NOORDER", "NOPARALLEL", "NOSORT", "NOVALIDATE", "NULLS", "NUMERIC", "NVARCHAR2",
-    "ONLY", "ORGANIZATION", "OUTER", "OVER", "PACKAGE", "PARALLEL", "PARTITION", "PASSWORD",
-    "PCTUSED", "PLAN", "PRECEDING", "PRECISION", "PRESERVE", "PRIMARY", "PROCEDURE", "PROFILE",
-    "PURGE", "QUOTA", "RANGE", "READ", "REAL", "REFERENCES", "RELY", "REPLACE", "RETURNING",
-    "REVERSE", "RIGHT", "ROLE", "ROLLBACK", "SAVEPOINT", "SECOND", "SEQUENCE", "SERIALIZABLE",
-    "SIBLINGS", "SOME", "STORAGE", "SYSTIMESTAMP", "TABLESPACE", "TEMPORARY", "TIME", "TIMESTAMP",
-    "TRAILING", "TRANSACTION", "TRIM", "TRUNCATE", "TYPE", "UNBOUNDED", "UNLIMITED", "UNLOCK",
-    "UROWID", "USING", "VIRTUAL", "WAIT", "WHEN", "WORK", "WRITE", "XMLTYPE", "YEAR", "ZONE"};
+    "ACCOUNT",    "ACTION",        "ADMIN",        "ALWAYS",     "ANALYZE",      "AUTHID",      "BEGIN",
+    "BFILE",      "BINARY_DOUBLE", "BINARY_FLOAT", "BITMAP",     "BLOB",         "BODY",        "BOTH",
+    "BYTE",       "CACHE",         "CALL",         "CASCADE",    "CASE",         "CAST",        "CHARACTER",
+    "CLOB",       "COLUMNS",       "COMMIT",       "COMMITTED",  "CONSTRAINT",   "CONSTRAINTS", "CROSS",
+    "CURRVAL",    "CYCLE",         "DAY",          "DEC",        "DECLARE",      "DEFERRABLE",  "DEFERRED",
+    "DISABLE",    "DOUBLE",        "EDITIONABLE",  "ENABLE",     "END",          "ESCAPE",      "EXCEPTIONS",
+    "EXPIRE",     "EXPLAIN",       "EXTERNALLY",   "EXTRACT",    "FIRST",        "FOLLOWING",   "FORCE",
+    "FOREIGN",    "FULL",          "FUNCTION",     "GENERATED",  "GLOBAL",       "HEAP",        "HOUR",
+    "INITIALLY",  "INITRANS",      "INNER",        "INT",        "INTERVAL",     "ISOLATION",   "JOIN",
+    "KEY",        "LAST",          "LEADING",      "LEFT",       "LIMIT",        "LOCAL",       "LOGGING",
+    "MATCHED",    "MAXTRANS",      "MAXVALUE",     "MERGE",      "MINUTE",       "MINVALUE",    "MONITORING",
+    "MONTH",      "NATURAL",       "NCHAR",        "NCLOB",      "NEXTVAL",      "NOCACHE",     "NOCYCLE",
+    "NOFORCE",    "NOLOGGING",     "NOMAXVALUE",   "NOMINVALUE", "NOMONITORING", "NOORDER",     "NOPARALLEL",
+    "NOSORT",     "NOVALIDATE",    "NULLS",        "NUMERIC",    "NVARCHAR2",    "ONLY",        "ORGANIZATION",
+    "OUTER",      "OVER",          "PACKAGE",      "PARALLEL",   "PARTITION",    "PASSWORD",    "PCTUSED",
+    "PLAN",       "PRECEDING",     "PRECISION",    "PRESERVE",   "PRIMARY",      "PROCEDURE",   "PROFILE",
+    "PURGE",      "QUOTA",         "RANGE",        "READ",       "REAL",         "REFERENCES",  "RELY",
+    "REPLACE",    "RETURNING",     "REVERSE",      "RIGHT",      "ROLE",         "ROLLBACK",    "SAVEPOINT",
+    "SECOND",     "SEQUENCE",      "SERIALIZABLE", "SIBLINGS",   "SOME",         "STORAGE",     "SYSTIMESTAMP",
+    "TABLESPACE", "TEMPORARY",     "TIME",         "TIMESTAMP",  "TRAILING",     "TRANSACTION", "TRIM",
+    "TRUNCATE",   "TYPE",          "UNBOUNDED",    "UNLIMITED",  "UNLOCK",       "UROWID",      "USING",
+    "VIRTUAL",    "WAIT",          "WHEN",         "WORK",       "WRITE",        "XMLTYPE",     "YEAR",
+    "ZONE"};
 
 // For each first letter, the range of reserved words starting with it: the lexer asks for every
 // word it meets, so the lookup compares lengths before any text.
@@ -82,9 +84,7 @@ bool FindUpper(std::span<const std::string_view> sorted, std::string_view word) 
 
 }  // namespace
 
-std::span<const std::string_view> ReservedWords() {
-  return kReserved;
-}
+std::span<const std::string_view> ReservedWords() { return kReserved; }
 
 bool IsReservedWord(std::string_view word) {
   if (word.size() < 2 || word.size() > kLongestReserved) return false;
@@ -98,13 +98,9 @@ bool IsReservedWord(std::string_view word) {
   return false;
 }
 
-std::span<const std::string_view> NonReservedKeywords() {
-  return kNonReserved;
-}
+std::span<const std::string_view> NonReservedKeywords() { return kNonReserved; }
 
-bool IsKeyword(std::string_view word) {
-  return IsReservedWord(word) || FindUpper(NonReservedKeywords(), word);
-}
+bool IsKeyword(std::string_view word) { return IsReservedWord(word) || FindUpper(NonReservedKeywords(), word); }
 
 std::string ToUpperAscii(std::string_view text) {
   std::string out(text);

@@ -5,21 +5,13 @@
 namespace sqllang {
 namespace {
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
 }
-bool IsWordChar(char c) {
-  return IsLetter(c) || IsDigit(c) || c == '_' || c == '$' || c == '#';
-}
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
+bool IsWordChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_' || c == '$' || c == '#'; }
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 char ClosingQuoteFor(char open) {
   switch (open) {
     case '[': return ']';
@@ -219,8 +211,8 @@ Token Lexer::ScanWord(std::size_t begin) {
   // National and q-quoted literals: N'..', Q'..', NQ'..'.
   if (next == '\'' && (c == 'N' || c == 'Q')) {
     pos_ = begin + 1;
-    TokenKind kind = c == 'N' ? ScanQuoted('\'', TokenKind::NationalString, TokenKind::UnterminatedString)
-                              : ScanQString();
+    TokenKind kind =
+        c == 'N' ? ScanQuoted('\'', TokenKind::NationalString, TokenKind::UnterminatedString) : ScanQString();
     return Make(kind, begin);
   }
   if (c == 'N' && Upper(next) == 'Q' && begin + 2 < n && text_[begin + 2] == '\'') {
@@ -265,10 +257,9 @@ Token Lexer::ScanOperator(std::size_t begin) {
     Op op;
   };
   static constexpr Spelling kMulti[] = {
-      {"(+)", Op::OuterJoin}, {"||", Op::Concat},   {"<>", Op::NotEqual}, {"!=", Op::NotEqual},
-      {"^=", Op::NotEqual},   {"~=", Op::NotEqual}, {"<=", Op::LessEq},   {">=", Op::GreaterEq},
-      {"=>", Op::Arrow},      {"..", Op::DotDot},   {"**", Op::Power},    {"<<", Op::LabelOpen},
-      {">>", Op::LabelClose},
+      {"(+)", Op::OuterJoin}, {"||", Op::Concat},    {"<>", Op::NotEqual},   {"!=", Op::NotEqual}, {"^=", Op::NotEqual},
+      {"~=", Op::NotEqual},   {"<=", Op::LessEq},    {">=", Op::GreaterEq},  {"=>", Op::Arrow},    {"..", Op::DotDot},
+      {"**", Op::Power},      {"<<", Op::LabelOpen}, {">>", Op::LabelClose},
   };
   for (const Spelling& s : kMulti) {
     if (rest.starts_with(s.text)) {

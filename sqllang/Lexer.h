@@ -13,7 +13,7 @@ struct LexOptions {
 };
 
 class Lexer {
- public:
+public:
   explicit Lexer(std::string_view text, LexOptions options = {});
 
   // The next token; EndOfInput at the end, then EndOfInput again on every call.
@@ -21,7 +21,7 @@ class Lexer {
 
   std::string_view text() const { return text_; }
 
- private:
+private:
   Token Scan();
   Token Make(TokenKind kind, std::size_t begin, Op op = Op::None);
   void ScanWhitespace();

@@ -14,7 +14,7 @@ namespace sqllang {
 std::string OracleMessage(int code, std::string_view argument = {});
 
 class ParseError : public std::runtime_error {
- public:
+public:
   ParseError(int code, std::size_t offset, std::string_view argument = {});
 
   // An error whose message is already written out (several PL/SQL errors of one block).
@@ -23,7 +23,7 @@ class ParseError : public std::runtime_error {
   int code() const { return code_; }
   std::size_t offset() const { return offset_; }
 
- private:
+private:
   struct Written {};
   ParseError(Written, int code, std::size_t offset, const std::string& text);
 

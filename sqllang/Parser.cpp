@@ -128,11 +128,21 @@ StatementPtr ParseStatement(ExprParser& p) {
   }
   using Handler = StatementPtr (*)(ExprParser&);
   static constexpr std::pair<std::string_view, Handler> kVerbs[] = {
-      {"INSERT", ParseInsert},     {"UPDATE", ParseUpdate},     {"DELETE", ParseDelete},
-      {"MERGE", ParseMerge},       {"CREATE", ParseCreate},     {"ALTER", ParseAlter},
-      {"DROP", ParseDrop},         {"TRUNCATE", ParseTruncate}, {"RENAME", ParseRename},
-      {"COMMENT", ParseComment},   {"COMMIT", ParseCommit},     {"ROLLBACK", ParseRollback},
-      {"SAVEPOINT", ParseSavepoint}, {"SET", ParseSet},         {"LOCK", ParseLockTable},
+      {"INSERT", ParseInsert},
+      {"UPDATE", ParseUpdate},
+      {"DELETE", ParseDelete},
+      {"MERGE", ParseMerge},
+      {"CREATE", ParseCreate},
+      {"ALTER", ParseAlter},
+      {"DROP", ParseDrop},
+      {"TRUNCATE", ParseTruncate},
+      {"RENAME", ParseRename},
+      {"COMMENT", ParseComment},
+      {"COMMIT", ParseCommit},
+      {"ROLLBACK", ParseRollback},
+      {"SAVEPOINT", ParseSavepoint},
+      {"SET", ParseSet},
+      {"LOCK", ParseLockTable},
       {"EXPLAIN", ParseExplainPlan},
       {"GRANT", [](ExprParser& q) { return ParseGrant(q, false); }},
       {"REVOKE", [](ExprParser& q) { return ParseGrant(q, true); }},
@@ -172,12 +182,12 @@ struct StatementVerb {
   bool ddl;
 };
 constexpr StatementVerb kStatementVerbs[] = {
-    {"SELECT", false},    {"INSERT", false},   {"UPDATE", false},   {"DELETE", false},    {"MERGE", false},
-    {"CREATE", true},     {"ALTER", true},     {"DROP", true},      {"GRANT", true},      {"REVOKE", true},
-    {"COMMIT", false},    {"ROLLBACK", false}, {"SAVEPOINT", false}, {"TRUNCATE", true},  {"COMMENT", true},
-    {"LOCK", false},      {"RENAME", true},    {"ANALYZE", true},   {"AUDIT", true},      {"NOAUDIT", true},
-    {"EXPLAIN", false},   {"CALL", false},     {"WITH", false},     {"SET", false},       {"PURGE", true},
-    {"FLASHBACK", true},  {"DECLARE", false},  {"BEGIN", false},    {"ASSOCIATE", false}, {"DISASSOCIATE", false},
+    {"SELECT", false},   {"INSERT", false},   {"UPDATE", false},    {"DELETE", false},    {"MERGE", false},
+    {"CREATE", true},    {"ALTER", true},     {"DROP", true},       {"GRANT", true},      {"REVOKE", true},
+    {"COMMIT", false},   {"ROLLBACK", false}, {"SAVEPOINT", false}, {"TRUNCATE", true},   {"COMMENT", true},
+    {"LOCK", false},     {"RENAME", true},    {"ANALYZE", true},    {"AUDIT", true},      {"NOAUDIT", true},
+    {"EXPLAIN", false},  {"CALL", false},     {"WITH", false},      {"SET", false},       {"PURGE", true},
+    {"FLASHBACK", true}, {"DECLARE", false},  {"BEGIN", false},     {"ASSOCIATE", false}, {"DISASSOCIATE", false},
     {"VALUES", false},
 };
 
@@ -205,10 +215,10 @@ StatementKind ClassifyStatement(std::string_view text) {
   if (token.Is(Op::LParen)) return StatementKind::Select;
   if (token.Is(Op::LabelOpen)) return StatementKind::Begin;
   static constexpr std::pair<std::string_view, StatementKind> kWords[] = {
-      {"SELECT", StatementKind::Select}, {"WITH", StatementKind::Select},   {"UPDATE", StatementKind::Update},
-      {"DELETE", StatementKind::Delete}, {"INSERT", StatementKind::Insert}, {"CREATE", StatementKind::Create},
-      {"DROP", StatementKind::Drop},     {"ALTER", StatementKind::Alter},   {"BEGIN", StatementKind::Begin},
-      {"DECLARE", StatementKind::Declare}, {"CALL", StatementKind::Call},   {"MERGE", StatementKind::Merge},
+      {"SELECT", StatementKind::Select},   {"WITH", StatementKind::Select},   {"UPDATE", StatementKind::Update},
+      {"DELETE", StatementKind::Delete},   {"INSERT", StatementKind::Insert}, {"CREATE", StatementKind::Create},
+      {"DROP", StatementKind::Drop},       {"ALTER", StatementKind::Alter},   {"BEGIN", StatementKind::Begin},
+      {"DECLARE", StatementKind::Declare}, {"CALL", StatementKind::Call},     {"MERGE", StatementKind::Merge},
   };
   for (const auto& [word, kind] : kWords) {
     if (token.IsWord(word)) return kind;

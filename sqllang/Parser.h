@@ -16,8 +16,18 @@ std::unique_ptr<Statement> Parse(std::string_view text);
 
 // What OCI's statement type attribute reports; the values are OCI's.
 enum class StatementKind : int {
-  Unknown = 0, Select = 1, Update = 2, Delete = 3, Insert = 4, Create = 5, Drop = 6, Alter = 7,
-  Begin = 8, Declare = 9, Call = 10, Merge = 16,
+  Unknown = 0,
+  Select = 1,
+  Update = 2,
+  Delete = 3,
+  Insert = 4,
+  Create = 5,
+  Drop = 6,
+  Alter = 7,
+  Begin = 8,
+  Declare = 9,
+  Call = 10,
+  Merge = 16,
 };
 
 // Looks only at the first keyword after blanks and comments ("WITH" and "(" are SELECT).

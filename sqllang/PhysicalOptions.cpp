@@ -15,15 +15,20 @@ struct OptionWord {
 };
 
 constexpr OptionWord kOptions[] = {
-    {"TABLESPACE", Shape::Name},       {"PCTFREE", Shape::Number},          {"PCTUSED", Shape::Number},
-    {"INITRANS", Shape::Number},       {"MAXTRANS", Shape::Number},         {"PCTTHRESHOLD", Shape::Number},
-    {"STORAGE", Shape::Parenthesised}, {"LOGGING", Shape::Flag},            {"NOLOGGING", Shape::Flag},
-    {"COMPRESS", Shape::OptionalNumber}, {"NOCOMPRESS", Shape::Flag},       {"CACHE", Shape::Flag},
-    {"NOCACHE", Shape::Flag},          {"PARALLEL", Shape::OptionalNumber}, {"NOPARALLEL", Shape::Flag},
-    {"MONITORING", Shape::Flag},       {"NOMONITORING", Shape::Flag},       {"ROWDEPENDENCIES", Shape::Flag},
-    {"NOROWDEPENDENCIES", Shape::Flag}, {"NOSORT", Shape::Flag},            {"REVERSE", Shape::Flag},
-    {"ONLINE", Shape::Flag},           {"VISIBLE", Shape::Flag},            {"INVISIBLE", Shape::Flag},
-    {"ORGANIZATION", Shape::Word},     {"OVERFLOW", Shape::Flag},           {"INCLUDING", Shape::Name},
+    {"TABLESPACE", Shape::Name},        {"PCTFREE", Shape::Number},
+    {"PCTUSED", Shape::Number},         {"INITRANS", Shape::Number},
+    {"MAXTRANS", Shape::Number},        {"PCTTHRESHOLD", Shape::Number},
+    {"STORAGE", Shape::Parenthesised},  {"LOGGING", Shape::Flag},
+    {"NOLOGGING", Shape::Flag},         {"COMPRESS", Shape::OptionalNumber},
+    {"NOCOMPRESS", Shape::Flag},        {"CACHE", Shape::Flag},
+    {"NOCACHE", Shape::Flag},           {"PARALLEL", Shape::OptionalNumber},
+    {"NOPARALLEL", Shape::Flag},        {"MONITORING", Shape::Flag},
+    {"NOMONITORING", Shape::Flag},      {"ROWDEPENDENCIES", Shape::Flag},
+    {"NOROWDEPENDENCIES", Shape::Flag}, {"NOSORT", Shape::Flag},
+    {"REVERSE", Shape::Flag},           {"ONLINE", Shape::Flag},
+    {"VISIBLE", Shape::Flag},           {"INVISIBLE", Shape::Flag},
+    {"ORGANIZATION", Shape::Word},      {"OVERFLOW", Shape::Flag},
+    {"INCLUDING", Shape::Name},
 };
 
 // Two-word options: the first word, the possible second words.
@@ -33,14 +38,13 @@ struct OptionPair {
 };
 
 constexpr OptionPair kPairs[] = {
-    {"COMPUTE", "STATISTICS"}, {"ENABLE", "ROW"},    {"DISABLE", "ROW"},     {"ENABLE", "ALL"},
-    {"DISABLE", "ALL"},        {"ENABLE", "TABLE"},  {"DISABLE", "TABLE"},   {"READ", "ONLY"},
-    {"READ", "WRITE"},         {"SEGMENT", "CREATION"},
+    {"COMPUTE", "STATISTICS"}, {"ENABLE", "ROW"},    {"DISABLE", "ROW"}, {"ENABLE", "ALL"}, {"DISABLE", "ALL"},
+    {"ENABLE", "TABLE"},       {"DISABLE", "TABLE"}, {"READ", "ONLY"},   {"READ", "WRITE"}, {"SEGMENT", "CREATION"},
 };
 
 bool EndsPartitioning(const TokenCursor& cur) {
-  static constexpr std::string_view kWords[] = {"AS",         "ENABLE",     "DISABLE",         "CACHE",
-                                                "NOCACHE",    "PARALLEL",   "NOPARALLEL",      "MONITORING",
+  static constexpr std::string_view kWords[] = {"AS",           "ENABLE",          "DISABLE",          "CACHE",
+                                                "NOCACHE",      "PARALLEL",        "NOPARALLEL",       "MONITORING",
                                                 "NOMONITORING", "ROWDEPENDENCIES", "NOROWDEPENDENCIES"};
   if (cur.AtEnd()) return true;
   for (std::string_view word : kWords) {

@@ -61,7 +61,8 @@ TableRefPtr ExprParser::ParsePivoted(TableRefPtr source) {
       }
       PivotValue value;
       value.span.begin = begin;
-      if (cur_.IsOp(Op::LParen) && !cur_.IsWord("SELECT", 1) && !cur_.IsWord("WITH", 1)) value.values = ParseParenExprList();
+      if (cur_.IsOp(Op::LParen) && !cur_.IsWord("SELECT", 1) && !cur_.IsWord("WITH", 1))
+        value.values = ParseParenExprList();
       else value.values.push_back(ParseExpr());
       if (cur_.AcceptWord("AS")) value.alias = cur_.ExpectIdentifier(ora::kMissingIdentifier);
       else value.alias = cur_.AcceptIdentifier();

@@ -10,10 +10,10 @@ namespace {
 // Type words the SQL data type parser reads (with their length, precision or qualifiers).
 bool IsSqlTypeWord(const Token& token) {
   static constexpr std::string_view kWords[] = {
-      "VARCHAR2", "VARCHAR",  "NVARCHAR2", "CHAR",    "CHARACTER", "NCHAR",     "RAW",      "UROWID",
-      "BINARY_FLOAT", "BINARY_DOUBLE", "DATE", "CLOB", "NCLOB",    "BLOB",      "BFILE",    "ROWID",
-      "XMLTYPE",  "NUMBER",   "NUMERIC",   "DECIMAL", "DEC",       "INTEGER",   "INT",      "SMALLINT",
-      "FLOAT",    "REAL",     "DOUBLE",    "LONG",    "TIMESTAMP", "INTERVAL"};
+      "VARCHAR2",     "VARCHAR",       "NVARCHAR2", "CHAR",    "CHARACTER", "NCHAR",   "RAW",   "UROWID",
+      "BINARY_FLOAT", "BINARY_DOUBLE", "DATE",      "CLOB",    "NCLOB",     "BLOB",    "BFILE", "ROWID",
+      "XMLTYPE",      "NUMBER",        "NUMERIC",   "DECIMAL", "DEC",       "INTEGER", "INT",   "SMALLINT",
+      "FLOAT",        "REAL",          "DOUBLE",    "LONG",    "TIMESTAMP", "INTERVAL"};
   for (std::string_view word : kWords) {
     if (token.IsWord(word)) return true;
   }
@@ -255,8 +255,10 @@ DeclPtr Grammar::ParsePragma() {
   cur_.Take();
   decl->name = ExpectName();
   static constexpr std::pair<std::string_view, PragmaKind> kPragmas[] = {
-      {"AUTONOMOUS_TRANSACTION", PragmaKind::AutonomousTransaction}, {"EXCEPTION_INIT", PragmaKind::ExceptionInit},
-      {"SERIALLY_REUSABLE", PragmaKind::SeriallyReusable},           {"RESTRICT_REFERENCES", PragmaKind::RestrictReferences},
+      {"AUTONOMOUS_TRANSACTION", PragmaKind::AutonomousTransaction},
+      {"EXCEPTION_INIT", PragmaKind::ExceptionInit},
+      {"SERIALLY_REUSABLE", PragmaKind::SeriallyReusable},
+      {"RESTRICT_REFERENCES", PragmaKind::RestrictReferences},
       {"INLINE", PragmaKind::Inline},
   };
   for (const auto& [name, kind] : kPragmas) {

@@ -151,8 +151,7 @@ SyntaxStop StopFor(const ParseError& error) {
 
 void Grammar::Fail(std::string_view expected) const {
   const Token& token = cur_.Peek();
-  throw SyntaxStop(token.kind == TokenKind::EndOfInput ? static_cast<std::uint32_t>(cur_.text().size())
-                                                       : token.begin,
+  throw SyntaxStop(token.kind == TokenKind::EndOfInput ? static_cast<std::uint32_t>(cur_.text().size()) : token.begin,
                    std::string(expected));
 }
 

@@ -29,7 +29,7 @@ extern const std::string_view kIdentifier;
 
 // Thrown inside the parser to stop at a syntax error; ParseUnit turns it into a CompileError.
 class SyntaxStop : public std::runtime_error {
- public:
+public:
   SyntaxStop(std::uint32_t offset, std::string expected, int number = 103)
       : std::runtime_error("PL/SQL syntax error"), offset(offset), expected(std::move(expected)), number(number) {}
   std::uint32_t offset;
@@ -49,7 +49,7 @@ ParseResult ParseUnitText(ExprParser& p, PlsqlKind kind, std::uint32_t unitBegin
 bool IsPlsqlReserved(const Token& token);
 
 class Grammar {
- public:
+public:
   Grammar(ExprParser& p, const LineMap& lines) : p_(p), cur_(p.cursor()), lines_(lines) {}
 
   UnitPtr ParseAnonymous();
@@ -60,7 +60,7 @@ class Grammar {
   [[noreturn]] void Fail(std::string_view expected) const;
   void Report(std::uint32_t offset, int number, std::string text);  // a collected, non-fatal error
 
- private:
+private:
   // Helpers
   template <typename T>
   std::unique_ptr<T> Start() {
@@ -95,19 +95,22 @@ class Grammar {
   void ParseCollectionType(TypeDecl& decl);
   RecordField ParseField();
   ExprPtr ParseDefault();
- public:
+
+public:
   SubprogramHeading ParseHeading(bool standalone);
   void ParseSubprogramRest(SubprogramDecl& decl, bool declarationOnly);
   DeclPtr ParseSubprogram(bool packageSpec);
- private:
+
+private:
   void ParseHeadingOptions(SubprogramHeading& heading, bool standalone);
 
   // Blocks and statements (PlsqlStmtParser.cpp)
- public:
+public:
   void ParseBlock(Block& block, bool declare);  // [DECLARE decls] BEGIN ... END
-  void ParseBody(Block& block);                  // BEGIN ... END [name]; (no ";")
+  void ParseBody(Block& block);                 // BEGIN ... END [name]; (no ";")
   void ParseHandlers(Block& block);
- private:
+
+private:
   StmtList ParseStatements();
   StmtPtr ParseStatement();
   StmtPtr ParseUnlabelled();

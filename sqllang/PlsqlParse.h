@@ -29,12 +29,12 @@ struct SourcePosition {
 };
 
 class LineMap {
- public:
+public:
   // unitBegin: the byte offset of the unit's line 1 column 1 (0 for anonymous blocks).
   LineMap(std::string_view text, std::uint32_t unitBegin);
   SourcePosition Position(std::uint32_t offset) const;
 
- private:
+private:
   std::vector<std::uint32_t> lineStarts_;  // offsets where the unit's lines begin (first: unitBegin)
 };
 

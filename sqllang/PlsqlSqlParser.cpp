@@ -8,21 +8,21 @@ namespace {
 
 // Hands the next query block's INTO clause to `sink` for as long as it lives.
 class IntoCapture {
- public:
+public:
   IntoCapture(ExprParser& p, IntoClause* sink) : p_(p) { p_.CaptureInto(sink); }
   ~IntoCapture() { p_.CaptureInto(nullptr); }
   IntoCapture(const IntoCapture&) = delete;
   IntoCapture& operator=(const IntoCapture&) = delete;
 
- private:
+private:
   ExprParser& p_;
 };
 
 }  // namespace
 
 bool Grammar::AtSqlStatement() const {
-  static constexpr std::string_view kVerbs[] = {"SELECT", "WITH",     "INSERT",    "UPDATE", "DELETE",
-                                                "MERGE",  "COMMIT",   "ROLLBACK",  "SAVEPOINT"};
+  static constexpr std::string_view kVerbs[] = {"SELECT", "WITH",   "INSERT",   "UPDATE",   "DELETE",
+                                                "MERGE",  "COMMIT", "ROLLBACK", "SAVEPOINT"};
   for (std::string_view verb : kVerbs) {
     if (cur_.IsWord(verb)) return true;
   }

@@ -14,18 +14,16 @@ bool EndsStatements(const TokenCursor& cur) {
 
 // Words PL/SQL reserves that the SQL parser takes for names: they end or open constructs.
 bool IsPlsqlReserved(const Token& token) {
-  static constexpr std::string_view kWords[] = {
-      "BEGIN", "END",    "DECLARE", "EXCEPTION", "ELSIF",  "WHEN",   "IF",       "LOOP",  "CASE",
-      "CURSOR", "FUNCTION", "PROCEDURE", "SUBTYPE", "PRAGMA", "GOTO",  "FETCH"};
+  static constexpr std::string_view kWords[] = {"BEGIN",   "END",    "DECLARE", "EXCEPTION", "ELSIF",    "WHEN",
+                                                "IF",      "LOOP",   "CASE",    "CURSOR",    "FUNCTION", "PROCEDURE",
+                                                "SUBTYPE", "PRAGMA", "GOTO",    "FETCH"};
   for (std::string_view word : kWords) {
     if (token.IsWord(word)) return true;
   }
   return false;
 }
 
-bool Grammar::AtName() const {
-  return cur_.AtIdentifier() && !IsPlsqlReserved(cur_.Peek());
-}
+bool Grammar::AtName() const { return cur_.AtIdentifier() && !IsPlsqlReserved(cur_.Peek()); }
 
 void Grammar::Begin(Node& node) const {
   node.span.begin = cur_.Peek().begin;

@@ -345,8 +345,8 @@ void Grammar::ParseObjectMember(TypeUnit& unit) {
 // empty when the next item is no method.
 std::string Grammar::ParseMethodKind() {
   while (cur_.IsWord("OVERRIDING") || cur_.IsWord("FINAL") || cur_.IsWord("INSTANTIABLE") ||
-         (cur_.IsWord("NOT") && (cur_.IsWord("OVERRIDING", 1) || cur_.IsWord("FINAL", 1) ||
-                                 cur_.IsWord("INSTANTIABLE", 1)))) {
+         (cur_.IsWord("NOT") &&
+          (cur_.IsWord("OVERRIDING", 1) || cur_.IsWord("FINAL", 1) || cur_.IsWord("INSTANTIABLE", 1)))) {
     cur_.Take();
   }
   for (std::string_view kind : {"MEMBER", "STATIC", "CONSTRUCTOR"}) {
@@ -420,9 +420,11 @@ ParseResult ParseUnit(std::string_view text) {
     if (cursor.AcceptWord("OR")) cursor.AcceptWord("REPLACE");
     if (!cursor.AcceptWord("EDITIONABLE")) cursor.AcceptWord("NONEDITIONABLE");
     unitBegin = cursor.Peek().begin;
-    static constexpr std::pair<std::string_view, PlsqlKind> kUnits[] = {
-        {"PROCEDURE", PlsqlKind::Procedure}, {"FUNCTION", PlsqlKind::Function}, {"PACKAGE", PlsqlKind::Package},
-        {"TRIGGER", PlsqlKind::Trigger},     {"TYPE", PlsqlKind::Type}};
+    static constexpr std::pair<std::string_view, PlsqlKind> kUnits[] = {{"PROCEDURE", PlsqlKind::Procedure},
+                                                                        {"FUNCTION", PlsqlKind::Function},
+                                                                        {"PACKAGE", PlsqlKind::Package},
+                                                                        {"TRIGGER", PlsqlKind::Trigger},
+                                                                        {"TYPE", PlsqlKind::Type}};
     kind = PlsqlKind::Call;
     for (const auto& [word, unitKind] : kUnits) {
       if (cursor.IsWord(word)) kind = unitKind;

@@ -6,11 +6,9 @@ namespace {
 
 // Words that follow a table reference and so are never taken as its alias.
 bool EndsTableReference(const Token& token) {
-  static constexpr std::string_view kWords[] = {"JOIN",   "INNER",  "LEFT",      "RIGHT",  "FULL",
-                                                "CROSS",  "NATURAL", "OUTER",    "USING",  "RETURNING",
-                                                "RETURN", "LOG",    "PARTITION", "SAMPLE", "FETCH",
-                                                "OFFSET", "PIVOT",  "UNPIVOT",   "MODEL",  "WINDOW",
-                                                "WHEN",   "ELSE"};
+  static constexpr std::string_view kWords[] = {
+      "JOIN", "INNER",     "LEFT",   "RIGHT", "FULL",   "CROSS", "NATURAL", "OUTER", "USING",  "RETURNING", "RETURN",
+      "LOG",  "PARTITION", "SAMPLE", "FETCH", "OFFSET", "PIVOT", "UNPIVOT", "MODEL", "WINDOW", "WHEN",      "ELSE"};
   for (std::string_view word : kWords) {
     if (token.IsWord(word)) return true;
   }
@@ -19,9 +17,7 @@ bool EndsTableReference(const Token& token) {
 
 }  // namespace
 
-bool ExprParser::AtQueryStart() const {
-  return cur_.IsWord("SELECT") || cur_.IsWord("WITH");
-}
+bool ExprParser::AtQueryStart() const { return cur_.IsWord("SELECT") || cur_.IsWord("WITH"); }
 
 std::unique_ptr<Query> ExprParser::ParseQuery() {
   TokenCursor::DepthGuard guard(cur_);

@@ -15,14 +15,14 @@ struct ClientCommand {
   std::size_t minLength;
 };
 constexpr ClientCommand kClientCommands[] = {
-    {"ACCEPT", 3},    {"APPEND", 1},    {"ARCHIVE", 7},  {"ATTRIBUTE", 4}, {"BREAK", 3},      {"BTITLE", 3},
-    {"CHANGE", 1},    {"CLEAR", 2},     {"COLUMN", 3},   {"COMPUTE", 4},   {"CONNECT", 4},    {"COPY", 4},
-    {"DEFINE", 3},    {"DEL", 3},       {"DESCRIBE", 4}, {"DISCONNECT", 4}, {"EDIT", 2},      {"EXECUTE", 4},
-    {"EXIT", 4},      {"GET", 3},       {"HELP", 4},     {"HOST", 4},      {"INPUT", 1},      {"LIST", 1},
-    {"PASSWORD", 8},  {"PAUSE", 3},     {"PRINT", 3},    {"PROMPT", 3},    {"QUIT", 4},       {"RECOVER", 7},
-    {"REMARK", 3},    {"REPFOOTER", 4}, {"REPHEADER", 4}, {"RUN", 1},      {"SAVE", 3},       {"SET", 3},
-    {"SHOW", 3},      {"SHUTDOWN", 8},  {"SPOOL", 3},    {"START", 3},     {"STARTUP", 7},    {"STORE", 4},
-    {"TIMING", 4},    {"TTITLE", 3},    {"UNDEFINE", 5}, {"VARIABLE", 3},  {"WHENEVER", 8},   {"XQUERY", 6},
+    {"ACCEPT", 3},   {"APPEND", 1},    {"ARCHIVE", 7},   {"ATTRIBUTE", 4},  {"BREAK", 3},    {"BTITLE", 3},
+    {"CHANGE", 1},   {"CLEAR", 2},     {"COLUMN", 3},    {"COMPUTE", 4},    {"CONNECT", 4},  {"COPY", 4},
+    {"DEFINE", 3},   {"DEL", 3},       {"DESCRIBE", 4},  {"DISCONNECT", 4}, {"EDIT", 2},     {"EXECUTE", 4},
+    {"EXIT", 4},     {"GET", 3},       {"HELP", 4},      {"HOST", 4},       {"INPUT", 1},    {"LIST", 1},
+    {"PASSWORD", 8}, {"PAUSE", 3},     {"PRINT", 3},     {"PROMPT", 3},     {"QUIT", 4},     {"RECOVER", 7},
+    {"REMARK", 3},   {"REPFOOTER", 4}, {"REPHEADER", 4}, {"RUN", 1},        {"SAVE", 3},     {"SET", 3},
+    {"SHOW", 3},     {"SHUTDOWN", 8},  {"SPOOL", 3},     {"START", 3},      {"STARTUP", 7},  {"STORE", 4},
+    {"TIMING", 4},   {"TTITLE", 3},    {"UNDEFINE", 5},  {"VARIABLE", 3},   {"WHENEVER", 8}, {"XQUERY", 6},
 };
 
 }  // namespace
@@ -52,14 +52,12 @@ bool StartsPlsqlUnit(std::string_view text) {
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
 }  // namespace
 
 class ScriptReader::Impl {
- public:
+public:
   Impl(std::string_view script, SplitOptions options) : script_(script), options_(options) {}
 
   void SetOptions(SplitOptions options) { options_ = options; }
@@ -70,7 +68,7 @@ class ScriptReader::Impl {
     return std::exchange(pending_, std::nullopt);
   }
 
- private:
+private:
   // Tokens (without trivia) from `pos`; offsets are script offsets.
   Token FirstToken(std::size_t pos, std::size_t& after) const {
     Lexer lexer(script_.substr(pos));

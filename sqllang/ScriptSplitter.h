@@ -12,13 +12,13 @@ namespace sqllang {
 
 struct ScriptItem {
   enum class Kind : std::uint8_t {
-    Sql,            // text without the terminating ";"
-    Plsql,          // text up to and including "END;" (the "/" line is not part of it)
-    SqlPlusCommand, // a client command line (with "-" continuation lines); never sent to the server
-    RunBuffer,      // a "/" line between statements (SQL*Plus line rules only): runs the last statement again
+    Sql,             // text without the terminating ";"
+    Plsql,           // text up to and including "END;" (the "/" line is not part of it)
+    SqlPlusCommand,  // a client command line (with "-" continuation lines); never sent to the server
+    RunBuffer,       // a "/" line between statements (SQL*Plus line rules only): runs the last statement again
   };
   Kind kind = Kind::Sql;
-  std::string_view text;  // views the script
+  std::string_view text;    // views the script
   std::uint32_t begin = 0;  // byte offset of text in the script
   std::uint32_t line = 1;   // 1-based line of its first character
   // False for a statement that a blank line or a "." line ended (SQL*Plus line rules only): it is
@@ -39,7 +39,7 @@ struct SplitOptions {
 // Hands out the items of a script one at a time, so that a reader may change the options between
 // them (a SET SQLBLANKLINES command applies to the lines after it). Linear in the script's length.
 class ScriptReader {
- public:
+public:
   explicit ScriptReader(std::string_view script, SplitOptions options = {});
   ~ScriptReader();
   ScriptReader(const ScriptReader&) = delete;
@@ -52,7 +52,7 @@ class ScriptReader {
   // lines after an unknown command's first line afresh.
   void ResumeAt(std::size_t offset);
 
- private:
+private:
   class Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -38,7 +38,7 @@ StatementPtr ParseAlterObject(ExprParser& p);
 StatementPtr ParseUser(ExprParser& p, bool alter);  // after CREATE USER / ALTER USER
 StatementPtr ParseCreateRole(ExprParser& p);        // after CREATE ROLE
 StatementPtr ParseGrant(ExprParser& p, bool revoke);
-StatementPtr ParseAlterSession(ExprParser& p);      // after ALTER SESSION
+StatementPtr ParseAlterSession(ExprParser& p);  // after ALTER SESSION
 StatementPtr ParseCommit(ExprParser& p);
 StatementPtr ParseRollback(ExprParser& p);
 StatementPtr ParseSavepoint(ExprParser& p);

@@ -7,8 +7,8 @@ namespace sqllang::detail {
 namespace {
 
 bool AtStateKeyword(const TokenCursor& cur) {
-  static constexpr std::string_view kWords[] = {"ENABLE", "DISABLE", "VALIDATE",  "NOVALIDATE", "DEFERRABLE",
-                                                "NOT",    "INITIALLY", "RELY",    "NORELY",     "EXCEPTIONS"};
+  static constexpr std::string_view kWords[] = {"ENABLE", "DISABLE",   "VALIDATE", "NOVALIDATE", "DEFERRABLE",
+                                                "NOT",    "INITIALLY", "RELY",     "NORELY",     "EXCEPTIONS"};
   for (std::string_view word : kWords) {
     if (cur.IsWord(word)) return true;
   }

@@ -20,29 +20,43 @@ enum class TokenKind : std::uint8_t {
   LineComment,       // -- ...  (only with keepTrivia)
   BlockComment,      // /* ... */ (only with keepTrivia)
   // Bad input is reported as tokens, never as exceptions.
-  InvalidCharacter,         // one byte the language does not use
-  UnterminatedString,       // runs to the end of the text
-  UnterminatedIdentifier,   // "abc without closing quote
-  ZeroLengthIdentifier,     // ""
-  InvalidIdentifier,        // "a""b" or a quoted name holding NUL: names cannot contain either
-  UnterminatedComment,      // /* without */
+  InvalidCharacter,        // one byte the language does not use
+  UnterminatedString,      // runs to the end of the text
+  UnterminatedIdentifier,  // "abc without closing quote
+  ZeroLengthIdentifier,    // ""
+  InvalidIdentifier,       // "a""b" or a quoted name holding NUL: names cannot contain either
+  UnterminatedComment,     // /* without */
 };
 
 enum class Op : std::uint8_t {
   None,
-  LParen, RParen, Comma, Dot, Semicolon, Plus, Minus, Star, Slash, Eq, Lt, Gt,
-  At, Percent, Ampersand, Colon,
-  Concat,     // ||
-  NotEqual,   // <> != ^= ~=
-  LessEq,     // <=
-  GreaterEq,  // >=
-  Arrow,      // =>
-  Assign,     // :=
-  DotDot,     // ..
-  OuterJoin,  // (+)
-  Power,      // **
-  LabelOpen,  // <<
-  LabelClose, // >>
+  LParen,
+  RParen,
+  Comma,
+  Dot,
+  Semicolon,
+  Plus,
+  Minus,
+  Star,
+  Slash,
+  Eq,
+  Lt,
+  Gt,
+  At,
+  Percent,
+  Ampersand,
+  Colon,
+  Concat,      // ||
+  NotEqual,    // <> != ^= ~=
+  LessEq,      // <=
+  GreaterEq,   // >=
+  Arrow,       // =>
+  Assign,      // :=
+  DotDot,      // ..
+  OuterJoin,   // (+)
+  Power,       // **
+  LabelOpen,   // <<
+  LabelClose,  // >>
 };
 
 struct Token {

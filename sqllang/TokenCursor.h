@@ -16,7 +16,7 @@ namespace sqllang::detail {
 inline constexpr std::size_t kMaxIdentifierBytes = 30;
 
 class TokenCursor {
- public:
+public:
   explicit TokenCursor(std::string_view text);
 
   std::string_view text() const { return text_; }
@@ -59,13 +59,13 @@ class TokenCursor {
 
   // Nesting guard for recursive descent: deep nesting raises an error instead of exhausting the stack.
   class DepthGuard {
-   public:
+  public:
     explicit DepthGuard(TokenCursor& cursor);
     ~DepthGuard() { --cursor_.depth_; }
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
 
-   private:
+  private:
     TokenCursor& cursor_;
   };
   static constexpr int kMaxDepth = 200;
@@ -75,10 +75,11 @@ class TokenCursor {
   // which later passes walk; all the chains of a kind open at once may hold at most kMaxLinks
   // (kMaxSetLinks for UNION, INTERSECT and MINUS) links together.
   class ChainGuard {
-   public:
+  public:
     enum class Kind { Operators, SetOperations };
     explicit ChainGuard(TokenCursor& cursor, Kind kind = Kind::Operators)
-        : cursor_(cursor), count_(kind == Kind::Operators ? cursor.links_ : cursor.setLinks_),
+        : cursor_(cursor),
+          count_(kind == Kind::Operators ? cursor.links_ : cursor.setLinks_),
           max_(kind == Kind::Operators ? kMaxLinks : kMaxSetLinks) {}
     ~ChainGuard() { count_ -= links_; }
     ChainGuard(const ChainGuard&) = delete;
@@ -86,7 +87,7 @@ class TokenCursor {
     // One more operator at the cursor's token.
     void Link();
 
-   private:
+  private:
     TokenCursor& cursor_;
     int& count_;
     int max_;
@@ -95,7 +96,7 @@ class TokenCursor {
   static constexpr int kMaxLinks = 1000;
   static constexpr int kMaxSetLinks = 4000;
 
- private:
+private:
   std::string_view text_;
   std::vector<Token> tokens_;
   std::vector<std::pair<std::size_t, Token>> hints_;  // (index of the token before, hint)

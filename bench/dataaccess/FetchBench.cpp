@@ -38,7 +38,8 @@ double directFetch(Session& session, std::vector<PlainRow>& out) {
   const OciFunctions& oci = call.api();
   OCIStmt* stmt = nullptr;
   const QByteArray text(Select);
-  oci.OCIStmtPrepare2(call.service(), &stmt, call.error(), OciText(text), ub4(text.size()), nullptr, 0, OCI_NTV_SYNTAX, OCI_DEFAULT);
+  oci.OCIStmtPrepare2(call.service(), &stmt, call.error(), OciText(text), ub4(text.size()), nullptr, 0, OCI_NTV_SYNTAX,
+                      OCI_DEFAULT);
   oci.OCIStmtExecute(call.service(), stmt, call.error(), 0, 0, nullptr, nullptr, OCI_DEFAULT);
   constexpr int N = 1000;
   std::vector<qint64> ids(N), qtys(N);
@@ -48,30 +49,34 @@ double directFetch(Session& session, std::vector<PlainRow>& out) {
   std::vector<sb2> ind(5 * N);
   OCIDefine* d = nullptr;
   oci.OCIDefineByPos(stmt, &d, call.error(), 1, ids.data(), 8, SQLT_INT, &ind[0], nullptr, nullptr, OCI_DEFAULT);
-  oci.OCIDefineByPos(stmt, &d, call.error(), 2, names.data(), 120, SQLT_CHR, &ind[N], nameLen.data(), nullptr, OCI_DEFAULT);
-  oci.OCIDefineByPos(stmt, &d, call.error(), 3, amounts.data(), 8, SQLT_FLT, &ind[2 * N], nullptr, nullptr, OCI_DEFAULT);
-  oci.OCIDefineByPos(stmt, &d, call.error(), 4, codes.data(), 40, SQLT_CHR, &ind[3 * N], codeLen.data(), nullptr, OCI_DEFAULT);
+  oci.OCIDefineByPos(stmt, &d, call.error(), 2, names.data(), 120, SQLT_CHR, &ind[N], nameLen.data(), nullptr,
+                     OCI_DEFAULT);
+  oci.OCIDefineByPos(stmt, &d, call.error(), 3, amounts.data(), 8, SQLT_FLT, &ind[2 * N], nullptr, nullptr,
+                     OCI_DEFAULT);
+  oci.OCIDefineByPos(stmt, &d, call.error(), 4, codes.data(), 40, SQLT_CHR, &ind[3 * N], codeLen.data(), nullptr,
+                     OCI_DEFAULT);
   oci.OCIDefineByPos(stmt, &d, call.error(), 5, qtys.data(), 8, SQLT_INT, &ind[4 * N], nullptr, nullptr, OCI_DEFAULT);
   for (;;) {
     const sword rc = oci.OCIStmtFetch2(stmt, call.error(), N, OCI_FETCH_NEXT, 0, OCI_DEFAULT);
     ub4 fetched = 0;
     oci.OCIAttrGet(stmt, OCI_HTYPE_STMT, &fetched, nullptr, OCI_ATTR_ROWS_FETCHED, call.error());
     for (ub4 i = 0; i < fetched; ++i)
-      out.push_back({ids[i], std::string(&names[i * 120], nameLen[i]), amounts[i], std::string(&codes[i * 40], codeLen[i]), qtys[i]});
+      out.push_back({ids[i], std::string(&names[i * 120], nameLen[i]), amounts[i],
+                     std::string(&codes[i * 40], codeLen[i]), qtys[i]});
     if (rc != OCI_SUCCESS) break;
   }
   oci.OCIStmtRelease(stmt, call.error(), nullptr, 0, OCI_DEFAULT);
   return double(timer.nsecsElapsed()) / 1e9;
 }
 
-
 // 1000 seed rows inserted through binds, crossed with themselves into the benchmark's rows.
 void fillTable(Session& session) {
   SqlStatement& command = session.command();
   command.setText(QStringLiteral("CREATE TABLE bench_seed (n NUMBER(4))"));
   command.execute();
-  command.setText(QStringLiteral("CREATE TABLE bench_rows (id NUMBER(10), name VARCHAR2(30), amount NUMBER(12,2), "
-                                 "code VARCHAR2(10), qty NUMBER(9))"));
+  command.setText(
+      QStringLiteral("CREATE TABLE bench_rows (id NUMBER(10), name VARCHAR2(30), amount NUMBER(12,2), "
+                     "code VARCHAR2(10), qty NUMBER(9))"));
   command.execute();
   SqlStatement seed(&session);
   seed.setText(QStringLiteral("INSERT INTO bench_seed VALUES (:n)"));
@@ -79,9 +84,10 @@ void fillTable(Session& session) {
     seed.paramByName(QStringLiteral("N")).setInt(n);
     seed.execute();
   }
-  command.setText(QStringLiteral("INSERT INTO bench_rows SELECT a.n * 1000 + b.n + 1, 'customer ' || (a.n * 1000 + b.n + 1), "
-                                 "(a.n * 1000 + b.n + 1) * 1.25, 'C' || b.n, MOD(a.n * 1000 + b.n + 1, 97) "
-                                 "FROM bench_seed a, bench_seed b"));
+  command.setText(
+      QStringLiteral("INSERT INTO bench_rows SELECT a.n * 1000 + b.n + 1, 'customer ' || (a.n * 1000 + b.n + 1), "
+                     "(a.n * 1000 + b.n + 1) * 1.25, 'C' || b.n, MOD(a.n * 1000 + b.n + 1, 97) "
+                     "FROM bench_seed a, bench_seed b"));
   command.execute();
 }
 

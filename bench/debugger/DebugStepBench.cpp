@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
   const QString folder = bench::UsePrivateFolders(home.path());
   qputenv("LOCALDB_HOME", QFile::encodeName(folder));
   framework::TApplication app(argc, argv);
-  localdb::CreateDatabase(localdb::ServiceFile(folder.toStdString(), localdb::kDefaultService), localdb::kDefaultService,
-                          kPassword, kPassword);
+  localdb::CreateDatabase(localdb::ServiceFile(folder.toStdString(), localdb::kDefaultService),
+                          localdb::kDefaultService, kPassword, kPassword);
   dataaccess::OciClient::instance().setLibraryPath(QStringLiteral(LOCALDB_OCI));
   int errors = 0;
   app.SetExceptionHandler([&errors](std::exception_ptr error) {

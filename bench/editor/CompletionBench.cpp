@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
     prefix.push_back(Keystroke(tpl, memo, Qt::Key_Space, Qt::ControlModifier, QStringLiteral(" ")));
   }
   tpl.AutoCompletePopup1->hide();
-  if (first < 0 || *std::min_element(alias.begin(), alias.end()) < 0 || *std::min_element(prefix.begin(), prefix.end()) < 0) {
+  if (first < 0 || *std::min_element(alias.begin(), alias.end()) < 0 ||
+      *std::min_element(prefix.begin(), prefix.end()) < 0) {
     std::fprintf(stderr, "the completion list did not open\n");
     return 1;
   }

@@ -27,9 +27,9 @@ QByteArray ScriptLine(int i) {
     case 1: return "BEGIN";
     case 24: return "END;";
     default:
-      return "INSERT INTO employees (employee_id, last_name, salary, department_id) VALUES (" +
-             QByteArray::number(i) + ", 'Name" + QByteArray::number(i * 7919 % 100003) + "', " +
-             QByteArray::number(1000 + i % 9000) + ", " + QByteArray::number(10 * (i % 27)) + ");";
+      return "INSERT INTO employees (employee_id, last_name, salary, department_id) VALUES (" + QByteArray::number(i) +
+             ", 'Name" + QByteArray::number(i * 7919 % 100003) + "', " + QByteArray::number(1000 + i % 9000) + ", " +
+             QByteArray::number(10 * (i % 27)) + ");";
   }
 }
 
@@ -45,7 +45,7 @@ bool WritePair(const QString& one, const QString& two) {
       continue;
     }
     switch (random.bounded(5)) {
-      case 0: break;                                                                  // deleted
+      case 0: break;                                                                   // deleted
       case 1: b += line + '\n' + "-- checked " + QByteArray::number(i) + '\n'; break;  // added
       default: b += line + " -- changed " + QByteArray::number(i) + '\n'; break;       // modified
     }

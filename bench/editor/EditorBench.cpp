@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
   }
   QApplication app(argc, argv);
-  if (argc > 2 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--show")) return Show(QString::fromLocal8Bit(argv[2]));
+  if (argc > 2 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--show"))
+    return Show(QString::fromLocal8Bit(argv[2]));
 
   const QString path = QDir(home.path()).filePath(QStringLiteral("big.sql"));
   {

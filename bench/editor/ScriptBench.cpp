@@ -52,7 +52,8 @@ QByteArray QueryScript() {
 
 bool CreateDatabase(const QString& folder) {
   QProcess tool;
-  tool.start(QStringLiteral(LOCALDB_TOOL), {QStringLiteral("--dir"), folder, QStringLiteral("create"), QStringLiteral("BENCH")});
+  tool.start(QStringLiteral(LOCALDB_TOOL),
+             {QStringLiteral("--dir"), folder, QStringLiteral("create"), QStringLiteral("BENCH")});
   tool.write(QByteArray("Sys-bench-1\n") + kSystemPassword + '\n');
   tool.closeWriteChannel();
   return tool.waitForFinished(120000) && tool.exitCode() == 0;
@@ -64,8 +65,8 @@ double LocaldbRun(const QString& folder, const QString& script) {
   timer.start();
   QProcess tool;
   tool.setStandardOutputFile(QProcess::nullDevice());
-  tool.start(QStringLiteral(LOCALDB_TOOL),
-             {QStringLiteral("--dir"), folder, QStringLiteral("run"), QStringLiteral("BENCH"), QStringLiteral("SYSTEM"), script});
+  tool.start(QStringLiteral(LOCALDB_TOOL), {QStringLiteral("--dir"), folder, QStringLiteral("run"),
+                                            QStringLiteral("BENCH"), QStringLiteral("SYSTEM"), script});
   tool.write(QByteArray(kSystemPassword) + '\n');
   tool.closeWriteChannel();
   if (!tool.waitForFinished(-1) || tool.exitCode() != 0) {
@@ -159,7 +160,8 @@ int main(int argc, char** argv) {
   std::printf("scrivo_script_queries_vs_localdb_run: %.2f x\n", scrivoQueries / localQueries);
   std::printf("scrivo_script_100k_vs_10k_inserts_per_statement: %.2f x\n",
               (scrivoLongInserts / kLongInserts) / (scrivoInserts / kInserts));
-  std::fprintf(stderr, "inserts: scrivo %.3f s, localdb run %.3f s; queries: scrivo %.3f s, localdb run %.3f s; "
+  std::fprintf(stderr,
+               "inserts: scrivo %.3f s, localdb run %.3f s; queries: scrivo %.3f s, localdb run %.3f s; "
                "100,000 inserts: scrivo %.3f s\n",
                scrivoInserts, localInserts, scrivoQueries, localQueries, scrivoLongInserts);
   form->OraSession.disconnect();

@@ -65,8 +65,8 @@ QByteArray DotText() {
   Fill(d);
   QByteArray text;
   QTextStream out(&text);
-  out << "digraph erbench {\n  rankdir=LR;\n  ranksep=" << d.HorizontalSpace / 72.0 << ";\n  nodesep=" << d.VerticalSpace / 72.0
-      << ";\n  node [shape=box, fixedsize=true];\n";
+  out << "digraph erbench {\n  rankdir=LR;\n  ranksep=" << d.HorizontalSpace / 72.0
+      << ";\n  nodesep=" << d.VerticalSpace / 72.0 << ";\n  node [shape=box, fixedsize=true];\n";
   for (int i = 0; i < d.Count(); ++i) {
     const TErTable* t = d.Tables(i);
     const int height = std::min((t->ColumnCount() + 2) * RowHeight + 50, d.MaxShapeHeight);
@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
     QProcess process;
     QElapsedTimer timer;
     timer.start();
-    process.start(dot, {QStringLiteral("-Tplain"), graph, QStringLiteral("-o"), folder.filePath(QStringLiteral("out.txt"))});
+    process.start(dot,
+                  {QStringLiteral("-Tplain"), graph, QStringLiteral("-o"), folder.filePath(QStringLiteral("out.txt"))});
     if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
       std::fprintf(stderr, "dot failed: %s\n", process.readAllStandardError().constData());
       return 1;

@@ -36,7 +36,8 @@ void Execute(dataaccess::Session& session, const QString& sql) {
 // (201 keys): 700 foreign keys in all.
 void CreateSchema(const QString& folder) {
   QProcess tool;
-  tool.start(QStringLiteral(LOCALDB_TOOL), {QStringLiteral("create"), QStringLiteral("BENCH"), QStringLiteral("--dir"), folder});
+  tool.start(QStringLiteral(LOCALDB_TOOL),
+             {QStringLiteral("create"), QStringLiteral("BENCH"), QStringLiteral("--dir"), folder});
   tool.write(QByteArray("Sys-bench-1\n") + SystemPassword + '\n');
   tool.closeWriteChannel();
   tool.waitForFinished(60000);
@@ -55,8 +56,9 @@ QString TableName(int i) { return QStringLiteral("T%1").arg(i, 3, 10, QLatin1Cha
 void FillSchema(dataaccess::Session& session) {
   int keys = 0;
   for (int i = 1; i <= TableCount; ++i) {
-    QString sql = QStringLiteral("CREATE TABLE %1 (id NUMBER CONSTRAINT %1_pk PRIMARY KEY, name VARCHAR2(30) NOT NULL, "
-                                 "created DATE")
+    QString sql = QStringLiteral(
+                      "CREATE TABLE %1 (id NUMBER CONSTRAINT %1_pk PRIMARY KEY, name VARCHAR2(30) NOT NULL, "
+                      "created DATE")
                       .arg(TableName(i));
     if (i > 1) {
       sql += QStringLiteral(", up_id NUMBER CONSTRAINT %1_up_fk REFERENCES %2").arg(TableName(i), TableName(i / 2));

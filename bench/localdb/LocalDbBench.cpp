@@ -21,14 +21,14 @@ namespace {
 // Runs statements already written in SQLite's dialect; the benchmark measures the engine around
 // them, not a translation.
 class SqliteDialectCompiler : public StatementCompiler {
- public:
+public:
   std::unique_ptr<PreparedStatement> Compile(Session& session, std::string_view text) override {
     const StatementKind kind = StatementKindOf(text);
     const TransactionRole role = kind == StatementKind::Select   ? TransactionRole::None
                                  : kind == StatementKind::Create ? TransactionRole::Ddl
                                                                  : TransactionRole::Dml;
-    return std::make_unique<SqliteStatement>(session.Database(), std::string(text), std::vector<std::string>{},
-                                             kind, role);
+    return std::make_unique<SqliteStatement>(session.Database(), std::string(text), std::vector<std::string>{}, kind,
+                                             role);
   }
 };
 
@@ -74,8 +74,7 @@ void FetchThroughOci(const std::string& password) {
   OCIDefine* define = nullptr;
   OCIDefineByPos(stmt, &define, err, 1, ids, sizeof ids[0], SQLT_INT, ind[0], nullptr, nullptr, OCI_DEFAULT);
   OCIDefineByPos(stmt, &define, err, 2, names, sizeof names[0], SQLT_STR, ind[1], nullptr, nullptr, OCI_DEFAULT);
-  OCIDefineByPos(stmt, &define, err, 3, amounts, sizeof amounts[0], SQLT_VNU, ind[2], nullptr, nullptr,
-                 OCI_DEFAULT);
+  OCIDefineByPos(stmt, &define, err, 3, amounts, sizeof amounts[0], SQLT_VNU, ind[2], nullptr, nullptr, OCI_DEFAULT);
   const auto start = Clock::now();
   OCIStmtExecute(svc, stmt, err, 0, 0, nullptr, nullptr, OCI_DEFAULT);
   ub4 total = 0;
@@ -90,8 +89,11 @@ void FetchThroughOci(const std::string& password) {
   std::printf("localdb_oci_fetch: %.0f rows/s\n", total / seconds);
   OCIStmtRelease(stmt, err, nullptr, 0, OCI_DEFAULT);
   OCISessionEnd(svc, err, user, OCI_DEFAULT);
-  for (auto [handle, type] : {std::pair<void*, ub4>{user, OCI_HTYPE_SESSION}, {svc, OCI_HTYPE_SVCCTX},
-                              {server, OCI_HTYPE_SERVER}, {err, OCI_HTYPE_ERROR}, {env, OCI_HTYPE_ENV}})
+  for (auto [handle, type] : {std::pair<void*, ub4>{user, OCI_HTYPE_SESSION},
+                              {svc, OCI_HTYPE_SVCCTX},
+                              {server, OCI_HTYPE_SERVER},
+                              {err, OCI_HTYPE_ERROR},
+                              {env, OCI_HTYPE_ENV}})
     OCIHandleFree(handle, type);
 }
 

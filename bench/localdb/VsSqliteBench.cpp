@@ -59,7 +59,7 @@ double ItemAmount(int i) { return (i % 1000) * 0.25; }
 
 // One OCI connection with just what the benchmark needs.
 class OciClient {
- public:
+public:
   OciClient(const std::string& service, const std::string& password) {
     env_ = localdb::oci::CreateEnvironment(localdb::oci::DefaultEngineConfig());
     OCIHandleAlloc(env_, reinterpret_cast<void**>(&err_), OCI_HTYPE_ERROR, 0, nullptr);
@@ -78,8 +78,11 @@ class OciClient {
   ~OciClient() {
     OCISessionEnd(svc_, err_, user_, OCI_DEFAULT);
     OCIServerDetach(server_, err_, OCI_DEFAULT);
-    for (auto [handle, type] : {std::pair<void*, ub4>{user_, OCI_HTYPE_SESSION}, {svc_, OCI_HTYPE_SVCCTX},
-                                {server_, OCI_HTYPE_SERVER}, {err_, OCI_HTYPE_ERROR}, {env_, OCI_HTYPE_ENV}})
+    for (auto [handle, type] : {std::pair<void*, ub4>{user_, OCI_HTYPE_SESSION},
+                                {svc_, OCI_HTYPE_SVCCTX},
+                                {server_, OCI_HTYPE_SERVER},
+                                {err_, OCI_HTYPE_ERROR},
+                                {env_, OCI_HTYPE_ENV}})
       OCIHandleFree(handle, type);
   }
   OciClient(const OciClient&) = delete;
@@ -111,7 +114,9 @@ class OciClient {
     Check(OCIDefineByPos(stmt, &define, err_, position, value, size, type, nullptr, nullptr, nullptr, OCI_DEFAULT),
           "define");
   }
-  sword Execute(OCIStmt* stmt, ub4 iters) { return OCIStmtExecute(svc_, stmt, err_, iters, 0, nullptr, nullptr, OCI_DEFAULT); }
+  sword Execute(OCIStmt* stmt, ub4 iters) {
+    return OCIStmtExecute(svc_, stmt, err_, iters, 0, nullptr, nullptr, OCI_DEFAULT);
+  }
   sword Fetch(OCIStmt* stmt) { return OCIStmtFetch2(stmt, err_, 1, OCI_FETCH_NEXT, 0, OCI_DEFAULT); }
   void Run(const std::string& text) {
     OCIStmt* stmt = Prepare(text);
@@ -120,7 +125,7 @@ class OciClient {
   }
   void Commit() { Check(OCITransCommit(svc_, err_, OCI_DEFAULT), "commit"); }
 
- private:
+private:
   OCIEnv* env_ = nullptr;
   OCIError* err_ = nullptr;
   OCIServer* server_ = nullptr;
@@ -160,7 +165,8 @@ Timings RunLocalDb(const std::string& service, const std::string& password, int 
   CreateLocalDbSchema(db);
   Timings t;
   t.insert = Seconds([&] {
-    OCIStmt* stmt = db.Prepare("INSERT INTO items (id, name, category_id, amount) VALUES (:id, :name, :category, :amount)");
+    OCIStmt* stmt =
+        db.Prepare("INSERT INTO items (id, name, category_id, amount) VALUES (:id, :name, :category, :amount)");
     int id = 0, category = 0;
     char name[40];
     double amount = 0;
@@ -210,8 +216,8 @@ Timings RunLocalDb(const std::string& service, const std::string& password, int 
     db.Release(stmt);
   });
   db.Run("CREATE TABLE money (id NUMBER PRIMARY KEY, amount NUMBER(12,2))");
-  db.Run(std::string("INSERT INTO money SELECT LEVEL, ") + kMoneyCents + " / 100 FROM dual CONNECT BY LEVEL <= " +
-         std::to_string(kMoneyRows));
+  db.Run(std::string("INSERT INTO money SELECT LEVEL, ") + kMoneyCents +
+         " / 100 FROM dual CONNECT BY LEVEL <= " + std::to_string(kMoneyRows));
   db.Commit();
   t.sum = Seconds([&] {
     OCIStmt* stmt = db.Prepare("SELECT SUM(amount), AVG(amount) FROM money");
@@ -244,9 +250,9 @@ struct SqliteApi {
   decltype(&sqlite3_column_int64) column_int64;
 };
 
-const SqliteApi kLinked = {sqlite3_open,        sqlite3_close_v2,  sqlite3_exec,        sqlite3_errmsg,
-                           sqlite3_prepare_v2,  sqlite3_bind_int,  sqlite3_bind_text,   sqlite3_bind_double,
-                           sqlite3_step,        sqlite3_reset,     sqlite3_finalize,    sqlite3_column_text,
+const SqliteApi kLinked = {sqlite3_open,          sqlite3_close_v2,    sqlite3_exec,      sqlite3_errmsg,
+                           sqlite3_prepare_v2,    sqlite3_bind_int,    sqlite3_bind_text, sqlite3_bind_double,
+                           sqlite3_step,          sqlite3_reset,       sqlite3_finalize,  sqlite3_column_text,
                            sqlite3_column_double, sqlite3_column_int64};
 
 // Debian's shared SQLite library (the system's, with the parser's stack of fixed depth), loaded
@@ -280,7 +286,7 @@ std::optional<SqliteApi> DebianSqlite() {
 
 // Plain SQLite through its API.
 class SqliteDb {
- public:
+public:
   SqliteDb(const SqliteApi& api, const std::string& path) : api(api) {
     if (api.open(path.c_str(), &db_) != SQLITE_OK) Fail("cannot open " + path);
     Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
@@ -297,18 +303,19 @@ class SqliteDb {
     return stmt;
   }
 
- private:
+private:
   sqlite3* db_ = nullptr;
 
- public:
+public:
   const SqliteApi& api;
 };
 
 Timings RunSqlite(const SqliteApi& api, const std::string& path, int rows) {
   SqliteDb db(api, path);
-  db.Exec("CREATE TABLE regions (id NUMBER PRIMARY KEY, name TEXT NOT NULL);"
-          "CREATE TABLE categories (id NUMBER PRIMARY KEY, name TEXT NOT NULL, region_id NUMBER);"
-          "CREATE TABLE items (id NUMBER PRIMARY KEY, name TEXT NOT NULL, category_id NUMBER, amount NUMBER);");
+  db.Exec(
+      "CREATE TABLE regions (id NUMBER PRIMARY KEY, name TEXT NOT NULL);"
+      "CREATE TABLE categories (id NUMBER PRIMARY KEY, name TEXT NOT NULL, region_id NUMBER);"
+      "CREATE TABLE items (id NUMBER PRIMARY KEY, name TEXT NOT NULL, category_id NUMBER, amount NUMBER);");
   db.Exec("BEGIN");
   for (int r = 0; r < kRegions; ++r)
     db.Exec("INSERT INTO regions VALUES (" + std::to_string(r) + ", 'region " + std::to_string(r) + "')");

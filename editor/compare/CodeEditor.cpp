@@ -276,9 +276,7 @@ void TCodeEdit::SetSelStart(int value) {
   viewport()->update();
 }
 
-void TCodeEdit::SetSelLength(int length) {
-  SelectOffsets(GetSelStart(), GetSelStart() + length);
-}
+void TCodeEdit::SetSelLength(int length) { SelectOffsets(GetSelStart(), GetSelStart() + length); }
 
 void TCodeEdit::SelectOffsets(int anchor, int caret) {
   m_anchorOffset = anchor;

@@ -26,12 +26,18 @@ void TCodeEdit::keyPressEvent(QKeyEvent* event) {
   }
   const bool ctrl = (modifiers & Qt::ControlModifier) != 0;
   switch (event->key()) {
-    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Left:
-    case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Delete:
-      KeyDown(event);
-      return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Delete: KeyDown(event); return;
     case Qt::Key_Backspace: KeyPress(8); return;
-    case Qt::Key_Return: case Qt::Key_Enter: KeyPress(13); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: KeyPress(13); return;
     case Qt::Key_Tab:
       if (m_wantTabs) KeyPress(9);
       return;
@@ -64,10 +70,22 @@ void TCodeEdit::KeyDown(QKeyEvent* event) {
   QPoint target = m_caret;
   bool vertical = false;
   switch (event->key()) {
-    case Qt::Key_PageUp: target.ry() -= m_visibleRows; vertical = true; break;
-    case Qt::Key_PageDown: target.ry() += m_visibleRows; vertical = true; break;
-    case Qt::Key_Up: target.ry() -= 1; vertical = true; break;
-    case Qt::Key_Down: target.ry() += 1; vertical = true; break;
+    case Qt::Key_PageUp:
+      target.ry() -= m_visibleRows;
+      vertical = true;
+      break;
+    case Qt::Key_PageDown:
+      target.ry() += m_visibleRows;
+      vertical = true;
+      break;
+    case Qt::Key_Up:
+      target.ry() -= 1;
+      vertical = true;
+      break;
+    case Qt::Key_Down:
+      target.ry() += 1;
+      vertical = true;
+      break;
     case Qt::Key_Home: target = ctrl ? QPoint(0, 0) : QPoint(0, line); break;
     case Qt::Key_End:
       target = ctrl ? QPoint(count > 0 ? m_lines->GetLineObj(lastLine).length : 0, lastLine) : QPoint(length, line);

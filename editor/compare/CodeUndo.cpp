@@ -69,7 +69,8 @@ void TUndo::Reverse(const TUndoItem& item) {
     case 1: {
       const QPoint at(item.columnAfter, item.lineAfter);
       edit.SetCaretPos(at);
-      edit.ProcessChar(item.removedText == QStringLiteral("\r") ? TCodeEdit::kLineBreak : item.removedText.at(0).unicode());
+      edit.ProcessChar(item.removedText == QStringLiteral("\r") ? TCodeEdit::kLineBreak
+                                                                : item.removedText.at(0).unicode());
       if (item.addedText.at(0).unicode() == TCodeEdit::kForwardDelete) edit.SetCaretPos(at);
       break;
     }

@@ -68,7 +68,8 @@ void TdlgDiffForm::mnuCompareClick() {
   const bool ignoreBlanks = mnuIgnoreBlanks->isChecked();
   QString options;
   if (ignoreCase) options = QStringLiteral("Case Ignored");
-  if (ignoreBlanks) options += options.isEmpty() ? QStringLiteral("Blanks Ignored") : QStringLiteral(", Blanks Ignored");
+  if (ignoreBlanks)
+    options += options.isEmpty() ? QStringLiteral("Blanks Ignored") : QStringLiteral(", Blanks Ignored");
   if (!options.isEmpty()) options = QStringLiteral("  (") + options + QLatin1Char(')');
   const std::vector<uint32_t> hashes1 = HashLines(m_file[0].lines, ignoreCase, ignoreBlanks);
   const std::vector<uint32_t> hashes2 = HashLines(m_file[1].lines, ignoreCase, ignoreBlanks);
@@ -206,8 +207,8 @@ void TdlgDiffForm::PaintMarker(QPainter& painter) {
   const int count = LeftPane->Lines()->Count();
   if (count == 0) return;
   const int wholeLines = std::max(0, LeftPane->viewport()->height() / std::max(1, LeftPane->LineHeight()));
-  const int y = static_cast<int>(static_cast<qint64>(PaintBox2->height()) * (LeftPane->TopLine() + wholeLines / 2) /
-                                 count);
+  const int y =
+      static_cast<int>(static_cast<qint64>(PaintBox2->height()) * (LeftPane->TopLine() + wholeLines / 2) / count);
   painter.fillRect(QRect(0, y - 1, PaintBox2->width(), 2), Qt::black);
 }
 

@@ -37,14 +37,16 @@ const QString kScope = QStringLiteral("dlgDiffForm");
 const QString kSection = QStringLiteral("Options");
 
 QString ColorText(const QColor& color) {
-  return QStringLiteral("$") + QStringLiteral("%1").arg(framework::ColorToBgr(color), 8, 16, QLatin1Char('0')).toUpper();
+  return QStringLiteral("$") +
+         QStringLiteral("%1").arg(framework::ColorToBgr(color), 8, 16, QLatin1Char('0')).toUpper();
 }
 
 // "$" + hexadecimal digits, or a decimal number; anything else gives the default.
 QColor ReadColor(const QString& name, const QColor& def) {
   const QString text = framework::ReadRegString(kScope, kSection, name, ColorText(def)).trimmed();
   bool ok = false;
-  const qlonglong value = text.startsWith(QLatin1Char('$')) ? text.mid(1).toLongLong(&ok, 16) : text.toLongLong(&ok, 10);
+  const qlonglong value =
+      text.startsWith(QLatin1Char('$')) ? text.mid(1).toLongLong(&ok, 16) : text.toLongLong(&ok, 10);
   return ok ? framework::ColorFromBgr(static_cast<unsigned>(value)) : def;
 }
 
@@ -215,10 +217,12 @@ void TdlgDiffForm::CreateActions() {
   });
   mnuCut = make("mnuCut", QStringLiteral("C&ut"), K(Qt::CTRL | Qt::Key_X), onPane(&TCodeEdit::CutToClipboard));
   mnuCopy = make("mnuCopy", QStringLiteral("C&opy"), K(Qt::CTRL | Qt::Key_C), onPane(&TCodeEdit::CopyToClipboard));
-  mnuPaste = make("mnuPaste", QStringLiteral("&Paste"), K(Qt::CTRL | Qt::Key_V), onPane(&TCodeEdit::PasteFromClipboard));
+  mnuPaste =
+      make("mnuPaste", QStringLiteral("&Paste"), K(Qt::CTRL | Qt::Key_V), onPane(&TCodeEdit::PasteFromClipboard));
   mnuIgnoreBlanks = make("mnuIgnoreBlanks", QStringLiteral("Ignore &Blanks"), {}, [] {});
   mnuIgnoreCase = make("mnuIgnoreCase", QStringLiteral("Ignore &Case"), {}, [] {});
-  mnuShowDiffsOnly = make("mnuShowDiffsOnly", QStringLiteral("Show Diffs Only"), {}, [this] { mnuShowDiffsOnlyClick(); });
+  mnuShowDiffsOnly =
+      make("mnuShowDiffsOnly", QStringLiteral("Show Diffs Only"), {}, [this] { mnuShowDiffsOnlyClick(); });
   for (QAction* toggle : {mnuIgnoreBlanks, mnuIgnoreCase, mnuShowDiffsOnly}) toggle->setCheckable(true);
   mnuSplitHorizontally = make("mnuSplitHorizontally", QStringLiteral("Split &Horizontally"), K(Qt::CTRL | Qt::Key_H),
                               [this] { mnuSplitHorizontallyClick(); });
@@ -228,8 +232,10 @@ void TdlgDiffForm::CreateActions() {
   mnuFont = make("mnuFont", QStringLiteral("&Font ..."), K(Qt::CTRL | Qt::Key_F), [this] { mnuFontClick(); });
   mnuCompare = make("mnuCompare", QStringLiteral("&Compare"), K(Qt::Key_F9), [this] { mnuCompareClick(); });
   mnuCancel = make("mnuCancel", QStringLiteral("Cancel  C&ompare"), K(Qt::Key_Escape), [this] { mnuCancelClick(); });
-  mnuNext = make("mnuNext", QStringLiteral("Goto &Next Difference"), K(Qt::CTRL | Qt::Key_N), [this] { mnuNextClick(); });
-  mnuPrev = make("mnuPrev", QStringLiteral("Goto &Prev Difference"), K(Qt::CTRL | Qt::Key_P), [this] { mnuPrevClick(); });
+  mnuNext =
+      make("mnuNext", QStringLiteral("Goto &Next Difference"), K(Qt::CTRL | Qt::Key_N), [this] { mnuNextClick(); });
+  mnuPrev =
+      make("mnuPrev", QStringLiteral("Goto &Prev Difference"), K(Qt::CTRL | Qt::Key_P), [this] { mnuPrevClick(); });
   CopyBlockRight1 = make("CopyBlockRight1", QStringLiteral("Copy Block &Right"), K(Qt::CTRL | Qt::ALT | Qt::Key_R),
                          [this] { CopyBlockRight1Click(); });
   CopyBlockLeft1 = make("CopyBlockLeft1", QStringLiteral("Copy Block &Left"), K(Qt::CTRL | Qt::ALT | Qt::Key_L),
@@ -278,15 +284,18 @@ void TdlgDiffForm::CreateToolBar() {
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
   ToolBar1->setIconSize(QSize(22, 22));
-  const std::pair<QAction*, QString> buttons[] = {
-      {mnuOpen1, QStringLiteral("Open 1")}, {mnuOpen2, QStringLiteral("Open 2")},
-      {SaveFile1, QStringLiteral("Save 1")}, {SaveFile2, QStringLiteral("Save 2")},
-      {nullptr, {}},
-      {mnuCompare, QStringLiteral("Compare")}, {mnuCancel, QStringLiteral("Cancel Compare")},
-      {nullptr, {}},
-      {mnuPrev, QStringLiteral("Prev Diff")}, {mnuNext, QStringLiteral("Next Diff")},
-      {nullptr, {}},
-      {mnuSplitHorizontally, QStringLiteral("Rotate")}};
+  const std::pair<QAction*, QString> buttons[] = {{mnuOpen1, QStringLiteral("Open 1")},
+                                                  {mnuOpen2, QStringLiteral("Open 2")},
+                                                  {SaveFile1, QStringLiteral("Save 1")},
+                                                  {SaveFile2, QStringLiteral("Save 2")},
+                                                  {nullptr, {}},
+                                                  {mnuCompare, QStringLiteral("Compare")},
+                                                  {mnuCancel, QStringLiteral("Cancel Compare")},
+                                                  {nullptr, {}},
+                                                  {mnuPrev, QStringLiteral("Prev Diff")},
+                                                  {mnuNext, QStringLiteral("Next Diff")},
+                                                  {nullptr, {}},
+                                                  {mnuSplitHorizontally, QStringLiteral("Rotate")}};
   for (const auto& [action, hint] : buttons) {
     if (!action) {
       ToolBar1->addSeparator();

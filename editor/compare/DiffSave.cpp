@@ -121,7 +121,8 @@ void TdlgDiffForm::mnuSaveReportClick() {
   dialog.selectFile(QString());
   if (platform::ModalSeam::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QStringList lines = ReportLines(QDateTime::currentDateTime());
-  WriteWhole(dialog.selectedFiles().constFirst(), (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+  WriteWhole(dialog.selectedFiles().constFirst(),
+             (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }
 
 // ---- copying a block across ------------------------------------------------------------------

@@ -136,9 +136,9 @@ void TfrmDbmsOutput::BuildPanel() {
   btnOnTop->setCheckable(true);
   btnOnTop->setAutoRaise(true);
   btnOnTop->setToolTip(QStringLiteral("Stay on top"));
-  for (QWidget* button : {static_cast<QWidget*>(btnGet), static_cast<QWidget*>(btnEmptyBuffer),
-                          static_cast<QWidget*>(btnClearWindow), static_cast<QWidget*>(btnSave),
-                          static_cast<QWidget*>(btnCopy), static_cast<QWidget*>(btnSelectAll)})
+  for (QWidget* button :
+       {static_cast<QWidget*>(btnGet), static_cast<QWidget*>(btnEmptyBuffer), static_cast<QWidget*>(btnClearWindow),
+        static_cast<QWidget*>(btnSave), static_cast<QWidget*>(btnCopy), static_cast<QWidget*>(btnSelectAll)})
     row->addWidget(button);
   row->addStretch(1);
   row->addWidget(btnOnTop);

@@ -27,11 +27,11 @@ class TfraEditor;
 
 // The settings the window reads live each time it enables or fetches.
 struct TDbmsOutputOptions {
-  bool serverOutput = true;   // "Enable DBMS output"
-  bool javaOutput = false;    // "Enable Java output"
-  bool unlimited = false;     // "Unlimited size for 10gR2"
-  int size = 20000;           // the buffer size
-  int serverVersion = 0;      // of the main session, as TfrmAnyMain::ServerVersionNumber
+  bool serverOutput = true;  // "Enable DBMS output"
+  bool javaOutput = false;   // "Enable Java output"
+  bool unlimited = false;    // "Unlimited size for 10gR2"
+  int size = 20000;          // the buffer size
+  int serverVersion = 0;     // of the main session, as TfrmAnyMain::ServerVersionNumber
 };
 
 class TfrmDbmsOutput : public framework::TfrmAnyDockable {

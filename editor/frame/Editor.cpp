@@ -29,7 +29,6 @@ long Send(QsciScintilla* memo, unsigned int message, unsigned long w = 0, long l
   return memo->SendScintilla(message, w, l);
 }
 
-
 }  // namespace
 
 TfraEditor::TfraEditor(QWidget* owner, TEditorHooks hooks) : QWidget(owner), m_hooks(std::move(hooks)) {
@@ -187,8 +186,7 @@ void TfraEditor::LoadText(const QByteArray& utf8) {
   const qsizetype lf = utf8.indexOf('\n'), cr = utf8.indexOf('\r');
   if (cr >= 0 && (lf < 0 || cr < lf))
     SyntaxMemo->setEolMode(lf == cr + 1 ? QsciScintilla::EolWindows : QsciScintilla::EolMac);
-  else
-    SyntaxMemo->setEolMode(QsciScintilla::EolUnix);
+  else SyntaxMemo->setEolMode(QsciScintilla::EolUnix);
 }
 
 void TfraEditor::SetText(const QString& text, const QString&, const QString& lexerExtension) {
@@ -208,7 +206,7 @@ void TfraEditor::AppendLines(const QStringList& lines) {
   const bool readOnly = SyntaxMemo->isReadOnly();
   SyntaxMemo->setReadOnly(false);
   const QString eol = SyntaxMemo->eolMode() == QsciScintilla::EolWindows ? QStringLiteral("\r\n")
-                      : SyntaxMemo->eolMode() == QsciScintilla::EolMac  ? QStringLiteral("\r")
+                      : SyntaxMemo->eolMode() == QsciScintilla::EolMac   ? QStringLiteral("\r")
                                                                          : QStringLiteral("\n");
   QString text;
   const long length = Send(SyntaxMemo, QsciScintillaBase::SCI_GETLENGTH);
@@ -417,7 +415,8 @@ void TfraEditor::AutoReplaceBeforeCaret() {
   if (replacement.isEmpty()) return;
   SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, wordStart, wordEnd);
   const QByteArray bytes = replacement.toUtf8();
-  SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+  SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                            bytes.constData());
   Send(SyntaxMemo, QsciScintillaBase::SCI_GOTOPOS, caret + static_cast<long>(bytes.size()) - (wordEnd - wordStart));
 }
 

@@ -86,8 +86,8 @@ void TEditorActionList::actQueryBuilderExecute() {
 }
 
 void TEditorActionList::actProfilerExecute() {
-  framework::ShowMessageBox(QStringLiteral("Profiler currently runs only in Vireo."), framework::TMsgDlgType::mtInformation,
-                            framework::mbOK);
+  framework::ShowMessageBox(QStringLiteral("Profiler currently runs only in Vireo."),
+                            framework::TMsgDlgType::mtInformation, framework::mbOK);
 }
 
 void TEditorActionList::ShowToolWindow(QWidget* window) {
@@ -104,8 +104,9 @@ void TEditorActionList::actSqlHistoryExecute() {
   TfrmEditorTemplate& tpl = TfrmEditorTemplate::Required();
   if (!tpl.HandOffs.SqlHistory) return;
   if (!m_frame->GetText().isEmpty()) {
-    const int answer = framework::ShowMessageBox(QStringLiteral("Clear SQL Window?"), framework::TMsgDlgType::mtConfirmation,
-                                                 framework::mbYes | framework::mbNo | framework::mbCancel);
+    const int answer =
+        framework::ShowMessageBox(QStringLiteral("Clear SQL Window?"), framework::TMsgDlgType::mtConfirmation,
+                                  framework::mbYes | framework::mbNo | framework::mbCancel);
     if (answer == framework::mrCancel) platform::Abort();
     if (answer == framework::mrYes) m_frame->ClearText();
   }
@@ -152,7 +153,8 @@ void TEditorActionList::actOracleHelpExecute() {
   if (word.isEmpty()) {
     QsciScintilla* memo = m_frame->SyntaxMemo;
     const long caret = memo->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    const long start = memo->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, static_cast<unsigned long>(caret), 1L);
+    const long start =
+        memo->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, static_cast<unsigned long>(caret), 1L);
     const long end = memo->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, static_cast<unsigned long>(caret), 1L);
     word = memo->text(int(start), int(end));
   }
@@ -185,7 +187,8 @@ namespace {
 // The styles of the lexer `name` now in use: every editor that shows it takes them.
 void ShowLexerStyles(TfrmEditorTemplate& tpl, const TLexerInfo& info) {
   for (TfraEditor* editor : tpl.Editors())
-    if (editor->LexerName() == info.name && editor->SyntaxMemo->lexer()) ApplyLexerStyles(info, *editor->SyntaxMemo->lexer());
+    if (editor->LexerName() == info.name && editor->SyntaxMemo->lexer())
+      ApplyLexerStyles(info, *editor->SyntaxMemo->lexer());
 }
 
 }  // namespace

@@ -60,7 +60,9 @@ void TEditorActionList::Rebind(QAction* action, QObject* context, const std::fun
 QAction* TEditorActionList::Make(const char* name, const QString& caption, void (TEditorActionList::*handler)()) {
   auto* action = new QAction(caption, this);
   action->setObjectName(QString::fromLatin1(name));
-  if (handler) connect(action, &QAction::triggered, this, [this, handler] { framework::RunGuarded([this, handler] { (this->*handler)(); }); });
+  if (handler)
+    connect(action, &QAction::triggered, this,
+            [this, handler] { framework::RunGuarded([this, handler] { (this->*handler)(); }); });
   return action;
 }
 
@@ -79,7 +81,8 @@ void TEditorActionList::CreateActions() {
   actDescribe = Query->actDescribe;
   actColumnsDropdown = m_frame->Completion->actColumnsDropdown;
   CreateHandOffActions();
-  actBreakExecution = Make("actBreakExecution", QStringLiteral("Break Execution !"), &TEditorActionList::actBreakExecutionExecute);
+  actBreakExecution =
+      Make("actBreakExecution", QStringLiteral("Break Execution !"), &TEditorActionList::actBreakExecutionExecute);
   actBreakExecution->setVisible(false);
   actProfiler = Make("actProfiler", QStringLiteral("Profiler ..."), &TEditorActionList::actProfilerExecute);
   actDeleteLine = Make("actDeleteLine", QStringLiteral("Delete Line"));
@@ -87,15 +90,20 @@ void TEditorActionList::CreateActions() {
   actDeleteLine->setVisible(false);
   connect(actDeleteLine, &QAction::triggered, this,
           [this] { m_frame->SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_LINEDELETE); });
-  actCommentOut = Make("actCommentOut", QStringLiteral("Comment out selected text"), &TEditorActionList::actCommentOutExecute);
+  actCommentOut =
+      Make("actCommentOut", QStringLiteral("Comment out selected text"), &TEditorActionList::actCommentOutExecute);
   actEMail = Make("actEMail", QStringLiteral("Send EMail"), &TEditorActionList::actEMailExecute);
   actProperties = Make("actProperties", QStringLiteral("&Properties ..."), &TEditorActionList::actPropertiesExecute);
-  mnuShowSqlResult = Make("mnuShowSqlResult", QStringLiteral("Show SQL Result"), &TEditorActionList::mnuShowSqlResultClick);
-  mnuTrimSortLines = Make("mnuTrimSortLines", QStringLiteral("Trim and Sort lines"), &TEditorActionList::mnuTrimSortLinesClick);
+  mnuShowSqlResult =
+      Make("mnuShowSqlResult", QStringLiteral("Show SQL Result"), &TEditorActionList::mnuShowSqlResultClick);
+  mnuTrimSortLines =
+      Make("mnuTrimSortLines", QStringLiteral("Trim and Sort lines"), &TEditorActionList::mnuTrimSortLinesClick);
   mnuSyntaxHighlighting = Make("mnuSyntaxHighlighting", QStringLiteral("&Syntax Highlighting ..."),
                                &TEditorActionList::mnuSyntaxHighlightingClick);
-  mnuLexerProperties = Make("mnuLexerProperties", QStringLiteral("&Lexer Properties ..."), &TEditorActionList::mnuLexerPropertiesClick);
-  mnuLexerLibrary = Make("mnuLexerLibrary", QStringLiteral("Lexer Library ..."), &TEditorActionList::mnuLexerLibraryClick);
+  mnuLexerProperties =
+      Make("mnuLexerProperties", QStringLiteral("&Lexer Properties ..."), &TEditorActionList::mnuLexerPropertiesClick);
+  mnuLexerLibrary =
+      Make("mnuLexerLibrary", QStringLiteral("Lexer Library ..."), &TEditorActionList::mnuLexerLibraryClick);
   mnuKeyMapping = Make("mnuKeyMapping", QStringLiteral("&Key Mapping ..."), &TEditorActionList::mnuKeyMappingClick);
   CreateFileActions();
 }
@@ -105,18 +113,22 @@ void TEditorActionList::CreateHandOffActions() {
   actSqlPlus->setVisible(false);
   connect(actSqlPlus, &QAction::triggered, this, [this] {
     framework::RunGuarded([this] {
-      if (TfrmEditorTemplate* tpl = TfrmEditorTemplate::Instance(); tpl && tpl->HandOffs.SqlPlus) tpl->HandOffs.SqlPlus(*m_frame);
+      if (TfrmEditorTemplate* tpl = TfrmEditorTemplate::Instance(); tpl && tpl->HandOffs.SqlPlus)
+        tpl->HandOffs.SqlPlus(*m_frame);
     });
   });
-  actExplainPlan = Make("actExplainPlan", QStringLiteral("Explain Plan ..."), &TEditorActionList::actExplainPlanExecute);
+  actExplainPlan =
+      Make("actExplainPlan", QStringLiteral("Explain Plan ..."), &TEditorActionList::actExplainPlanExecute);
   actExplainPlan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-  actQueryBuilder = Make("actQueryBuilder", QStringLiteral("SQL Query Builder ..."), &TEditorActionList::actQueryBuilderExecute);
+  actQueryBuilder =
+      Make("actQueryBuilder", QStringLiteral("SQL Query Builder ..."), &TEditorActionList::actQueryBuilderExecute);
   actQueryBuilder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
   actQueryBld = Make("actQueryBld", QStringLiteral("Query Builder (new, under construction)"));
   actQueryBld->setVisible(false);
   connect(actQueryBld, &QAction::triggered, this, [] {
     framework::RunGuarded([] {
-      if (TfrmEditorTemplate* tpl = TfrmEditorTemplate::Instance(); tpl && tpl->HandOffs.QueryBld) tpl->HandOffs.QueryBld();
+      if (TfrmEditorTemplate* tpl = TfrmEditorTemplate::Instance(); tpl && tpl->HandOffs.QueryBld)
+        tpl->HandOffs.QueryBld();
     });
   });
   actObjBrowser = Make("actObjBrowser", QStringLiteral("DB Object Browser ..."));
@@ -135,24 +147,31 @@ void TEditorActionList::CreateHandOffActions() {
         ShowToolWindow(tpl->HandOffs.CodeSnippets());
     });
   });
-  actSqlHistory = Make("actSqlHistory", QStringLiteral("Recall Command from SQL History ..."), &TEditorActionList::actSqlHistoryExecute);
-  actPrettyPrint = Make("actPrettyPrint", QStringLiteral("Pretty Print ..."), &TEditorActionList::actPrettyPrintExecute);
+  actSqlHistory = Make("actSqlHistory", QStringLiteral("Recall Command from SQL History ..."),
+                       &TEditorActionList::actSqlHistoryExecute);
+  actPrettyPrint =
+      Make("actPrettyPrint", QStringLiteral("Pretty Print ..."), &TEditorActionList::actPrettyPrintExecute);
   actCompare = Make("actCompare", QStringLiteral("Compare ..."), &TEditorActionList::actCompareExecute);
   actOracleHelp = Make("actOracleHelp", QStringLiteral("Oracle Help ..."), &TEditorActionList::actOracleHelpExecute);
 }
 
 void TEditorActionList::CreateFileActions() {
   actFileNew = Make("actFileNew", QStringLiteral("New"));
-  connect(actFileNew, &QAction::triggered, this, [this] { framework::RunGuarded([this] { m_frame->actFileNewExecute(); }); });
+  connect(actFileNew, &QAction::triggered, this,
+          [this] { framework::RunGuarded([this] { m_frame->actFileNewExecute(); }); });
   actFileOpen = Make("actFileOpen", QStringLiteral("Open"));
-  connect(actFileOpen, &QAction::triggered, this, [this] { framework::RunGuarded([this] { m_frame->actFileOpenExecute(); }); });
+  connect(actFileOpen, &QAction::triggered, this,
+          [this] { framework::RunGuarded([this] { m_frame->actFileOpenExecute(); }); });
   actFileSave = Make("actFileSave", QStringLiteral("Save"));
   actFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  connect(actFileSave, &QAction::triggered, this, [this] { framework::RunGuarded([this] { m_frame->actFileSaveExecute(); }); });
+  connect(actFileSave, &QAction::triggered, this,
+          [this] { framework::RunGuarded([this] { m_frame->actFileSaveExecute(); }); });
   actFileSaveAs = Make("actFileSaveAs", QStringLiteral("Save as ..."));
-  connect(actFileSaveAs, &QAction::triggered, this, [this] { framework::RunGuarded([this] { m_frame->actFileSaveAsExecute(); }); });
+  connect(actFileSaveAs, &QAction::triggered, this,
+          [this] { framework::RunGuarded([this] { m_frame->actFileSaveAsExecute(); }); });
   actFileClose = Make("actFileClose", QStringLiteral("Close"));
-  connect(actFileClose, &QAction::triggered, this, [this] { framework::RunGuarded([this] { m_frame->actFileCloseExecute(); }); });
+  connect(actFileClose, &QAction::triggered, this,
+          [this] { framework::RunGuarded([this] { m_frame->actFileCloseExecute(); }); });
   for (QAction* action : {actFileNew, actFileOpen, actFileSave, actFileClose}) action->setVisible(false);
 }
 
@@ -172,15 +191,14 @@ void TEditorActionList::FreeShortcutKeys() {
 
 QList<QAction*> TEditorActionList::Actions() const {
   const TEditorActions& e = *Edit;
-  QList<QAction*> actions{actExecute,        actExecuteScript, actSqlPlus,     actBreakExecution, actExplainPlan,
-                          e.actResetBgColor, actQueryBuilder,  actQueryBld,    actProfiler,       actObjBrowser,
-                          actCodeSnippet,    actDescribe,      actColumnsDropdown, actSqlHistory, e.actUndo,
-                          e.actRedo,         e.actUpperCase,   e.actLowerCase, e.actInitCap,      e.actCut,
-                          e.actCopy,         e.actPaste,       e.actSelectAll, actDeleteLine,     e.actIndent,
-                          e.actUnIndent,     e.actQuoteBlock,  e.actUnquoteBlock, actCommentOut,  actPrettyPrint,
-                          actFileNew,        actFileOpen,      actFileSave,    actFileSaveAs,     actFileClose,
-                          e.actFilePrint,    actCompare,       actEMail,       e.actFind,         e.actSearchAgain,
-                          e.actReplace,      e.actGotoLine};
+  QList<QAction*> actions{
+      actExecute,         actExecuteScript, actSqlPlus,      actBreakExecution, actExplainPlan, e.actResetBgColor,
+      actQueryBuilder,    actQueryBld,      actProfiler,     actObjBrowser,     actCodeSnippet, actDescribe,
+      actColumnsDropdown, actSqlHistory,    e.actUndo,       e.actRedo,         e.actUpperCase, e.actLowerCase,
+      e.actInitCap,       e.actCut,         e.actCopy,       e.actPaste,        e.actSelectAll, actDeleteLine,
+      e.actIndent,        e.actUnIndent,    e.actQuoteBlock, e.actUnquoteBlock, actCommentOut,  actPrettyPrint,
+      actFileNew,         actFileOpen,      actFileSave,     actFileSaveAs,     actFileClose,   e.actFilePrint,
+      actCompare,         actEMail,         e.actFind,       e.actSearchAgain,  e.actReplace,   e.actGotoLine};
   for (QAction* action : e.actToggleBookmark) actions << action;
   for (QAction* action : e.actGotoBookmark) actions << action;
   actions << e.actClearAllBookmarks << actOracleHelp << actProperties;
@@ -227,15 +245,16 @@ void TEditorActionList::BuildMenu() {
     }
     return menu;
   };
-  sub(QStringLiteral("&File"), {actFileNew, actFileOpen, nullptr, actFileSave, actFileSaveAs, nullptr, actFileClose, nullptr,
-                                actCompare, actEMail, nullptr, e.actFilePrint});
-  sub(QStringLiteral("Query"), {actExecute, actExecuteScript, actSqlPlus, actBreakExecution, actExplainPlan, e.actResetBgColor,
-                                nullptr, actQueryBuilder, actQueryBld, actProfiler, actObjBrowser, actCodeSnippet, nullptr,
-                                actDescribe, actColumnsDropdown, nullptr, actSqlHistory, mnuShowSqlResult});
-  sub(QStringLiteral("&Edit"), {e.actUndo, e.actRedo, nullptr, e.actCut, e.actCopy, e.actPaste, nullptr, e.actSelectAll,
-                                actDeleteLine});
-  QMenu* search = sub(QStringLiteral("&Search"), {actOracleHelp, nullptr, e.actFind, e.actSearchAgain, e.actReplace, nullptr,
-                                                  e.actGotoLine, nullptr, e.actToggleBookmark[0]});
+  sub(QStringLiteral("&File"), {actFileNew, actFileOpen, nullptr, actFileSave, actFileSaveAs, nullptr, actFileClose,
+                                nullptr, actCompare, actEMail, nullptr, e.actFilePrint});
+  sub(QStringLiteral("Query"),
+      {actExecute, actExecuteScript, actSqlPlus, actBreakExecution, actExplainPlan, e.actResetBgColor, nullptr,
+       actQueryBuilder, actQueryBld, actProfiler, actObjBrowser, actCodeSnippet, nullptr, actDescribe,
+       actColumnsDropdown, nullptr, actSqlHistory, mnuShowSqlResult});
+  sub(QStringLiteral("&Edit"),
+      {e.actUndo, e.actRedo, nullptr, e.actCut, e.actCopy, e.actPaste, nullptr, e.actSelectAll, actDeleteLine});
+  QMenu* search = sub(QStringLiteral("&Search"), {actOracleHelp, nullptr, e.actFind, e.actSearchAgain, e.actReplace,
+                                                  nullptr, e.actGotoLine, nullptr, e.actToggleBookmark[0]});
   QMenu* toggles = search->addMenu(QStringLiteral("Toggle Bookmarks 1..9"));
   search->addSeparator();
   search->addAction(e.actGotoBookmark[0]);
@@ -249,10 +268,10 @@ void TEditorActionList::BuildMenu() {
   sub(QStringLiteral("&Format"),
       {actPrettyPrint, nullptr, MenuEntry(e.actUnIndent, QStringLiteral("Decrease Indent"), this),
        MenuEntry(e.actIndent, QStringLiteral("Increase Indent"), this), nullptr, e.actQuoteBlock, e.actUnquoteBlock,
-       MenuEntry(actCommentOut, QStringLiteral("Comment block"), this), nullptr, e.actLowerCase, e.actInitCap, e.actUpperCase,
-       nullptr, mnuTrimSortLines});
-  sub(QStringLiteral("&Options"), {MenuEntry(actProperties, QStringLiteral("&Editor Options ..."), this), mnuSyntaxHighlighting,
-                                   mnuLexerProperties, mnuLexerLibrary, mnuKeyMapping});
+       MenuEntry(actCommentOut, QStringLiteral("Comment block"), this), nullptr, e.actLowerCase, e.actInitCap,
+       e.actUpperCase, nullptr, mnuTrimSortLines});
+  sub(QStringLiteral("&Options"), {MenuEntry(actProperties, QStringLiteral("&Editor Options ..."), this),
+                                   mnuSyntaxHighlighting, mnuLexerProperties, mnuLexerLibrary, mnuKeyMapping});
   connect(pmEditor, &QMenu::aboutToShow, this, &TEditorActionList::UpdateActions);
 }
 

@@ -22,7 +22,8 @@ QStringList LinesWithBreaks(const QString& text) {
   QStringList lines;
   qsizetype from = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('\n') || (text[i] == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n')))) {
+    if (text[i] == QLatin1Char('\n') ||
+        (text[i] == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n')))) {
       lines.append(text.mid(from, i + 1 - from));
       from = i + 1;
     }
@@ -111,8 +112,8 @@ void TEditorActions::CreateSearchActions() {
     actToggleBookmark[n]->setObjectName(QStringLiteral("actToggleBookmark") + digit);
     actToggleBookmark[n]->setProperty("tag", n);
     connect(actToggleBookmark[n], &QAction::triggered, this, [this, n] { m_frame->ToggleBookmark(n); });
-    actGotoBookmark[n] = Make("actGotoBookmark", n == 0 ? QStringLiteral("Goto Bookmark 0")
-                                                        : QStringLiteral("Goto Bookmark &") + digit);
+    actGotoBookmark[n] =
+        Make("actGotoBookmark", n == 0 ? QStringLiteral("Goto Bookmark 0") : QStringLiteral("Goto Bookmark &") + digit);
     actGotoBookmark[n]->setObjectName(QStringLiteral("actGotoBookmark") + digit);
     actGotoBookmark[n]->setProperty("tag", n);
     connect(actGotoBookmark[n], &QAction::triggered, this, [this, n] { m_frame->GotoBookmark(n); });

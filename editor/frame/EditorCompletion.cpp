@@ -18,8 +18,8 @@ namespace editor {
 
 namespace {
 
-const QString kDbLinksSql = QStringLiteral(
-    "SELECT 'db link', DB_LINK, USERNAME || '@' || HOST CONNECTION FROM USER_DB_LINKS order by 1,2,3");
+const QString kDbLinksSql =
+    QStringLiteral("SELECT 'db link', DB_LINK, USERNAME || '@' || HOST CONNECTION FROM USER_DB_LINKS order by 1,2,3");
 const QString kColumnsSql = QStringLiteral(
     "SELECT 'column', COLUMN_NAME, DECODE(NULLABLE, 'N', '* ', '   ') || DATA_TYPE, COLUMN_ID FROM ALL_TAB_COLUMNS "
     "WHERE OWNER = :1 AND TABLE_NAME = :2 AND COLUMN_NAME LIKE :3 ESCAPE '\\' ORDER BY COLUMN_NAME");
@@ -115,7 +115,8 @@ TCompletionModel TEditorCompletion::CompletionModel(const QString& trigger) {
     AddDictionaryRows(model, kColumnsSql, binds);
   } else if (desc.Found && desc.ObjectType == QLatin1String("PACKAGE")) {
     AddDictionaryRows(model, kPackageMembersSql, binds);
-  } else if (desc.Found && (desc.ObjectType == QLatin1String("PROCEDURE") || desc.ObjectType == QLatin1String("FUNCTION"))) {
+  } else if (desc.Found &&
+             (desc.ObjectType == QLatin1String("PROCEDURE") || desc.ObjectType == QLatin1String("FUNCTION"))) {
     AddDictionaryRows(model, kArgumentsSql, binds);
   } else {
     AddLocalFunctions(model);
@@ -139,8 +140,8 @@ void TEditorCompletion::AddDbLinks(TCompletionModel& model) {
 
 void TEditorCompletion::AddAttributes(TCompletionModel& model) const {
   for (const char* attribute : {"%TYPE", "%ROWTYPE"})
-    model.Add({QStringLiteral("type"), QLatin1String(attribute), QLatin1String(attribute), QString(), QStringLiteral("\\s2\\"),
-               TCompletionScope::Local});
+    model.Add({QStringLiteral("type"), QLatin1String(attribute), QLatin1String(attribute), QString(),
+               QStringLiteral("\\s2\\"), TCompletionScope::Local});
 }
 
 void TEditorCompletion::AddDictionaryRows(TCompletionModel& model, const QString& sql, const QStringList& binds) {
@@ -148,7 +149,8 @@ void TEditorCompletion::AddDictionaryRows(TCompletionModel& model, const QString
     for (const QStringList& row : Dictionary()->Rows(sql, binds)) {
       const QString kind = row.value(0).toLower();
       model.Add({kind, row.value(1), framework::QuoteIdentifier(row.value(1)),
-                 row.size() > 2 ? row.value(2) : QString(), CompletionStyleMarker(row.value(0)), TCompletionScope::Schema});
+                 row.size() > 2 ? row.value(2) : QString(), CompletionStyleMarker(row.value(0)),
+                 TCompletionScope::Schema});
     }
   } catch (const std::exception&) {
     // The list stays as far as it was filled.
@@ -158,7 +160,8 @@ void TEditorCompletion::AddDictionaryRows(TCompletionModel& model, const QString
 void TEditorCompletion::AddLocalFunctions(TCompletionModel& model) const {
   for (const TOutlineNode& node : m_frame->OutlineNodes()) {
     const QString kind = node.text.section(QLatin1Char(' '), 0, 0);
-    if (kind != QLatin1String("function") && kind != QLatin1String("procedure") && kind != QLatin1String("trigger")) continue;
+    if (kind != QLatin1String("function") && kind != QLatin1String("procedure") && kind != QLatin1String("trigger"))
+      continue;
     const QString name = node.text.section(QLatin1Char(' '), 1);
     model.Add({kind, name, name, QString(), QStringLiteral("\\s3\\"), TCompletionScope::Local});
   }
@@ -168,8 +171,8 @@ void TEditorCompletion::AddCachedObjects(TCompletionModel& model, const framewor
   TfrmEditorTemplate* tpl = TfrmEditorTemplate::Instance();
   if (!tpl) return;
   tpl->LoadObjectCache(desc.Owner);
-  const QString schema = m_dictionary ? m_dictionary->CurrentSchema()
-                                      : (m_mainDictionary ? m_mainDictionary->CurrentSchema() : QString());
+  const QString schema =
+      m_dictionary ? m_dictionary->CurrentSchema() : (m_mainDictionary ? m_mainDictionary->CurrentSchema() : QString());
   for (const TAutoCompletionObj& entry : tpl->ObjectCache().Entries())
     if (entry.ObjectName.startsWith(desc.ObjectName)) model.Add(entry.CompletionItem(schema));
 }

@@ -66,7 +66,8 @@ QString DroppedText(QWidget* source) {
   if (const QWidget* memo = Named(source, kSnippetMemo)) return MemoText(const_cast<QWidget*>(memo));
   if (const QWidget* tree = Named(source, kSnippetTree)) {
     auto* view = qobject_cast<QAbstractItemView*>(const_cast<QWidget*>(tree));
-    const QModelIndexList selected = view && view->selectionModel() ? view->selectionModel()->selectedRows() : QModelIndexList();
+    const QModelIndexList selected =
+        view && view->selectionModel() ? view->selectionModel()->selectedRows() : QModelIndexList();
     return selected.isEmpty() ? QString() : selected.first().data().toString();
   }
   if (const QWidget* tree = Named(source, kObjectTree))
@@ -81,8 +82,8 @@ TEditorDropTarget::TEditorDropTarget(TfraEditor* frame) : QObject(frame), m_fram
 void TEditorDropTarget::InsertAt(const QString& text, const QPoint& point) {
   if (text.isEmpty()) return;
   QsciScintilla* memo = m_frame->SyntaxMemo;
-  const long position = memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(point.x()),
-                                            static_cast<long>(point.y()));
+  const long position = memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINT,
+                                            static_cast<unsigned long>(point.x()), static_cast<long>(point.y()));
   memo->beginUndoAction();
   memo->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(position));
   const QByteArray bytes = text.toUtf8();
@@ -93,12 +94,14 @@ void TEditorDropTarget::InsertAt(const QString& text, const QPoint& point) {
 
 bool TEditorDropTarget::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return QObject::eventFilter(watched, event);
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+    return QObject::eventFilter(watched, event);
   auto* drop = static_cast<QDropEvent*>(event);
   const auto* source = qobject_cast<const QWidget*>(drop->source());
   if (!m_frame) return false;
   // The memo's own text drags and drops from other programs' files stay the memo's and the window's.
-  if (source == m_frame->SyntaxMemo || source == m_frame->SyntaxMemo->viewport() || drop->mimeData()->hasUrls()) return false;
+  if (source == m_frame->SyntaxMemo || source == m_frame->SyntaxMemo->viewport() || drop->mimeData()->hasUrls())
+    return false;
   if (!AcceptsDropFrom(source)) {
     drop->ignore();
     return true;

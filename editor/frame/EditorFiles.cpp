@@ -36,9 +36,7 @@ QString DateChangedText(const QString& name) {
   return QStringLiteral("File ") + name + QStringLiteral("'s time/date changed. Reload and discard changes?");
 }
 
-bool IsReadOnlyFile(const QString& fileName) {
-  return !(QFileInfo(fileName).permissions() & QFileDevice::WriteOwner);
-}
+bool IsReadOnlyFile(const QString& fileName) { return !(QFileInfo(fileName).permissions() & QFileDevice::WriteOwner); }
 
 }  // namespace
 
@@ -179,7 +177,8 @@ void TfraEditor::WriteFile(const QString& fileName) {
 }
 
 bool TfraEditor::FileChangedOutside() const {
-  if (!FFileDate.isValid() || FFileName.isEmpty() || FFileName == NoName() || !QFileInfo::exists(FFileName)) return false;
+  if (!FFileDate.isValid() || FFileName.isEmpty() || FFileName == NoName() || !QFileInfo::exists(FFileName))
+    return false;
   return framework::GetFileDateTime(FFileName) > FFileDate;
 }
 
@@ -208,16 +207,42 @@ QString TfraEditor::LastUsedFolder() const {
 }
 
 QStringList TfraEditor::FileFilters() {
-  static const char* const kTypes[][2] = {
-      {"SQL Files", "SQL"}, {"Allowable Values", "AVT"}, {"Code Control Sequences", "CSS"}, {"Cluster", "CLS"},
-      {"Cluster Indexes", "CLI"}, {"Constraints", "CON"}, {"Database", "DB"}, {"Database Links", "DBL"},
-      {"Database Directories", "DIR"}, {"Functions", "FNC"}, {"Role/User Grants", "GRT"}, {"Index", "IDX"},
-      {"Non-Persistent Queues", "AQN"}, {"Package", "PKS"}, {"Package Body", "PKB"}, {"Persistent Queues", "AQP"},
-      {"Procedure", "PRC"}, {"Profile", "PRF"}, {"Queue Subscribers", "AQS"}, {"Queue Tables", "AQT"},
-      {"Replication Groups", "RPG"}, {"Replication Objects", "ROB"}, {"Roles", "RLE"}, {"Role Grants", "RGR"},
-      {"Rollback Segment", "RBS"}, {"Sequence", "SQS"}, {"Materialized View", "SNP"}, {"Materialized View Log", "SNL"},
-      {"Synonym", "SYN"}, {"Table", "TAB"}, {"Tablespace", "TBS"}, {"Trigger", "TRG"}, {"Types", "TYP"},
-      {"Type Method", "TYB"}, {"Users", "USR"}, {"View", "VW"}};
+  static const char* const kTypes[][2] = {{"SQL Files", "SQL"},
+                                          {"Allowable Values", "AVT"},
+                                          {"Code Control Sequences", "CSS"},
+                                          {"Cluster", "CLS"},
+                                          {"Cluster Indexes", "CLI"},
+                                          {"Constraints", "CON"},
+                                          {"Database", "DB"},
+                                          {"Database Links", "DBL"},
+                                          {"Database Directories", "DIR"},
+                                          {"Functions", "FNC"},
+                                          {"Role/User Grants", "GRT"},
+                                          {"Index", "IDX"},
+                                          {"Non-Persistent Queues", "AQN"},
+                                          {"Package", "PKS"},
+                                          {"Package Body", "PKB"},
+                                          {"Persistent Queues", "AQP"},
+                                          {"Procedure", "PRC"},
+                                          {"Profile", "PRF"},
+                                          {"Queue Subscribers", "AQS"},
+                                          {"Queue Tables", "AQT"},
+                                          {"Replication Groups", "RPG"},
+                                          {"Replication Objects", "ROB"},
+                                          {"Roles", "RLE"},
+                                          {"Role Grants", "RGR"},
+                                          {"Rollback Segment", "RBS"},
+                                          {"Sequence", "SQS"},
+                                          {"Materialized View", "SNP"},
+                                          {"Materialized View Log", "SNL"},
+                                          {"Synonym", "SYN"},
+                                          {"Table", "TAB"},
+                                          {"Tablespace", "TBS"},
+                                          {"Trigger", "TRG"},
+                                          {"Types", "TYP"},
+                                          {"Type Method", "TYB"},
+                                          {"Users", "USR"},
+                                          {"View", "VW"}};
   QStringList filters;
   for (const auto& type : kTypes)
     filters << QStringLiteral("%1 (*.%2)").arg(QLatin1String(type[0]), QLatin1String(type[1]));

@@ -118,22 +118,23 @@ QString TfraEditor::SyntaxMemoGetLineNumberStr(int line) const {
 // The number band is 26 pixels wide, wider when the numbers of `digits` digits need more.
 void TfraEditor::FitNumberMargin(int digits) {
   const QByteArray widest(digits, '9');
-  const int needed = static_cast<int>(
-      SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, kNumberStyle, widest.constData()));
+  const int needed =
+      static_cast<int>(SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, kNumberStyle, widest.constData()));
   SyntaxMemo->setMarginWidth(kNumberMargin, std::max(kNumberMarginWidth, needed + 4));
 }
 
 // Sets the gutter texts of the lines on screen; only when what is on screen changed.
 void TfraEditor::UpdateLineNumbers() {
-  const int first = static_cast<int>(SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
-                                                               SyntaxMemo->firstVisibleLine()));
+  const int first = static_cast<int>(
+      SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, SyntaxMemo->firstVisibleLine()));
   const int shown = static_cast<int>(SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN)) + 1;
   const int lines = SyntaxMemo->lines();
-  const int last = std::min(lines - 1, static_cast<int>(SyntaxMemo->SendScintilla(
-                                           QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
-                                           SyntaxMemo->firstVisibleLine() + shown)));
+  const int last =
+      std::min(lines - 1, static_cast<int>(SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                                                                     SyntaxMemo->firstVisibleLine() + shown)));
   const int caret = CaretLine();
-  if (first == m_numberedFirst && last == m_numberedLast && caret == m_numberedCaret && lines == m_numberedLines) return;
+  if (first == m_numberedFirst && last == m_numberedLast && caret == m_numberedCaret && lines == m_numberedLines)
+    return;
   m_numberedFirst = first;
   m_numberedLast = last;
   m_numberedCaret = caret;
@@ -206,7 +207,8 @@ void TfraEditor::UpdateGutterMarks(int line) {
     SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, start, length);
   }
   if (shows[0] || shows[1] || shows[2]) {
-    SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, shows[2] ? kIndicatorBothText : kIndicatorMarkText);
+    SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT,
+                              shows[2] ? kIndicatorBothText : kIndicatorMarkText);
     SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, start, length);
   }
 }
@@ -283,7 +285,8 @@ int TfraEditor::MarkScriptStatement(int bytePos, int byteLength, int tag) {
 }
 
 void TfraEditor::SetStatementMarkFailed(int id) {
-  const auto mark = std::find_if(m_marks.begin(), m_marks.end(), [id](const TStatementMarkInfo& m) { return m.id == id; });
+  const auto mark =
+      std::find_if(m_marks.begin(), m_marks.end(), [id](const TStatementMarkInfo& m) { return m.id == id; });
   if (mark == m_marks.end()) return;
   ClearStatementMarkRange(mark->kind, mark->start, mark->end);
   mark->kind = TStatementMark::ExecErr;
@@ -296,7 +299,8 @@ int TfraEditor::StatementMarkAt(TStatementMark kind, int bytePos) const {
 }
 
 void TfraEditor::DeleteStatementMark(int id) {
-  const auto mark = std::find_if(m_marks.begin(), m_marks.end(), [id](const TStatementMarkInfo& m) { return m.id == id; });
+  const auto mark =
+      std::find_if(m_marks.begin(), m_marks.end(), [id](const TStatementMarkInfo& m) { return m.id == id; });
   if (mark == m_marks.end()) return;
   // The indicator has followed the edits since the mark was set: take its range from there.
   const int indicator = Indicator(mark->kind);

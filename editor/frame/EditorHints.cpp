@@ -16,46 +16,51 @@ namespace editor {
 
 namespace {
 
-const QString kHintSql = QStringList{
-    QStringLiteral("SELECT OWNER, OBJECT_NAME, OBJECT_TYPE, null PACKAGE_NAME,"),
-    QStringLiteral("DECODE(OWNER, 'PUBLIC', '2', '1') SORT1,"),
-    QStringLiteral("DECODE(OBJECT_TYPE, 'SYNONYM', '2', '1') SORT2"),
-    QStringLiteral("FROM sys.ALL_OBJECTS"),
-    QStringLiteral("WHERE OWNER IN ('PUBLIC', :1)"),
-    QStringLiteral("AND OBJECT_NAME = :2"),
-    QStringLiteral("AND SUBOBJECT_NAME IS NULL"),
-    QStringLiteral("AND NOT (OBJECT_TYPE LIKE '%BODY')"),
-    QStringLiteral("union"),
-    QStringLiteral("select 'SYS' OWNER, a.OBJECT_NAME,"),
-    QStringLiteral("decode( min(position), null, null, 0, 'FUNCTION', 'PROCEDURE') OBJECT_TYPE,"),
-    QStringLiteral("'STANDARD' PACKAGE_NAME,"),
-    QStringLiteral("'3' SORT1, '11' SORT2"),
-    QStringLiteral("from sys.ALL_ARGUMENTS a"),
-    QStringLiteral("where a.OWNER = 'SYS'"),
-    QStringLiteral("AND a.PACKAGE_NAME = 'STANDARD'"),
-    QStringLiteral("AND A.OBJECT_NAME = :2"),
-    QStringLiteral("AND a.DATA_LEVEL = 0"),
-    QStringLiteral("group by a.OBJECT_NAME"),
-    QStringLiteral("ORDER BY 4, 5")}.join(QLatin1Char('\n'));
+const QString kHintSql =
+    QStringList{QStringLiteral("SELECT OWNER, OBJECT_NAME, OBJECT_TYPE, null PACKAGE_NAME,"),
+                QStringLiteral("DECODE(OWNER, 'PUBLIC', '2', '1') SORT1,"),
+                QStringLiteral("DECODE(OBJECT_TYPE, 'SYNONYM', '2', '1') SORT2"),
+                QStringLiteral("FROM sys.ALL_OBJECTS"),
+                QStringLiteral("WHERE OWNER IN ('PUBLIC', :1)"),
+                QStringLiteral("AND OBJECT_NAME = :2"),
+                QStringLiteral("AND SUBOBJECT_NAME IS NULL"),
+                QStringLiteral("AND NOT (OBJECT_TYPE LIKE '%BODY')"),
+                QStringLiteral("union"),
+                QStringLiteral("select 'SYS' OWNER, a.OBJECT_NAME,"),
+                QStringLiteral("decode( min(position), null, null, 0, 'FUNCTION', 'PROCEDURE') OBJECT_TYPE,"),
+                QStringLiteral("'STANDARD' PACKAGE_NAME,"),
+                QStringLiteral("'3' SORT1, '11' SORT2"),
+                QStringLiteral("from sys.ALL_ARGUMENTS a"),
+                QStringLiteral("where a.OWNER = 'SYS'"),
+                QStringLiteral("AND a.PACKAGE_NAME = 'STANDARD'"),
+                QStringLiteral("AND A.OBJECT_NAME = :2"),
+                QStringLiteral("AND a.DATA_LEVEL = 0"),
+                QStringLiteral("group by a.OBJECT_NAME"),
+                QStringLiteral("ORDER BY 4, 5")}
+        .join(QLatin1Char('\n'));
 const QString kSynonymTargetSql = QStringList{QStringLiteral("select o.OWNER, o.OBJECT_NAME, o.OBJECT_TYPE"),
                                               QStringLiteral("from all_synonyms s, all_objects o"),
-                                              QStringLiteral("where s.OWNER = :1"), QStringLiteral("and s.SYNONYM_NAME = :2"),
+                                              QStringLiteral("where s.OWNER = :1"),
+                                              QStringLiteral("and s.SYNONYM_NAME = :2"),
                                               QStringLiteral("and o.OWNER = s.TABLE_OWNER"),
                                               QStringLiteral("and o.OBJECT_NAME = s.SYNONYM_NAME"),
                                               QStringLiteral("and s.DB_LINK IS NULL")}
                                       .join(QLatin1Char('\n'));
-const QString kTableCommentSql =
-    QStringList{QStringLiteral("select COMMENTS FROM ALL_TAB_COMMENTS"), QStringLiteral("where OWNER = :1"),
-                QStringLiteral("and TABLE_NAME = :2")}
-        .join(QLatin1Char('\n'));
-const QString kSourceCommentSql =
-    QStringList{QStringLiteral("select trim(TEXT) TEXT FROM ALL_SOURCE"), QStringLiteral("where OWNER = :1"),
-                QStringLiteral("and NAME = :2"), QStringLiteral("and TYPE = :3"), QStringLiteral("and LINE < 50"),
-                QStringLiteral("and LTRIM(TEXT) LIKE '--%'"), QStringLiteral("ORDER BY LINE")}
-        .join(QLatin1Char('\n'));
+const QString kTableCommentSql = QStringList{QStringLiteral("select COMMENTS FROM ALL_TAB_COMMENTS"),
+                                             QStringLiteral("where OWNER = :1"), QStringLiteral("and TABLE_NAME = :2")}
+                                     .join(QLatin1Char('\n'));
+const QString kSourceCommentSql = QStringList{QStringLiteral("select trim(TEXT) TEXT FROM ALL_SOURCE"),
+                                              QStringLiteral("where OWNER = :1"),
+                                              QStringLiteral("and NAME = :2"),
+                                              QStringLiteral("and TYPE = :3"),
+                                              QStringLiteral("and LINE < 50"),
+                                              QStringLiteral("and LTRIM(TEXT) LIKE '--%'"),
+                                              QStringLiteral("ORDER BY LINE")}
+                                      .join(QLatin1Char('\n'));
 
 bool HintedStyle(int style) {
-  return style == psIdentifier || style == psOraclePackages || style == psPublicPackageProcedure || style == psSqlFunctions;
+  return style == psIdentifier || style == psOraclePackages || style == psPublicPackageProcedure ||
+         style == psSqlFunctions;
 }
 
 bool IsOneOf(const QString& type, std::initializer_list<const char*> types) {
@@ -67,7 +72,8 @@ bool IsOneOf(const QString& type, std::initializer_list<const char*> types) {
 }  // namespace
 
 QString TEditorCompletion::OwnerPrefix(const QString& owner) {
-  if (framework::TfrmAnyMain* main = framework::TfrmAnyMain::Instance(); main && !m_dictionary) return main->OwnerPrefix(owner);
+  if (framework::TfrmAnyMain* main = framework::TfrmAnyMain::Instance(); main && !m_dictionary)
+    return main->OwnerPrefix(owner);
   if (owner.isEmpty() || (Dictionary() && owner.toUpper() == Dictionary()->CurrentSchema().toUpper())) return {};
   return framework::QuoteIdentifier(owner) + QLatin1Char('.');
 }
@@ -84,10 +90,13 @@ QString TEditorCompletion::SyntaxMemoGetTokenHint(int position) {
   const int style = int(memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(position)));
   if (!HintedStyle(style)) return {};
   long start = position, end = position;
-  while (start > 0 && memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(start - 1)) == style)
+  while (start > 0 &&
+         memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(start - 1)) == style)
     --start;
   const long length = memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-  while (end < length && memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(end)) == style) ++end;
+  while (end < length &&
+         memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(end)) == style)
+    ++end;
   QString name = memo->text(int(start), int(end)).trimmed().toUpper();
   if (style == psPublicPackageProcedure && name.contains(QLatin1Char('.'))) name = name.section(QLatin1Char('.'), 0, 0);
   if (name.isEmpty()) return {};
@@ -100,7 +109,8 @@ QString TEditorCompletion::SyntaxMemoGetTokenHint(int position) {
     if (owner == QLatin1String("PUBLIC") && type == QLatin1String("SYNONYM"))
       hint = QStringLiteral("PUBLIC SYNONYM ") + object;
     else
-      hint = type + QLatin1Char(' ') + OwnerPrefix(owner) + (package.isEmpty() ? QString() : package + QLatin1Char('.')) + object;
+      hint = type + QLatin1Char(' ') + OwnerPrefix(owner) +
+             (package.isEmpty() ? QString() : package + QLatin1Char('.')) + object;
     if (type == QLatin1String("SYNONYM")) {
       const std::vector<QStringList> target = dictionary->Rows(kSynonymTargetSql, {owner, object});
       if (!target.empty()) {

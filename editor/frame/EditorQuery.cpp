@@ -93,7 +93,8 @@ void TEditorQueryRun::actExecuteExecute() {
   TfrmSqlQuery* form = EnsureSqlQueryForm();
   if (!form) return;
   FCurrentMark = 0;
-  if (framework::ReadRegBool(QStringLiteral("Shared"), QStringLiteral("Editor"), QStringLiteral("Save Before Execution"), true) &&
+  if (framework::ReadRegBool(QStringLiteral("Shared"), QStringLiteral("Editor"),
+                             QStringLiteral("Save Before Execution"), true) &&
       !m_frame->FileName().isEmpty() && m_frame->FileName() != TfraEditor::NoName())
     m_frame->SaveIfModified();
   m_frame->ConnectIfNeeded();
@@ -125,7 +126,8 @@ void TEditorQueryRun::actExecuteExecute() {
   }
   m_selectionStart = int(selStart);
   for (const TStatementMarkInfo& mark : std::vector<TStatementMarkInfo>(m_frame->StatementMarks())) {
-    const bool overlaps = (mark.start >= selStart && mark.start <= selEnd) || (mark.end >= selStart && mark.end <= selEnd) ||
+    const bool overlaps = (mark.start >= selStart && mark.start <= selEnd) ||
+                          (mark.end >= selStart && mark.end <= selEnd) ||
                           (mark.start <= selStart && mark.end >= selEnd);
     if (overlaps) m_frame->DeleteStatementMark(mark.id);
   }
@@ -168,7 +170,8 @@ void TEditorQueryRun::actDescribeExecute() {
   if (name.isEmpty()) throw platform::EErrorMessage(QStringLiteral("No object name selected"));
   const framework::TOracleObjectDesc desc = m_frame->Completion->ResolveObject(name);
   if (!desc.Found) {
-    QString message = QStringLiteral("Object ") + name + QStringLiteral(" is unknown in schema ") + desc.Owner + QLatin1Char('.');
+    QString message =
+        QStringLiteral("Object ") + name + QStringLiteral(" is unknown in schema ") + desc.Owner + QLatin1Char('.');
     framework::TfrmAnyMain* main = framework::TfrmAnyMain::Instance();
     if (main && desc.Owner != main->CurrentSchema())
       message += QStringLiteral("\nBe sure both schema prefix and object name are selected");

@@ -77,10 +77,8 @@ void TEditorScriptRun::FlushOutput() {
 // Output still held back is new output, which shows the window: the window is shown when that
 // output goes to it.
 void TEditorScriptRun::ShowOutput() {
-  if (m_pendingOutput.isEmpty())
-    SendToOutput(platform::WM_SHOWDBMSOUTPUT);
-  else
-    m_showPending = true;
+  if (m_pendingOutput.isEmpty()) SendToOutput(platform::WM_SHOWDBMSOUTPUT);
+  else m_showPending = true;
 }
 
 void TEditorScriptRun::BringUpToDate() {
@@ -98,8 +96,8 @@ void TEditorScriptRun::actExecuteScriptExecute() {
   if (main) main->ClearStatusText();
   m_frame->ConnectIfNeeded();
   const framework::THourglass cursor;
-  if (framework::ReadRegBool(QStringLiteral("Shared"), QStringLiteral("Editor"), QStringLiteral("Save Before Execution"),
-                             true) &&
+  if (framework::ReadRegBool(QStringLiteral("Shared"), QStringLiteral("Editor"),
+                             QStringLiteral("Save Before Execution"), true) &&
       !m_frame->FileName().isEmpty() && m_frame->FileName() != TfraEditor::NoName())
     m_frame->SaveIfModified();
   QsciScintilla* memo = m_frame->SyntaxMemo;

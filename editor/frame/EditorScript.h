@@ -59,7 +59,7 @@ private:
   TScriptRunner m_runner;
   // The executed text as the memo holds it, and where it begins in the memo.
   QString m_text;
-  int FExecOffset = 0;  // in the memo's bytes
+  int FExecOffset = 0;   // in the memo's bytes
   int FCurrentMark = 0;  // the running statement's mark; 0 for none
   // Output of the run not yet in the output window.
   QStringList m_pendingOutput;

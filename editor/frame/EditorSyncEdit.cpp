@@ -95,7 +95,8 @@ std::pair<int, int> TEditorSyncEdit::GutterLines() const {
     memo->getSelection(&fromLine, &fromIndex, &toLine, &toIndex);
     create = toLine;
   }
-  if (HasSyncRange()) remove = int(Send(*memo, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(SyncRange().first)));
+  if (HasSyncRange())
+    remove = int(Send(*memo, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(SyncRange().first)));
   return {create, remove == create ? -1 : remove};
 }
 
@@ -117,7 +118,8 @@ QString TEditorSyncEdit::GutterHint(int line) const {
 
 void TEditorSyncEdit::UpdateMarkers() {
   QsciScintilla* memo = m_frame->SyntaxMemo;
-  memo->setMarginMarkerMask(kSyncMargin, memo->marginMarkerMask(kSyncMargin) | (1 << kMarkerCreate) | (1 << kMarkerRemove));
+  memo->setMarginMarkerMask(kSyncMargin,
+                            memo->marginMarkerMask(kSyncMargin) | (1 << kMarkerCreate) | (1 << kMarkerRemove));
   memo->markerDeleteAll(kMarkerCreate);
   memo->markerDeleteAll(kMarkerRemove);
   const auto [create, remove] = GutterLines();

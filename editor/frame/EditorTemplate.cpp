@@ -50,7 +50,8 @@ QStringList ReadLines(const QString& path) {
 
 void WriteLines(const QString& path, const QStringList& lines) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) throw platform::EErrorMessage(QStringLiteral("Cannot write ") + path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    throw platform::EErrorMessage(QStringLiteral("Cannot write ") + path);
   file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
   if (!file.commit()) throw platform::EErrorMessage(QStringLiteral("Cannot write ") + path);
 }
@@ -117,7 +118,8 @@ void TfrmEditorTemplate::FormCreate() {
 
 bool TfrmEditorTemplate::LoadComponentFile(const std::function<void(const QString&)>& load, const QString& userFile,
                                            const QString& programFile) {
-  const QString file = QFileInfo::exists(userFile) ? userFile : (QFileInfo::exists(programFile) ? programFile : QString());
+  const QString file =
+      QFileInfo::exists(userFile) ? userFile : (QFileInfo::exists(programFile) ? programFile : QString());
   if (file.isEmpty()) return false;
   framework::RunGuarded([&] { load(file); });
   return true;
@@ -125,19 +127,24 @@ bool TfrmEditorTemplate::LoadComponentFile(const std::function<void(const QStrin
 
 void TfrmEditorTemplate::LoadSettingsFiles() {
   m_props.LoadFromFile(UserFile(kProps), kPropsSection);
-  LoadComponentFile([this](const QString& f) { m_syntaxManager.LoadFromFile(f); }, UserFile(kLexLib), ProgramFile(kLexLib));
+  LoadComponentFile([this](const QString& f) { m_syntaxManager.LoadFromFile(f); }, UserFile(kLexLib),
+                    ProgramFile(kLexLib));
   LoadComponentFile([this](const QString& f) { m_syntStyles.LoadFromFile(f); }, UserFile(kSyntStyles),
                     ProgramFile(kSyntStyles));
   LoadComponentFile([this](const QString& f) { m_sharedStyles.LoadFromFile(f); }, UserFile(kSharedStyles),
                     ProgramFile(kSharedStyles));
-  const QString autoReplace = QFileInfo::exists(UserFile(kAutoReplace)) ? UserFile(kAutoReplace) : ProgramFile(kAutoReplace);
+  const QString autoReplace =
+      QFileInfo::exists(UserFile(kAutoReplace)) ? UserFile(kAutoReplace) : ProgramFile(kAutoReplace);
   if (QFileInfo::exists(autoReplace)) m_autoReplace = ReadLines(autoReplace);
-  const QString dictionary = QFileInfo::exists(UserFile(kDictionary)) ? UserFile(kDictionary) : ProgramFile(kDictionary);
+  const QString dictionary =
+      QFileInfo::exists(UserFile(kDictionary)) ? UserFile(kDictionary) : ProgramFile(kDictionary);
   if (QFileInfo::exists(dictionary))
-    m_dictionary = framework::TKeyFile(dictionary).Value(kDictionarySection, QStringLiteral("Words"))
+    m_dictionary = framework::TKeyFile(dictionary)
+                       .Value(kDictionarySection, QStringLiteral("Words"))
                        .split(QLatin1Char(','), Qt::SkipEmptyParts);
   if (QFileInfo::exists(UserFile(kKeyMapping))) {
-    const QString mapping = framework::TKeyFile(UserFile(kKeyMapping)).Value(kKeyMappingSection, QStringLiteral("AsString"));
+    const QString mapping =
+        framework::TKeyFile(UserFile(kKeyMapping)).Value(kKeyMappingSection, QStringLiteral("AsString"));
     if (!mapping.isEmpty()) m_keyMapping = mapping;
   }
 }
@@ -185,7 +192,10 @@ QString TfrmEditorTemplate::AutoReplacement(const QString& word) const {
 QString TfrmEditorTemplate::KeyMappingOf(QsciScintilla& memo) {
   QStringList entries;
   for (QsciCommand* command : memo.standardCommands()->commands())
-    entries << QStringLiteral("%1=%2,%3").arg(static_cast<int>(command->command())).arg(command->key()).arg(command->alternateKey());
+    entries << QStringLiteral("%1=%2,%3")
+                   .arg(static_cast<int>(command->command()))
+                   .arg(command->key())
+                   .arg(command->alternateKey());
   return entries.join(QLatin1Char(';'));
 }
 

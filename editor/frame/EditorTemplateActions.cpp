@@ -60,7 +60,8 @@ void TfrmEditorTemplate::CreatePrintActions() {
   actPrint = AddAction("actPrint", QStringLiteral("&Print ..."), [this] { ecSyntPrinter1.Print(this); });
   actPrintPreview =
       AddAction("actPrintPreview", QStringLiteral("Print Pre&view ..."), [this] { ecSyntPrinter1.PrintPreview(this); });
-  actPageSetup = AddAction("actPageSetup", QStringLiteral("Page Set&up ..."), [this] { ecSyntPrinter1.PageSetup(this); });
+  actPageSetup =
+      AddAction("actPageSetup", QStringLiteral("Page Set&up ..."), [this] { ecSyntPrinter1.PageSetup(this); });
   actExportHTML = AddAction("actExportHTML", QStringLiteral("Export to &HTML ..."), [this] { actExportHTMLExecute(); });
   actExportRTF = AddAction("actExportRTF", QStringLiteral("Export to &RTF ..."), [this] { actExportRTFExecute(); });
   BindTools(nullptr);

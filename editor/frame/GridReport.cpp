@@ -38,7 +38,10 @@ constexpr double kGapY = 2;
 bool HasTotals(const dataaccess::Field& field) {
   using dataaccess::FieldKind;
   switch (field.kind()) {
-    case FieldKind::SmallInt: case FieldKind::Integer: case FieldKind::LargeInt: case FieldKind::Float: return true;
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::LargeInt:
+    case FieldKind::Float: return true;
     default: return false;
   }
 }
@@ -52,7 +55,8 @@ TReportFormat FormatOfField(const dataaccess::Field& field, const QString& dateD
   if (dataaccess::IsNumericKind(field.kind()) && !field.displayFormat.isEmpty())
     return {TReportFormat::TKind::Number, field.displayFormat};
   if (IsDateTimeField(field))  // the field's format is Qt's; the default is a display mask
-    return {TReportFormat::TKind::DateTime, field.displayFormat.isEmpty() ? QtDateTimeMask(dateDefault) : field.displayFormat};
+    return {TReportFormat::TKind::DateTime,
+            field.displayFormat.isEmpty() ? QtDateTimeMask(dateDefault) : field.displayFormat};
   return {};
 }
 
@@ -100,7 +104,8 @@ QString QtDateTimeMask(const QString& mask) {
     if (mask[i] == QLatin1Char('"') || mask[i] == QLatin1Char('\'')) {  // quoted text stays as it is
       const qsizetype end = mask.indexOf(mask[i], i + 1);
       const QString literal = mask.mid(i + 1, end < 0 ? -1 : end - i - 1);
-      result += QLatin1Char('\'') + QString(literal).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+      result +=
+          QLatin1Char('\'') + QString(literal).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
       i = end < 0 ? mask.size() : end + 1;
       continue;
     }
@@ -249,7 +254,8 @@ void TdlgGridReport::BuildTableReport(const QList<const dataaccess::Field*>& fie
   const auto addBands = [&](double headerTop) {
     const int number = int(frxReport.pages.size());
     page->AddBand(TReportBandKind::Header, QStringLiteral("Header%1").arg(number), headerTop, headerHeight);
-    TReportBand& data = page->AddBand(TReportBandKind::MasterData, QStringLiteral("MasterData%1").arg(number), headerHeight + 100, 20);
+    TReportBand& data =
+        page->AddBand(TReportBandKind::MasterData, QStringLiteral("MasterData%1").arg(number), headerHeight + 100, 20);
     data.dataBound = true;
     data.stretch = true;
     page->AddBand(TReportBandKind::Footer, QStringLiteral("Footer%1").arg(number), headerHeight + 140, 20);
@@ -270,9 +276,11 @@ void TdlgGridReport::BuildTableReport(const QList<const dataaccess::Field*>& fie
       page->marginsMm = QMarginsF(landscape ? 20 : 50, landscape ? 50 : 20, 20, 20);
       addBands(80);
       left = 0;
-      width = std::max(25.0, std::min(7.0 * field->displayWidth, page->WidthPx() - page->MarginsPx().left() - page->MarginsPx().right()));
+      width = std::max(25.0, std::min(7.0 * field->displayWidth,
+                                      page->WidthPx() - page->MarginsPx().left() - page->MarginsPx().right()));
     }
-    TReportText caption = Text(QStringLiteral("Header_%1").arg(field->fieldName()), QRectF(left, 0, width, headerHeight), LabelOf(*field));
+    TReportText caption = Text(QStringLiteral("Header_%1").arg(field->fieldName()),
+                               QRectF(left, 0, width, headerHeight), LabelOf(*field));
     caption.font.setBold(true);
     caption.color = Qt::white;
     caption.fill = QColor(0x00, 0x00, 0x80);
@@ -290,7 +298,8 @@ void TdlgGridReport::BuildTableReport(const QList<const dataaccess::Field*>& fie
 
     if (cbCreateSummaries->isChecked() && HasTotals(*field)) {
       TReportText total = Text(QStringLiteral("Total_%1").arg(field->fieldName()), QRectF(left, 0, width, 20),
-                               QStringLiteral("[SUM(<%1.\"%2\">,%3)]").arg(frxReport.data.userName, field->fieldName(), page->bands[master].name));
+                               QStringLiteral("[SUM(<%1.\"%2\">,%3)]")
+                                   .arg(frxReport.data.userName, field->fieldName(), page->bands[master].name));
       total.font.setBold(true);
       total.hAlign = cell.hAlign;
       total.format = FormatOfField(*field);
@@ -329,7 +338,8 @@ void TdlgGridReport::BuildCardReport(const QList<const dataaccess::Field*>& fiel
     value.format = FormatOfField(field, QStringLiteral("dd.mm.yyyy hh:nn"));
     band.texts.push_back(std::move(value));
     const bool firstField = field.index() == 0;
-    band.lines.push_back({QPointF(0, 1.5), paperWidth - 120, QColor(Qt::lightGray), firstField ? Qt::SolidLine : Qt::DotLine});
+    band.lines.push_back(
+        {QPointF(0, 1.5), paperWidth - 120, QColor(Qt::lightGray), firstField ? Qt::SolidLine : Qt::DotLine});
     previous = name;
     lastTop = top;
     top += 20;

@@ -15,7 +15,7 @@ class QSpinBox;
 namespace dataaccess {
 class DataSet;
 class Field;
-}
+}  // namespace dataaccess
 
 namespace editor {
 

@@ -53,8 +53,9 @@ void TdlgMemoEdit::EditField(dataaccess::Field& field, bool xml) {
   if (editable && data.state() != dataaccess::DataSetState::Edit && data.state() != dataaccess::DataSetState::Insert)
     data.edit();
   if (xml ? field.kind() != FieldKind::Xml : !IsBlobKind(field.kind()))
-    throw platform::EErrorMessage(QStringLiteral("Field ") + field.fieldName() +
-                                  (xml ? QStringLiteral(" is not a XML field") : QStringLiteral(" is not a blob field")));
+    throw platform::EErrorMessage(
+        QStringLiteral("Field ") + field.fieldName() +
+        (xml ? QStringLiteral(" is not a XML field") : QStringLiteral(" is not a blob field")));
   fraEditor->SyntaxMemo->setReadOnly(false);
   fraEditor->SetText(field.isNull() ? QString() : QString::fromUtf8(field.asBytes()), field.fieldName(),
                      xml ? QStringLiteral("XML") : QStringLiteral("TXT"));

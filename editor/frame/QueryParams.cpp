@@ -93,7 +93,8 @@ TdlgQueryParams::TdlgQueryParams(QWidget* parent) : TdlgAnyModal(parent) {
   auto* column = new QVBoxLayout(ClientArea());
   grdParams = new QTableWidget(0, 3, ClientArea());
   grdParams->setObjectName(QStringLiteral("vtParams"));
-  grdParams->setHorizontalHeaderLabels({QStringLiteral("Parameter name"), QStringLiteral("Data type"), QStringLiteral("Value")});
+  grdParams->setHorizontalHeaderLabels(
+      {QStringLiteral("Parameter name"), QStringLiteral("Data type"), QStringLiteral("Value")});
   grdParams->setItemDelegateForColumn(colType, new TTypeDelegate(grdParams));
   grdParams->setSortingEnabled(false);
   grdParams->horizontalHeader()->setSectionsMovable(false);
@@ -136,7 +137,8 @@ void TdlgQueryParams::AskParams(dataaccess::Query& query) {
   for (int i = 0; i < count; ++i) {
     const QString name = query.param(i).name().toUpper();
     if (name.size() > 30)
-      throw platform::EErrorMessage(QStringLiteral("Parameter name") + name + QStringLiteral(" is longer than 30 characters"));
+      throw platform::EErrorMessage(QStringLiteral("Parameter name") + name +
+                                    QStringLiteral(" is longer than 30 characters"));
     rows.append({name, ParamTypes.value(name, QStringLiteral("String")), ParamValues.value(name)});
   }
   if (!Prompt(rows, true, QStringLiteral("Please complete query parameters"))) throw platform::EAbort();

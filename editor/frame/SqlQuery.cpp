@@ -94,8 +94,10 @@ TfrmSqlQuery::TfrmSqlQuery(QWidget* owner) : TfrmAnyDockable(owner) {
   srcSqlQuery.onDataChange = [this](dataaccess::DataSource&, dataaccess::Field*) { AfterDataChange(); };
   srcSqlQuery.onStateChange = [this](dataaccess::DataSource&) { SqlQueryStateChange(); };
   // FormCreate: the grid dressed, the record view's colour by the look and feel.
-  framework::InitGridComponents(this, framework::TfrmAnyMain::Instance() ? framework::TfrmAnyMain::Instance()->ColorSchema() : 0);
-  btnOnTop->setChecked(framework::ReadRegBool(kSqlQueryScope, QStringLiteral("Behavior"), QStringLiteral("StayOnTop"), false));
+  framework::InitGridComponents(
+      this, framework::TfrmAnyMain::Instance() ? framework::TfrmAnyMain::Instance()->ColorSchema() : 0);
+  btnOnTop->setChecked(
+      framework::ReadRegBool(kSqlQueryScope, QStringLiteral("Behavior"), QStringLiteral("StayOnTop"), false));
   srcSqlQueryDataChange();
 }
 
@@ -110,7 +112,8 @@ TfrmSqlQuery::~TfrmSqlQuery() {
   SqlQuery.afterExecute = nullptr;
   SqlQuery.close();
   try {
-    framework::WriteRegBool(kSqlQueryScope, QStringLiteral("Behavior"), QStringLiteral("StayOnTop"), btnOnTop->isChecked());
+    framework::WriteRegBool(kSqlQueryScope, QStringLiteral("Behavior"), QStringLiteral("StayOnTop"),
+                            btnOnTop->isChecked());
   } catch (...) {
     // the window goes away all the same
   }
@@ -124,10 +127,14 @@ void TfrmSqlQuery::BuildActions() {
     const char* caption;
     int tag;
   };
-  const TNav nav[] = {{&actFirst, "actFirst", "&First", 1},         {&actPrior, "actPrior", "&Prior", 2},
-                      {&actNext, "actNext", "&Next", 3},            {&actLast, "actLast", "&Last", 4},
-                      {&actInsert, "actInsert", "&Insert blank row", 5}, {&actDelete, "actDelete", "&Delete", 6},
-                      {&actEdit, "actEdit", "&Edit", 7},            {&actPost, "actPost", "&Post", 8},
+  const TNav nav[] = {{&actFirst, "actFirst", "&First", 1},
+                      {&actPrior, "actPrior", "&Prior", 2},
+                      {&actNext, "actNext", "&Next", 3},
+                      {&actLast, "actLast", "&Last", 4},
+                      {&actInsert, "actInsert", "&Insert blank row", 5},
+                      {&actDelete, "actDelete", "&Delete", 6},
+                      {&actEdit, "actEdit", "&Edit", 7},
+                      {&actPost, "actPost", "&Post", 8},
                       {&actCancel, "actCancel", "&Cancel", 9}};
   for (const TNav& n : nav) {
     *n.action = new QAction(QString::fromUtf8(n.caption), this);
@@ -148,8 +155,10 @@ void TfrmSqlQuery::BuildActions() {
   actEMSImport = make("actEMSImport", QStringLiteral("Import Wizard ..."), [this] { actEMSImportExecute(); });
   actPrintResultset = make("actPrintResultset", QStringLiteral("Print ..."), [this] { actPrintResultsetExecute(); });
   actBestFit = make("actBestFit", QStringLiteral("Best fit columns"), [this] { actBestFitExecute(); });
-  actExpandGroups = make("actExpandGroups", QStringLiteral("Expand Groups"), [this] { GridSqlResult->SetGroupsExpanded(true); });
-  actCollapseGroups = make("actCollapseGroups", QStringLiteral("Collapse Groups"), [this] { GridSqlResult->SetGroupsExpanded(false); });
+  actExpandGroups =
+      make("actExpandGroups", QStringLiteral("Expand Groups"), [this] { GridSqlResult->SetGroupsExpanded(true); });
+  actCollapseGroups =
+      make("actCollapseGroups", QStringLiteral("Collapse Groups"), [this] { GridSqlResult->SetGroupsExpanded(false); });
   mnuEditBlob = make("mnuEditBlob", QStringLiteral("Text Editor ..."), [this] { mnuEditBlobClick(); });
   mnuShowWith = make("mnuShowWith", QStringLiteral("Show with ..."), [this] { mnuShowWithClick(); });
   mnuLoadBlob = make("mnuLoadBlob", QStringLiteral("Load from file ..."), [this] { mnuLoadBlobClick(); });
@@ -171,8 +180,8 @@ void TfrmSqlQuery::BuildUpdatingBar() {
   auto* row = new QHBoxLayout(buttons);
   row->setContentsMargins(2, 0, 2, 0);
   row->setSpacing(1);
-  for (QAction* action : {actFirst, actPrior, actNext, actLast, actInsert, actInsertCopy, actDelete, actEdit, actPost,
-                          actCancel})
+  for (QAction* action :
+       {actFirst, actPrior, actNext, actLast, actInsert, actInsertCopy, actDelete, actEdit, actPost, actCancel})
     row->addWidget(BarButton(buttons, action));
   row->addSpacing(8);
   btnReport = BarButton(buttons, actReport);
@@ -216,7 +225,8 @@ void TfrmSqlQuery::BuildUpdatingBar() {
   rows->addWidget(table, 1);
   plUpdating->installEventFilter(this);
   connect(cmbUpdatingTable, &QComboBox::textActivated, this, GuardedAction([this] { cmbUpdatingTableChange(); }));
-  connect(cmbUpdatingTable->lineEdit(), &QLineEdit::editingFinished, this, GuardedAction([this] { cmbUpdatingTableChange(); }));
+  connect(cmbUpdatingTable->lineEdit(), &QLineEdit::editingFinished, this,
+          GuardedAction([this] { cmbUpdatingTableChange(); }));
   connect(btnReQuery, &QPushButton::clicked, this, GuardedAction([this] { btnReQueryClick(); }));
 }
 
@@ -250,15 +260,19 @@ void TfrmSqlQuery::BuildViews() {
   Model->cellText = [](const dataaccess::Field& field, const QVariant&) -> QString {
     using dataaccess::FieldKind;
     switch (field.kind()) {
-      case FieldKind::OraBlob: case FieldKind::Blob: return QStringLiteral("(BLOB)");
-      case FieldKind::OraClob: case FieldKind::Memo:
+      case FieldKind::OraBlob:
+      case FieldKind::Blob: return QStringLiteral("(BLOB)");
+      case FieldKind::OraClob:
+      case FieldKind::Memo:
         return framework::TGridSettings::Read().ShowClobContent ? QString() : QStringLiteral("(CLOB)");
       case FieldKind::Xml: return QStringLiteral("(XML)");
       default: return QString();
     }
   };
   GridSqlResult->SetModel(Model);
-  GridSqlResult->OnSortingChanged = [this](const QList<components::TGridSortColumn>& columns) { SortingChanged(columns); };
+  GridSqlResult->OnSortingChanged = [this](const QList<components::TGridSortColumn>& columns) {
+    SortingChanged(columns);
+  };
   GridSqlResult->OnFilterChanged = [this] { FilterChanged(); };
   auto* gridPage = new QWidget(pcView);
   auto* gridColumn = new QVBoxLayout(gridPage);
@@ -284,17 +298,17 @@ void TfrmSqlQuery::BuildViews() {
   fraEditorTextView->ClearText();
   for (QAction* action : fraEditorTextView->findChildren<QAction*>()) action->setShortcuts({});
   pcView->addTab(fraEditorTextView, QStringLiteral("Text View"));
-  connect(pcView, &QTabWidget::currentChanged, this, [this](int page) { framework::RunGuarded([this, page] { pcViewChange(page); }); });
+  connect(pcView, &QTabWidget::currentChanged, this,
+          [this](int page) { framework::RunGuarded([this, page] { pcViewChange(page); }); });
 
   // The grid follows the data set's row, and the data set the grid's.
-  connect(GridSqlResult, &components::TDataGrid::CurrentSourceRowChanged, this,
-          [this](int row) {
-            framework::RunGuarded([this, row] {
-              if (row < 0 || !SqlQuery.isActive() || SqlQuery.state() == dataaccess::DataSetState::Executing) return;
-              const int delta = row + 1 - SqlQuery.recNo();
-              if (delta != 0 && SqlQuery.recNo() > 0) SqlQuery.moveBy(delta);
-            });
-          });
+  connect(GridSqlResult, &components::TDataGrid::CurrentSourceRowChanged, this, [this](int row) {
+    framework::RunGuarded([this, row] {
+      if (row < 0 || !SqlQuery.isActive() || SqlQuery.state() == dataaccess::DataSetState::Executing) return;
+      const int delta = row + 1 - SqlQuery.recNo();
+      if (delta != 0 && SqlQuery.recNo() > 0) SqlQuery.moveBy(delta);
+    });
+  });
   QPalette palette = sbRecordView->Content()->palette();
   const bool office11 = framework::ReadRegInteger(QStringLiteral("Shared"), QStringLiteral("Behavior"),
                                                   QStringLiteral("LooknFeel"), 2) >= 2;
@@ -306,8 +320,8 @@ void TfrmSqlQuery::BuildViews() {
 void TfrmSqlQuery::BuildMenus() {
   pMenuResultset = new QMenu(this);
   pMenuResultset->setObjectName(QStringLiteral("pMenuResultset"));
-  pMenuResultset->addActions({actFirst, actPrior, actNext, actLast, actInsert, actInsertCopy, actDelete, actEdit,
-                              actPost, actCancel});
+  pMenuResultset->addActions(
+      {actFirst, actPrior, actNext, actLast, actInsert, actInsertCopy, actDelete, actEdit, actPost, actCancel});
   pMenuResultset->addSeparator();
   pMenuResultset->addActions({actReport, actExcel, actEMSExport, actEMSImport});
   QMenu* gridView = pMenuResultset->addMenu(QStringLiteral("Grid View"));
@@ -389,7 +403,8 @@ void TfrmSqlQuery::actBestFitExecute() {
 }
 
 void TfrmSqlQuery::actPrintResultsetExecute() {
-  if (auto* main = framework::TfrmAnyMain::Instance()) main->PrintGrid(GridSqlResult->View(), QStringLiteral("Query result"));
+  if (auto* main = framework::TfrmAnyMain::Instance())
+    main->PrintGrid(GridSqlResult->View(), QStringLiteral("Query result"));
 }
 
 // ---- window ----

@@ -28,7 +28,7 @@ class QToolButton;
 namespace components {
 class TDataGrid;
 struct TGridSortColumn;
-}
+}  // namespace components
 namespace dataaccess {
 class DataSetModel;
 class Field;
@@ -46,7 +46,7 @@ class TfraEditor;
 
 // One entry of a statement's FROM list.
 struct TTableName {
-  QString Name;   // with the owner prefix when written so
+  QString Name;  // with the owner prefix when written so
   QString Alias;
   bool operator==(const TTableName&) const = default;
 };

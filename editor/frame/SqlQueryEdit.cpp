@@ -107,7 +107,8 @@ void TfrmSqlQuery::actNavigateExecute(int tag) {
       framework::THourglass hourglass;
       const QDateTime start = QDateTime::currentDateTime();
       SqlQuery.last();
-      SetStatus(framework::FormatElapsedTime(start.msecsTo(QDateTime::currentDateTime())) + QStringLiteral(" elapsed."));
+      SetStatus(framework::FormatElapsedTime(start.msecsTo(QDateTime::currentDateTime())) +
+                QStringLiteral(" elapsed."));
       break;
     }
     case 5:
@@ -194,12 +195,13 @@ void TfrmSqlQuery::cmbUpdatingTableChange() {
   };
   const bool qualified = name.contains(QLatin1Char('.'));
   auto* main = framework::TfrmAnyMain::Instance();
-  const QString owner = qualified ? part(name.section(QLatin1Char('.'), 0, 0))
-                                  : (main ? main->CurrentSchema().toUpper() : QString());
+  const QString owner =
+      qualified ? part(name.section(QLatin1Char('.'), 0, 0)) : (main ? main->CurrentSchema().toUpper() : QString());
   const QString table = part(qualified ? name.section(QLatin1Char('.'), 1) : name);
   QStringList columns;
   dataaccess::Query query(SqlQuery.session());
-  query.setText(QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE OWNER = :OWNER AND TABLE_NAME = :NAME ORDER BY COLUMN_ID"));
+  query.setText(QStringLiteral(
+      "SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE OWNER = :OWNER AND TABLE_NAME = :NAME ORDER BY COLUMN_ID"));
   query.paramByName(QStringLiteral("OWNER")).setString(owner);
   query.paramByName(QStringLiteral("NAME")).setString(table);
   query.open();

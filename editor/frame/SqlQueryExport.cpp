@@ -17,7 +17,8 @@ namespace {
 // The window stays below the wizards and the report while they are open.
 class TNormalFormStyle {
 public:
-  explicit TNormalFormStyle(QWidget* window) : m_window(window), m_onTop(window->windowFlags() & Qt::WindowStaysOnTopHint) {
+  explicit TNormalFormStyle(QWidget* window)
+      : m_window(window), m_onTop(window->windowFlags() & Qt::WindowStaysOnTopHint) {
     if (m_onTop) SetOnTop(false);
   }
   ~TNormalFormStyle() {

@@ -35,12 +35,14 @@ const QString kSharedScope = QStringLiteral("Shared");
 const QString kDataContentsSection = QStringLiteral("Data Contents");
 constexpr int kMaxFromTables = 101;
 
-bool ReadDataContentsBool(const QString& name, bool def) { return framework::ReadRegBool(kSharedScope, kDataContentsSection, name, def); }
+bool ReadDataContentsBool(const QString& name, bool def) {
+  return framework::ReadRegBool(kSharedScope, kDataContentsSection, name, def);
+}
 
 // Words that end a table entry where an alias could stand.
 bool EndsTableEntry(const dataaccess::SqlToken& token) {
-  static const char* const words[] = {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "PARTITION",
-                                      "SAMPLE", "OUTER"};
+  static const char* const words[] = {"JOIN",  "INNER",   "LEFT",      "RIGHT",  "FULL",
+                                      "CROSS", "NATURAL", "PARTITION", "SAMPLE", "OUTER"};
   if (sqllang::IsReservedWord(token.text.toUpper().toStdString())) return true;
   for (const char* word : words)
     if (token.isWord(word)) return true;
@@ -91,7 +93,8 @@ void TfrmSqlQuery::PrepareRun(const QString& caption, bool showUpdatingBar) {
 
 void TfrmSqlQuery::FillUpdatingTables() {
   QStringList tables;
-  framework::FillListFromQuery(tables, true, QStringLiteral("SELECT OBJECT_NAME FROM USER_OBJECTS WHERE OBJECT_TYPE IN ('TABLE')"));
+  framework::FillListFromQuery(tables, true,
+                               QStringLiteral("SELECT OBJECT_NAME FROM USER_OBJECTS WHERE OBJECT_TYPE IN ('TABLE')"));
   const QSignalBlocker block(cmbUpdatingTable);
   cmbUpdatingTable->clear();
   cmbUpdatingTable->addItems(tables);
@@ -129,7 +132,8 @@ void TfrmSqlQuery::Execute(const QString& sqlText, int& errorPosition, TfraEdito
   framework::THourglass hourglass;
   SqlQuery.close();
   SqlQuery.autoPrepare = true;
-  SqlQuery.fetchRows = framework::ReadRegInteger(kSharedScope, kDataContentsSection, QStringLiteral("ArrayFetchSize"), 70);
+  SqlQuery.fetchRows =
+      framework::ReadRegInteger(kSharedScope, kDataContentsSection, QStringLiteral("ArrayFetchSize"), 70);
   SqlQuery.setText(sqlText);
   bool resultSet = false;
   try {
@@ -163,7 +167,8 @@ void TfrmSqlQuery::Execute(const QString& sqlText, int& errorPosition, TfraEdito
     if (TfrmDbmsOutput* output = EnsureDbmsOutputForm()) output->EnableServerOutput(true);
     throw;
   }
-  if (auto* session = SqlQuery.session()) session->setExactNumbers(ReadDataContentsBool(QStringLiteral("LongNumbersAsString"), false));
+  if (auto* session = SqlQuery.session())
+    session->setExactNumbers(ReadDataContentsBool(QStringLiteral("LongNumbersAsString"), false));
   if (resultSet) show();
 }
 
@@ -194,7 +199,8 @@ void TfrmSqlQuery::RunStatement(const QString& sqlText) {
     const QString& text;
     ~TElapsed() {
       form->FElapsed = form->FStartTime.msecsTo(QDateTime::currentDateTime());
-      if (!text.left(13).toUpper().startsWith(QLatin1String("ALTER SESSION"))) form->SendToOutput(platform::WM_GETDBMSOUTPUT, false);
+      if (!text.left(13).toUpper().startsWith(QLatin1String("ALTER SESSION")))
+        form->SendToOutput(platform::WM_GETDBMSOUTPUT, false);
     }
   } elapsed{this, sqlText};
   SqlQuery.execute();
@@ -239,25 +245,29 @@ void TfrmSqlQuery::Describe(const framework::TOracleObjectDesc& desc) {
       "' (' || DATA_LENGTH || ')', NULL) SQL_TYPE");
   QString sql;
   if (desc.ObjectType == QLatin1String("TABLE") || desc.ObjectType == QLatin1String("VIEW")) {
-    sql = QStringLiteral(
-              "SELECT * FROM (\nSELECT c.COLUMN_ID \"COL#\", c.COLUMN_NAME, DECODE( NULLABLE, 'N', 'NOT NULL', NULL) "
-              "NULLABLE, SUBSTR(DATA_TYPE || DECODE( DATA_TYPE, 'NUMBER', DECODE( DATA_PRECISION, NULL, NULL, ' (' || "
-              "DATA_PRECISION || DECODE( DATA_SCALE, NULL, NULL, ',' || DATA_SCALE) || ')'), 'VARCHAR2',  ' (' || "
-              "&DATA_LENGTH || ')', 'CHAR',  ' (' || &DATA_LENGTH || ')', 'NVARCHAR2',  ' (' || &NDATA_LENGTH || ')', "
-              "'NCHAR',  ' (' || &NDATA_LENGTH || ')', 'RAW',  ' (' || DATA_LENGTH || ')', NULL),1,30) SQL_TYPE, "
-              "cc.COMMENTS FROM SYS.ALL_TAB_COLUMNS c, SYS.ALL_COL_COMMENTS cc\nWHERE c.OWNER = %1\nAND c.TABLE_NAME = %2\n"
-              "AND cc.OWNER = %1\nAND cc.TABLE_NAME = %2\nAND c.COLUMN_NAME = cc.COLUMN_NAME\n)\nORDER BY \"COL#\"")
-              .arg(owner, name);
+    sql =
+        QStringLiteral(
+            "SELECT * FROM (\nSELECT c.COLUMN_ID \"COL#\", c.COLUMN_NAME, DECODE( NULLABLE, 'N', 'NOT NULL', NULL) "
+            "NULLABLE, SUBSTR(DATA_TYPE || DECODE( DATA_TYPE, 'NUMBER', DECODE( DATA_PRECISION, NULL, NULL, ' (' || "
+            "DATA_PRECISION || DECODE( DATA_SCALE, NULL, NULL, ',' || DATA_SCALE) || ')'), 'VARCHAR2',  ' (' || "
+            "&DATA_LENGTH || ')', 'CHAR',  ' (' || &DATA_LENGTH || ')', 'NVARCHAR2',  ' (' || &NDATA_LENGTH || ')', "
+            "'NCHAR',  ' (' || &NDATA_LENGTH || ')', 'RAW',  ' (' || DATA_LENGTH || ')', NULL),1,30) SQL_TYPE, "
+            "cc.COMMENTS FROM SYS.ALL_TAB_COLUMNS c, SYS.ALL_COL_COMMENTS cc\nWHERE c.OWNER = %1\nAND c.TABLE_NAME = %2\n"
+            "AND cc.OWNER = %1\nAND cc.TABLE_NAME = %2\nAND c.COLUMN_NAME = cc.COLUMN_NAME\n)\nORDER BY \"COL#\"")
+            .arg(owner, name);
   } else if (desc.ObjectType == QLatin1String("PACKAGE") && !desc.SubName.isEmpty()) {
-    sql = QStringLiteral("SELECT DISTINCT SEQUENCE, OVERLOAD, POSITION, ARGUMENT_NAME, IN_OUT, %1 FROM SYS.ALL_ARGUMENTS "
-                         "WHERE OWNER = %2 AND PACKAGE_NAME = %3 AND OBJECT_NAME = %4 ORDER BY 1, 2, 3")
+    sql = QStringLiteral(
+              "SELECT DISTINCT SEQUENCE, OVERLOAD, POSITION, ARGUMENT_NAME, IN_OUT, %1 FROM SYS.ALL_ARGUMENTS "
+              "WHERE OWNER = %2 AND PACKAGE_NAME = %3 AND OBJECT_NAME = %4 ORDER BY 1, 2, 3")
               .arg(numberType, owner, name, member);
   } else if (desc.ObjectType == QLatin1String("PACKAGE")) {
-    sql = QStringLiteral("SELECT DISTINCT OBJECT_NAME FROM SYS.ALL_ARGUMENTS WHERE OWNER = %1 AND PACKAGE_NAME = %2 ORDER BY 1")
+    sql = QStringLiteral(
+              "SELECT DISTINCT OBJECT_NAME FROM SYS.ALL_ARGUMENTS WHERE OWNER = %1 AND PACKAGE_NAME = %2 ORDER BY 1")
               .arg(owner, name);
   } else if (desc.ObjectType == QLatin1String("PROCEDURE") || desc.ObjectType == QLatin1String("FUNCTION")) {
-    sql = QStringLiteral("SELECT DISTINCT POSITION, ARGUMENT_NAME, IN_OUT, %1 FROM SYS.ALL_ARGUMENTS WHERE OWNER = %2 "
-                         "AND PACKAGE_NAME IS NULL AND OBJECT_NAME = %3 ORDER BY 1")
+    sql = QStringLiteral(
+              "SELECT DISTINCT POSITION, ARGUMENT_NAME, IN_OUT, %1 FROM SYS.ALL_ARGUMENTS WHERE OWNER = %2 "
+              "AND PACKAGE_NAME IS NULL AND OBJECT_NAME = %3 ORDER BY 1")
               .arg(numberType, owner, name);
   } else {
     throw platform::EErrorMessage(QStringLiteral("No description available for ") + desc.Text);
@@ -269,7 +279,8 @@ void TfrmSqlQuery::Describe(const framework::TOracleObjectDesc& desc) {
   framework::THourglass hourglass;
   SqlQuery.close();
   SqlQuery.autoPrepare = true;
-  SqlQuery.fetchRows = framework::ReadRegInteger(kSharedScope, kDataContentsSection, QStringLiteral("ArrayFetchSize"), 70);
+  SqlQuery.fetchRows =
+      framework::ReadRegInteger(kSharedScope, kDataContentsSection, QStringLiteral("ArrayFetchSize"), 70);
   SqlQuery.updatingTable.clear();
   SqlQuery.keyFields.clear();
   SqlQuery.setOrderBy(QString());
@@ -278,20 +289,24 @@ void TfrmSqlQuery::Describe(const framework::TOracleObjectDesc& desc) {
     // Character columns whose length semantics differ from the session's say BYTE or CHAR.
     QString semantics;
     try {
-      semantics = framework::SelectValue(QStringLiteral("SELECT VALUE FROM NLS_SESSION_PARAMETERS WHERE PARAMETER = 'NLS_LENGTH_SEMANTICS'"));
+      semantics = framework::SelectValue(
+          QStringLiteral("SELECT VALUE FROM NLS_SESSION_PARAMETERS WHERE PARAMETER = 'NLS_LENGTH_SEMANTICS'"));
     } catch (const std::exception&) {
       semantics.clear();
     }
     const QString c = semantics.left(1).toUpper();
-    length->setValue(c.isEmpty() ? QStringLiteral("CHAR_LENGTH")
-                                 : QStringLiteral("DECODE( CHAR_USED, 'B', DATA_LENGTH, CHAR_LENGTH) || DECODE( CHAR_USED, '%1', "
-                                                  "'', decode(CHAR_USED,'B', ' BYTE', ' CHAR'))").arg(c));
+    length->setValue(
+        c.isEmpty() ? QStringLiteral("CHAR_LENGTH")
+                    : QStringLiteral("DECODE( CHAR_USED, 'B', DATA_LENGTH, CHAR_LENGTH) || DECODE( CHAR_USED, '%1', "
+                                     "'', decode(CHAR_USED,'B', ' BYTE', ' CHAR'))")
+                          .arg(c));
     SqlQuery.macroByName(QStringLiteral("NDATA_LENGTH")).setValue(QStringLiteral("CHAR_LENGTH"));
   }
   FStartTime = QDateTime::currentDateTime();
   SqlQuery.prepare();
   FDml = false;
-  if (auto* session = SqlQuery.session()) session->setExactNumbers(ReadDataContentsBool(QStringLiteral("LongNumbersAsString"), false));
+  if (auto* session = SqlQuery.session())
+    session->setExactNumbers(ReadDataContentsBool(QStringLiteral("LongNumbersAsString"), false));
   SqlQuery.readOnly = true;
   m_runEnded = false;
   SqlQuery.open();
@@ -307,7 +322,8 @@ void TfrmSqlQuery::Describe(const framework::TOracleObjectDesc& desc) {
 void TfrmSqlQuery::SqlQueryBeforeOpen() {
   SetStatus(QStringLiteral("Preparing"));
   pcView->setCurrentIndex(0);
-  if (auto* session = SqlQuery.session()) session->setExactNumbers(ReadDataContentsBool(QStringLiteral("LongNumbersAsString"), false));
+  if (auto* session = SqlQuery.session())
+    session->setExactNumbers(ReadDataContentsBool(QStringLiteral("LongNumbersAsString"), false));
   if (FResort) return;
   FreeRecordView();
   SqlQuery.disableControls();
@@ -327,7 +343,8 @@ void TfrmSqlQuery::SqlQueryBeforeOpen() {
     if (field.kind() == FieldKind::OraBlob) field.setTextHandler(&framework::TfrmAnyMain::BlobFieldGetText);
     else if (field.kind() == FieldKind::OraClob) field.setTextHandler(&framework::TfrmAnyMain::ClobFieldGetText);
     else if (field.kind() == FieldKind::VarBytes && main)
-      field.setTextHandler([main](dataaccess::Field& f, QString& text, bool display) { main->LobFieldGetText(f, text, display); });
+      field.setTextHandler(
+          [main](dataaccess::Field& f, QString& text, bool display) { main->LobFieldGetText(f, text, display); });
     if (field.kind() == FieldKind::Xml) field.readOnly = true;
     // Dates show their time also at midnight, as the record view's editors do.
     if (field.kind() == FieldKind::DateTime) field.displayFormat = dataaccess::DateTimeDisplayFormat();
@@ -380,7 +397,8 @@ void TfrmSqlQuery::MarkStatementFailed() {
 void TfrmSqlQuery::ShowRowsProcessed() {
   FElapsed = FStartTime.msecsTo(QDateTime::currentDateTime());
   SetStatus(RowText() + framework::FormatElapsedTime(FElapsed) + QStringLiteral(" elapsed."));
-  if (!FResort && framework::ReadRegBool(kSharedScope, QStringLiteral("SQL"), QStringLiteral("Elapsed Time To Output"), true))
+  if (!FResort &&
+      framework::ReadRegBool(kSharedScope, QStringLiteral("SQL"), QStringLiteral("Elapsed Time To Output"), true))
     AddOutputText(m_statusText);
 }
 
@@ -414,7 +432,8 @@ void TfrmSqlQuery::SortingChanged(const QList<components::TGridSortColumn>& colu
   if (cbInMemory->isChecked()) {
     QStringList names;
     for (const components::TGridSortColumn& column : columns)
-      names << SqlQuery.field(column.column).fieldName() + (column.order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+      names << SqlQuery.field(column.column).fieldName() +
+                   (column.order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
     SqlQuery.setIndexFieldNames(names.join(QLatin1Char(';')));
     return;
   }

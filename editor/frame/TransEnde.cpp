@@ -86,7 +86,9 @@ void TdlgTransEnde::btnOkClick() {
   framework::THourglass hourglass;
   if (cbDontPrompt->isChecked()) {
     if (framework::TdlgSettings* settings = framework::TdlgSettings::Instance()) settings->ClearShowDlgTransende();
-    else framework::WriteRegBool(QStringLiteral("Shared"), QStringLiteral("SQL"), QStringLiteral("Show Dlg Transende"), false);
+    else
+      framework::WriteRegBool(QStringLiteral("Shared"), QStringLiteral("SQL"), QStringLiteral("Show Dlg Transende"),
+                              false);
   }
   if (!m_session) return;
   if (Choice() == tcCommit) m_session->commit();

@@ -12,13 +12,13 @@ namespace editor {
 enum class TCompletionScope { Local, Schema, Other };
 
 struct TCompletionItem {
-  QString kind;     // shown in the first column as given ("column", "table", "db link")
-  QString name;     // shown in the second column
-  QString insert;   // what choosing the entry inserts
-  QString detail;   // the third column; none when null
-  QString style;    // the name column's display style marker ("\s2\" ...)
+  QString kind;    // shown in the first column as given ("column", "table", "db link")
+  QString name;    // shown in the second column
+  QString insert;  // what choosing the entry inserts
+  QString detail;  // the third column; none when null
+  QString style;   // the name column's display style marker ("\s2\" ...)
   TCompletionScope scope = TCompletionScope::Schema;
-  int match = 0;    // set by Rank: 0 exact, 1 prefix in the same case, 2 prefix in another case, 3 none
+  int match = 0;  // set by Rank: 0 exact, 1 prefix in the same case, 2 prefix in another case, 3 none
 };
 
 // The name column's style for a kind or object type, compared as given with the upper-case words:

@@ -8,14 +8,27 @@ namespace editor {
 
 namespace {
 
-const char* const kExceptionNames[] = {
-    "ACCESS_INTO_NULL", "COLLECTION_IS_NULL", "CURSOR_ALREADY_OPEN", "DUP_VAL_ON_INDEX", "INVALID_CURSOR",
-    "INVALID_NUMBER", "LOGIN_DENIED", "NO_DATA_FOUND", "NOT_LOGGED_ON", "OTHERS", "PROGRAM_ERROR", "STORAGE_ERROR",
-    "SUBSCRIPT_BEYOND_COUNT", "SUBSCRIPT_OUTSIDE_LIMIT", "TIMEOUT_ON_RESOURCE", "TOO_MANY_ROWS", "VALUE_ERROR",
-    "ZERO_DIVIDE"};
-const char* const kTypeNames[] = {
-    "BINARY_INTEGER", "BLOB", "BOOLEAN", "CHAR", "CLOB", "DATE", "DECIMAL", "FLOAT", "INTEGER", "LONG", "NUMBER",
-    "PLS_INTEGER", "RAW", "REAL", "SMALLINT", "VARCHAR", "VARCHAR2", "TYPE", "ROWTYPE"};
+const char* const kExceptionNames[] = {"ACCESS_INTO_NULL",
+                                       "COLLECTION_IS_NULL",
+                                       "CURSOR_ALREADY_OPEN",
+                                       "DUP_VAL_ON_INDEX",
+                                       "INVALID_CURSOR",
+                                       "INVALID_NUMBER",
+                                       "LOGIN_DENIED",
+                                       "NO_DATA_FOUND",
+                                       "NOT_LOGGED_ON",
+                                       "OTHERS",
+                                       "PROGRAM_ERROR",
+                                       "STORAGE_ERROR",
+                                       "SUBSCRIPT_BEYOND_COUNT",
+                                       "SUBSCRIPT_OUTSIDE_LIMIT",
+                                       "TIMEOUT_ON_RESOURCE",
+                                       "TOO_MANY_ROWS",
+                                       "VALUE_ERROR",
+                                       "ZERO_DIVIDE"};
+const char* const kTypeNames[] = {"BINARY_INTEGER", "BLOB",    "BOOLEAN",  "CHAR",   "CLOB",        "DATE", "DECIMAL",
+                                  "FLOAT",          "INTEGER", "LONG",     "NUMBER", "PLS_INTEGER", "RAW",  "REAL",
+                                  "SMALLINT",       "VARCHAR", "VARCHAR2", "TYPE",   "ROWTYPE"};
 
 const QString kTypeCondition = QStringLiteral(
     " and o.OBJECT_TYPE IN ('TABLE', 'VIEW', 'PACKAGE', 'PROCEDURE', 'FUNCTION', 'SEQUENCE', 'SYNONYM', 'TYPE')");
@@ -24,15 +37,21 @@ QString FixedList() {
   QStringList parts;
   for (const char* name : kExceptionNames)
     parts << QStringLiteral(" select 'EXCEPTION', '%1', null from dual").arg(QLatin1String(name));
-  for (const char* name : kTypeNames) parts << QStringLiteral(" select 'TYPE', '%1', null from dual").arg(QLatin1String(name));
+  for (const char* name : kTypeNames)
+    parts << QStringLiteral(" select 'TYPE', '%1', null from dual").arg(QLatin1String(name));
   return parts.join(QStringLiteral(" union"));
 }
 
 }  // namespace
 
 TCompletionItem TAutoCompletionObj::CompletionItem(const QString& schema) const {
-  const TCompletionScope scope = Owner.isEmpty() || Owner == schema ? TCompletionScope::Schema : TCompletionScope::Other;
-  return {ObjectType.toLower(), ObjectName, ObjectName, Owner.isEmpty() ? QString() : Owner, CompletionStyleMarker(ObjectType),
+  const TCompletionScope scope =
+      Owner.isEmpty() || Owner == schema ? TCompletionScope::Schema : TCompletionScope::Other;
+  return {ObjectType.toLower(),
+          ObjectName,
+          ObjectName,
+          Owner.isEmpty() ? QString() : Owner,
+          CompletionStyleMarker(ObjectType),
           scope};
 }
 
@@ -49,8 +68,9 @@ QString ObjectCacheSql(const QString& schema) {
              " from sys.ALL_ARGUMENTS a where a.OWNER = 'SYS' AND a.PACKAGE_NAME = 'STANDARD' AND a.DATA_LEVEL = 0"
              " group by a.OBJECT_NAME") +
          QStringLiteral(" union ") +
-         QStringLiteral("select o.OBJECT_TYPE, o.OBJECT_NAME, o.OWNER from all_synonyms s, all_objects o"
-                        " where s.OWNER IN ('PUBLIC', ") +
+         QStringLiteral(
+             "select o.OBJECT_TYPE, o.OBJECT_NAME, o.OWNER from all_synonyms s, all_objects o"
+             " where s.OWNER IN ('PUBLIC', ") +
          literal + QStringLiteral(")") + QStringLiteral(" and s.DB_LINK is null") +
          QStringLiteral(" and o.OWNER = s.TABLE_OWNER") + QStringLiteral(" and o.OBJECT_NAME = s.SYNONYM_NAME") +
          kTypeCondition + QStringLiteral(" union") + QStringLiteral(" select o.OBJECT_TYPE, o.OBJECT_NAME, o.OWNER") +

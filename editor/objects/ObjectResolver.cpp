@@ -38,7 +38,8 @@ void LookUp(framework::TOracleObjectDesc& desc, TDictionary& dictionary) {
   desc.ObjectType = dictionary.Value(kObjectTypeSql, {desc.Owner, desc.ObjectName});
   if (desc.ObjectType == QLatin1String("SYNONYM"))
     FollowSynonym(dictionary.Value(kPrivateSynonymSql, {desc.Owner, desc.ObjectName}), desc, dictionary);
-  if (desc.ObjectType.isEmpty()) FollowSynonym(dictionary.Value(kPublicSynonymSql, {desc.ObjectName}), desc, dictionary);
+  if (desc.ObjectType.isEmpty())
+    FollowSynonym(dictionary.Value(kPublicSynonymSql, {desc.ObjectName}), desc, dictionary);
   if (desc.ObjectType.isEmpty()) {
     const QString type = dictionary.Value(kStandardSql, {desc.ObjectName});
     if (!type.isEmpty()) {

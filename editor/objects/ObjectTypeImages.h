@@ -7,8 +7,18 @@ namespace editor {
 
 // Indexes of the images.
 enum TObjectTypeImage {
-  oiTable, oiView, oiProcedure, oiFunction, oiPackage, oiArgument,
-  oiNumber, oiDate, oiLong, oiRaw, oiLongRaw, oiOther,
+  oiTable,
+  oiView,
+  oiProcedure,
+  oiFunction,
+  oiPackage,
+  oiArgument,
+  oiNumber,
+  oiDate,
+  oiLong,
+  oiRaw,
+  oiLongRaw,
+  oiOther,
   oiImageCount
 };
 

@@ -15,7 +15,8 @@ bool IsIdentifierChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char
 bool IsBoundary(const QString& line, bool above) {
   const QString t = line.trimmed().toUpper();
   if (t.isEmpty() || t == QLatin1String("/") || t.endsWith(QLatin1Char(';'))) return true;
-  if (t.startsWith(QLatin1String("UNION")) || t.startsWith(QLatin1String("MINUS")) || t.startsWith(QLatin1String("INTERSEC")))
+  if (t.startsWith(QLatin1String("UNION")) || t.startsWith(QLatin1String("MINUS")) ||
+      t.startsWith(QLatin1String("INTERSEC")))
     return true;
   return above && t.startsWith(QLatin1String("FOR ")) && t.endsWith(QLatin1String("LOOP"));
 }
@@ -24,8 +25,8 @@ bool IsBoundary(const QString& line, bool above) {
 bool IsTableName(const dataaccess::SqlToken& token) {
   if (token.kind == sqllang::TokenKind::QuotedIdentifier) return true;
   if (token.kind != sqllang::TokenKind::Word) return false;
-  static const char* const joins[] = {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "PARTITION", "SAMPLE",
-                                      "OUTER"};
+  static const char* const joins[] = {"JOIN",  "INNER",   "LEFT",      "RIGHT",  "FULL",
+                                      "CROSS", "NATURAL", "PARTITION", "SAMPLE", "OUTER"};
   if (sqllang::IsReservedWord(token.text.toUpper().toStdString())) return false;
   for (const char* word : joins)
     if (token.isWord(word)) return false;

@@ -94,8 +94,9 @@ public:
 
 TLookupPlan PlanLookup(const QString& owner, const QString& tableName, const QString& columnName) {
   TLookupPlan plan;
-  const std::vector<QStringList> keys = DictionaryRows(
-      kForeignKey, {{QStringLiteral("OWNER"), owner}, {QStringLiteral("TABLE_NAME"), tableName}, {QStringLiteral("COLUMN_NAME"), columnName}});
+  const std::vector<QStringList> keys = DictionaryRows(kForeignKey, {{QStringLiteral("OWNER"), owner},
+                                                                     {QStringLiteral("TABLE_NAME"), tableName},
+                                                                     {QStringLiteral("COLUMN_NAME"), columnName}});
   const int columnCount = keys.empty() ? 0 : keys.front().value(3).toInt();
   if (columnCount == 0) {
     plan.KeyField = columnName;
@@ -111,9 +112,11 @@ TLookupPlan PlanLookup(const QString& owner, const QString& tableName, const QSt
       DictionaryRows(kColumnRefs, {{QStringLiteral("OWNER"), keys.front()[0]},
                                    {QStringLiteral("TABLE_NAME"), keys.front()[1]},
                                    {QStringLiteral("CONSTRAINT_NAME"), keys.front()[2]}});
-  if (refs.empty()) throw framework::EErrorMessage(QStringLiteral("The foreign key %1 has no columns.").arg(keys.front()[2]));
+  if (refs.empty())
+    throw framework::EErrorMessage(QStringLiteral("The foreign key %1 has no columns.").arg(keys.front()[2]));
   QString first = QStringLiteral("SELECT");
-  const QString from = QStringLiteral("FROM ") + QuoteIdentifier(refs.front()[3]) + '.' + QuoteIdentifier(refs.front()[4]);
+  const QString from =
+      QStringLiteral("FROM ") + QuoteIdentifier(refs.front()[3]) + '.' + QuoteIdentifier(refs.front()[4]);
   int counter = columnCount;
   const QStringList* current = &refs.front();
   for (const QStringList& ref : refs) {
@@ -128,10 +131,9 @@ TLookupPlan PlanLookup(const QString& owner, const QString& tableName, const QSt
   plan.KeyBandCaption = QStringLiteral("Lookup Columns");
   if (counter == 0) {
     plan.Caption = QStringLiteral("Foreign key lookup");
-    for (const QStringList& column :
-         DictionaryRows(kColumnList, {{QStringLiteral("OWNER"), (*current)[3]},
-                                      {QStringLiteral("TABLE_NAME"), (*current)[4]},
-                                      {QStringLiteral("CONSTRAINT_NAME"), (*current)[6]}}))
+    for (const QStringList& column : DictionaryRows(kColumnList, {{QStringLiteral("OWNER"), (*current)[3]},
+                                                                  {QStringLiteral("TABLE_NAME"), (*current)[4]},
+                                                                  {QStringLiteral("CONSTRAINT_NAME"), (*current)[6]}}))
       first += QStringLiteral(", ") + QuoteIdentifier(column[0]);
   } else {
     plan.Caption = QStringLiteral("Partial composite foreign key lookup");
@@ -254,7 +256,8 @@ QString TdlgLookup::CurrentKey() {
 
 void TdlgLookup::PositionOn(const QString& value) {
   if (!QueryLookup.isActive()) return;
-  if (value.isEmpty() || !QueryLookup.findField(KeyField) || !QueryLookup.locate(KeyField, {value})) QueryLookup.first();
+  if (value.isEmpty() || !QueryLookup.findField(KeyField) || !QueryLookup.locate(KeyField, {value}))
+    QueryLookup.first();
   Model->showFetchedRows();
   const int row = std::max(QueryLookup.recNo() - 1, 0);
   if (Model->rowCount() > 0) GridLookup->SetCurrentSourceCell(row, 0);
@@ -265,7 +268,8 @@ void TdlgLookup::SortingChanged(const QList<components::TGridSortColumn>& column
   if (cbInMemory->isChecked()) {
     QStringList names;
     for (const components::TGridSortColumn& column : columns)
-      names << QueryLookup.field(column.column).fieldName() + (column.order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+      names << QueryLookup.field(column.column).fieldName() +
+                   (column.order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
     QueryLookup.setIndexFieldNames(names.join(';'));
     return;
   }

@@ -11,7 +11,7 @@ class QCheckBox;
 namespace components {
 class TDataGrid;
 struct TGridSortColumn;
-}
+}  // namespace components
 namespace dataaccess {
 class DataSetModel;
 }

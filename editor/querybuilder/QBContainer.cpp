@@ -99,7 +99,11 @@ std::vector<QStringList> DictionaryRows(const QString& sql, const std::vector<st
 
 TQBJoin::TQBJoin(TQBTableForm* masterForm, const QString& masterColumn, TQBTableForm* detailForm,
                  const QString& detailColumn, const QString& name)
-    : Name(name), MasterForm(masterForm), MasterColumn(masterColumn), DetailForm(detailForm), DetailColumn(detailColumn) {
+    : Name(name),
+      MasterForm(masterForm),
+      MasterColumn(masterColumn),
+      DetailForm(detailForm),
+      DetailColumn(detailColumn) {
   MasterIndex = masterForm->ColumnPosition(masterColumn);
   DetailIndex = detailForm->ColumnPosition(detailColumn);
   MasterNullable = MasterIndex >= 0 && masterForm->GetColumn(MasterIndex).Nullable;
@@ -196,10 +200,8 @@ protected:
 
 private:
   void Accept(QDragMoveEvent* event) {
-    if (m_container.OnDragOver && m_container.OnDragOver(event->source()))
-      event->acceptProposedAction();
-    else
-      event->ignore();
+    if (m_container.OnDragOver && m_container.OnDragOver(event->source())) event->acceptProposedAction();
+    else event->ignore();
   }
   TQBContainer& m_container;
 };
@@ -362,12 +364,9 @@ bool TQBContainer::JoinMenuAt(const QPoint& point) {
 void TQBContainer::JoinMenuPopup() {
   for (QAction* item : {InnerJoinItem, LeftJoinItem, RightJoinItem}) item->setEnabled(true);
   if (!m_currentJoin) return;
-  if (!m_currentJoin->MasterNullable && !m_currentJoin->DetailNullable)
-    InnerJoinItem->setEnabled(false);
-  else if (m_currentJoin->MasterNullable)
-    LeftJoinItem->setEnabled(false);
-  else
-    RightJoinItem->setEnabled(false);
+  if (!m_currentJoin->MasterNullable && !m_currentJoin->DetailNullable) InnerJoinItem->setEnabled(false);
+  else if (m_currentJoin->MasterNullable) LeftJoinItem->setEnabled(false);
+  else RightJoinItem->setEnabled(false);
 }
 
 void TQBContainer::SetJoinKind(TJoinKind kind) {

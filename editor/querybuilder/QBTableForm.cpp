@@ -107,17 +107,13 @@ void TQBCheckListBox::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TQBCheckListBox::dragEnterEvent(QDragEnterEvent* event) {
-  if (qobject_cast<TQBCheckListBox*>(event->source()))
-    event->acceptProposedAction();
-  else
-    event->ignore();
+  if (qobject_cast<TQBCheckListBox*>(event->source())) event->acceptProposedAction();
+  else event->ignore();
 }
 
 void TQBCheckListBox::dragMoveEvent(QDragMoveEvent* event) {
-  if (qobject_cast<TQBCheckListBox*>(event->source()))
-    event->acceptProposedAction();
-  else
-    event->ignore();
+  if (qobject_cast<TQBCheckListBox*>(event->source())) event->acceptProposedAction();
+  else event->ignore();
 }
 
 void TQBCheckListBox::dropEvent(QDropEvent* event) {
@@ -189,7 +185,8 @@ TQBTableForm::TQBTableForm(TQBTableHost& container, QWidget* parent, int serial)
   auto showMenu = [this](QWidget* from, const QPoint& point) { PopupMenu->popup(from->mapToGlobal(point)); };
   connect(ColumnList, &QWidget::customContextMenuRequested, this,
           [this, showMenu](const QPoint& p) { showMenu(ColumnList->viewport(), p); });
-  connect(m_title, &QWidget::customContextMenuRequested, this, [this, showMenu](const QPoint& p) { showMenu(m_title, p); });
+  connect(m_title, &QWidget::customContextMenuRequested, this,
+          [this, showMenu](const QPoint& p) { showMenu(m_title, p); });
   SetTitleHighlighted(false);
 }
 
@@ -219,7 +216,8 @@ void TQBTableForm::LoadTable(const QString& owner, const QString& tableName) {
   };
   add({QStringLiteral("*"), true, QString(), -1});
   ColumnList->setUpdatesEnabled(false);
-  for (const QStringList& row : DictionaryRows(kColumns, {{QStringLiteral("OWNER"), owner}, {QStringLiteral("TABLE_NAME"), tableName}}))
+  for (const QStringList& row :
+       DictionaryRows(kColumns, {{QStringLiteral("OWNER"), owner}, {QStringLiteral("TABLE_NAME"), tableName}}))
     add({row[0], row[2] == QLatin1String("Y"), row[1], row[3].toInt()});
   ColumnList->setUpdatesEnabled(true);
   FitHeight();
@@ -334,7 +332,8 @@ void TQBTableForm::EditAlias() {
 
 void TQBTableForm::SetTitleHighlighted(bool highlighted) {
   QPalette palette = m_title->palette();
-  palette.setColor(QPalette::Window, QApplication::palette().color(highlighted ? QPalette::Highlight : QPalette::Button));
+  palette.setColor(QPalette::Window,
+                   QApplication::palette().color(highlighted ? QPalette::Highlight : QPalette::Button));
   palette.setColor(QPalette::WindowText,
                    QApplication::palette().color(highlighted ? QPalette::HighlightedText : QPalette::WindowText));
   m_title->setPalette(palette);
@@ -343,20 +342,22 @@ void TQBTableForm::SetTitleHighlighted(bool highlighted) {
 void TQBTableForm::BuildMenu() {
   if (PopupMenu) return;
   PopupMenu = new QMenu(this);
-  auto guarded = [this](const std::function<void()>& action) {
-    return [action] { framework::RunGuarded(action); };
-  };
+  auto guarded = [this](const std::function<void()>& action) { return [action] { framework::RunGuarded(action); }; };
   AddRelatedItem = PopupMenu->addAction(QStringLiteral("Add related table ..."));
   AddRelatedItem->setMenu(new QMenu(PopupMenu));
   PopupMenu->addSeparator();
-  connect(PopupMenu->addAction(QStringLiteral("Alias ...")), &QAction::triggered, this, guarded([this] { EditAlias(); }));
+  connect(PopupMenu->addAction(QStringLiteral("Alias ...")), &QAction::triggered, this,
+          guarded([this] { EditAlias(); }));
   PopupMenu->addSeparator();
-  connect(PopupMenu->addAction(QStringLiteral("Select All")), &QAction::triggered, this, guarded([this] { CheckAll(true); }));
-  connect(PopupMenu->addAction(QStringLiteral("Unselect All")), &QAction::triggered, this, guarded([this] { CheckAll(false); }));
+  connect(PopupMenu->addAction(QStringLiteral("Select All")), &QAction::triggered, this,
+          guarded([this] { CheckAll(true); }));
+  connect(PopupMenu->addAction(QStringLiteral("Unselect All")), &QAction::triggered, this,
+          guarded([this] { CheckAll(false); }));
   PopupMenu->addSeparator();
   connect(PopupMenu->addAction(QStringLiteral("Sort Alphabetically")), &QAction::triggered, this,
           guarded([this] { SortAlphabetically(); }));
-  connect(PopupMenu->addAction(QStringLiteral("Default Order")), &QAction::triggered, this, guarded([this] { DefaultOrder(); }));
+  connect(PopupMenu->addAction(QStringLiteral("Default Order")), &QAction::triggered, this,
+          guarded([this] { DefaultOrder(); }));
   PopupMenu->addSeparator();
   connect(PopupMenu->addAction(QStringLiteral("Remove Table")), &QAction::triggered, this, [this] {
     QCoreApplication::sendPostedEvents();
@@ -423,14 +424,9 @@ bool TQBTableForm::eventFilter(QObject* watched, QEvent* event) {
         move(std::max(0, to.x()), std::max(0, to.y()));
       }
       return true;
-    case QEvent::MouseButtonRelease:
-      m_titleDragging = false;
-      return true;
-    case QEvent::MouseButtonDblClick:
-      framework::RunGuarded([this] { EditAlias(); });
-      return true;
-    default:
-      return QFrame::eventFilter(watched, event);
+    case QEvent::MouseButtonRelease: m_titleDragging = false; return true;
+    case QEvent::MouseButtonDblClick: framework::RunGuarded([this] { EditAlias(); }); return true;
+    default: return QFrame::eventFilter(watched, event);
   }
 }
 

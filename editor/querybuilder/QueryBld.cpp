@@ -191,8 +191,10 @@ void TdlgQueryBld::BuildLeftPane(QSplitter* splitter) {
   qyTables.setSql(kTablesQuery);
   qyTables.beforeOpen = [this](dataaccess::DataSet&) { qyTablesBeforeOpen(); };
   qyTables.afterOpen = [](dataaccess::DataSet& data) {
-    if (dataaccess::Field* name = data.findField(QStringLiteral("TABLE_NAME"))) name->displayLabel = QStringLiteral("Name");
-    if (dataaccess::Field* type = data.findField(QStringLiteral("TABLE_TYPE"))) type->displayLabel = QStringLiteral("Type");
+    if (dataaccess::Field* name = data.findField(QStringLiteral("TABLE_NAME")))
+      name->displayLabel = QStringLiteral("Name");
+    if (dataaccess::Field* type = data.findField(QStringLiteral("TABLE_TYPE")))
+      type->displayLabel = QStringLiteral("Type");
   };
   srcTables.setDataSet(&qyTables);
   TablesModel = new dataaccess::DataSetModel(srcTables, this);
@@ -225,11 +227,13 @@ void TdlgQueryBld::BuildLeftPane(QSplitter* splitter) {
   btnAddSelected = new QPushButton(QStringLiteral("Include Table/View"), pane);
   btnAddSelected->setObjectName(QStringLiteral("btnAddSelected"));
   column->addWidget(btnAddSelected);
-  connect(btnAddSelected, &QPushButton::clicked, this, [this] { framework::RunGuarded([this] { btnAddSelectedClick(); }); });
+  connect(btnAddSelected, &QPushButton::clicked, this,
+          [this] { framework::RunGuarded([this] { btnAddSelectedClick(); }); });
   connect(cmbOwner, &QComboBox::textActivated, this, [this] { framework::RunGuarded([this] { cmbOwnerChange(); }); });
   connect(cmbOwner->lineEdit(), &QLineEdit::editingFinished, this,
           [this] { framework::RunGuarded([this] { cmbOwnerChange(); }); });
-  connect(tcObjectType, &QTabBar::currentChanged, this, [this] { framework::RunGuarded([this] { cmbOwnerChange(); }); });
+  connect(tcObjectType, &QTabBar::currentChanged, this,
+          [this] { framework::RunGuarded([this] { cmbOwnerChange(); }); });
   pane->setMinimumWidth(180);
 }
 
@@ -311,9 +315,13 @@ void TdlgQueryBld::BuildButtonBar() {
 }
 
 void TdlgQueryBld::BindCanvas() {
-  Container->OnColumnChecked = [this](TQBTableForm& form, bool checked, int position) { ColumnChecked(form, checked, position); };
+  Container->OnColumnChecked = [this](TQBTableForm& form, bool checked, int position) {
+    ColumnChecked(form, checked, position);
+  };
   Container->OnTableRemoved = [this](TQBContainer&, TQBTableForm& form) { TableRemoved(form); };
-  Container->OnAliasChanged = [this](TQBContainer&, TQBTableForm& form, const QString& alias) { AliasChanged(form, alias); };
+  Container->OnAliasChanged = [this](TQBContainer&, TQBTableForm& form, const QString& alias) {
+    AliasChanged(form, alias);
+  };
   Container->OnColumnClicked = [this](TQBContainer&, TQBTableForm& form) { ColumnClicked(form); };
   Container->OnDragOver = [this](QObject* source) { return source == GridTables->View(); };
   Container->OnDragDrop = [this](QObject* source, const QPoint& point) {
@@ -365,7 +373,8 @@ void TdlgQueryBld::cmbOwnerDropDown() {
 
 void TdlgQueryBld::cmbOwnerChange() {
   // Leaving the box without a change keeps the list as it is.
-  if (!isVisible() || m_tablesKey == cmbOwner->currentText() + '\n' + QString::number(tcObjectType->currentIndex())) return;
+  if (!isVisible() || m_tablesKey == cmbOwner->currentText() + '\n' + QString::number(tcObjectType->currentIndex()))
+    return;
   ReopenTables();
 }
 
@@ -473,7 +482,7 @@ void TdlgQueryBld::ColumnClicked(TQBTableForm& form) {
       break;
     }
     column = row < vtColumns->rowCount() && !vtColumns->Row(row).TableAlias.isEmpty() ? TQBColumnsModel::colTableAlias
-                                                                                     : TQBColumnsModel::colTableName;
+                                                                                      : TQBColumnsModel::colTableName;
   }
   if (row < vtColumns->rowCount()) cxGrid1->setCurrentIndex(vtColumns->index(row, column));
   SyncingFromCanvas = false;
@@ -495,7 +504,8 @@ bool TdlgQueryBld::event(QEvent* event) {
   if (message == platform::WM_COLUMNCHANGED) {
     for (int i = 0; i < Container->TableFormCount(); ++i) Container->GetTableForm(i)->SelectColumn(QString());
     if (row >= 0 && row < vtColumns->rowCount())
-      if (TQBTableForm* form = FormOf(vtColumns->Row(row).QbTableForm)) form->SelectColumn(vtColumns->Row(row).ColumnName);
+      if (TQBTableForm* form = FormOf(vtColumns->Row(row).QbTableForm))
+        form->SelectColumn(vtColumns->Row(row).ColumnName);
     return true;
   }
   return TdlgAnyModal::event(event);

@@ -68,20 +68,19 @@ public:
 // ---- model ----
 
 const QList<std::pair<QString, QString>>& TQBColumnsModel::Aggregations() {
-  static const QList<std::pair<QString, QString>> kChoices = {
-      {QString(), QString()},
-      {QStringLiteral("Average"), QStringLiteral("AVG(")},
-      {QStringLiteral("Maximum"), QStringLiteral("MAX(")},
-      {QStringLiteral("Minimum"), QStringLiteral("MIN(")},
-      {QStringLiteral("Sum"), QStringLiteral("SUM(")},
-      {QStringLiteral("Count"), QStringLiteral("COUNT(")}};
+  static const QList<std::pair<QString, QString>> kChoices = {{QString(), QString()},
+                                                              {QStringLiteral("Average"), QStringLiteral("AVG(")},
+                                                              {QStringLiteral("Maximum"), QStringLiteral("MAX(")},
+                                                              {QStringLiteral("Minimum"), QStringLiteral("MIN(")},
+                                                              {QStringLiteral("Sum"), QStringLiteral("SUM(")},
+                                                              {QStringLiteral("Count"), QStringLiteral("COUNT(")}};
   return kChoices;
 }
 
 const QList<std::pair<QString, QString>>& TQBColumnsModel::Sorts() {
-  static const QList<std::pair<QString, QString>> kChoices = {
-      {QString(), QString()}, {QStringLiteral("Ascending"), QStringLiteral("ASC")},
-      {QStringLiteral("Descending"), QStringLiteral("DESC")}};
+  static const QList<std::pair<QString, QString>> kChoices = {{QString(), QString()},
+                                                              {QStringLiteral("Ascending"), QStringLiteral("ASC")},
+                                                              {QStringLiteral("Descending"), QStringLiteral("DESC")}};
   return kChoices;
 }
 
@@ -109,8 +108,8 @@ QVariant TQBColumnsModel::headerData(int section, Qt::Orientation orientation, i
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical) return QString();
   // Their bands' captions ("Table", "Column", "Settings") stand over them.
-  static const char* kCaptions[] = {"Name", "Alias", "Name", "Alias (Header)", "Select", "Aggregation",
-                                    "Where condition", "Sort", "Having"};
+  static const char* kCaptions[] = {"Name",        "Alias",           "Name", "Alias (Header)", "Select",
+                                    "Aggregation", "Where condition", "Sort", "Having"};
   return section >= 0 && section < colCount ? QString::fromLatin1(kCaptions[section]) : QVariant();
 }
 
@@ -314,20 +313,19 @@ void TQBColumnsView::mouseMoveEvent(QMouseEvent* event) {
   DragRow = -1;
 }
 
-bool TQBColumnsView::AcceptsTarget(int target) const { return DragRow >= 0 && target != DragRow && target != DragRow + 1; }
+bool TQBColumnsView::AcceptsTarget(int target) const {
+  return DragRow >= 0 && target != DragRow && target != DragRow + 1;
+}
 
 void TQBColumnsView::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->source() == this)
-    event->acceptProposedAction();
-  else
-    event->ignore();
+  if (event->source() == this) event->acceptProposedAction();
+  else event->ignore();
 }
 
 void TQBColumnsView::dragMoveEvent(QDragMoveEvent* event) {
   if (event->source() == this && AcceptsTarget(indexAt(event->position().toPoint()).row()))
     event->acceptProposedAction();
-  else
-    event->ignore();
+  else event->ignore();
 }
 
 void TQBColumnsView::dropEvent(QDropEvent* event) {

@@ -30,8 +30,18 @@ class TQBColumnsModel : public QAbstractTableModel {
   Q_OBJECT
 public:
   // The grid's columns, in the order shown.
-  enum TColumn { colTableName, colTableAlias, colColumnName, colColumnAlias, colSelect, colAggregation, colWhere,
-                 colSort, colHaving, colCount };
+  enum TColumn {
+    colTableName,
+    colTableAlias,
+    colColumnName,
+    colColumnAlias,
+    colSelect,
+    colAggregation,
+    colWhere,
+    colSort,
+    colHaving,
+    colCount
+  };
   // The combo choices: caption and stored value.
   static const QList<std::pair<QString, QString>>& Aggregations();
   static const QList<std::pair<QString, QString>>& Sorts();

@@ -131,7 +131,8 @@ struct TFields {
     try {
       decoded = framework::XmlUnescape(raw);
     } catch (const EErrorMessage&) {
-      Refuse(QStringLiteral("the element %1 of %2 holds a broken character reference.").arg(QLatin1String(name), where));
+      Refuse(
+          QStringLiteral("the element %1 of %2 holds a broken character reference.").arg(QLatin1String(name), where));
     }
     if (decoded.size() > TQBFileLimits::MaxTextLength)
       Refuse(QStringLiteral("the element %1 of %2 is longer than %3 characters.")

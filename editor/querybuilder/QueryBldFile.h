@@ -70,8 +70,8 @@ struct TQBFileLimits {
   static constexpr int MaxTables = 1000;
   static constexpr int MaxColumnsPerTable = 1001;  // the server's 1000 columns and "*"
   static constexpr int MaxJoins = 10000;
-  static constexpr int MaxTextLength = 100000;     // one decoded text value, in characters
-  static constexpr int MaxCoordinate = 100000;     // left, top, height, width in pixels
+  static constexpr int MaxTextLength = 100000;  // one decoded text value, in characters
+  static constexpr int MaxCoordinate = 100000;  // left, top, height, width in pixels
 };
 
 QByteArray WriteQueryDefinition(const TQBDefinition& definition);

@@ -14,7 +14,8 @@ namespace editor {
 namespace {
 
 QString AskFileName(QWidget* parent, bool save) {
-  QFileDialog dialog(parent, save ? QStringLiteral("Save Query Builder File") : QStringLiteral("Open Query Builder File"));
+  QFileDialog dialog(parent,
+                     save ? QStringLiteral("Save Query Builder File") : QStringLiteral("Open Query Builder File"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setObjectName(save ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -94,7 +94,8 @@ QStringList GenerateSelect(const TQBDesign& design) {
   for (int i = 0; i < conditions.size(); ++i)
     lines << (i == 0 && design.Joins.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral("AND ")) + conditions[i];
   if (aggregated && !groupBy.isEmpty()) AppendList(lines, QStringLiteral("GROUP BY "), groupBy);
-  for (int i = 0; i < having.size(); ++i) lines << (i == 0 ? QStringLiteral("HAVING ") : QStringLiteral("AND ")) + having[i];
+  for (int i = 0; i < having.size(); ++i)
+    lines << (i == 0 ? QStringLiteral("HAVING ") : QStringLiteral("AND ")) + having[i];
   if (!orderBy.isEmpty()) AppendList(lines, QStringLiteral("ORDER BY "), orderBy);
   return lines;
 }
@@ -126,8 +127,10 @@ QStringList GenerateUpdate(const TQBDesign& design) {
   }
   QStringList lines{QStringLiteral("UPDATE ") + OwnerAndName(design, table), QStringLiteral("SET ")};
   for (int i = 0; i < sets.size(); ++i)
-    lines << QStringLiteral("  ") + sets[i] + QStringLiteral(" = :") + sets[i] + (i + 1 < sets.size() ? QStringLiteral(", ") : QString());
-  for (int i = 0; i < conditions.size(); ++i) lines << (i == 0 ? QStringLiteral("WHERE ") : QStringLiteral("AND ")) + conditions[i];
+    lines << QStringLiteral("  ") + sets[i] + QStringLiteral(" = :") + sets[i] +
+                 (i + 1 < sets.size() ? QStringLiteral(", ") : QString());
+  for (int i = 0; i < conditions.size(); ++i)
+    lines << (i == 0 ? QStringLiteral("WHERE ") : QStringLiteral("AND ")) + conditions[i];
   return lines;
 }
 

@@ -37,12 +37,12 @@ QString AppendLookupValue(const QString& condition, const QString& dataType, con
     const QString trimmed = condition.trimmed();
     if (trimmed.isEmpty()) return QStringLiteral(" IS NULL");
     for (const char* unequal : {"!=", "<>"})
-      if (trimmed.endsWith(QLatin1String(unequal))) return trimmed.chopped(2).trimmed().isEmpty()
-                                                                ? QStringLiteral("IS NOT NULL")
-                                                                : trimmed.chopped(2).trimmed() + QStringLiteral(" IS NOT NULL");
+      if (trimmed.endsWith(QLatin1String(unequal)))
+        return trimmed.chopped(2).trimmed().isEmpty() ? QStringLiteral("IS NOT NULL")
+                                                      : trimmed.chopped(2).trimmed() + QStringLiteral(" IS NOT NULL");
     if (trimmed.endsWith('=') && !trimmed.endsWith(QLatin1String("<=")) && !trimmed.endsWith(QLatin1String(">=")))
       return trimmed.chopped(1).trimmed().isEmpty() ? QStringLiteral("IS NULL")
-                                                     : trimmed.chopped(1).trimmed() + QStringLiteral(" IS NULL");
+                                                    : trimmed.chopped(1).trimmed() + QStringLiteral(" IS NULL");
     return condition + QStringLiteral(" NULL");
   }
   QString result = condition.isEmpty() ? QStringLiteral("=") : condition;
@@ -90,7 +90,8 @@ TdlgWhereCond::TdlgWhereCond(QWidget* parent) : TdlgAnyModal(parent) {
   grid->addLayout(conditionRow, 5, 1);
   gbOperators = new QGroupBox(QStringLiteral("Operators"), ClientArea());
   auto* operators = new QGridLayout(gbOperators);
-  const char* captions[] = {"=", "!=", "<", ">", "<=", ">=", "BETWEEN", "AND", "LIKE", "IN", "NOT IN", "IS NULL", "IS NOT NULL"};
+  const char* captions[] = {"=",   "!=",   "<",  ">",      "<=",      ">=",         "BETWEEN",
+                            "AND", "LIKE", "IN", "NOT IN", "IS NULL", "IS NOT NULL"};
   int index = 0;
   for (const char* caption : captions) {
     auto* button = new QPushButton(QString::fromLatin1(caption), gbOperators);
@@ -98,7 +99,8 @@ TdlgWhereCond::TdlgWhereCond(QWidget* parent) : TdlgAnyModal(parent) {
     button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 16);
     button->setMinimumHeight(button->sizeHint().height());
     operators->addWidget(button, index / 7, index % 7);
-    connect(button, &QPushButton::clicked, this, [this, caption] { ButtonOperatorClick(QString::fromLatin1(caption)); });
+    connect(button, &QPushButton::clicked, this,
+            [this, caption] { ButtonOperatorClick(QString::fromLatin1(caption)); });
     ++index;
   }
   grid->addWidget(gbOperators, 6, 0, 1, 2);
@@ -111,9 +113,11 @@ TdlgWhereCond::TdlgWhereCond(QWidget* parent) : TdlgAnyModal(parent) {
   btnAddToFilter->setObjectName(QStringLiteral("btnAddToFilter"));
   btnAddToFilter->hide();
   connect(btnAddToFilter, &QPushButton::clicked, this, [this] { btnOkClick(); });
-  connect(btnLookupValue, &QPushButton::clicked, this, [this] { framework::RunGuarded([this] { btnLookupValueClick(); }); });
+  connect(btnLookupValue, &QPushButton::clicked, this,
+          [this] { framework::RunGuarded([this] { btnLookupValueClick(); }); });
   connect(btnClearCondition, &QToolButton::clicked, this, [this] { btnClearConditionClick(); });
-  connect(cmbColumn, &QComboBox::currentIndexChanged, this, [this] { framework::RunGuarded([this] { cmbColumnChange(); }); });
+  connect(cmbColumn, &QComboBox::currentIndexChanged, this,
+          [this] { framework::RunGuarded([this] { cmbColumnChange(); }); });
   FormCreate();
   // At least as large as its rows need: the operator buttons and the lookup button whole.
   const QSize needed = sizeHint();
@@ -135,8 +139,9 @@ QLineEdit* TdlgWhereCond::AddField(QGridLayout* grid, int row, const QString& ca
   return edit;
 }
 
-void TdlgWhereCond::Execute(const QString& caption, const QString& owner, const QString& tableName, const QString& columns,
-                            const QString& dataType, const QString& aggregation, QString& condition) {
+void TdlgWhereCond::Execute(const QString& caption, const QString& owner, const QString& tableName,
+                            const QString& columns, const QString& dataType, const QString& aggregation,
+                            QString& condition) {
   if (!caption.isEmpty()) setWindowTitle(caption);
   edOwner->setText(owner);
   edTableName->setText(tableName);

@@ -74,7 +74,8 @@ void TdlgBreakExec::TimerTimer() {
 }
 
 bool BreakableRuns(const dataaccess::Session* session) {
-  return framework::ReadRegBool(QStringLiteral("Shared"), QStringLiteral("Data Contents"), QStringLiteral("Breakable"), true) &&
+  return framework::ReadRegBool(QStringLiteral("Shared"), QStringLiteral("Data Contents"), QStringLiteral("Breakable"),
+                                true) &&
          session && !session->direct();
 }
 

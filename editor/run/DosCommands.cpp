@@ -11,10 +11,8 @@ QString ConsoleText(const QByteArray& bytes) {
   QByteArray lines;
   lines.reserve(bytes.size() + bytes.size() / 32);
   for (const char c : bytes) {
-    if (c == '\n')
-      lines += "\r\n";
-    else if (c != '\r')
-      lines += c;
+    if (c == '\n') lines += "\r\n";
+    else if (c != '\r') lines += c;
   }
   return QString::fromLocal8Bit(lines);
 }

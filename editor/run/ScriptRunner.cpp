@@ -21,8 +21,9 @@ TScriptRunner::TContinueAnswer AskWithErrorDialog(const QString& message, const 
   const framework::TOraErrorLookupHandler lookup = [main](QDialog& box) {
     if (main) main->LookupOraDocumentation(box);
   };
-  const int answer = framework::OraErrorDialog(message, framework::TMsgDlgType::mtError,
-                                               framework::mbYes | framework::mbNo | framework::mbAll, lookup, errorLabel);
+  const int answer =
+      framework::OraErrorDialog(message, framework::TMsgDlgType::mtError,
+                                framework::mbYes | framework::mbNo | framework::mbAll, lookup, errorLabel);
   if (answer == framework::mrAll) return TScriptRunner::caAll;
   return answer == framework::mrYes ? TScriptRunner::caYes : TScriptRunner::caNo;
 }
@@ -80,8 +81,7 @@ void TScriptRunner::Run(dataaccess::Session& session, const QString& text) {
   m_script.execute();
 }
 
-void TScriptRunner::BeforeExecute(dataaccess::Script& script, QString& sql, bool& omit,
-                                  std::exception_ptr& failure) {
+void TScriptRunner::BeforeExecute(dataaccess::Script& script, QString& sql, bool& omit, std::exception_ptr& failure) {
   m_end = script.endPosition();
   m_start = m_end - int(sql.size()) + 1;
   const TSqlPlusFilterResult filtered = FilterSqlPlusCommands(sql, Settings, [this](const QString& text) {

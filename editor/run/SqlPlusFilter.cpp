@@ -58,13 +58,55 @@ void ApplySetting(const QString& line, TSqlPlusSettings& settings) {
 }  // namespace
 
 const QStringList& SqlPlusCommandTable() {
-  static const QStringList table = {
-      "ACCEPT ", "APPEND ", "ARCHIVE LOG ", "ATTRIBUTE ", "BREAK ", "BTITLE ", "CHANGE ", "CLEAR ", "COLUMN ",
-      "COMPUTE ", "CONNECT ", "COPY ", "DEFINE ", "DEL ", "DESCRIBE ", "DISCONNECT ", "EDIT ", "EXECUTE ", "EXIT ",
-      "GET ", "HELP ", "HOST ", "INPUT ", "LIST ", "PASSWORD ", "PAUSE ", "PRINT ", "PROMPT ", "RECOVER ",
-      "REMARK ", "REM ", "REPFOOTER ", "REPHEADER ", "RUN ", "SAVE ", "SET ", "SHOW ", "SHUTDOWN ", "SPOOL ",
-      "START ", "STARTUP ", "STORE ", "TIMING ", "TTITLE ", "UNDEFINE ", "VARIABLE ", "VAR ", "WHENEVER OSERROR ",
-      "WHENEVER SQLERROR "};
+  static const QStringList table = {"ACCEPT ",
+                                    "APPEND ",
+                                    "ARCHIVE LOG ",
+                                    "ATTRIBUTE ",
+                                    "BREAK ",
+                                    "BTITLE ",
+                                    "CHANGE ",
+                                    "CLEAR ",
+                                    "COLUMN ",
+                                    "COMPUTE ",
+                                    "CONNECT ",
+                                    "COPY ",
+                                    "DEFINE ",
+                                    "DEL ",
+                                    "DESCRIBE ",
+                                    "DISCONNECT ",
+                                    "EDIT ",
+                                    "EXECUTE ",
+                                    "EXIT ",
+                                    "GET ",
+                                    "HELP ",
+                                    "HOST ",
+                                    "INPUT ",
+                                    "LIST ",
+                                    "PASSWORD ",
+                                    "PAUSE ",
+                                    "PRINT ",
+                                    "PROMPT ",
+                                    "RECOVER ",
+                                    "REMARK ",
+                                    "REM ",
+                                    "REPFOOTER ",
+                                    "REPHEADER ",
+                                    "RUN ",
+                                    "SAVE ",
+                                    "SET ",
+                                    "SHOW ",
+                                    "SHUTDOWN ",
+                                    "SPOOL ",
+                                    "START ",
+                                    "STARTUP ",
+                                    "STORE ",
+                                    "TIMING ",
+                                    "TTITLE ",
+                                    "UNDEFINE ",
+                                    "VARIABLE ",
+                                    "VAR ",
+                                    "WHENEVER OSERROR ",
+                                    "WHENEVER SQLERROR "};
   return table;
 }
 
@@ -108,9 +150,8 @@ TSqlPlusFilterResult FilterSqlPlusCommands(QString& statement, TSqlPlusSettings&
 
 TSqlPlusSettings LoadFeedbackTiming() {
   TSqlPlusSettings settings;
-  const QString feedback =
-      framework::ReadRegString(QStringLiteral("dlgSettings"), QStringLiteral("SQL"), QStringLiteral("Feedback"),
-                               QStringLiteral("ON"));
+  const QString feedback = framework::ReadRegString(QStringLiteral("dlgSettings"), QStringLiteral("SQL"),
+                                                    QStringLiteral("Feedback"), QStringLiteral("ON"));
   if (feedback == QStringLiteral("OFF")) {
     settings.feedback = 0;
   } else if (feedback != QStringLiteral("ON")) {

@@ -24,8 +24,8 @@ TColorButton::TColorButton(const QString& caption, QWidget* parent) : QWidget(pa
 
 void TColorButton::SetColor(const QColor& color) {
   m_color = color;
-  m_button->setStyleSheet(color.isValid() ? QStringLiteral("QPushButton { border-left: 14px solid %1; }").arg(color.name())
-                                          : QString());
+  m_button->setStyleSheet(
+      color.isValid() ? QStringLiteral("QPushButton { border-left: 14px solid %1; }").arg(color.name()) : QString());
   emit ColorChanged();
 }
 
@@ -36,7 +36,8 @@ bool TColorButton::Pick() {
   return true;
 }
 
-TdlgEditorOptions::TdlgEditorOptions(const TEditorProps& props, QWidget* parent) : TdlgAnyModal(parent), m_props(props) {
+TdlgEditorOptions::TdlgEditorOptions(const TEditorProps& props, QWidget* parent)
+    : TdlgAnyModal(parent), m_props(props) {
   setObjectName(QStringLiteral("dlgEditorOptions"));
   setWindowTitle(QStringLiteral("Editor Options"));
   auto* column = new QVBoxLayout(ClientArea());
@@ -90,8 +91,9 @@ TdlgEditorOptions::TdlgEditorOptions(const TEditorProps& props, QWidget* parent)
   form->addRow(QStringLiteral("Colours"), colours);
   SampleMemo = new QsciScintilla(this);
   SampleMemo->setObjectName(QStringLiteral("SampleMemo"));
-  SampleMemo->setText(QStringLiteral("select e.last_name, d.department_name\n  from employees e, departments d\n"
-                                     " where e.department_id = d.department_id;\n"));
+  SampleMemo->setText(
+      QStringLiteral("select e.last_name, d.department_name\n  from employees e, departments d\n"
+                     " where e.department_id = d.department_id;\n"));
   SampleMemo->setMinimumSize(420, 110);
   column->addWidget(SampleMemo, 1);
   for (QSpinBox* box : {edFontSize, edTabWidth, edBlockIndent, edRightMargin, edUndoLimit})

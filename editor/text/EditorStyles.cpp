@@ -71,13 +71,14 @@ void TStyleList::SaveToFile(const QString& path) const {
 
 TStyleList DefaultSharedStyles() {
   const QPalette palette;
-  return TStyleList(QStringLiteral("SharedStyles"),
-                    {Style(QStringLiteral("Default"), kCourier, 13, false, palette.color(QPalette::ToolTipText),
-                           palette.color(QPalette::ToolTipBase)),
-                     Style(QStringLiteral("Nr4"), {}, 0, true, {}, palette.color(QPalette::Inactive, QPalette::Highlight)),
-                     Style(QStringLiteral("ExecOK"), {}, 0, true, {}, QColor(0xEB, 0xFF, 0xEB), true),
-                     Style(QStringLiteral("ExecErr"), {}, 0, false, {}, QColor(0xFF, 0xEB, 0xEB), true),
-                     Style(QStringLiteral("Executing"), {}, 0, false, {}, QColor(0xC0, 0xC0, 0xC0), true)});
+  return TStyleList(
+      QStringLiteral("SharedStyles"),
+      {Style(QStringLiteral("Default"), kCourier, 13, false, palette.color(QPalette::ToolTipText),
+             palette.color(QPalette::ToolTipBase)),
+       Style(QStringLiteral("Nr4"), {}, 0, true, {}, palette.color(QPalette::Inactive, QPalette::Highlight)),
+       Style(QStringLiteral("ExecOK"), {}, 0, true, {}, QColor(0xEB, 0xFF, 0xEB), true),
+       Style(QStringLiteral("ExecErr"), {}, 0, false, {}, QColor(0xFF, 0xEB, 0xEB), true),
+       Style(QStringLiteral("Executing"), {}, 0, false, {}, QColor(0xC0, 0xC0, 0xC0), true)});
 }
 
 TStyleList DefaultSyntStyles() {
@@ -109,7 +110,9 @@ QFont FontFromText(const QString& text) {
   return font;
 }
 
-QString FontToText(const QString& family, int pixelSize) { return family + QLatin1Char(',') + QString::number(pixelSize); }
+QString FontToText(const QString& family, int pixelSize) {
+  return family + QLatin1Char(',') + QString::number(pixelSize);
+}
 
 void TEditorProps::LoadFromFile(const QString& path, const QString& section) {
   const framework::TKeyFile file(path);

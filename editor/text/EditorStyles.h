@@ -14,12 +14,12 @@ namespace editor {
 // One named text style: font, colours, and whether only its background is applied.
 struct TSyntStyle {
   QString name;
-  QString fontName;  // empty: the text's own font
-  int pixelSize = 0; // 0: the text's own size
+  QString fontName;   // empty: the text's own font
+  int pixelSize = 0;  // 0: the text's own size
   bool bold = false;
   bool italic = false;
-  QColor fore;       // invalid: unchanged
-  QColor back;       // invalid: unchanged
+  QColor fore;  // invalid: unchanged
+  QColor back;  // invalid: unchanged
   bool backgroundOnly = false;
 };
 
@@ -39,9 +39,9 @@ private:
   std::vector<TSyntStyle> m_styles;
 };
 
-TStyleList DefaultSharedStyles();       // "SharedStyles": Default, Nr4, ExecOK, ExecErr, Executing
-TStyleList DefaultSyntStyles();         // "SyntStyles1": Default, ExecOK, ExecErr, Style 1
-TStyleList DefaultAutocompleteStyles(); // "AutocompleteStyles": gray, blue, green, maroon, black, purple
+TStyleList DefaultSharedStyles();        // "SharedStyles": Default, Nr4, ExecOK, ExecErr, Executing
+TStyleList DefaultSyntStyles();          // "SyntStyles1": Default, ExecOK, ExecErr, Style 1
+TStyleList DefaultAutocompleteStyles();  // "AutocompleteStyles": gray, blue, green, maroon, black, purple
 
 // The display properties every editor copies from the template memo.
 struct TEditorProps {

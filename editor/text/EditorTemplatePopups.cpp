@@ -65,7 +65,8 @@ public:
     for (const QString& display : displays) {
       const std::vector<TDisplayColumn> columns = ParseDisplayText(display);
       if (m_columnWidths.size() < columns.size()) m_columnWidths.resize(columns.size(), 0);
-      for (size_t c = 0; c < columns.size(); ++c) m_columnWidths[c] = std::max(m_columnWidths[c], Width(columns[c], listFont));
+      for (size_t c = 0; c < columns.size(); ++c)
+        m_columnWidths[c] = std::max(m_columnWidths[c], Width(columns[c], listFont));
     }
     int total = 0;
     for (int width : m_columnWidths) total += width + kColumnGap;
@@ -103,7 +104,8 @@ public:
 
 private:
   const TSyntStyle* Style(int style) const {
-    return style >= 0 && style < static_cast<int>(m_styles.Styles().size()) ? &m_styles.Styles()[size_t(style)] : nullptr;
+    return style >= 0 && style < static_cast<int>(m_styles.Styles().size()) ? &m_styles.Styles()[size_t(style)]
+                                                                            : nullptr;
   }
   QFont Font(int style, const QFont& listFont) const {
     const TSyntStyle* s = Style(style);
@@ -121,7 +123,8 @@ private:
   }
   int Width(const TDisplayColumn& column, const QFont& listFont) const {
     int width = 0;
-    for (const TDisplayPart& part : column) width += QFontMetrics(Font(part.style, listFont)).horizontalAdvance(part.text);
+    for (const TDisplayPart& part : column)
+      width += QFontMetrics(Font(part.style, listFont)).horizontalAdvance(part.text);
     return width;
   }
 
@@ -160,11 +163,16 @@ void TMemoPopup::PopUp(int width, int height) {
 
 void TMemoPopup::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
-    case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Tab: Accept(); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab: Accept(); return;
     case Qt::Key_Escape: hide(); return;
-    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
-      QListWidget::keyPressEvent(event);
-      return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: QListWidget::keyPressEvent(event); return;
     default:
       if (!ForwardKey(event)) hide();
   }
@@ -198,7 +206,8 @@ bool TAutoCompletePopup::Execute(const QStringList& items, const QStringList& di
     displays << shown;
   }
   const int frame = 2 * frameWidth();
-  const int width = std::max(kWidth, m_delegate->Layout(displays, font()) + frame + verticalScrollBar()->sizeHint().width());
+  const int width =
+      std::max(kWidth, m_delegate->Layout(displays, font()) + frame + verticalScrollBar()->sizeHint().width());
   const int height = std::min(kHeight, static_cast<int>(items.size()) * kItemHeight + frame);
   PopUp(width, height);
   return true;
@@ -233,8 +242,9 @@ bool TAutoCompletePopup::Filter() {
 
 bool TAutoCompletePopup::ForwardKey(QKeyEvent* event) {
   TMemoPopup::ForwardKey(event);
-  const bool wordKey = event->key() == Qt::Key_Backspace ||
-                       (!event->text().isEmpty() && (event->text()[0].isLetterOrNumber() || event->text()[0] == QLatin1Char('_')));
+  const bool wordKey =
+      event->key() == Qt::Key_Backspace ||
+      (!event->text().isEmpty() && (event->text()[0].isLetterOrNumber() || event->text()[0] == QLatin1Char('_')));
   return wordKey && Filter();
 }
 
@@ -249,7 +259,9 @@ void TAutoCompletePopup::Chosen(QListWidgetItem& item) {
 
 // ---- code templates ---------------------------------------------------------------------------
 
-TTemplatePopup::TTemplatePopup(QWidget* parent) : TMemoPopup(parent) { setObjectName(QStringLiteral("TemplatePopup1")); }
+TTemplatePopup::TTemplatePopup(QWidget* parent) : TMemoPopup(parent) {
+  setObjectName(QStringLiteral("TemplatePopup1"));
+}
 
 bool TTemplatePopup::Execute(const QStringList& names, const QStringList& descriptions) {
   clear();

@@ -32,12 +32,14 @@ public:
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     m_matchCase = AddCheck(layout, QStringLiteral("cbMatchCase"), QStringLiteral("&Case sensitive"), options.matchCase);
-    m_wholeWord = AddCheck(layout, QStringLiteral("cbWholeWord"), QStringLiteral("&Whole words only"), options.wholeWord);
+    m_wholeWord =
+        AddCheck(layout, QStringLiteral("cbWholeWord"), QStringLiteral("&Whole words only"), options.wholeWord);
     m_regExp = AddCheck(layout, QStringLiteral("cbRegExp"), QStringLiteral("Regular &expressions"), options.regExp);
     m_backward = AddCheck(layout, QStringLiteral("cbBackward"), QStringLiteral("Search &backward"), options.backward);
     m_wrap = AddCheck(layout, QStringLiteral("cbWrapAround"), QStringLiteral("Wrap &around"), options.wrapAround);
     if (replace)
-      m_prompt = AddCheck(layout, QStringLiteral("cbPrompt"), QStringLiteral("&Prompt on replace"), options.promptOnReplace);
+      m_prompt =
+          AddCheck(layout, QStringLiteral("cbPrompt"), QStringLiteral("&Prompt on replace"), options.promptOnReplace);
     AddButtons(layout, replace);
   }
 
@@ -151,8 +153,9 @@ int TSyntReplaceDialog::Replace(bool all) {
   hooks.ask = [this](const QString& match) {
     QString prompt = ReplacePrompt;
     prompt.replace(QStringLiteral("%s"), match);
-    return AnswerOf(framework::ShowMessageBox(prompt, framework::TMsgDlgType::mtConfirmation,
-                                              framework::mbYes | framework::mbNo | framework::mbCancel | framework::mbAll));
+    return AnswerOf(
+        framework::ShowMessageBox(prompt, framework::TMsgDlgType::mtConfirmation,
+                                  framework::mbYes | framework::mbNo | framework::mbCancel | framework::mbAll));
   };
   int replaced = 0;
   if (ReplaceOccurrences(*memo, Options, all, hooks, replaced) == 0) ShowNotFound();

@@ -25,7 +25,8 @@ TdlgKeyMapping::TdlgKeyMapping(QsciScintilla& memo, QWidget* parent) : TdlgAnyMo
   const QList<QsciCommand*>& commands = memo.standardCommands()->commands();
   tvCommands = new QTableWidget(int(commands.size()), 3, this);
   tvCommands->setObjectName(QStringLiteral("tvCommands"));
-  tvCommands->setHorizontalHeaderLabels({QStringLiteral("Command"), QStringLiteral("Key"), QStringLiteral("Alternate key")});
+  tvCommands->setHorizontalHeaderLabels(
+      {QStringLiteral("Command"), QStringLiteral("Key"), QStringLiteral("Alternate key")});
   tvCommands->verticalHeader()->hide();
   tvCommands->horizontalHeader()->setStretchLastSection(true);
   for (int row = 0; row < tvCommands->rowCount(); ++row) {

@@ -31,7 +31,8 @@ QStringList SplitExtensions(const QString& text) {
 
 }  // namespace
 
-TdlgLexerStyles::TdlgLexerStyles(const TLexerInfo& info, const QString& sampleText, QWidget* parent) : TdlgAnyModal(parent) {
+TdlgLexerStyles::TdlgLexerStyles(const TLexerInfo& info, const QString& sampleText, QWidget* parent)
+    : TdlgAnyModal(parent) {
   setObjectName(QStringLiteral("dlgLexerStyles"));
   setWindowTitle(QStringLiteral("Syntax Highlighting - ") + info.name);
   auto* column = new QVBoxLayout(ClientArea());

@@ -39,7 +39,7 @@ private:
 
   QsciLexer* m_lexer = nullptr;  // the sample's, owned by the sample editor
   std::map<int, TLexerStyle> m_styles;
-  std::vector<int> m_numbers;    // style number of each list row
+  std::vector<int> m_numbers;  // style number of each list row
   bool m_loading = false;
 };
 

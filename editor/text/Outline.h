@@ -8,9 +8,9 @@
 namespace editor {
 
 struct TOutlineNode {
-  QString text;    // "package body NAME", "procedure NAME", "Constants", a constant's name
-  int line = 0;    // zero-based line of its first word
-  int parent = -1; // index of the parent node, -1 at the top
+  QString text;     // "package body NAME", "procedure NAME", "Constants", a constant's name
+  int line = 0;     // zero-based line of its first word
+  int parent = -1;  // index of the parent node, -1 at the top
 };
 
 // Nodes in text order; a parent comes before its children.

@@ -31,13 +31,26 @@ TPlSqlLexer::TPlSqlLexer(QObject* parent) : QsciLexerCustom(parent) {
 }
 
 QStringList TPlSqlLexer::StyleNames() {
-  return {QStringLiteral("Default"), QStringLiteral("Identifier"), QStringLiteral("Reserved word"),
-          QStringLiteral("String"), QStringLiteral("Comment"), QStringLiteral("Symbol"), QStringLiteral("Number"),
-          QStringLiteral("Marked block"), QStringLiteral("Reserved PL/SQL word"), QStringLiteral("SQL Functions"),
-          QStringLiteral("SQL*Plus Meta Commands"), QStringLiteral("Datatypes"), QStringLiteral("Predefined Exceptions"),
-          QStringLiteral("Default Oracle Packages"), QStringLiteral("Public Package Procedure"),
-          QStringLiteral("Function separator"), QStringLiteral("Current block"), QStringLiteral("Current function"),
-          QStringLiteral("Current Line"), QStringLiteral("()")};
+  return {QStringLiteral("Default"),
+          QStringLiteral("Identifier"),
+          QStringLiteral("Reserved word"),
+          QStringLiteral("String"),
+          QStringLiteral("Comment"),
+          QStringLiteral("Symbol"),
+          QStringLiteral("Number"),
+          QStringLiteral("Marked block"),
+          QStringLiteral("Reserved PL/SQL word"),
+          QStringLiteral("SQL Functions"),
+          QStringLiteral("SQL*Plus Meta Commands"),
+          QStringLiteral("Datatypes"),
+          QStringLiteral("Predefined Exceptions"),
+          QStringLiteral("Default Oracle Packages"),
+          QStringLiteral("Public Package Procedure"),
+          QStringLiteral("Function separator"),
+          QStringLiteral("Current block"),
+          QStringLiteral("Current function"),
+          QStringLiteral("Current Line"),
+          QStringLiteral("()")};
 }
 
 QString TPlSqlLexer::description(int style) const {
@@ -66,12 +79,18 @@ QColor TPlSqlLexer::defaultColor(int style) const {
 QFont TPlSqlLexer::defaultFont(int style) const {
   QFont font = BaseFont();
   switch (style) {
-    case psReservedWord: case psSymbol: case psNumber: case psReservedPlSqlWord: case psSqlPlusCommands:
-    case psCurrentBlock: case psParentheses:
-      font.setBold(true);
-      break;
-    case psComment: case psSqlFunctions: case psPredefinedExceptions: font.setItalic(true); break;
-    case psDatatypes: case psPublicPackageProcedure:
+    case psReservedWord:
+    case psSymbol:
+    case psNumber:
+    case psReservedPlSqlWord:
+    case psSqlPlusCommands:
+    case psCurrentBlock:
+    case psParentheses: font.setBold(true); break;
+    case psComment:
+    case psSqlFunctions:
+    case psPredefinedExceptions: font.setItalic(true); break;
+    case psDatatypes:
+    case psPublicPackageProcedure:
       font.setBold(true);
       font.setItalic(true);
       break;
@@ -102,11 +121,11 @@ void TPlSqlLexer::styleText(int start, int end) {
   const long realEnd = lastLine + 1 < ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT)
                            ? ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine + 1)
                            : ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-  const auto* text = reinterpret_cast<const char*>(
-      ed->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, start, realEnd - start));
-  const TPlSqlLineState before = firstLine > 0
-      ? TPlSqlLineState::Unpack(static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, firstLine - 1)))
-      : TPlSqlLineState{};
+  const auto* text =
+      reinterpret_cast<const char*>(ed->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, start, realEnd - start));
+  const TPlSqlLineState before = firstLine > 0 ? TPlSqlLineState::Unpack(static_cast<int>(ed->SendScintilla(
+                                                     QsciScintillaBase::SCI_GETLINESTATE, firstLine - 1)))
+                                               : TPlSqlLineState{};
 
   std::vector<uint8_t> styles;
   std::vector<TPlSqlLine> lines;

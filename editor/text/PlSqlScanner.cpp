@@ -71,7 +71,8 @@ private:
   unsigned char At(size_t i) const { return i < m_text.size() ? static_cast<unsigned char>(m_text[i]) : 0; }
   bool AtLineEnd(size_t i) const { return At(i) == '\n' || At(i) == '\r'; }
   void Style(size_t from, size_t to, TPlSqlStyle style) {
-    std::fill(m_styles.begin() + static_cast<std::ptrdiff_t>(from), m_styles.begin() + static_cast<std::ptrdiff_t>(to), style);
+    std::fill(m_styles.begin() + static_cast<std::ptrdiff_t>(from), m_styles.begin() + static_cast<std::ptrdiff_t>(to),
+              style);
   }
 
   void BeginLine() {
@@ -260,9 +261,7 @@ private:
   }
 
   // SQL*Plus remarks and prompts: the rest of the line is prose, not code.
-  static bool IsProseCommand(std::string_view w) {
-    return w == "rem" || w == "remark" || w == "pro" || w == "prompt";
-  }
+  static bool IsProseCommand(std::string_view w) { return w == "rem" || w == "remark" || w == "pro" || w == "prompt"; }
   void ProseLine(std::string_view w) {
     Token();
     size_t end = m_pos;
@@ -279,10 +278,8 @@ private:
     } else if (w == "if" || w == "loop" || w == "case") {
       if (!afterEnd) Open(false);
     } else if (w == "begin") {
-      if (Awaiting())
-        SetAwaiting(m_state.depth, false);
-      else
-        Open(false);
+      if (Awaiting()) SetAwaiting(m_state.depth, false);
+      else Open(false);
     } else if (w == "declare") {
       if (!Awaiting()) Open(true);
     } else if (w == "package" || w == "procedure" || w == "function") {

@@ -10,20 +10,37 @@ namespace editor {
 
 // The lexer's styles, in the order its style list shows them.
 enum TPlSqlStyle : uint8_t {
-  psDefault, psIdentifier, psReservedWord, psString, psComment, psSymbol, psNumber, psMarkedBlock,
-  psReservedPlSqlWord, psSqlFunctions, psSqlPlusCommands, psDatatypes, psPredefinedExceptions,
-  psOraclePackages, psPublicPackageProcedure, psFunctionSeparator, psCurrentBlock, psCurrentFunction,
-  psCurrentLine, psParentheses, psStyleCount
+  psDefault,
+  psIdentifier,
+  psReservedWord,
+  psString,
+  psComment,
+  psSymbol,
+  psNumber,
+  psMarkedBlock,
+  psReservedPlSqlWord,
+  psSqlFunctions,
+  psSqlPlusCommands,
+  psDatatypes,
+  psPredefinedExceptions,
+  psOraclePackages,
+  psPublicPackageProcedure,
+  psFunctionSeparator,
+  psCurrentBlock,
+  psCurrentFunction,
+  psCurrentLine,
+  psParentheses,
+  psStyleCount
 };
 
 // What the scanner carries from one line to the next, packed into the editor's line state.
 struct TPlSqlLineState {
   enum Mode : uint8_t { Code, BlockComment, String };
   Mode mode = Code;
-  int depth = 0;            // open blocks (BEGIN, IF, LOOP, CASE, declarations, "(" and comments)
-  uint32_t awaiting = 0;    // bit d-1: the block at depth d is a declaration still waiting for BEGIN
-  bool pendingDecl = false; // a PACKAGE, PROCEDURE or FUNCTION header waits for its IS or AS
-  bool afterEnd = false;    // the last word was END (so a following IF, LOOP or CASE closes nothing new)
+  int depth = 0;             // open blocks (BEGIN, IF, LOOP, CASE, declarations, "(" and comments)
+  uint32_t awaiting = 0;     // bit d-1: the block at depth d is a declaration still waiting for BEGIN
+  bool pendingDecl = false;  // a PACKAGE, PROCEDURE or FUNCTION header waits for its IS or AS
+  bool afterEnd = false;     // the last word was END (so a following IF, LOOP or CASE closes nothing new)
 
   int Pack() const;
   static TPlSqlLineState Unpack(int packed);

@@ -33,13 +33,15 @@ struct THunspellDictionary::THandle {
   }
 };
 
-THunspellDictionary::THunspellDictionary(const QString& affix, const QString& words) : m_handle(std::make_unique<THandle>()) {
+THunspellDictionary::THunspellDictionary(const QString& affix, const QString& words)
+    : m_handle(std::make_unique<THandle>()) {
   if (!QFileInfo::exists(affix) || !QFileInfo::exists(words))
     throw platform::EErrorMessage(QStringLiteral("The spelling dictionary %1 is not installed.").arg(words));
   m_handle->hunspell = Hunspell_create(QFile::encodeName(affix).constData(), QFile::encodeName(words).constData());
   if (!m_handle->hunspell)
     throw platform::EErrorMessage(QStringLiteral("The spelling dictionary %1 cannot be read.").arg(words));
-  m_handle->utf8 = QString::fromLatin1(Hunspell_get_dic_encoding(m_handle->hunspell)).toUpper() == QLatin1String("UTF-8");
+  m_handle->utf8 =
+      QString::fromLatin1(Hunspell_get_dic_encoding(m_handle->hunspell)).toUpper() == QLatin1String("UTF-8");
 }
 
 THunspellDictionary::~THunspellDictionary() = default;
@@ -98,9 +100,10 @@ void TEditorSpellChecker::CheckVisibleLines() {
   const int lines = m_memo->lines();
   const int firstShown = int(Send(m_memo, QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
   const int shown = int(Send(m_memo, QsciScintillaBase::SCI_LINESONSCREEN)) + 1;
-  const int first = int(Send(m_memo, QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(firstShown)));
+  const int first =
+      int(Send(m_memo, QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(firstShown)));
   const int last = std::min(lines - 1, int(Send(m_memo, QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
-                                                 static_cast<unsigned long>(firstShown + shown))));
+                                                static_cast<unsigned long>(firstShown + shown))));
   if (first > last) return;
   const long start = Send(m_memo, QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
   const long end = Send(m_memo, QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(last));
@@ -124,7 +127,8 @@ void TEditorSpellChecker::CheckVisibleLines() {
       if (!IsSpellCheckedWord(word)) continue;
       const long bytes = lineStart + long(text.left(at).toUtf8().size());
       if (!InCheckedText(int(bytes)) || m_dictionary->Knows(word)) continue;
-      Send(m_memo, QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(bytes), long(word.toUtf8().size()));
+      Send(m_memo, QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(bytes),
+           long(word.toUtf8().size()));
     }
   }
 }

@@ -90,7 +90,7 @@ QString Formatting(const TExportStyle& style, TTables& tables) {
 QByteArray RtfOf(const TStyledText& text) {
   TTables tables;
   tables.Font(text.styles.empty() || text.styles.front().family.isEmpty() ? QStringLiteral("Courier New")
-                                                                        : text.styles.front().family);
+                                                                          : text.styles.front().family);
   QString body;
   const TExportStyle plain;
   for (const TStyledRun& run : text.runs) {
@@ -102,7 +102,8 @@ QByteArray RtfOf(const TStyledText& text) {
       if (!lines[i].isEmpty()) body += open + RtfText(lines[i]) + QLatin1Char('}');
     }
   }
-  const QString title = text.title.isEmpty() ? QString() : QStringLiteral("{\\info{\\title %1}}\n").arg(RtfText(text.title));
+  const QString title =
+      text.title.isEmpty() ? QString() : QStringLiteral("{\\info{\\title %1}}\n").arg(RtfText(text.title));
   const QString document = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n") + tables.FontTable() +
                            tables.ColorTable() + title + QStringLiteral("\\pard\\plain\n") + body +
                            QStringLiteral("\n}\n");

@@ -30,14 +30,17 @@ QColor LexerStylePaper(QsciScintilla& memo, const QString& styleName, const QCol
 std::vector<TPrintHighlight> PrintHighlights(QsciScintilla& memo, bool line, bool block) {
   std::vector<TPrintHighlight> highlights;
   if (line) {
-    const QColor color = LexerStylePaper(memo, QStringLiteral("Current Line"), FromBgr(Send(memo, Sci::SCI_GETCARETLINEBACK)));
-    const long caretLine = Send(memo, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(Send(memo, Sci::SCI_GETCURRENTPOS)));
+    const QColor color =
+        LexerStylePaper(memo, QStringLiteral("Current Line"), FromBgr(Send(memo, Sci::SCI_GETCARETLINEBACK)));
+    const long caretLine =
+        Send(memo, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(Send(memo, Sci::SCI_GETCURRENTPOS)));
     const long from = Send(memo, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(caretLine));
     const long to = Send(memo, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(caretLine));
     if (to > from) highlights.push_back({TPrintHighlight::Line, from, to, color});
   }
   if (block) {
-    const QColor color = LexerStylePaper(memo, QStringLiteral("Marked block"), memo.palette().color(QPalette::Highlight));
+    const QColor color =
+        LexerStylePaper(memo, QStringLiteral("Marked block"), memo.palette().color(QPalette::Highlight));
     const long count = Send(memo, Sci::SCI_GETSELECTIONS);
     for (long i = 0; i < count; ++i) {
       const long from = Send(memo, Sci::SCI_GETSELECTIONNSTART, static_cast<unsigned long>(i));

@@ -50,10 +50,8 @@ private:
       painter.drawText(band, Qt::AlignLeft | (top ? Qt::AlignTop : Qt::AlignBottom), text);
       painter.restore();
     }
-    if (top)
-      area.setTop(band.bottom() + 1);
-    else
-      area.setBottom(band.top() - 1);
+    if (top) area.setTop(band.bottom() + 1);
+    else area.setBottom(band.top() - 1);
   }
 
   QString m_header;

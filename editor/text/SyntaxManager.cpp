@@ -42,8 +42,9 @@ QStringList Split(const char* extensions) {
 }  // namespace
 
 QStringList PlSqlExtensions() {
-  return Split("sql.lnk sql con fnc prc grt ind pkb pks sqs tab trg vw syn avt rle usr tbs css cls cli db dbl dir "
-               "aqn aqp prf aqs aqt rpg rob rgr rbs snp snl typ tyb");
+  return Split(
+      "sql.lnk sql con fnc prc grt ind pkb pks sqs tab trg vw syn avt rle usr tbs css cls cli db dbl dir "
+      "aqn aqp prf aqs aqt rpg rob rgr rbs snp snl typ tyb");
 }
 
 TSyntaxManager::TSyntaxManager() {
@@ -130,8 +131,9 @@ namespace {
 constexpr int kMaxLexerStyles = 128;
 
 QString StyleText(const TLexerStyle& style) {
-  return QStringList{style.fore.isValid() ? style.fore.name() : QString(), style.back.isValid() ? style.back.name() : QString(),
-                     style.bold ? QStringLiteral("1") : QStringLiteral("0"), style.italic ? QStringLiteral("1") : QStringLiteral("0")}
+  return QStringList{
+      style.fore.isValid() ? style.fore.name() : QString(), style.back.isValid() ? style.back.name() : QString(),
+      style.bold ? QStringLiteral("1") : QStringLiteral("0"), style.italic ? QStringLiteral("1") : QStringLiteral("0")}
       .join(QLatin1Char(','));
 }
 

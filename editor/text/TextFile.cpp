@@ -41,10 +41,19 @@ bool IsValidUtf8(const char* data, qsizetype size) {
     int extra;
     unsigned minimum;
     unsigned code;
-    if ((p[i] & 0xE0) == 0xC0) { extra = 1; minimum = 0x80; code = p[i] & 0x1F; }
-    else if ((p[i] & 0xF0) == 0xE0) { extra = 2; minimum = 0x800; code = p[i] & 0x0F; }
-    else if ((p[i] & 0xF8) == 0xF0) { extra = 3; minimum = 0x10000; code = p[i] & 0x07; }
-    else return false;
+    if ((p[i] & 0xE0) == 0xC0) {
+      extra = 1;
+      minimum = 0x80;
+      code = p[i] & 0x1F;
+    } else if ((p[i] & 0xF0) == 0xE0) {
+      extra = 2;
+      minimum = 0x800;
+      code = p[i] & 0x0F;
+    } else if ((p[i] & 0xF8) == 0xF0) {
+      extra = 3;
+      minimum = 0x10000;
+      code = p[i] & 0x07;
+    } else return false;
     if (i + extra >= size) return false;
     for (int k = 1; k <= extra; ++k) {
       if ((p[i + k] & 0xC0) != 0x80) return false;

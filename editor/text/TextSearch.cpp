@@ -21,7 +21,8 @@ int SearchFlags(const TSearchOptions& options) {
 // One search of the target range; an empty match counts as a match here.
 std::optional<TTextRange> SearchTarget(QsciScintilla& memo, const QByteArray& text, long from, long to) {
   Send(memo, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
-  const long at = memo.SendScintilla(Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(text.size()), text.constData());
+  const long at =
+      memo.SendScintilla(Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(text.size()), text.constData());
   if (at < 0) return std::nullopt;
   return TTextRange{Send(memo, Sci::SCI_GETTARGETSTART), Send(memo, Sci::SCI_GETTARGETEND)};
 }
@@ -32,10 +33,8 @@ void SelectMatch(QsciScintilla& memo, const TTextRange& match, bool backward) {
   const long line = Send(memo, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(match.start));
   Send(memo, Sci::SCI_ENSUREVISIBLEENFORCEPOLICY, static_cast<unsigned long>(line));
   // the caret goes to the end the search moves on from
-  if (backward)
-    Send(memo, Sci::SCI_SETSEL, static_cast<unsigned long>(match.end), match.start);
-  else
-    Send(memo, Sci::SCI_SETSEL, static_cast<unsigned long>(match.start), match.end);
+  if (backward) Send(memo, Sci::SCI_SETSEL, static_cast<unsigned long>(match.end), match.start);
+  else Send(memo, Sci::SCI_SETSEL, static_cast<unsigned long>(match.start), match.end);
   Send(memo, Sci::SCI_SCROLLCARET);
 }
 
@@ -65,7 +64,8 @@ std::optional<TTextRange> FindInRange(QsciScintilla& memo, const TSearchOptions&
     std::optional<TTextRange> match = SearchTarget(memo, text, from, to);
     // an empty match of a regular expression finds nothing to select or replace: look further
     if (!match || match->end > match->start) return match;
-    from = Send(memo, backward ? Sci::SCI_POSITIONBEFORE : Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(match->start));
+    from = Send(memo, backward ? Sci::SCI_POSITIONBEFORE : Sci::SCI_POSITIONAFTER,
+                static_cast<unsigned long>(match->start));
     if (from == match->start || (backward ? from < to : from > to)) return std::nullopt;
   }
 }
@@ -74,8 +74,8 @@ bool FindNextOccurrence(QsciScintilla& memo, const TSearchOptions& options) {
   const long length = TextLength(memo);
   const long selStart = Send(memo, Sci::SCI_GETSELECTIONSTART);
   const long selEnd = Send(memo, Sci::SCI_GETSELECTIONEND);
-  std::optional<TTextRange> match = options.backward ? FindInRange(memo, options, selStart, 0)
-                                                     : FindInRange(memo, options, selEnd, length);
+  std::optional<TTextRange> match =
+      options.backward ? FindInRange(memo, options, selStart, 0) : FindInRange(memo, options, selEnd, length);
   if (!match && options.wrapAround)
     match = options.backward ? FindInRange(memo, options, length, selStart) : FindInRange(memo, options, 0, selEnd);
   if (!match) return false;

@@ -14,9 +14,9 @@ struct TSearchOptions {
   QString replaceText;
   bool matchCase = false;
   bool wholeWord = false;
-  bool regExp = false;       // ECMAScript regular expressions; the replacement may use \1 .. \9
+  bool regExp = false;  // ECMAScript regular expressions; the replacement may use \1 .. \9
   bool backward = false;
-  bool wrapAround = true;    // go on at the other end of the text when the end is reached
+  bool wrapAround = true;  // go on at the other end of the text when the end is reached
   bool promptOnReplace = true;
 };
 

@@ -123,7 +123,8 @@ bool TdlgCodeSnip::eventFilter(QObject* watched, QEvent* event) {
       m_rightDown = false;
       auto* drag = new QDrag(MemoCodeSnip);
       auto* data = new QMimeData();
-      const QString selected = MemoCodeSnip->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+      const QString selected =
+          MemoCodeSnip->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
       data->setText(selected.isEmpty() ? MemoCodeSnip->toPlainText() : selected);
       drag->setMimeData(data);
       drag->exec(Qt::CopyAction);

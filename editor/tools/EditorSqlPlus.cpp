@@ -81,7 +81,9 @@ QStringList SqlPlusScriptLines(const QString& connectLine, const QString& text) 
   return lines;
 }
 
-QString SqlPlusScriptName(const QDateTime& time) { return time.toString(QStringLiteral("yyyyMMddhmmss")) + QStringLiteral(".sql"); }
+QString SqlPlusScriptName(const QDateTime& time) {
+  return time.toString(QStringLiteral("yyyyMMddhmmss")) + QStringLiteral(".sql");
+}
 
 QString FindSqlPlus(const QString& clientFolder) {
   if (!clientFolder.isEmpty()) {
@@ -110,8 +112,8 @@ void SqlPlusExecute(TfraEditor& frame, dataaccess::Session& session) {
         QStringLiteral("This requires an active SQL*Net connection. It does not work unconnected or with a direct "
                        "TCP/IP connection."));
   const TSqlPlusBusy busy;
-  if (framework::ReadRegBool(QStringLiteral("Shared"), QStringLiteral("Editor"), QStringLiteral("Save Before Execution"),
-                             true) &&
+  if (framework::ReadRegBool(QStringLiteral("Shared"), QStringLiteral("Editor"),
+                             QStringLiteral("Save Before Execution"), true) &&
       !frame.FileName().isEmpty() && frame.FileName() != TfraEditor::NoName())
     frame.SaveIfModified();
   const framework::TPrivateTempFile script(SqlPlusScriptName(QDateTime::currentDateTime()));
@@ -125,8 +127,7 @@ void SqlPlusExecute(TfraEditor& frame, dataaccess::Session& session) {
   // SQL*Plus asks for the password when it runs the connect line; a "/" logon asks for none,
   // and a password nobody asks for must not reach a prompt of the script.
   QByteArray input;
-  if (!session.username().isEmpty() && !session.password().isEmpty())
-    input = session.password().toUtf8() + '\n';
+  if (!session.username().isEmpty() && !session.password().isEmpty()) input = session.password().toUtf8() + '\n';
   QString text;
   RunDosCommand(program, {QStringLiteral("/nolog"), QLatin1Char('@') + script.Path()}, -1, input, text);
   input.fill('\0');

@@ -150,7 +150,8 @@ void TdlgExplainPlan::BuildHeader(QVBoxLayout* column) {
   cbUseInvisibleIndexes->setTristate(true);
   grid->addWidget(cbUseInvisibleIndexes, 1, 2, 1, 4);
   grid->setColumnStretch(5, 1);
-  connect(cbUseInvisibleIndexes, &QCheckBox::clicked, this, [this] { cbUseInvisibleIndexesPropertiesEditValueChanged(); });
+  connect(cbUseInvisibleIndexes, &QCheckBox::clicked, this,
+          [this] { cbUseInvisibleIndexesPropertiesEditValueChanged(); });
   column->addWidget(header);
 }
 
@@ -193,7 +194,8 @@ void TdlgExplainPlan::Execute(const QString& sqlText) {
   m_sqlText = sqlText;
   dataaccess::Session& session = MainSession();
   try {
-    edOptimizerMode->setText(framework::SelectValue(QStringLiteral("SELECT VALUE FROM SYS.V_$PARAMETER WHERE NAME = 'optimizer_mode'")));
+    edOptimizerMode->setText(
+        framework::SelectValue(QStringLiteral("SELECT VALUE FROM SYS.V_$PARAMETER WHERE NAME = 'optimizer_mode'")));
   } catch (const std::exception&) {
     edOptimizerMode->setText(QStringLiteral("undecipherable"));
   }
@@ -219,7 +221,8 @@ void TdlgExplainPlan::LoadPlan() {
   cbUseInvisibleIndexes->setEnabled(v11);
   Qt::CheckState state = Qt::PartiallyChecked;
   if (v11) {
-    const QString value = framework::GetInitParameter(QStringLiteral("optimizer_use_invisible_indexes")).toString().toUpper();
+    const QString value =
+        framework::GetInitParameter(QStringLiteral("optimizer_use_invisible_indexes")).toString().toUpper();
     if (value == QLatin1String("TRUE")) state = Qt::Checked;
     else if (value == QLatin1String("FALSE")) state = Qt::Unchecked;
   }
@@ -337,11 +340,10 @@ QIcon PlanStepIcon(int imageIndex) {
     const char* letter;
   };
   static const TPicture pictures[] = {
-      {QColor(160, 160, 160), ""},  {QColor(150, 90, 40), "F"},  {QColor(150, 90, 40), "R"},
-      {QColor(150, 90, 40), "C"},   {QColor(150, 90, 40), "H"},  {QColor(40, 130, 60), "U"},
-      {QColor(40, 130, 60), "R"},   {QColor(40, 80, 170), "U"},  {QColor(40, 80, 170), "O"},
-      {QColor(120, 50, 150), "N"},  {QColor(90, 90, 90), "S"},   {QColor(90, 90, 90), "I"},
-      {QColor(90, 90, 90), "U"},    {QColor(90, 90, 90), "D"},
+      {QColor(160, 160, 160), ""}, {QColor(150, 90, 40), "F"},  {QColor(150, 90, 40), "R"}, {QColor(150, 90, 40), "C"},
+      {QColor(150, 90, 40), "H"},  {QColor(40, 130, 60), "U"},  {QColor(40, 130, 60), "R"}, {QColor(40, 80, 170), "U"},
+      {QColor(40, 80, 170), "O"},  {QColor(120, 50, 150), "N"}, {QColor(90, 90, 90), "S"},  {QColor(90, 90, 90), "I"},
+      {QColor(90, 90, 90), "U"},   {QColor(90, 90, 90), "D"},
   };
   const TPicture& picture = pictures[std::clamp(imageIndex, 0, 13)];
   QPixmap pixmap(16, 16);

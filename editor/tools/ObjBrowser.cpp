@@ -37,10 +37,8 @@ public:
 };
 
 const QStringList kObjectQuery = {
-    QStringLiteral("SELECT  OWNER, OBJECT_NAME"),
-    QStringLiteral("FROM SYS.ALL_OBJECTS"),
-    QStringLiteral("WHERE OWNER = :OWNER"),
-    QStringLiteral("AND OBJECT_TYPE = :OBJECT_TYPE"),
+    QStringLiteral("SELECT  OWNER, OBJECT_NAME"), QStringLiteral("FROM SYS.ALL_OBJECTS"),
+    QStringLiteral("WHERE OWNER = :OWNER"),       QStringLiteral("AND OBJECT_TYPE = :OBJECT_TYPE"),
     QStringLiteral("ORDER BY OBJECT_NAME"),
 };
 
@@ -58,7 +56,8 @@ const QStringList kColumnQuery = {
 
 const QStringList kPackageQuery = {
     QStringLiteral("SELECT DISTINCT OBJECT_NAME,"),
-    QStringLiteral("  DECODE( ARGUMENT_NAME, NULL, DECODE( IN_OUT, 'OUT', 'FUNCTION', 'PROCEDURE'), 'PROCEDURE') ARGUMENT_TYPE,"),
+    QStringLiteral(
+        "  DECODE( ARGUMENT_NAME, NULL, DECODE( IN_OUT, 'OUT', 'FUNCTION', 'PROCEDURE'), 'PROCEDURE') ARGUMENT_TYPE,"),
     QStringLiteral("  DECODE( ARGUMENT_NAME, NULL, DECODE( IN_OUT, 'OUT', 3, 2), 2) IMAGE_INDEX"),
     QStringLiteral("FROM ALL_ARGUMENTS"),
     QStringLiteral("WHERE OWNER = :OWNER"),
@@ -91,7 +90,8 @@ const QStringList kArgumentQuery = {
     QStringLiteral("  'CHAR', NVL(DATA_LENGTH, 2000), 'VARCHAR2', NVL(DATA_LENGTH, 2000), DATA_LENGTH) DATA_LENGTH1 "),
     QStringLiteral("FROM SYS.ALL_ARGUMENTS"),
     QStringLiteral("WHERE OWNER = :OWNER"),
-    QStringLiteral("AND ((PACKAGE_NAME = :PACKAGE_NAME) OR ((:PACKAGE_NAME IS NULL) AND (RTRIM(PACKAGE_NAME) IS NULL)))"),
+    QStringLiteral(
+        "AND ((PACKAGE_NAME = :PACKAGE_NAME) OR ((:PACKAGE_NAME IS NULL) AND (RTRIM(PACKAGE_NAME) IS NULL)))"),
     QStringLiteral("AND OBJECT_NAME = :OBJECT_NAME"),
     QStringLiteral("AND ((:OVERLOAD IS NULL) OR (OVERLOAD = :OVERLOAD))"),
     QStringLiteral("AND DATA_LEVEL = 0"),
@@ -200,8 +200,8 @@ TdlgObjBrowser::TdlgObjBrowser(QWidget* owner, dataaccess::Session& session, std
     for (QTreeWidgetItem* item : TreeDbObjects->selectedItems())
       if (item->parent() != current->parent()) item->setSelected(false);
   });
-  for (QWidget* w : {static_cast<QWidget*>(TreeDbObjects), static_cast<QWidget*>(cmbUsers),
-                     static_cast<QWidget*>(cmbObjectType)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(TreeDbObjects), static_cast<QWidget*>(cmbUsers), static_cast<QWidget*>(cmbObjectType)})
     w->installEventFilter(this);
 }
 

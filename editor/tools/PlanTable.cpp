@@ -74,7 +74,9 @@ void CreatePlanTable(dataaccess::Session& session, const QString& planTable) {
   const QString user = session.username().toUpper();
   framework::TfrmAnyMain* main = framework::TfrmAnyMain::Instance();
   const QString schema = main ? main->CurrentSchema().toUpper() : user;
-  if (user != schema) framework::ConfirmOrAbort(QStringLiteral("The PLAN_TABLE will be created in the ") + user + QStringLiteral(" schema."));
+  if (user != schema)
+    framework::ConfirmOrAbort(QStringLiteral("The PLAN_TABLE will be created in the ") + user +
+                              QStringLiteral(" schema."));
   // The table goes to the user's schema under the configured name.
   const QString table = framework::QuoteIdentifier(user) + QLatin1Char('.') + planTable.section(QLatin1Char('.'), -1);
   for (const QString& statement : CreatePlanTableStatements(table)) Execute(session, statement);
@@ -89,8 +91,10 @@ QString PlanTableIdentifier(const QString& name) {
   QStringList quoted;
   for (const QString& part : parts) {
     const QString trimmed = part.trimmed();
-    if (trimmed.isEmpty()) throw platform::EErrorMessage(QStringLiteral("\"%1\" is no valid plan table name.").arg(name));
-    const bool isQuoted = trimmed.size() > 1 && trimmed.startsWith(QLatin1Char('"')) && trimmed.endsWith(QLatin1Char('"'));
+    if (trimmed.isEmpty())
+      throw platform::EErrorMessage(QStringLiteral("\"%1\" is no valid plan table name.").arg(name));
+    const bool isQuoted =
+        trimmed.size() > 1 && trimmed.startsWith(QLatin1Char('"')) && trimmed.endsWith(QLatin1Char('"'));
     quoted << framework::QuoteIdentifier(isQuoted ? trimmed : trimmed.toUpper());
   }
   return quoted.join(QLatin1Char('.'));
@@ -134,14 +138,15 @@ QStringList CreatePlanTableStatements(const QString& table) {
   QStringList columns;
   for (const TPlanColumn& column : kPlanColumns)
     columns << QStringLiteral("  %1 %2").arg(QLatin1String(column.name), QLatin1String(column.type));
-  QStringList statements{QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (\n") + columns.join(QStringLiteral(",\n")) +
-                         QStringLiteral(")")};
+  QStringList statements{QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (\n") +
+                         columns.join(QStringLiteral(",\n")) + QStringLiteral(")")};
   for (const TPlanColumn& column : kPlanColumns) {
     if (!column.comment) continue;
     statements << QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3")
                       .arg(table, QString::fromLatin1(column.name).toUpper(), Literal(QLatin1String(column.comment)));
   }
-  statements << QStringLiteral("COMMENT ON COLUMN ") + table + QStringLiteral(".OTHER IS 'Additional information on this step'");
+  statements << QStringLiteral("COMMENT ON COLUMN ") + table +
+                    QStringLiteral(".OTHER IS 'Additional information on this step'");
   return statements;
 }
 
@@ -149,7 +154,8 @@ QStringList PlanTableQueryLines() {
   return {
       QStringLiteral("SELECT  p.*,"),
       QStringLiteral("  DECODE( OPERATION,"),
-      QStringLiteral("        'TABLE ACCESS', DECODE( OPTIONS, 'FULL', 1, 'BY ROWID', 2, 'BY INDEX ROWID', 2, 'CLUSTER', 3, 'HASH', 4, 0),"),
+      QStringLiteral(
+          "        'TABLE ACCESS', DECODE( OPTIONS, 'FULL', 1, 'BY ROWID', 2, 'BY INDEX ROWID', 2, 'CLUSTER', 3, 'HASH', 4, 0),"),
       QStringLiteral("        'INDEX',        DECODE( OPTIONS, 'UNIQUE SCAN', 5, 'RANGE SCAN', 6, 0),"),
       QStringLiteral("        'SORT',         DECODE( OPTIONS, 'UNIQUE', 7, 'ORDER BY', 8, 0),"),
       QStringLiteral("        'NESTED LOOPS', 9,"),

@@ -89,7 +89,8 @@ TdlgPrettyPrint::TdlgPrettyPrint(QWidget* parent) : TdlgAnyModal(parent) {
 
   btnApplyFormat = new QPushButton(QStringLiteral("Apply Format!"));
   btnApplyFormat->setObjectName(QStringLiteral("btnApplyFormat"));
-  connect(btnApplyFormat, &QPushButton::clicked, this, [this] { framework::RunGuarded([this] { btnApplyFormatClick(); }); });
+  connect(btnApplyFormat, &QPushButton::clicked, this,
+          [this] { framework::RunGuarded([this] { btnApplyFormatClick(); }); });
 
   auto* column = new QVBoxLayout(ClientArea());
   column->setContentsMargins(4, 4, 4, 4);
@@ -139,35 +140,42 @@ QWidget* TdlgPrettyPrint::BuildOptions(QWidget* parent) {
 
   group = Group(QStringLiteral("Blank Space"), form);
   form->addRow(QStringLiteral("Indent characters"), edIndentLen = Spin("edIndentLen", 0, 10, 2));
-  form->addRow(QStringLiteral("Empty lines"),
-               cmbEmptyLines = Combo("cmbEmptyLines",
-                                     {QStringLiteral("Remove"), QStringLiteral("Merge into one"), QStringLiteral("Keep")}, 1));
-  form->addRow(cbInsertBlankLineInBatchSqls = Check("cbInsertBlankLineInBatchSqls", QStringLiteral("Line feed in batch SQL"), true));
+  form->addRow(
+      QStringLiteral("Empty lines"),
+      cmbEmptyLines = Combo("cmbEmptyLines",
+                            {QStringLiteral("Remove"), QStringLiteral("Merge into one"), QStringLiteral("Keep")}, 1));
+  form->addRow(cbInsertBlankLineInBatchSqls =
+                   Check("cbInsertBlankLineInBatchSqls", QStringLiteral("Line feed in batch SQL"), true));
   left->addWidget(group);
   left->addStretch(1);
   row->addLayout(left);
 
   group = Group(QStringLiteral("Line Breaks"), form);
   form->addRow(QStringLiteral("List item layout"),
-               cmbSelectColumnlistStyle = Combo("cmbSelectColumnlistStyle",
-                                                {QStringLiteral("Multi-line"), QStringLiteral("Single-line")}, 0));
+               cmbSelectColumnlistStyle =
+                   Combo("cmbSelectColumnlistStyle", {QStringLiteral("Multi-line"), QStringLiteral("Single-line")}, 0));
   form->addRow(QStringLiteral("Compact Mode"),
                cmbCompactMode = Combo("cmbCompactMode", {QStringLiteral("Expanded"), QStringLiteral("Compact")}, 1));
   form->addRow(QStringLiteral("Characters per line"), edMaxLengthPerLine = Spin("edMaxLengthPerLine", 10, 500, 80));
-  form->addRow(QStringLiteral("Line break at AND/OR"),
-               cmbLinefeedsAndOrOption = Combo("cmbLinefeedsAndOrOption",
-                                               {QStringLiteral("Before AND/OR"), QStringLiteral("After AND/OR"),
-                                                QStringLiteral("No line break")},
-                                               0));
-  form->addRow(QStringLiteral("Line break at comma"),
-               cmbLinefeedsCommaOption = Combo("cmbLinefeedsCommaOption",
-                                               {QStringLiteral("After comma"), QStringLiteral("Before comma"),
-                                                QStringLiteral("Before comma with SPACE"), QStringLiteral("No line break")},
-                                               0));
-  form->addRow(cbLineBreakAfterDeclare = Check("cbLineBreakAfterDeclare", QStringLiteral("Line feed after DECLARE"), false));
-  form->addRow(cbSelectItemInNewline = Check("cbSelectItemInNewline", QStringLiteral("SELECT item in new line"), false));
-  form->addRow(cbFromClauseInNewline = Check("cbFromClauseInNewline", QStringLiteral("FROM clause in new line"), false));
-  form->addRow(cbRemoveLinebreakBeforeParse = Check("cbRemoveLinebreakBeforeParse", QStringLiteral("Remove line breaks"), false));
+  form->addRow(
+      QStringLiteral("Line break at AND/OR"),
+      cmbLinefeedsAndOrOption =
+          Combo("cmbLinefeedsAndOrOption",
+                {QStringLiteral("Before AND/OR"), QStringLiteral("After AND/OR"), QStringLiteral("No line break")}, 0));
+  form->addRow(
+      QStringLiteral("Line break at comma"),
+      cmbLinefeedsCommaOption = Combo("cmbLinefeedsCommaOption",
+                                      {QStringLiteral("After comma"), QStringLiteral("Before comma"),
+                                       QStringLiteral("Before comma with SPACE"), QStringLiteral("No line break")},
+                                      0));
+  form->addRow(cbLineBreakAfterDeclare =
+                   Check("cbLineBreakAfterDeclare", QStringLiteral("Line feed after DECLARE"), false));
+  form->addRow(cbSelectItemInNewline =
+                   Check("cbSelectItemInNewline", QStringLiteral("SELECT item in new line"), false));
+  form->addRow(cbFromClauseInNewline =
+                   Check("cbFromClauseInNewline", QStringLiteral("FROM clause in new line"), false));
+  form->addRow(cbRemoveLinebreakBeforeParse =
+                   Check("cbRemoveLinebreakBeforeParse", QStringLiteral("Remove line breaks"), false));
   row->addWidget(group, 0, Qt::AlignTop);
 
   auto* right = new QVBoxLayout();
@@ -183,7 +191,8 @@ QWidget* TdlgPrettyPrint::BuildOptions(QWidget* parent) {
   alignment->setFixedHeight(118);
   auto* keywordAlign = new QLabel(QStringLiteral("Keyword alignment"), alignment);
   keywordAlign->setGeometry(8, 20, 124, 22);
-  cmbInsertKeywordsAlignoption = Combo("cmbInsertKeywordsAlignoption", {QStringLiteral("Left"), QStringLiteral("Right")}, 0);
+  cmbInsertKeywordsAlignoption =
+      Combo("cmbInsertKeywordsAlignoption", {QStringLiteral("Left"), QStringLiteral("Right")}, 0);
   cmbInsertKeywordsAlignoption->setParent(alignment);
   cmbInsertKeywordsAlignoption->setGeometry(134, 18, 76, 24);
   cbAndOrUnderWhere = Check("cbAndOrUnderWhere", QStringLiteral("Align AND with WHERE"), false);
@@ -203,7 +212,8 @@ QWidget* TdlgPrettyPrint::BuildOptions(QWidget* parent) {
   right->addWidget(alignment);
 
   group = Group(QStringLiteral("String quoting"), form);
-  form->addRow(cbTrimQuotedCharOfEachLine = Check("cbTrimQuotedCharOfEachLine", QStringLiteral("Trim quoted strings"), false));
+  form->addRow(cbTrimQuotedCharOfEachLine =
+                   Check("cbTrimQuotedCharOfEachLine", QStringLiteral("Trim quoted strings"), false));
   edQuotedCharOfEachLine = new QLineEdit(QStringLiteral("\""));
   edQuotedCharOfEachLine->setObjectName(QStringLiteral("edQuotedCharOfEachLine"));
   form->addRow(QStringLiteral("Quoting character"), edQuotedCharOfEachLine);
@@ -230,7 +240,8 @@ sqllang::FormatOptions TdlgPrettyPrint::Options() const {
   o.andOrBreak = kAndOr[std::clamp(cmbLinefeedsAndOrOption->currentIndex(), 0, 2)];
   static constexpr sqllang::CommaBreak kComma[] = {sqllang::CommaBreak::After, sqllang::CommaBreak::Before,
                                                    sqllang::CommaBreak::BeforeWithSpace, sqllang::CommaBreak::None};
-  o.selectListComma = o.parameterComma = o.otherListComma = kComma[std::clamp(cmbLinefeedsCommaOption->currentIndex(), 0, 3)];
+  o.selectListComma = o.parameterComma = o.otherListComma =
+      kComma[std::clamp(cmbLinefeedsCommaOption->currentIndex(), 0, 3)];
   o.lineBreakAfterDeclare = cbLineBreakAfterDeclare->isChecked();
   o.selectItemInNewline = cbSelectItemInNewline->isChecked();
   o.fromClauseInNewline = cbFromClauseInNewline->isChecked();
@@ -242,7 +253,8 @@ sqllang::FormatOptions TdlgPrettyPrint::Options() const {
   o.blankLineBetweenStatements = cbInsertBlankLineInBatchSqls->isChecked();
   o.useTab = cbUseTab->isChecked();
   o.tabSize = edTabSize->value();
-  o.keywordAlign = cmbInsertKeywordsAlignoption->currentIndex() == 1 ? sqllang::KeywordAlign::Right : sqllang::KeywordAlign::Left;
+  o.keywordAlign =
+      cmbInsertKeywordsAlignoption->currentIndex() == 1 ? sqllang::KeywordAlign::Right : sqllang::KeywordAlign::Left;
   o.andOrUnderWhere = cbAndOrUnderWhere->isChecked();
   o.alignIf = cbAlignIfStatement->isChecked();
   o.alignAliases = cbalignaliasinselectlist->isChecked();
@@ -256,8 +268,8 @@ sqllang::FormatOptions TdlgPrettyPrint::Options() const {
 void TdlgPrettyPrint::LoadOptions() {
   framework::RunGuarded([this] {
     const auto readCombo = [](QComboBox* box) {
-      box->setCurrentIndex(std::clamp(framework::ReadRegInteger(kScope, kScope, box->objectName(), box->currentIndex()), 0,
-                                      box->count() - 1));
+      box->setCurrentIndex(std::clamp(framework::ReadRegInteger(kScope, kScope, box->objectName(), box->currentIndex()),
+                                      0, box->count() - 1));
     };
     const auto readSpin = [](QSpinBox* spin) {
       spin->setValue(framework::ReadRegInteger(kScope, kScope, spin->objectName(), spin->value()));
@@ -289,8 +301,8 @@ void TdlgPrettyPrint::LoadOptions() {
     readCheck(cbSortDeclareVars);
     readCheck(cbTrimQuotedCharOfEachLine);
     // A stored empty text reads as the default, so the current text stays.
-    edQuotedCharOfEachLine->setText(framework::ReadRegString(kScope, kScope, edQuotedCharOfEachLine->objectName(),
-                                                             edQuotedCharOfEachLine->text()));
+    edQuotedCharOfEachLine->setText(
+        framework::ReadRegString(kScope, kScope, edQuotedCharOfEachLine->objectName(), edQuotedCharOfEachLine->text()));
   });
 }
 
@@ -300,9 +312,9 @@ void TdlgPrettyPrint::SaveOptions() {
     framework::WriteRegInteger(kScope, kScope, box->objectName(), box->currentIndex());
   for (QSpinBox* spin : {edMaxLengthPerLine, edIndentLen, edTabSize})
     framework::WriteRegInteger(kScope, kScope, spin->objectName(), spin->value());
-  for (QCheckBox* box : {cbLineBreakAfterDeclare, cbSelectItemInNewline, cbFromClauseInNewline, cbRemoveLinebreakBeforeParse,
-                         cbInsertBlankLineInBatchSqls, cbUseTab, cbAndOrUnderWhere, cbAlignIfStatement,
-                         cbalignaliasinselectlist, cbSortDeclareVars, cbTrimQuotedCharOfEachLine})
+  for (QCheckBox* box : {cbLineBreakAfterDeclare, cbSelectItemInNewline, cbFromClauseInNewline,
+                         cbRemoveLinebreakBeforeParse, cbInsertBlankLineInBatchSqls, cbUseTab, cbAndOrUnderWhere,
+                         cbAlignIfStatement, cbalignaliasinselectlist, cbSortDeclareVars, cbTrimQuotedCharOfEachLine})
     framework::WriteRegBool(kScope, kScope, box->objectName(), box->isChecked());
   framework::WriteRegString(kScope, kScope, edQuotedCharOfEachLine->objectName(), edQuotedCharOfEachLine->text());
 }

@@ -21,7 +21,9 @@ QFont ChartFont(int points, bool bold) {
 
 }  // namespace
 
-QColor ToQColor(TWinColor color) { return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)); }
+QColor ToQColor(TWinColor color) {
+  return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
 
 TWinColor ToWinColor(const QColor& color) {
   return TWinColor(color.red()) | TWinColor(color.green()) << 8 | TWinColor(color.blue()) << 16;
@@ -104,10 +106,9 @@ struct TTypePicture {
 };
 
 // VARCHAR2/CHAR, NUMBER/FLOAT, DATE, LONG, RAW, LONG RAW, MLSLABEL.
-const TTypePicture kTypePictures[] = {{QColor(40, 90, 200), "a"},   {QColor(30, 140, 60), "9"},
-                                      {QColor(200, 120, 20), "d"},  {QColor(120, 60, 160), "L"},
-                                      {QColor(120, 120, 120), "r"}, {QColor(80, 80, 80), "R"},
-                                      {QColor(170, 40, 40), "m"}};
+const TTypePicture kTypePictures[] = {
+    {QColor(40, 90, 200), "a"},   {QColor(30, 140, 60), "9"}, {QColor(200, 120, 20), "d"}, {QColor(120, 60, 160), "L"},
+    {QColor(120, 120, 120), "r"}, {QColor(80, 80, 80), "R"},  {QColor(170, 40, 40), "m"}};
 
 void PaintTypePictureShapes(QPainter& painter, const QRectF& rect, const TTypePicture& picture,
                             components::TTextCache& texts, int slot) {
@@ -219,7 +220,8 @@ void PaintTableShape(const TErTable& table, QPainter& painter, const QRectF& rec
 
 THintText TableHint(const TErTable& table) {
   QStringList lines;
-  for (int i = 0; i < table.PkCount && i < table.ColumnCount(); ++i) lines.append(QStringLiteral("# ") + table.Column(i).Name);
+  for (int i = 0; i < table.PkCount && i < table.ColumnCount(); ++i)
+    lines.append(QStringLiteral("# ") + table.Column(i).Name);
   if (!table.ParentRelations.isEmpty()) {
     lines.append(QString());
     for (const TErRelation* r : table.ParentRelations) lines.append(r->FkName);

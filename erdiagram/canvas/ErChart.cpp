@@ -95,7 +95,8 @@ void TErChart::SetZoom(int percent) { m_chart.SetZoom(percent); }
 int TErChart::ZoomToFit() {
   m_diagram.ComputeExtent();
   if (m_diagram.ExtentRight <= 0 || m_diagram.ExtentBottom <= 0) return m_chart.Zoom();
-  const int zoom = std::min(m_chart.width() * 95 / m_diagram.ExtentRight, m_chart.height() * 95 / m_diagram.ExtentBottom);
+  const int zoom =
+      std::min(m_chart.width() * 95 / m_diagram.ExtentRight, m_chart.height() * 95 / m_diagram.ExtentBottom);
   m_chart.SetZoom(zoom);
   return m_chart.Zoom();
 }

@@ -211,7 +211,8 @@ void TdlgAddColumn::btnOkClick() {
   // rights than ALTER.
   const QString comment = MemoComments->toPlainText();
   QStringList comments;
-  if (!comment.isEmpty()) comments.append(BuildColumnCommentSql(context, m_owner, column.Table, column.Column, comment));
+  if (!comment.isEmpty())
+    comments.append(BuildColumnCommentSql(context, m_owner, column.Table, column.Column, comment));
   RunFollowingComments(comments, QStringLiteral("The column ") + column.Column + QStringLiteral(" was added to ") +
                                      m_owner + QLatin1Char('.') + column.Table);
   TdlgAnyModal::btnOkClick();

@@ -212,7 +212,8 @@ QString TdlgCreateFk::Execute(const QString& owner, const QString& table, const 
   FillColumns();
   edConstraintName->setText(table.left(27) + QStringLiteral("_FK"));
   if (!firstColumn.isEmpty()) {
-    const QList<QListWidgetItem*> found = lbColumns->findItems(firstColumn, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    const QList<QListWidgetItem*> found =
+        lbColumns->findItems(firstColumn, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     if (!found.isEmpty()) {
       lbColumns->setCurrentItem(found.first());
       MoveToKey();
@@ -231,11 +232,13 @@ void TdlgCreateFk::ExecuteForTable(const QString& owner, const QString& table, Q
 
 void TdlgCreateFk::ReadOldConstraint() {
   const bool oracle8 = framework::IsOracle8OrLater(framework::MainForm().ServerVersion());
-  const QString sql = QStringLiteral("select STATUS, DELETE_RULE, ") +
-                      (oracle8 ? QStringLiteral("Validated, DEFERRABLE, DEFERRED")
-                               : QStringLiteral("'VALIDATED' Validated, 'NOT DEFERRABLE' DEFERRABLE, 'IMMEDIATE' DEFERRED")) +
-                      QStringLiteral("\nfrom ALL_CONSTRAINTS\nWHERE OWNER = :OWNER\nAND TABLE_NAME = :TABLE_NAME\n"
-                                     "AND CONSTRAINT_NAME = :CONSTRAINT_NAME");
+  const QString sql =
+      QStringLiteral("select STATUS, DELETE_RULE, ") +
+      (oracle8 ? QStringLiteral("Validated, DEFERRABLE, DEFERRED")
+               : QStringLiteral("'VALIDATED' Validated, 'NOT DEFERRABLE' DEFERRABLE, 'IMMEDIATE' DEFERRED")) +
+      QStringLiteral(
+          "\nfrom ALL_CONSTRAINTS\nWHERE OWNER = :OWNER\nAND TABLE_NAME = :TABLE_NAME\n"
+          "AND CONSTRAINT_NAME = :CONSTRAINT_NAME");
   const QStringList row = QueryRows(sql, {m_owner, m_table, m_oldName}).value(0);
   const QString rule = row.value(1);
   cmbDeleteRule->setCurrentIndex(rule == QLatin1String("CASCADE") ? 1 : rule == QLatin1String("SET NULL") ? 2 : 0);
@@ -266,9 +269,10 @@ void TdlgCreateFk::ExecuteModify(const QString& owner, const QString& table, con
   ReadOldConstraint();
   SetListItems(cmbRefOwner, {refOwner});
   SelectListItem(cmbRefOwner, refOwner);
-  SetListItems(cmbRefTable, QStringList{QString()} + QueryColumn(QStringLiteral("SELECT TABLE_NAME FROM ALL_TABLES "
-                                                                                "WHERE OWNER = :OWNER ORDER BY TABLE_NAME"),
-                                                                 {refOwner}));
+  SetListItems(cmbRefTable,
+               QStringList{QString()} + QueryColumn(QStringLiteral("SELECT TABLE_NAME FROM ALL_TABLES "
+                                                                   "WHERE OWNER = :OWNER ORDER BY TABLE_NAME"),
+                                                    {refOwner}));
   SelectListItem(cmbRefTable, refTable);
   cmbRefTableChange();
   SelectListItem(cmbRefKey, refKey);

@@ -21,12 +21,13 @@ namespace erdiagram {
 
 void TdlgCreateFk::cmbRefOwnerDropDown() {
   const QString schema = framework::MainForm().GetCurrentUser();
-  SetListItems(cmbRefOwner,
-               QueryColumn(QStringLiteral("SELECT :SCHEMA OWNER FROM DUAL\n"
-                                          "UNION SELECT TABLE_SCHEMA FROM ALL_TAB_PRIVS WHERE GRANTEE IN ('PUBLIC', :SCHEMA2)\n"
-                                          "UNION SELECT TABLE_SCHEMA FROM ALL_COL_PRIVS WHERE GRANTEE IN ('PUBLIC', :SCHEMA3)\n"
-                                          "ORDER BY 1"),
-                           {schema, schema, schema}));
+  SetListItems(
+      cmbRefOwner,
+      QueryColumn(QStringLiteral("SELECT :SCHEMA OWNER FROM DUAL\n"
+                                 "UNION SELECT TABLE_SCHEMA FROM ALL_TAB_PRIVS WHERE GRANTEE IN ('PUBLIC', :SCHEMA2)\n"
+                                 "UNION SELECT TABLE_SCHEMA FROM ALL_COL_PRIVS WHERE GRANTEE IN ('PUBLIC', :SCHEMA3)\n"
+                                 "ORDER BY 1"),
+                  {schema, schema, schema}));
 }
 
 void TdlgCreateFk::cmbRefTableDropDown() {
@@ -59,7 +60,8 @@ void TdlgCreateFk::cmbRefTableChange() {
   cmbRefKeyDropDown();
   cmbRefKey->setCurrentIndex(cmbRefKey->count() > 0 ? 0 : -1);
   if (m_oldName.isEmpty()) {
-    edConstraintName->setText((m_table + QLatin1Char('_') + cmbRefTable->currentText()).left(27) + QStringLiteral("_FK"));
+    edConstraintName->setText((m_table + QLatin1Char('_') + cmbRefTable->currentText()).left(27) +
+                              QStringLiteral("_FK"));
   }
   cmbRefKeyChange();
   edConstraintName->setFocus();
@@ -69,7 +71,8 @@ void TdlgCreateFk::cmbRefTableChange() {
 void TdlgCreateFk::cmbRefKeyChange() {
   lbRefColumns->clear();
   if (cmbRefKey->currentText().isEmpty()) return;
-  lbRefColumns->addItems(ConstraintColumns(cmbRefOwner->currentText(), cmbRefTable->currentText(), cmbRefKey->currentText()));
+  lbRefColumns->addItems(
+      ConstraintColumns(cmbRefOwner->currentText(), cmbRefTable->currentText(), cmbRefKey->currentText()));
 }
 
 void TdlgCreateFk::cmbDeleteRuleChange() {
@@ -124,7 +127,8 @@ void TdlgCreateFk::btnAddMatchingColumnsClick() {
                      "FROM ALL_TAB_COLUMNS\nWHERE OWNER = :OWNER\nAND TABLE_NAME = :TABLE_NAME\nORDER BY COLUMN_ID"),
       {cmbRefOwner->currentText(), refTable});
   if (rows.isEmpty())
-    throw platform::EErrorMessage(QStringLiteral("No referencable columns found. Please select master table constraint."));
+    throw platform::EErrorMessage(
+        QStringLiteral("No referencable columns found. Please select master table constraint."));
   const QStringList keyColumns = [this] {
     QStringList names;
     for (int i = 0; i < lbRefColumns->count(); ++i) names.append(lbRefColumns->item(i)->text());
@@ -132,7 +136,8 @@ void TdlgCreateFk::btnAddMatchingColumnsClick() {
   }();
   // The new columns come in key order, as the referenced key lists them.
   for (const QString& keyColumn : keyColumns) {
-    const auto row = std::find_if(rows.begin(), rows.end(), [&](const QStringList& r) { return r.value(0) == keyColumn; });
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [&](const QStringList& r) { return r.value(0) == keyColumn; });
     if (row == rows.end()) continue;
     const QString proposed = keyColumn.startsWith(refTable) ? keyColumn : refTable + QLatin1Char('_') + keyColumn;
     QInputDialog box(this);

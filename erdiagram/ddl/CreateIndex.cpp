@@ -164,7 +164,8 @@ QString TdlgCreateIndex::Execute(const QString& owner, const QString& table, con
   edExceptionsTable->clear();
   QStringList tablespaces;
   framework::FillListFromQuery(
-      tablespaces, false, QStringLiteral("SELECT TABLESPACE_NAME FROM USER_TABLESPACES WHERE STATUS = 'ONLINE'ORDER BY 1"));
+      tablespaces, false,
+      QStringLiteral("SELECT TABLESPACE_NAME FROM USER_TABLESPACES WHERE STATUS = 'ONLINE'ORDER BY 1"));
   SetListItems(cmbTablespace, tablespaces);
   SelectListItem(cmbTablespace, framework::SelectValue(QStringLiteral(
                                     "SELECT TABLESPACE_NAME, COUNT(*) FROM USER_INDEXES GROUP BY TABLESPACE_NAME "
@@ -180,7 +181,8 @@ QString TdlgCreateIndex::Execute(const QString& owner, const QString& table, con
                                                  "AND TABLE_NAME = :TABLE_NAME\nORDER BY COLUMN_ID"),
                                   {owner, table}));
   if (!existingConstraint.isEmpty()) {
-    if (!existingConstraint.startsWith(QLatin1String("SYS_"))) ProposeName(existingConstraint.left(26) + QStringLiteral("_IDX"));
+    if (!existingConstraint.startsWith(QLatin1String("SYS_")))
+      ProposeName(existingConstraint.left(26) + QStringLiteral("_IDX"));
     MemoColumns->setPlainText(ConstraintColumns(owner, table, existingConstraint).join(QStringLiteral("\n, ")));
   }
   cmbDeferrable->setCurrentIndex(0);

@@ -23,15 +23,25 @@
 namespace erdiagram {
 
 QStringList DataTypeNames(const framework::TServerVersion& version, const QStringList& userTypes) {
-  QStringList names = {"CHAR", "CHARACTER", "DATE",  "LONG",         "LONG RAW", "MLSLABEL",
-                       "NUMBER", "RAW",     "RAW MLSLABEL", "ROWID", "VARCHAR2", "VARCHAR"};
+  QStringList names = {"CHAR",   "CHARACTER", "DATE",         "LONG",  "LONG RAW", "MLSLABEL",
+                       "NUMBER", "RAW",       "RAW MLSLABEL", "ROWID", "VARCHAR2", "VARCHAR"};
   if (framework::IsOracle8OrLater(version)) {
-    names << "NVARCHAR2" << "NCHAR" << "CLOB" << "NCLOB" << "BLOB" << "BFILE";
+    names << "NVARCHAR2"
+          << "NCHAR"
+          << "CLOB"
+          << "NCLOB"
+          << "BLOB"
+          << "BFILE";
     names << userTypes;
   }
   if (framework::IsOracle9OrLater(version))
-    names << "TIMESTAMP" << "TIMESTAMP WITH TIME ZONE" << "TIMESTAMP WITH LOCAL TIME ZONE" << "XMLTYPE";
-  if (framework::IsOracle10OrLater(version)) names << "BINARY_FLOAT" << "BINARY_DOUBLE";
+    names << "TIMESTAMP"
+          << "TIMESTAMP WITH TIME ZONE"
+          << "TIMESTAMP WITH LOCAL TIME ZONE"
+          << "XMLTYPE";
+  if (framework::IsOracle10OrLater(version))
+    names << "BINARY_FLOAT"
+          << "BINARY_DOUBLE";
   return names;
 }
 
@@ -147,8 +157,8 @@ void TdlgCreateTable::SelectDefaultTablespaces() {
         "SELECT TABLESPACE_NAME, count(*) FROM SYS.USER_TABLES GROUP BY TABLESPACE_NAME ORDER BY 2 DESC"));
   }
   SelectListItem(cmbTablespace, tableSpace);
-  QString indexSpace = framework::SelectValue(QStringLiteral(
-      "SELECT TABLESPACE_NAME, COUNT(*) FROM USER_INDEXES GROUP BY TABLESPACE_NAME ORDER BY 2 DESC"));
+  QString indexSpace = framework::SelectValue(
+      QStringLiteral("SELECT TABLESPACE_NAME, COUNT(*) FROM USER_INDEXES GROUP BY TABLESPACE_NAME ORDER BY 2 DESC"));
   if (indexSpace.isEmpty()) indexSpace = tableSpace;
   SelectListItem(cmbIndexTablespace, indexSpace);
 }
@@ -188,7 +198,8 @@ void TdlgCreateTable::ApplyPartitionRules() {
   if (type == QLatin1String("NONE") || type == QLatin1String("HASH"))
     SelectListItem(cmbSubPartitionType, QStringLiteral("NONE"));
   plPartitions->setVisible(type != QLatin1String("NONE"));
-  plSubPartitions->setVisible(type == QLatin1String("RANGE") && cmbSubPartitionType->currentText() != QLatin1String("NONE"));
+  plSubPartitions->setVisible(type == QLatin1String("RANGE") &&
+                              cmbSubPartitionType->currentText() != QLatin1String("NONE"));
   grdPartitions->setColumnHidden(pfHighValue, type == QLatin1String("HASH") || type == QLatin1String("SYSTEM") ||
                                                   type == QLatin1String("REFERENCE"));
   lblKeyColumns->setText(type == QLatin1String("SYSTEM")      ? QStringLiteral("N/A")
@@ -222,7 +233,9 @@ QString TdlgCreateTable::Execute(const QString& schema) {
   InsertColumnRow(0, first);
   QStringList types = {"NONE", "RANGE", "HASH", "LIST"};
   SetListItems(cmbSubPartitionType, types);
-  if (framework::IsOracle11OrLater(framework::MainForm().ServerVersion())) types << "REFERENCE" << "SYSTEM";
+  if (framework::IsOracle11OrLater(framework::MainForm().ServerVersion()))
+    types << "REFERENCE"
+          << "SYSTEM";
   SetListItems(cmbPartitionType, types);
   cmbPartitionType->setCurrentIndex(0);
   cmbSubPartitionType->setCurrentIndex(0);
@@ -241,7 +254,8 @@ void TdlgCreateTable::btnOkClick() {
   }
   const TCreateTableDef definition = Definition();
   const TCreateTableSql sql = BuildCreateTableSql(MainDdlContext(), definition);
-  if (!sql.HasPrimaryKey) framework::ConfirmOrAbort(QStringLiteral("Do you really want to create the table without a primary key?"));
+  if (!sql.HasPrimaryKey)
+    framework::ConfirmOrAbort(QStringLiteral("Do you really want to create the table without a primary key?"));
   framework::ExecuteStatementLines(sql.Lines);
   m_tableName = definition.TableName.trimmed();
   RunFollowingComments(sql.Comments, QStringLiteral("The table ") + definition.Schema + QLatin1Char('.') + m_tableName +

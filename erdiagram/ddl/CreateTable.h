@@ -42,8 +42,18 @@ public:
   explicit TdlgCreateTable(QWidget* parent = nullptr);
 
   // The fields of the grids, by column.
-  enum TColumnField { cfPKey, cfColumnName, cfDataType, cfDataLength, cfNullable, cfDataDefault, cfComments,
-                      cfNestedTableName, cfIsNestedTable, cfColumnFieldCount };
+  enum TColumnField {
+    cfPKey,
+    cfColumnName,
+    cfDataType,
+    cfDataLength,
+    cfNullable,
+    cfDataDefault,
+    cfComments,
+    cfNestedTableName,
+    cfIsNestedTable,
+    cfColumnFieldCount
+  };
   enum TPartitionField { pfPartition, pfTablespace, pfHighValue, pfLogging, pfPartitionFieldCount };
   enum TSubPartitionField { sfSubPartition, sfTablespace, sfSubPartitionFieldCount };
 

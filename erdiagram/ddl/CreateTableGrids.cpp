@@ -59,7 +59,8 @@ QWidget* TdlgCreateTable::CreateColumnsPage() {
                          "Nested table name", "Is nested table"});
   grdColumns->setItemDelegateForColumn(cfColumnName, new TCellEditor(grdColumns, {}, true));
   grdColumns->setItemDelegateForColumn(cfNestedTableName, new TCellEditor(grdColumns, {}, true));
-  grdColumns->setItemDelegateForColumn(cfDataType, new TCellEditor(grdColumns, [this] { return m_dataTypes.Names; }, false));
+  grdColumns->setItemDelegateForColumn(cfDataType, new TCellEditor(
+                                                       grdColumns, [this] { return m_dataTypes.Names; }, false));
   for (int c : {cfPKey, cfNullable, cfIsNestedTable}) grdColumns->setColumnWidth(c, 60);
   grdColumns->setColumnWidth(cfColumnName, 160);
   grdColumns->setColumnWidth(cfDataType, 130);
@@ -89,7 +90,8 @@ QWidget* TdlgCreateTable::CreateColumnsPage() {
   connect(grdColumns, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (item->column() == cfPKey && item->checkState() == Qt::Checked)
       SetCellCheck(grdColumns, item->row(), cfNullable, Qt::Checked);
-    if (item->column() == cfNullable && item->checkState() != Qt::Checked && CellChecked(grdColumns, item->row(), cfPKey))
+    if (item->column() == cfNullable && item->checkState() != Qt::Checked &&
+        CellChecked(grdColumns, item->row(), cfPKey))
       item->setCheckState(Qt::Checked);
   });
   return page;
@@ -225,10 +227,13 @@ void TdlgCreateTable::DeleteColumn() { DeleteCurrentRow(grdColumns); }
 
 void TdlgCreateTable::AddStamps() {
   const QList<TColumnRow> stamps = {
-      {false, "INSERTED_AT", "DATE", "", true, "SYSDATE", "Time stamp shows when the record has been inserted.", "", false},
-      {false, "INSERTED_BY", "VARCHAR2", "30", true, "USER", "Name of the user that has inserted the record.", "", false},
+      {false, "INSERTED_AT", "DATE", "", true, "SYSDATE", "Time stamp shows when the record has been inserted.", "",
+       false},
+      {false, "INSERTED_BY", "VARCHAR2", "30", true, "USER", "Name of the user that has inserted the record.", "",
+       false},
       {false, "CHANGED_AT", "DATE", "", false, "", "Time stamp of last change to the record.", "", false},
-      {false, "CHANGED_BY", "VARCHAR2", "30", false, "", "Name of the user that performed the last change.", "", false}};
+      {false, "CHANGED_BY", "VARCHAR2", "30", false, "", "Name of the user that performed the last change.", "",
+       false}};
   for (const TColumnRow& stamp : stamps) InsertColumnRow(grdColumns->rowCount(), stamp);
 }
 
@@ -256,7 +261,8 @@ void TdlgCreateTable::AppendPartition() { InsertPartitionRow(grdPartitions->rowC
 void TdlgCreateTable::DeletePartition() {
   const QString key = CurrentPartition();
   for (int row = grdSubPartitions->rowCount() - 1; row >= 0; --row) {
-    if (grdSubPartitions->item(row, sfSubPartition)->data(Qt::UserRole).toString() == key) grdSubPartitions->removeRow(row);
+    if (grdSubPartitions->item(row, sfSubPartition)->data(Qt::UserRole).toString() == key)
+      grdSubPartitions->removeRow(row);
   }
   DeleteCurrentRow(grdPartitions);
   FilterSubPartitions();
@@ -287,7 +293,8 @@ void TdlgCreateTable::DeleteSubPartition() {
 void TdlgCreateTable::FilterSubPartitions() {
   const QString key = CurrentPartition();
   for (int row = 0; row < grdSubPartitions->rowCount(); ++row)
-    grdSubPartitions->setRowHidden(row, grdSubPartitions->item(row, sfSubPartition)->data(Qt::UserRole).toString() != key);
+    grdSubPartitions->setRowHidden(row,
+                                   grdSubPartitions->item(row, sfSubPartition)->data(Qt::UserRole).toString() != key);
 }
 
 TCreateTableDef TdlgCreateTable::Definition() const {

@@ -11,9 +11,8 @@ namespace erdiagram {
 namespace {
 
 bool LengthRequired(const QString& type) {
-  static const QStringList kTypes = {QStringLiteral("CHAR"),      QStringLiteral("VARCHAR2"), QStringLiteral("RAW"),
-                                     QStringLiteral("VARCHAR"),   QStringLiteral("NVARCHAR2"),
-                                     QStringLiteral("NCHAR")};
+  static const QStringList kTypes = {QStringLiteral("CHAR"),    QStringLiteral("VARCHAR2"),  QStringLiteral("RAW"),
+                                     QStringLiteral("VARCHAR"), QStringLiteral("NVARCHAR2"), QStringLiteral("NCHAR")};
   return kTypes.contains(type);
 }
 
@@ -107,7 +106,8 @@ TCreateTableSql BuildCreateTableSql(const TDdlContext& context, const TCreateTab
   const QString table = context.Qualified(t.Schema, name);
   TCreateTableSql result;
   QStringList& lines = result.Lines;
-  lines.append((temporary ? QStringLiteral("CREATE GLOBAl TEMPORARY TABLE ") : QStringLiteral("CREATE TABLE ")) + table);
+  lines.append((temporary ? QStringLiteral("CREATE GLOBAl TEMPORARY TABLE ") : QStringLiteral("CREATE TABLE ")) +
+               table);
   lines.append(QStringLiteral("("));
   QStringList keys, nested;
   for (const TColumnRow& row : t.Columns) {
@@ -126,8 +126,9 @@ TCreateTableSql BuildCreateTableSql(const TDdlContext& context, const TCreateTab
                     framework::QuoteIdentifier(row.NestedTableName.trimmed()));
     }
     if (row.PKey) keys.append(column);
-    lines.append(QStringLiteral("  ") + column + QLatin1Char(' ') + type + QLatin1Char(' ') + length + QLatin1Char(' ') +
-                 defaultPart + QLatin1Char(' ') + (row.NotNull ? QStringLiteral("NOT NULL") : QStringLiteral("NULL")) + QLatin1Char(','));
+    lines.append(QStringLiteral("  ") + column + QLatin1Char(' ') + type + QLatin1Char(' ') + length +
+                 QLatin1Char(' ') + defaultPart + QLatin1Char(' ') +
+                 (row.NotNull ? QStringLiteral("NOT NULL") : QStringLiteral("NULL")) + QLatin1Char(','));
   }
   result.HasPrimaryKey = !keys.isEmpty();
   if (result.HasPrimaryKey) {

@@ -21,7 +21,8 @@ QList<QStringList> QueryRows(const QString& sql, const QStringList& binds) {
   QList<QStringList> rows;
   for (query.first(); !query.eof(); query.next()) {
     QStringList row;
-    for (int c = 0; c < query.fieldCount(); ++c) row.append(query.field(c).isNull() ? QString() : query.field(c).text());
+    for (int c = 0; c < query.fieldCount(); ++c)
+      row.append(query.field(c).isNull() ? QString() : query.field(c).text());
     rows.append(row);
   }
   return rows;

@@ -108,8 +108,9 @@ QString BuildAddColumnSql(const TDdlContext& context, const TAddColumnDef& colum
   const QString length = column.Length.trimmed(), scale = column.Scale.trimmed();
   RequireDigits(length, QStringLiteral("Length"));
   RequireDigits(scale, QStringLiteral("Scale"));
-  QString sql = QStringLiteral("ALTER TABLE ") + context.Qualified(column.Owner, column.Table) + QStringLiteral(" ADD(") +
-                framework::QuoteIdentifier(column.Column.trimmed()) + QLatin1Char(' ') + column.DataType;
+  QString sql = QStringLiteral("ALTER TABLE ") + context.Qualified(column.Owner, column.Table) +
+                QStringLiteral(" ADD(") + framework::QuoteIdentifier(column.Column.trimmed()) + QLatin1Char(' ') +
+                column.DataType;
   if (!length.isEmpty()) {
     sql += QLatin1Char('(') + length;
     if (!scale.isEmpty()) sql += QLatin1Char(',') + scale;
@@ -117,7 +118,8 @@ QString BuildAddColumnSql(const TDdlContext& context, const TAddColumnDef& colum
   }
   const QString expression = column.Default.trimmed();
   if (column.Virtual) {
-    if (!expression.isEmpty()) sql += QStringLiteral(" GENERATED ALWAYS AS (") + expression + QStringLiteral(") VIRTUAL");
+    if (!expression.isEmpty())
+      sql += QStringLiteral(" GENERATED ALWAYS AS (") + expression + QStringLiteral(") VIRTUAL");
   } else if (!expression.isEmpty()) {
     sql += QStringLiteral(" DEFAULT ") + expression;
   }
@@ -160,7 +162,8 @@ QString KeyConstraintSql(const TDdlContext& context, const TIndexDef& index) {
   if (index.UsingIndex) {
     sql += QStringLiteral("  USING INDEX") + kCrLf;
     QString options;
-    if (!index.Tablespace.isEmpty()) options += QStringLiteral("  TABLESPACE ") + framework::QuoteIdentifier(index.Tablespace);
+    if (!index.Tablespace.isEmpty())
+      options += QStringLiteral("  TABLESPACE ") + framework::QuoteIdentifier(index.Tablespace);
     if (index.Reverse) options += QStringLiteral(" REVERSE");
     if (index.Local) options += QStringLiteral(" LOCAL");
     if (!options.isEmpty()) sql += options + kCrLf;

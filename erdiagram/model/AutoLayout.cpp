@@ -175,9 +175,9 @@ void TErDiagram::AutoLayout(int textHeight) {
         for (const int i : positions[size_t(m)]) {
           TErTable* t = m_tables[size_t(i)].get();
           if (!t->Shape.Visible) continue;
-          const auto parents = MeanTop(t->ParentRelations, [](const TErRelation* r) { return r->Parent; },
-                                       [m](int layer) { return layer < m; });
-          const int y = parents ? *parents
+          const auto parents = MeanTop(
+              t->ParentRelations, [](const TErRelation* r) { return r->Parent; }, [m](int layer) { return layer < m; });
+          const int y = parents      ? *parents
                         : sweep == 1 ? Rounded((fraction(random) * 0.8 + 0.1) * fullHeight)
                                      : t->Shape.Top;
           if (y > 0) t->Shape.Top = y;
@@ -188,8 +188,8 @@ void TErDiagram::AutoLayout(int textHeight) {
         for (const int i : positions[size_t(m)]) {
           TErTable* t = m_tables[size_t(i)].get();
           if (!t->Shape.Visible || t->ChildRelationCount() == 0) continue;
-          const auto children = MeanTop(t->ChildRelations, [](const TErRelation* r) { return r->Child; },
-                                        [m](int layer) { return layer > m; });
+          const auto children = MeanTop(
+              t->ChildRelations, [](const TErRelation* r) { return r->Child; }, [m](int layer) { return layer > m; });
           const int y = children.value_or(t->Shape.Top);
           if (y > 0) t->Shape.Top = y;
         }
@@ -270,11 +270,13 @@ void TErDiagram::ColourHubs() {
     hub->Shape.Color = colour;
     for (const TErRelation* r : hub->ChildRelations) {
       TErTable& child = *r->Child;
-      ColourNeighbour(child, child.ParentRelationCount() == 1 || r->Cascade || child.DistinctParentTableCount() == 1, colour);
+      ColourNeighbour(child, child.ParentRelationCount() == 1 || r->Cascade || child.DistinctParentTableCount() == 1,
+                      colour);
     }
     for (const TErRelation* r : hub->ParentRelations) {
       TErTable& parent = *r->Parent;
-      ColourNeighbour(parent, parent.ChildRelationCount() == 1 || r->Cascade || parent.DistinctChildTableCount() == 1, colour);
+      ColourNeighbour(parent, parent.ChildRelationCount() == 1 || r->Cascade || parent.DistinctChildTableCount() == 1,
+                      colour);
     }
     --k;
   }

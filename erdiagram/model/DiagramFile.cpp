@@ -49,7 +49,8 @@ int TabOfDefinition(int i, const TSubsetTabs& tabs) {
 }
 
 void CheckVersion(qint32 version) {
-  if (version > TErDiagram::FormatVersion) throw platform::EErrorMessage(QStringLiteral("Cannot read newer file format."));
+  if (version > TErDiagram::FormatVersion)
+    throw platform::EErrorMessage(QStringLiteral("Cannot read newer file format."));
   if (version < 3) throw platform::EErrorMessage(QStringLiteral("Cannot read stale file format."));
 }
 
@@ -187,7 +188,8 @@ void TErDiagram::SaveToStream(const TSubsetTabs& tabs, TSaveStream& stream) {
   stream.WriteString(Schema);
   stream.WriteInteger(all.first().Zoom);
   stream.WriteInteger(all.last().Zoom);
-  for (const bool flag : {ColoredRelations, ColoredShapes, GrayedShapes, ShowPkOnly, IgnoreVireoTemporary, IgnorePlanTable})
+  for (const bool flag :
+       {ColoredRelations, ColoredShapes, GrayedShapes, ShowPkOnly, IgnoreVireoTemporary, IgnorePlanTable})
     stream.WriteBoolean(flag);
   stream.WriteInteger(int(all.size()));
   for (int i = 1; i < all.size() - 1; ++i) {
@@ -214,7 +216,8 @@ void TErDiagram::ReadFile(TSubsetTabs& tabs, TSaveStream& stream, QHash<const TE
   }
   // A file without the option flags has them derived from what it holds, else from the options
   // in force; reading goes on at the record where the flags stopped.
-  bool* const flags[] = {&ColoredRelations, &ColoredShapes, &GrayedShapes, &ShowPkOnly, &IgnoreVireoTemporary, &IgnorePlanTable};
+  bool* const flags[] = {&ColoredRelations, &ColoredShapes,        &GrayedShapes,
+                         &ShowPkOnly,       &IgnoreVireoTemporary, &IgnorePlanTable};
   try {
     for (bool* flag : flags) *flag = stream.ReadBoolean();
   } catch (const EStreamReadError&) {
@@ -283,7 +286,8 @@ void TErDiagram::MergeFromStream(TSubsetTabs& tabs, TSaveStream& stream) {
   }
   for (int i = 0; i < read.Count(); ++i) {
     const TErTable* stored = read.Tables(i);
-    if (TErTable* table = FindTable(stored->Owner, stored->Name)) table->MergeFrom(*stored, definitions.value(stored), tabs);
+    if (TErTable* table = FindTable(stored->Owner, stored->Name))
+      table->MergeFrom(*stored, definitions.value(stored), tabs);
   }
   InitialPlacement();
 }

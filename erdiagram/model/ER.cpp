@@ -236,8 +236,8 @@ TErTable* TErDiagram::FindOrAddTable(const QString& owner, const QString& name) 
 }
 
 TErRelation* TErDiagram::AddRelation(const QString& fkName, const QString& pkName, const TErRelationFlags& flags,
-                                     const QString& childName, const QString& childOwner,
-                                     const QString& parentName, const QString& parentOwner) {
+                                     const QString& childName, const QString& childOwner, const QString& parentName,
+                                     const QString& parentOwner) {
   TErTable* parent = FindOrAddTable(parentOwner, parentName);
   TErTable* child = FindOrAddTable(childOwner, childName);
   if (!parent || !child) return nullptr;
@@ -270,9 +270,7 @@ void TErDiagram::Clear() {
   while (!m_tables.empty()) m_tables.pop_back();
 }
 
-TErTable* TErDiagram::Tables(int i) const {
-  return i >= 0 && i < Count() ? m_tables[size_t(i)].get() : nullptr;
-}
+TErTable* TErDiagram::Tables(int i) const { return i >= 0 && i < Count() ? m_tables[size_t(i)].get() : nullptr; }
 
 QList<TErRelation*> TErDiagram::Relations() const {
   QList<TErRelation*> relations;

@@ -181,7 +181,8 @@ public:
   TErTableSubsetDef& AddSubsetDef(const QString& caption);
   void RemoveSubsetDef(const QString& caption);
 
-  TErRelation* AddRelation(const QString& fkName, const QString& pkName, const TErRelationFlags& flags, TErTable* child);
+  TErRelation* AddRelation(const QString& fkName, const QString& pkName, const TErRelationFlags& flags,
+                           TErTable* child);
   int ParentRelationCount() const { return int(ParentRelations.size()); }
   int ChildRelationCount() const { return int(ChildRelations.size()); }
   int DistinctParentTableCount() const;

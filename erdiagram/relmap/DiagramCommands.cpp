@@ -91,8 +91,8 @@ void TfrmMain::ApplyOptionsZoom() {
 
 void TfrmMain::RunAutoLayout() {
   framework::THourglass hourglass;
-  m_diagram->ShowBitmap = framework::ReadRegBool(QStringLiteral("frmMain"), QStringLiteral("Options"),
-                                                 QStringLiteral("Show Bitmap"), true);
+  m_diagram->ShowBitmap =
+      framework::ReadRegBool(QStringLiteral("frmMain"), QStringLiteral("Options"), QStringLiteral("Show Bitmap"), true);
   m_chart->AutoLayout();
   ApplyOptionsZoom();
 }
@@ -109,9 +109,9 @@ void TfrmMain::mnuOptionsClick() { dlgOptions().Execute(*m_diagram); }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
   if (!FileName.isEmpty()) {
-    const int answer = MessageDialog(QStringLiteral("Save layout changes to file ") + FileName + QLatin1Char('?'),
-                                     framework::TMsgDlgType::mtConfirmation,
-                                     framework::mbYes | framework::mbNo | framework::mbCancel);
+    const int answer =
+        MessageDialog(QStringLiteral("Save layout changes to file ") + FileName + QLatin1Char('?'),
+                      framework::TMsgDlgType::mtConfirmation, framework::mbYes | framework::mbNo | framework::mbCancel);
     if (answer == framework::mrCancel) {
       event->ignore();
       return;

@@ -52,8 +52,7 @@ QToolButton* MakeZoomButton(QWidget* parent, const char* name, const QString& ca
 
 }  // namespace
 
-TfrmMain::TfrmMain(QWidget* parent)
-    : TfrmAnyMain(parent), m_printLink(std::make_unique<components::TFcReportLink>()) {
+TfrmMain::TfrmMain(QWidget* parent) : TfrmAnyMain(parent), m_printLink(std::make_unique<components::TFcReportLink>()) {
   CreateWorkArea();
   CreateMenus();
   CreatePopupMenu();
@@ -94,8 +93,10 @@ void TfrmMain::CreateWorkArea() {
   zoomBar->setFixedWidth(60);
   auto* bar = new QVBoxLayout(zoomBar);
   bar->setContentsMargins(2, 2, 2, 2);
-  btnZoom100Percent = MakeZoomButton(zoomBar, "btnZoom100Percent", QStringLiteral("100 %"), QStringLiteral("Zoom to 100 %"));
-  btnZoomToFit = MakeZoomButton(zoomBar, "btnZoomToFit", QStringLiteral("Fit form"), QStringLiteral("Zoom to fit form"));
+  btnZoom100Percent =
+      MakeZoomButton(zoomBar, "btnZoom100Percent", QStringLiteral("100 %"), QStringLiteral("Zoom to 100 %"));
+  btnZoomToFit =
+      MakeZoomButton(zoomBar, "btnZoomToFit", QStringLiteral("Fit form"), QStringLiteral("Zoom to fit form"));
   btnTidyUp = MakeZoomButton(zoomBar, "btnTidyUp", QStringLiteral("Tidy up"), QStringLiteral("Tidy up connections"));
   tbZoom = new QSlider(Qt::Vertical, zoomBar);
   tbZoom->setObjectName(QStringLiteral("tbZoom"));
@@ -125,10 +126,13 @@ void TfrmMain::CreateWorkArea() {
     if (event->buttons() == Qt::NoButton && event->modifiers() == Qt::NoModifier)
       dxFlowChartMouseMove(event->position().toPoint());
   };
-  connect(btnZoom100Percent, &QToolButton::clicked, this, [this] { framework::RunGuarded([this] { btnZoom100PercentClick(); }); });
-  connect(btnZoomToFit, &QToolButton::clicked, this, [this] { framework::RunGuarded([this] { btnZoomToFitClick(); }); });
+  connect(btnZoom100Percent, &QToolButton::clicked, this,
+          [this] { framework::RunGuarded([this] { btnZoom100PercentClick(); }); });
+  connect(btnZoomToFit, &QToolButton::clicked, this,
+          [this] { framework::RunGuarded([this] { btnZoomToFitClick(); }); });
   connect(btnTidyUp, &QToolButton::clicked, this, [this] { framework::RunGuarded([this] { btnTidyUpClick(); }); });
-  connect(tbZoom, &QSlider::valueChanged, this, [this] { framework::RunGuarded([this] { cxTrackBarZoomPropertiesChange(); }); });
+  connect(tbZoom, &QSlider::valueChanged, this,
+          [this] { framework::RunGuarded([this] { cxTrackBarZoomPropertiesChange(); }); });
   connect(cmbTableNames, &QComboBox::activated, this,
           [this] { framework::RunGuarded([this] { cmbTableNamesPropertiesCloseUp(); }); });
   SetSubsetTabs(DefaultSubsetTabs());
@@ -198,7 +202,8 @@ void TfrmMain::CreateMenus() {
 }
 
 void TfrmMain::ConnectGuarded(QAction* action, void (TfrmMain::*handler)()) {
-  connect(action, &QAction::triggered, this, [this, handler] { framework::RunGuarded([this, handler] { (this->*handler)(); }); });
+  connect(action, &QAction::triggered, this,
+          [this, handler] { framework::RunGuarded([this, handler] { (this->*handler)(); }); });
 }
 
 void TfrmMain::FormCreate() {
@@ -277,7 +282,9 @@ TdlgCurrSchema& TfrmMain::dlgCurrSchema() {
 
 QString TfrmMain::GetCurrentUser() { return m_diagram ? m_diagram->Schema : QString(); }
 
-QString TfrmMain::GetHelpTopic() const { return TfrmAnyMain::GetHelpTopic() + QStringLiteral("About_ER_Diagrammer.htm"); }
+QString TfrmMain::GetHelpTopic() const {
+  return TfrmAnyMain::GetHelpTopic() + QStringLiteral("About_ER_Diagrammer.htm");
+}
 
 // ---- zoom ----
 

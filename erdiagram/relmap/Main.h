@@ -22,7 +22,7 @@ class THeaderStrip;
 namespace components {
 class TFlowChart;
 class TFcReportLink;
-}
+}  // namespace components
 
 namespace erdiagram {
 

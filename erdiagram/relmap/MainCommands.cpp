@@ -38,7 +38,9 @@ namespace {
 // The SQL-wait cursor and a cleared status line when a command ends, also on failure.
 class TCommandGuard {
 public:
-  explicit TCommandGuard(framework::TfrmAnyMain& form) : m_form(form) { QApplication::setOverrideCursor(Qt::BusyCursor); }
+  explicit TCommandGuard(framework::TfrmAnyMain& form) : m_form(form) {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  }
   ~TCommandGuard() {
     QApplication::restoreOverrideCursor();
     m_form.ClearStatusText();
@@ -66,7 +68,8 @@ void TfrmMain::actConnectExecute() {
   QString title = OraSession.username() + QLatin1Char('@') + OraSession.server() + QStringLiteral(" - ER Diagrammer");
   if (!ShortDescription().isEmpty()) title += QStringLiteral("  <") + ShortDescription() + QLatin1Char('>');
   setWindowTitle(title);
-  StatusBar->SetPanelText(framework::TMainStatusBar::pnlConnection, OraSession.username() + QLatin1Char('@') + OraSession.server());
+  StatusBar->SetPanelText(framework::TMainStatusBar::pnlConnection,
+                          OraSession.username() + QLatin1Char('@') + OraSession.server());
   SetStatusText(QStringLiteral("Checking Server requirements"));
   // A diagram that came from elsewhere keeps its schema.
   if (m_diagram->Count() == 0) m_diagram->Schema = OraSession.username().toUpper();
@@ -111,8 +114,8 @@ QString TfrmMain::PictureFolder() const { return m_dialogFolder; }
 
 void TfrmMain::StorePictureFolder(const QString& path) {
   m_dialogFolder = QFileInfo(path).absolutePath() + QLatin1Char('/');
-  framework::WriteRegString(QStringLiteral("frmMain"), QStringLiteral("Directories"), QStringLiteral("Diagram Directory"),
-                            m_dialogFolder);
+  framework::WriteRegString(QStringLiteral("frmMain"), QStringLiteral("Directories"),
+                            QStringLiteral("Diagram Directory"), m_dialogFolder);
 }
 
 void TfrmMain::SavePicture(const QString& path) {

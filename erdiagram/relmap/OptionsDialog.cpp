@@ -67,9 +67,11 @@ TdlgOptions::TdlgOptions(QWidget* parent) : TdlgAnyModal(parent) {
   cbAutoZoom = MakeCheck(page, "cbAutoZoom", QStringLiteral("Automatic zoom to fit form"));
   edDefaultZoom = MakeSpin(page, "edDefaultZoom", 1, 100, 1);
   cbColoredRelations = MakeCheck(page, "cbColoredRelations", QStringLiteral("Coloring DELETE RULE of Relations"));
-  cbColoredShapes = MakeCheck(page, "cbColoredShapes", QStringLiteral("Coloring Shapes of Entities belonging together"));
+  cbColoredShapes =
+      MakeCheck(page, "cbColoredShapes", QStringLiteral("Coloring Shapes of Entities belonging together"));
   cbGrayedShapes = MakeCheck(page, "cbGrayedShapes", QStringLiteral("Grayed Shapes for foreign schema Entities "));
-  for (QCheckBox* check : {cbShowPkOnly, cbShowBitmap, cbIgnoreVireoTemporary, cbIgnorePlanTable, cbShowFkNames, cbAutoZoom})
+  for (QCheckBox* check :
+       {cbShowPkOnly, cbShowBitmap, cbIgnoreVireoTemporary, cbIgnorePlanTable, cbShowFkNames, cbAutoZoom})
     form->addRow(check);
   form->addRow(QStringLiteral("Default Zoom"), edDefaultZoom);
   for (QCheckBox* check : {cbColoredRelations, cbColoredShapes, cbGrayedShapes}) form->addRow(check);
@@ -114,7 +116,8 @@ void TdlgOptions::LoadSettings() {
     if (auto* spin = qobject_cast<QSpinBox*>(c.control)) {
       spin->setValue(framework::ReadRegInteger(kScope, kSection, name, c.fallback.toInt()));
     } else {
-      static_cast<QCheckBox*>(c.control)->setChecked(framework::ReadRegBool(kScope, kSection, name, c.fallback.toBool()));
+      static_cast<QCheckBox*>(c.control)->setChecked(
+          framework::ReadRegBool(kScope, kSection, name, c.fallback.toBool()));
     }
   }
 }

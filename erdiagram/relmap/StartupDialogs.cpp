@@ -59,15 +59,17 @@ TdlgCurrSchema::TdlgCurrSchema(std::function<QString()> currentSchema, QWidget* 
   edNumTabs = new QLineEdit(ClientArea());
   edNumTabs->setReadOnly(true);
   edNumTabs->setPalette(grey);
-  form->addRow(new QLabel(QStringLiteral("Number of tables in the selected\nschema you are allowed to see:"), ClientArea()),
-               edNumTabs);
+  form->addRow(
+      new QLabel(QStringLiteral("Number of tables in the selected\nschema you are allowed to see:"), ClientArea()),
+      edNumTabs);
   edExclude = new QLineEdit(QStringLiteral("%$_%"), ClientArea());
   edExclude->setToolTip(QStringLiteral("Exclude Snapshots, Snapshot logs, etc."));
   form->addRow(QStringLiteral("Exclude Standalone Tables LIKE"), edExclude);
   cbIncludeForeignSchemes = new QCheckBox(QStringLiteral("Include referenced foreign schema tables"), ClientArea());
   cbIncludeForeignSchemes->setChecked(true);
   form->addRow(cbIncludeForeignSchemes);
-  connect(cmbSchema, &QComboBox::currentTextChanged, this, [this] { framework::RunGuarded([this] { cmbSchemaChange(); }); });
+  connect(cmbSchema, &QComboBox::currentTextChanged, this,
+          [this] { framework::RunGuarded([this] { cmbSchemaChange(); }); });
   FormCreate();
 }
 
@@ -89,8 +91,8 @@ void TdlgCurrSchema::FormShow() {
 }
 
 void TdlgCurrSchema::cmbSchemaChange() {
-  const QString count =
-      framework::SelectValue(QStringLiteral("SELECT COUNT(*) FROM ALL_TABLES WHERE OWNER = :OWNER"), cmbSchema->currentText());
+  const QString count = framework::SelectValue(QStringLiteral("SELECT COUNT(*) FROM ALL_TABLES WHERE OWNER = :OWNER"),
+                                               cmbSchema->currentText());
   edNumTabs->setText(count);
   btnOk->setEnabled(count != QLatin1String("0"));
 }

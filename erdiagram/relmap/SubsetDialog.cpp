@@ -19,7 +19,9 @@ namespace erdiagram {
 
 namespace {
 
-TErTable* TableOf(const QListWidgetItem* item) { return static_cast<TErTable*>(item->data(Qt::UserRole).value<void*>()); }
+TErTable* TableOf(const QListWidgetItem* item) {
+  return static_cast<TErTable*>(item->data(Qt::UserRole).value<void*>());
+}
 
 QListWidget* MakeList(QWidget* parent, const char* name) {
   auto* list = new QListWidget(parent);
@@ -51,7 +53,9 @@ void MoveAll(QListWidget& from, QListWidget& to) {
   while (from.count() > 0) to.addItem(from.takeItem(0));
 }
 
-bool Contains(const QListWidget& list, const QString& label) { return !list.findItems(label, Qt::MatchFixedString).isEmpty(); }
+bool Contains(const QListWidget& list, const QString& label) {
+  return !list.findItems(label, Qt::MatchFixedString).isEmpty();
+}
 
 // A breadth-first walk by levels along `next`.
 QList<TErTable*> Collect(TErTable& start, int levels, const std::function<QList<TErTable*>(const TErTable&)>& next) {
@@ -127,9 +131,9 @@ TdlgSubset::TdlgSubset(QWidget* parent) : TdlgAnyModal(parent) {
   for (QWidget* w : std::initializer_list<QWidget*>{btnAddOne, btnAddLevel, btnRemoveOne, range}) middle->addWidget(w);
   middle->addStretch();
   grid->addLayout(middle, 1, 1);
-  const QStringList captions = {QStringLiteral("Select all"),  QStringLiteral("Linked tables"),
+  const QStringList captions = {QStringLiteral("Select all"),        QStringLiteral("Linked tables"),
                                 QStringLiteral("Standalone tables"), QStringLiteral("Unselect all"),
-                                QStringLiteral("Invert selection"), QStringLiteral("Independent tables")};
+                                QStringLiteral("Invert selection"),  QStringLiteral("Independent tables")};
   for (QListWidget* list : {lbUnused, lbUsed}) {
     auto* buttons = new QGridLayout;
     for (int rule = 0; rule < captions.size(); ++rule) {
@@ -142,15 +146,18 @@ TdlgSubset::TdlgSubset(QWidget* parent) : TdlgAnyModal(parent) {
     grid->addLayout(buttons, 2, list == lbUnused ? 0 : 2);
   }
   auto guarded = [this](QPushButton* button, void (TdlgSubset::*handler)()) {
-    connect(button, &QPushButton::clicked, this, [this, handler] { framework::RunGuarded([this, handler] { (this->*handler)(); }); });
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { framework::RunGuarded([this, handler] { (this->*handler)(); }); });
   };
   guarded(btnAddOne, &TdlgSubset::btnAddOneClick);
   guarded(btnRemoveOne, &TdlgSubset::btnRemoveOneClick);
   guarded(btnAddLevel, &TdlgSubset::btnAddLevelClick);
   guarded(btnAddAll, &TdlgSubset::btnAddAllClick);
   guarded(btnRemoveAll, &TdlgSubset::btnRemoveAllClick);
-  connect(lbUnused, &QListWidget::itemDoubleClicked, this, [this] { framework::RunGuarded([this] { btnAddOneClick(); }); });
-  connect(lbUsed, &QListWidget::itemDoubleClicked, this, [this] { framework::RunGuarded([this] { btnRemoveOneClick(); }); });
+  connect(lbUnused, &QListWidget::itemDoubleClicked, this,
+          [this] { framework::RunGuarded([this] { btnAddOneClick(); }); });
+  connect(lbUsed, &QListWidget::itemDoubleClicked, this,
+          [this] { framework::RunGuarded([this] { btnRemoveOneClick(); }); });
   resize(760, 520);
   FormCreate();
 }

@@ -120,7 +120,8 @@ void TfrmMain::mnuNewSubsetClick() {
         QStringLiteral("A subset name is at most %1 bytes long (a letter outside ASCII takes two or more).")
             .arg(TSaveStream::MaxStringBytes));
   for (const TSubsetTab& tab : SubsetTabs()) {
-    if (tab.Caption.compare(name, Qt::CaseInsensitive) == 0) throw platform::EErrorMessage(QStringLiteral("Duplicate identifier"));
+    if (tab.Caption.compare(name, Qt::CaseInsensitive) == 0)
+      throw platform::EErrorMessage(QStringLiteral("Duplicate identifier"));
   }
   // The members start where the entire diagram shows them now.
   if (m_shownSubset == kEntireDiagram) StoreShownSubset();
@@ -132,7 +133,8 @@ void TfrmMain::mnuNewSubsetClick() {
   }
   for (int i = 0; i < m_diagram->Count(); ++i) {
     TErTable* t = m_diagram->Tables(i);
-    const TErTableSubsetDef entire = t->FindSubsetDef(kEntireDiagram) ? *t->FindSubsetDef(kEntireDiagram) : TErTableSubsetDef(kEntireDiagram);
+    const TErTableSubsetDef entire =
+        t->FindSubsetDef(kEntireDiagram) ? *t->FindSubsetDef(kEntireDiagram) : TErTableSubsetDef(kEntireDiagram);
     TErTableSubsetDef& def = t->AddSubsetDef(name);
     def.Left = entire.Left;
     def.Top = entire.Top;

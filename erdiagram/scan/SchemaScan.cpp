@@ -20,7 +20,9 @@ void Bind(dataaccess::Query& query, const char* name, const QString& value) {
   param.setString(value);
 }
 
-QString Text(dataaccess::Query& query, const char* name) { return query.fieldByName(QString::fromLatin1(name)).asString(); }
+QString Text(dataaccess::Query& query, const char* name) {
+  return query.fieldByName(QString::fromLatin1(name)).asString();
+}
 
 }  // namespace
 

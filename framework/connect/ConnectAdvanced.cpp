@@ -156,8 +156,7 @@ void TdlgConnect::btnTnsNamesClick() {
   const QString program = GetAssociatedProgram(QStringLiteral("ORA"), false);
   if (!program.isEmpty() && QFileInfo(program).fileName().toUpper() != QStringLiteral("NOTEPAD.EXE"))
     UrlOpener::OpenLocalFile(file);
-  else
-    QProcess::startDetached(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Scrivo")), {file});
+  else QProcess::startDetached(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Scrivo")), {file});
   ReloadLists(false);
 }
 

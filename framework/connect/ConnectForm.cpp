@@ -51,8 +51,9 @@ void TdlgConnect::BuildLogin(QWidget* parent) {
   cmbConnect = Named(new QComboBox(login), "cmbConnect");
   cmbConnect->setEditable(true);
   cmbConnect->setInsertPolicy(QComboBox::InsertAlphabetically);
-  lblConnect = Named(new QLabel(QStringLiteral("Oracle SQL*Net Service Name or\nHostname:Port:SID (direct TCP/IP)"), login),
-                     "lblConnect");
+  lblConnect =
+      Named(new QLabel(QStringLiteral("Oracle SQL*Net Service Name or\nHostname:Port:SID (direct TCP/IP)"), login),
+            "lblConnect");
   cmbConnectMode = Named(new QComboBox(login), "cmbConnectMode");
   cmbConnectMode->addItems({QStringLiteral("Normal"), QStringLiteral("as SYSOPER"), QStringLiteral("as SYSDBA"),
                             QStringLiteral("as SYSASM")});
@@ -138,7 +139,9 @@ void TdlgConnect::BuildAdvanced(QWidget* parent) {
   edTnsNames->setStyleSheet(QStringLiteral("background: palette(window); color: gray;"));
   btnTnsNames = BrowseButton(plAdvanced, "btnTnsNames", QStringLiteral("View/Edit TnsNames.ora file"));
   grid->addWidget(new QLabel(QStringLiteral("Oracle Call Interface DLL. Change this entry to switch between multiple "
-                                            "ORACLE_HOME's"), plAdvanced), 0, 0, 1, 2);
+                                            "ORACLE_HOME's"),
+                             plAdvanced),
+                  0, 0, 1, 2);
   grid->addWidget(edOciDLL, 1, 0);
   grid->addWidget(btnOciDLL, 1, 1);
   grid->addWidget(new QLabel(QStringLiteral("Oracle TNS names configuration file"), plAdvanced), 2, 0, 1, 2);

@@ -88,8 +88,8 @@ TConnectResult TdlgConnect::Execute(dataaccess::Session& session) {
     const auto newest = std::max_element(m_recent.begin(), m_recent.end(),
                                          [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
     if (newest != m_recent.end()) FocusConnection(static_cast<int>(newest - m_recent.begin()));
-    tcSort->setCurrentIndex(std::clamp(ReadRegInteger(kScope, QStringLiteral("RecentConnections"),
-                                                      QStringLiteral("TabIndex"), 0), 0, 2));
+    tcSort->setCurrentIndex(
+        std::clamp(ReadRegInteger(kScope, QStringLiteral("RecentConnections"), QStringLiteral("TabIndex"), 0), 0, 2));
     tcSortChange();
     if (platform::ModalSeam::Exec(*this) != QDialog::Accepted) throw EAbort();
   }
@@ -217,8 +217,7 @@ void TdlgConnect::CheckPasswordGrace(bool direct) {
   if (direct)
     ShowMessageBox(QStringLiteral("Your password will expire in ") + days + QStringLiteral(" days."),
                    TMsgDlgType::mtInformation, mbOK);
-  else
-    EnsurePasswdExpDialog().Execute(*FSession, days);
+  else EnsurePasswdExpDialog().Execute(*FSession, days);
 }
 
 TdlgPasswdExp& TdlgConnect::EnsurePasswdExpDialog() {

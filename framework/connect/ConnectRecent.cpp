@@ -37,10 +37,14 @@ int ModeIndex(const QString& text) {
 }
 
 QList<QStandardItem*> RowOf(const TRecentConnection& c, int record, bool blankServer) {
-  QList<QStandardItem*> row{new QStandardItem(blankServer ? QString() : c.server), new QStandardItem(c.user),
-                            new QStandardItem(c.connectMode), new QStandardItem(),
-                            new QStandardItem(), new QStandardItem(c.skinName),
-                            new QStandardItem(c.logoFile), new QStandardItem(c.shortDescription)};
+  QList<QStandardItem*> row{new QStandardItem(blankServer ? QString() : c.server),
+                            new QStandardItem(c.user),
+                            new QStandardItem(c.connectMode),
+                            new QStandardItem(),
+                            new QStandardItem(),
+                            new QStandardItem(c.skinName),
+                            new QStandardItem(c.logoFile),
+                            new QStandardItem(c.shortDescription)};
   if (!c.timestamp.isNull()) row[colTimestamp]->setText(c.timestamp.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
   row[colServer]->setData(record, kRecordRole);
   return row;
@@ -52,7 +56,8 @@ std::vector<int> SortedRecords(const std::vector<TRecentConnection>& recent, int
   std::iota(order.begin(), order.end(), 0);
   const auto key = [&](int i, bool serverFirst) {
     const auto& c = recent[static_cast<std::size_t>(i)];
-    return serverFirst ? std::pair(c.server.toUpper(), c.user.toUpper()) : std::pair(c.user.toUpper(), c.server.toUpper());
+    return serverFirst ? std::pair(c.server.toUpper(), c.user.toUpper())
+                       : std::pair(c.user.toUpper(), c.server.toUpper());
   };
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     if (tab == 0) return recent[static_cast<std::size_t>(a)].timestamp > recent[static_cast<std::size_t>(b)].timestamp;
@@ -132,9 +137,11 @@ void TdlgConnect::RebuildGrid(int focusIndex) {
   header->moveSection(header->visualIndex(colUser), tab == 2 ? 0 : 1);
   GridRecent->expandAll();
   // Every shown column as wide as its values and its heading: "Short Description" is never cut.
-  for (const int column : {colServer, colUser, colTimestamp, colDescription}) GridRecent->resizeColumnToContents(column);
+  for (const int column : {colServer, colUser, colTimestamp, colDescription})
+    GridRecent->resizeColumnToContents(column);
   for (int r = 0; r < m_gridModel->rowCount(); ++r)
-    GridRecent->setFirstColumnSpanned(r, {}, m_gridModel->item(r)->hasChildren() && !GridRecent->isColumnHidden(colServer));
+    GridRecent->setFirstColumnSpanned(r, {},
+                                      m_gridModel->item(r)->hasChildren() && !GridRecent->isColumnHidden(colServer));
   if (focus.isValid()) GridRecent->setCurrentIndex(focus);
 }
 
@@ -206,8 +213,8 @@ void TdlgConnect::cmbConnectChange() {
 void TdlgConnect::cbSavePasswordClick() {
   if (!cbSavePassword->isChecked() || m_global.Secrets().Available()) return;
   cbSavePassword->setChecked(false);
-  ShowMessageBox(QStringLiteral("No secret store is running, so the password cannot be saved."),
-                 TMsgDlgType::mtWarning, mbOK);
+  ShowMessageBox(QStringLiteral("No secret store is running, so the password cannot be saved."), TMsgDlgType::mtWarning,
+                 mbOK);
 }
 
 void TdlgConnect::edBackgroundBitmapChange() {

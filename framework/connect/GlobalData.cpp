@@ -28,9 +28,8 @@ QString StoredUser(const QString& listed) { return listed == kOsIdentifiedUser ?
 
 TdmGlobal::TdmGlobal(QString profilePath, QString olderProfilePath, TSecretStore secrets)
     : m_profiles(std::move(profilePath)), m_secrets(std::move(secrets)) {
-  const QString setting =
-      ReadRegString(QStringLiteral("dlgSettings"), QStringLiteral("Behavior"), QStringLiteral("Alternative Grid Color"),
-                    QStringLiteral("00FFF2F2"));
+  const QString setting = ReadRegString(QStringLiteral("dlgSettings"), QStringLiteral("Behavior"),
+                                        QStringLiteral("Alternative Grid Color"), QStringLiteral("00FFF2F2"));
   try {
     m_oddRowColor = ColorOfSetting(setting);
   } catch (const EErrorMessage&) {

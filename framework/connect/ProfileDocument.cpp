@@ -28,8 +28,8 @@ TProfileDocument::TProfileDocument(const QString& path) : m_path(path) {
   if (file.open(QIODevice::ReadOnly)) m_doc.setContent(&file);
   if (m_doc.documentElement().isNull()) {
     m_doc = QDomDocument();
-    m_doc.appendChild(m_doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                        QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    m_doc.appendChild(
+        m_doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
     m_doc.appendChild(m_doc.createElement(QStringLiteral("Projects")));
   }
 }

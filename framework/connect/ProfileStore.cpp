@@ -16,9 +16,7 @@ namespace {
 
 const QString kXXX = QStringLiteral("XXX");
 
-QString DataFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-}
+QString DataFolder() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
 
 QString ModeText(dataaccess::ConnectMode mode) {
   switch (mode) {
@@ -124,7 +122,8 @@ bool TProfileStore::RemoveConnection(const QString& user, const QString& server)
   const QDomElement servers = doc.Servers();
   for (QDomElement s = servers.firstChildElement(QStringLiteral("Server")); !s.isNull();) {
     QDomElement next = s.nextSiblingElement(QStringLiteral("Server"));
-    if (s.hasAttribute(QStringLiteral("ConnectString")) && s.attribute(QStringLiteral("ConnectString")).toUpper() == serverKey) {
+    if (s.hasAttribute(QStringLiteral("ConnectString")) &&
+        s.attribute(QStringLiteral("ConnectString")).toUpper() == serverKey) {
       QDomElement users = doc.Child(s, QStringLiteral("Users"));
       for (QDomElement u = users.firstChildElement(QStringLiteral("User")); !u.isNull();
            u = u.nextSiblingElement(QStringLiteral("User"))) {
@@ -196,7 +195,8 @@ void TProfileStore::TakeScrambledPasswords(const TPasswordTaker& take) const {
       const QDomElement password = u.firstChildElement(QStringLiteral("Password"));
       if (password.isNull() || password.text().isEmpty()) continue;
       const QString plain = QString::fromUtf8(DecodeProfileString(UnescapeBytes(password.text())));
-      const QString server = s.attribute(QStringLiteral("ConnectString")), user = u.attribute(QStringLiteral("UserName"));
+      const QString server = s.attribute(QStringLiteral("ConnectString")),
+                    user = u.attribute(QStringLiteral("UserName"));
       if (!take(server == kXXX ? QString() : XmlUnescape(server), user == kXXX ? QString() : XmlUnescape(user), plain))
         continue;
       doc.SetText(u, QStringLiteral("Password"), {});

@@ -47,8 +47,8 @@ public:
   // Copies the file of the older location here while this one is missing (errors ignored).
   void CopyFromOlderLocation(const QString& olderPath) const;
 
-  void SaveConnection(const TProfileConnection& connection, const QString& colorSchema,
-                      const QString& shortDescription, const QString& logoFile) const;
+  void SaveConnection(const TProfileConnection& connection, const QString& colorSchema, const QString& shortDescription,
+                      const QString& logoFile) const;
   std::vector<TRecentConnection> LoadRecentConnections() const;
   // `user` and `server` as listed; true when a user was removed.
   bool RemoveConnection(const QString& user, const QString& server) const;

@@ -168,12 +168,9 @@ void SetIconByName(QObject* object) {
   const QString name = ActionIconName(object->objectName());
   if (name.isEmpty()) return;
   const QIcon icon = QIcon::fromTheme(name);
-  if (auto* action = qobject_cast<QAction*>(object))
-    action->setIcon(icon);
-  else if (auto* menu = qobject_cast<QMenu*>(object))
-    menu->setIcon(icon);
-  else if (auto* button = qobject_cast<QAbstractButton*>(object))
-    button->setIcon(icon);
+  if (auto* action = qobject_cast<QAction*>(object)) action->setIcon(icon);
+  else if (auto* menu = qobject_cast<QMenu*>(object)) menu->setIcon(icon);
+  else if (auto* button = qobject_cast<QAbstractButton*>(object)) button->setIcon(icon);
 }
 
 }  // namespace

@@ -34,10 +34,8 @@ void CollectByPosition(QWidget* container, std::vector<QWidget*>& order) {
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [key, child] : keyed) {
-    if (HasTabStop(child))
-      order.push_back(child);
-    else
-      CollectByPosition(child, order);
+    if (HasTabStop(child)) order.push_back(child);
+    else CollectByPosition(child, order);
   }
 }
 

@@ -71,8 +71,6 @@ void TAppExceptionHandler::HandleOracleError(int code, QString message) {
   }
 }
 
-void TAppExceptionHandler::ShowMessage(const QString& message) {
-  m_messageDialog(message, TMsgDlgType::mtError, mbOK);
-}
+void TAppExceptionHandler::ShowMessage(const QString& message) { m_messageDialog(message, TMsgDlgType::mtError, mbOK); }
 
 }  // namespace framework

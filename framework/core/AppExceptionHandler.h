@@ -21,8 +21,7 @@ using TMessageDialogFn = std::function<int(const QString& message, TMsgDlgType t
 
 class TAppExceptionHandler {
 public:
-  TAppExceptionHandler(dataaccess::Session& session, TMessageDialogFn messageDialog,
-                       TOraErrorLookupHandler lookup);
+  TAppExceptionHandler(dataaccess::Session& session, TMessageDialogFn messageDialog, TOraErrorLookupHandler lookup);
 
   void SetConstraintExplainer(TConstraintExplainer explainer) { m_explainer = std::move(explainer); }
 

@@ -66,10 +66,8 @@ void RunGuarded(const std::function<void()>& action) noexcept {
   try {
     action();
   } catch (...) {
-    if (TApplication* app = TApplication::Instance())
-      app->HandleException(std::current_exception());
-    else
-      std::fprintf(stderr, "unhandled error outside the application\n");
+    if (TApplication* app = TApplication::Instance()) app->HandleException(std::current_exception());
+    else std::fprintf(stderr, "unhandled error outside the application\n");
   }
 }
 

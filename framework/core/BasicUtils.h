@@ -32,8 +32,16 @@ QString CreateSyntaxMemoDir();
 
 // Keys of GetFileVersionValue, by their 1-based index.
 enum TVersionKey : int {
-  vkCompanyName = 1, vkFileDescription, vkFileVersion, vkInternalName, vkLegalCopyright, vkLegalTradeMarks,
-  vkOriginalFilename, vkProductName, vkProductVersion, vkComments
+  vkCompanyName = 1,
+  vkFileDescription,
+  vkFileVersion,
+  vkInternalName,
+  vkLegalCopyright,
+  vkLegalTradeMarks,
+  vkOriginalFilename,
+  vkProductName,
+  vkProductVersion,
+  vkComments
 };
 // The key's value for the running program's own file; empty for any other file (programs on
 // this platform carry no version resource) and for an index outside 1 to 10.

@@ -53,7 +53,9 @@ QString SystemMimeTypeOfExtension(const QString& extension) {
   return {};
 }
 
-QString OwnMimeType(const QString& extension) { return QStringLiteral("application/x-brenmoor-") + extension.toLower(); }
+QString OwnMimeType(const QString& extension) {
+  return QStringLiteral("application/x-brenmoor-") + extension.toLower();
+}
 
 // The types the programs open as what they are: our own, plain text, logs and SQL scripts. Any
 // other type that claims one of our extensions belongs to another format (an image, an e-book,
@@ -140,9 +142,7 @@ QString ProgramOfCommand(const QString& command) {
   return blank >= 1 ? text.left(blank) : text;
 }
 
-QString FindDesktopEntry(const QString& id) {
-  return QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id);
-}
+QString FindDesktopEntry(const QString& id) { return QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id); }
 
 }  // namespace
 

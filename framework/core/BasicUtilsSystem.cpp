@@ -139,8 +139,6 @@ bool IsInVirtualPC() {
          platform::DmiValue(QStringLiteral("product_name")) == QLatin1String("Virtual Machine");
 }
 
-bool IsInVMware() {
-  return platform::DmiValue(QStringLiteral("sys_vendor")).startsWith(QLatin1String("VMware"));
-}
+bool IsInVMware() { return platform::DmiValue(QStringLiteral("sys_vendor")).startsWith(QLatin1String("VMware")); }
 
 }  // namespace framework

@@ -8,8 +8,12 @@
 namespace framework {
 
 const QStringList& ColorSchemeNames() {
-  static const QStringList names{QString(), QStringLiteral("Blue"), QStringLiteral("Gray"),
-                                 QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Yellow")};
+  static const QStringList names{QString(),
+                                 QStringLiteral("Blue"),
+                                 QStringLiteral("Gray"),
+                                 QStringLiteral("Red"),
+                                 QStringLiteral("Green"),
+                                 QStringLiteral("Yellow")};
   return names;
 }
 
@@ -34,7 +38,9 @@ QColor ColorSchemeText(int index) {
   const QPalette palette = QApplication::palette();
   switch (index) {
     case 1: return palette.color(QPalette::Base);
-    case 2: case 3: case 4: return Qt::white;
+    case 2:
+    case 3:
+    case 4: return Qt::white;
     case 5: return Qt::black;
     default: return palette.color(QPalette::Text);
   }

@@ -46,10 +46,10 @@ void RegisterDiagramFiles(const QString& diagrammer) {
 }  // namespace
 
 const QStringList& ScriptExtensions() {
-  static const QStringList kExtensions = {
-      "SQL", "PLB", "ORA", "TXT", "LOG", "CON", "FNC", "PRC", "GRT", "IND", "PKB", "PKS", "SQS", "TAB",
-      "TRG", "VW",  "SYN", "AVT", "RLE", "USR", "TBS", "CSS", "CLS", "CLI", "DB",  "DBL", "DIR", "AQN",
-      "AQP", "PRF", "AQS", "AQT", "RPG", "ROB", "RGR", "RBS", "SNP", "SNL", "TYP", "TYB"};
+  static const QStringList kExtensions = {"SQL", "PLB", "ORA", "TXT", "LOG", "CON", "FNC", "PRC", "GRT", "IND",
+                                          "PKB", "PKS", "SQS", "TAB", "TRG", "VW",  "SYN", "AVT", "RLE", "USR",
+                                          "TBS", "CSS", "CLS", "CLI", "DB",  "DBL", "DIR", "AQN", "AQP", "PRF",
+                                          "AQS", "AQT", "RPG", "ROB", "RGR", "RBS", "SNP", "SNL", "TYP", "TYB"};
   return kExtensions;
 }
 

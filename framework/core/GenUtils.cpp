@@ -19,8 +19,6 @@ bool IsPlainXmlByte(unsigned char b) {
          b == ',' || b == '-' || b == '.' || b == ':' || b == ';' || b == '_';
 }
 
-
-
 enum class TDateOrder { YearFirst, DayFirst };
 
 // Reads "date[ time]" with "." between the date's three numbers in `order` and ":" between
@@ -60,10 +58,8 @@ QString XmlEscape(const QString& text) {
   result.reserve(bytes.size());
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    if (IsPlainXmlByte(b))
-      result += QLatin1Char(c);
-    else
-      result += QStringLiteral("&#%1;").arg(b);
+    if (IsPlainXmlByte(b)) result += QLatin1Char(c);
+    else result += QStringLiteral("&#%1;").arg(b);
   }
   return result;
 }
@@ -102,10 +98,8 @@ QDateTime ParseDateTimeText(const QString& text) {
 }
 
 void AppendWrapped(QStringList& lines, const QString& text, int width) {
-  if (lines.isEmpty() || lines.last().size() + text.size() + 2 > width)
-    lines << QStringLiteral("  ") + text;
-  else
-    lines.last() += text;
+  if (lines.isEmpty() || lines.last().size() + text.size() + 2 > width) lines << QStringLiteral("  ") + text;
+  else lines.last() += text;
 }
 
 void SplitString(const QString& text, QChar separator, QStringList& list) {

@@ -14,9 +14,7 @@ TKeyFile::TKeyFile(const QString& path) : m_path(path) {
   if (!m_lines.isEmpty() && m_lines.last().isEmpty()) m_lines.removeLast();
 }
 
-qsizetype TKeyFile::GroupLine(const QString& group) const {
-  return m_lines.indexOf('[' + group + ']');
-}
+qsizetype TKeyFile::GroupLine(const QString& group) const { return m_lines.indexOf('[' + group + ']'); }
 
 qsizetype TKeyFile::KeyLine(const QString& group, const QString& key) const {
   const qsizetype header = GroupLine(group);

@@ -11,16 +11,30 @@ namespace framework {
 namespace {
 
 constexpr std::array<std::pair<TMsgDlgBtn, QMessageBox::StandardButton>, 11> kButtons = {{
-    {mbYes, QMessageBox::Yes}, {mbNo, QMessageBox::No}, {mbOK, QMessageBox::Ok}, {mbCancel, QMessageBox::Cancel},
-    {mbAbort, QMessageBox::Abort}, {mbRetry, QMessageBox::Retry}, {mbIgnore, QMessageBox::Ignore},
-    {mbAll, QMessageBox::SaveAll}, {mbNoToAll, QMessageBox::NoToAll}, {mbYesToAll, QMessageBox::YesToAll},
+    {mbYes, QMessageBox::Yes},
+    {mbNo, QMessageBox::No},
+    {mbOK, QMessageBox::Ok},
+    {mbCancel, QMessageBox::Cancel},
+    {mbAbort, QMessageBox::Abort},
+    {mbRetry, QMessageBox::Retry},
+    {mbIgnore, QMessageBox::Ignore},
+    {mbAll, QMessageBox::SaveAll},
+    {mbNoToAll, QMessageBox::NoToAll},
+    {mbYesToAll, QMessageBox::YesToAll},
     {mbHelp, QMessageBox::Help},
 }};
 
 constexpr std::array<std::pair<QMessageBox::StandardButton, TModalResult>, 10> kResults = {{
-    {QMessageBox::Ok, mrOk}, {QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}, {QMessageBox::Abort, mrAbort},
-    {QMessageBox::Retry, mrRetry}, {QMessageBox::Ignore, mrIgnore}, {QMessageBox::SaveAll, mrAll},
-    {QMessageBox::NoToAll, mrNoToAll}, {QMessageBox::YesToAll, mrYesToAll}, {QMessageBox::Help, mrNone},
+    {QMessageBox::Ok, mrOk},
+    {QMessageBox::Yes, mrYes},
+    {QMessageBox::No, mrNo},
+    {QMessageBox::Abort, mrAbort},
+    {QMessageBox::Retry, mrRetry},
+    {QMessageBox::Ignore, mrIgnore},
+    {QMessageBox::SaveAll, mrAll},
+    {QMessageBox::NoToAll, mrNoToAll},
+    {QMessageBox::YesToAll, mrYesToAll},
+    {QMessageBox::Help, mrNone},
 }};
 
 }  // namespace

@@ -19,7 +19,6 @@ int ToModalResult(int standardButton);
 // Shows `message` with the caption of `type` and `buttons`; `onShow` receives the box before it
 // is shown and `onClose` after (also when showing fails). Returns the modal result.
 int ShowMessageBox(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons,
-                   const std::function<void(QMessageBox&)>& onShow = {},
-                   const std::function<void()>& onClose = {});
+                   const std::function<void(QMessageBox&)>& onShow = {}, const std::function<void()>& onClose = {});
 
 }  // namespace framework

@@ -28,7 +28,8 @@ void CheckPrivateFolder(const QString& path) {
   struct stat info {};
   if (lstat(QFile::encodeName(path).constData(), &info) != 0) Fail(QStringLiteral("Cannot read"), path, errno);
   if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid())
-    throw platform::EErrorMessage(QStringLiteral("The temporary folder \"%1\" is not the user's own folder.").arg(path));
+    throw platform::EErrorMessage(
+        QStringLiteral("The temporary folder \"%1\" is not the user's own folder.").arg(path));
   if ((info.st_mode & 077) != 0 && chmod(QFile::encodeName(path).constData(), 0700) != 0)
     Fail(QStringLiteral("Cannot protect the temporary folder"), path, errno);
 }
@@ -61,13 +62,13 @@ QString NumberedFileName(const QString& fileName, int attempt) {
 }
 
 QString CreatePrivateTempFile(const QString& fileName) {
-  if (fileName.isEmpty() || fileName.contains('/') || fileName == QLatin1String(".") ||
-      fileName == QLatin1String(".."))
+  if (fileName.isEmpty() || fileName.contains('/') || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
     throw platform::EErrorMessage(QStringLiteral("\"%1\" is no valid name for a temporary file.").arg(fileName));
   const QDir folder(PrivateTempDir());
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
     const QString path = folder.filePath(NumberedFileName(fileName, attempt));
-    const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
       close(fd);
       return path;

@@ -12,8 +12,7 @@
 
 namespace framework {
 
-namespace {
-}
+namespace {}
 
 TfrmAnyDockable::TfrmAnyDockable(QWidget* owner) : TdlgAnyRollup(owner), FDockClass(&QWidget::staticMetaObject) {
   setWindowFlags(FloatingFlags());

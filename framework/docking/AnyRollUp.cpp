@@ -144,8 +144,9 @@ void TdlgAnyRollup::mouseMoveEvent(QMouseEvent* event) {
     const Qt::Edges edges = EdgesAt(event->position().toPoint());
     const bool diagonal = (edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge));
     if (diagonal) {
-      setCursor(edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge) ? Qt::SizeFDiagCursor
-                                                                                                   : Qt::SizeBDiagCursor);
+      setCursor(edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge)
+                    ? Qt::SizeFDiagCursor
+                    : Qt::SizeBDiagCursor);
     } else if (edges & (Qt::LeftEdge | Qt::RightEdge)) {
       setCursor(Qt::SizeHorCursor);
     } else if (edges) {

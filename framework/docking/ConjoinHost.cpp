@@ -48,7 +48,8 @@ void TConjoinDockHost::ClientDocked(TfrmAnyDockable* client) {
 void TConjoinDockHost::ClientUndocking(TfrmAnyDockable* client, TDockContainer* newTarget) {
   client->SetDockSite(true);
   // The last but one window leaving for another site ends the host: it closes after the drop.
-  if (DockClientCount() == 2 && newTarget != this) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  if (DockClientCount() == 2 && newTarget != this)
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   TfrmAnyDockable::UpdateHostCaption(this, client);
 }
 

@@ -15,7 +15,9 @@ TAlign ComputeDockZone(QSize size, QPoint point, QRect& zoneRect) {
   const int fw = w / 5;
   const int fh = h / 5;
   // Corners as the zones give them: left and top inclusive, right and bottom exclusive.
-  const auto zone = [](int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); };
+  const auto zone = [](int left, int top, int right, int bottom) {
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+  };
   struct Zone {
     QRect area;
     TAlign align;

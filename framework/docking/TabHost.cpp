@@ -24,7 +24,9 @@ bool TDockPageControl::GetSiteInfo(TfrmAnyDockable* client) { return client != n
 
 bool TDockPageControl::DockOver(TfrmAnyDockable* client, QPoint, QRect&) { return client != nullptr; }
 
-void TDockPageControl::DockDrop(TfrmAnyDockable* client, QPoint) { client->ManualDock(this, nullptr, TAlign::alClient); }
+void TDockPageControl::DockDrop(TfrmAnyDockable* client, QPoint) {
+  client->ManualDock(this, nullptr, TAlign::alClient);
+}
 
 bool TDockPageControl::eventFilter(QObject* watched, QEvent* event) {
   if (watched != tabBar()) return QTabWidget::eventFilter(watched, event);
@@ -54,8 +56,7 @@ bool TDockPageControl::eventFilter(QObject* watched, QEvent* event) {
       client->EndDockDrag(mouse->globalPosition().toPoint());
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

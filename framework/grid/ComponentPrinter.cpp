@@ -50,8 +50,7 @@ TComponentPrinter::TComponentPrinter()
                                        TReportLink::TKind::TreeList) {}
 
 void TComponentPrinter::ApplyPaperSetting(int setting) {
-  if (const auto paper = PaperOfSetting(setting))
-    dxComponentPrinterLinkGrid.PageLayout.setPageSize(QPageSize(*paper));
+  if (const auto paper = PaperOfSetting(setting)) dxComponentPrinterLinkGrid.PageLayout.setPageSize(QPageSize(*paper));
   dxComponentPrinterLinkDBTreeList.PageLayout.setPageSize(dxComponentPrinterLinkGrid.PageLayout.pageSize());
 }
 

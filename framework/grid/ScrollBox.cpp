@@ -32,8 +32,8 @@ int TScrollBox::Range(TScrollKind kind) const {
     const auto* child = qobject_cast<const QWidget*>(object);
     if (!child || child->isHidden() || child->isWindow()) continue;
     const QRect g = child->geometry();
-    extent = std::max(extent, kind == sbHorizontal ? m_positions[kind] + g.x() + g.width()
-                                                   : m_positions[kind] + g.y() + g.height());
+    extent = std::max(
+        extent, kind == sbHorizontal ? m_positions[kind] + g.x() + g.width() : m_positions[kind] + g.y() + g.height());
   }
   return extent;
 }
@@ -119,7 +119,8 @@ bool TScrollBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_content && event->type() == QEvent::ChildAdded) {
     // The child is still being built: it is measured (and shown) once its constructor is done.
     QMetaObject::invokeMethod(this, &TScrollBox::UpdateScrollBars, Qt::QueuedConnection);
-  } else if (watched == m_content && (event->type() == QEvent::ChildRemoved || event->type() == QEvent::LayoutRequest)) {
+  } else if (watched == m_content &&
+             (event->type() == QEvent::ChildRemoved || event->type() == QEvent::LayoutRequest)) {
     UpdateScrollBars();
   }
   return QWidget::eventFilter(watched, event);

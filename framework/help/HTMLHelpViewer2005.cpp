@@ -94,10 +94,8 @@ bool THTMLHelpViewer::eventFilter(QObject* watched, QEvent* event) {
   // The control's own help comes before the window's F1 shortcut.
   event->accept();
   if (type == QEvent::KeyPress) {
-    if (!topic.isEmpty())
-      DisplayTopic(topic);
-    else
-      DisplayHelpByContext(context, m_helpFile);
+    if (!topic.isEmpty()) DisplayTopic(topic);
+    else DisplayHelpByContext(context, m_helpFile);
   }
   return true;
 }

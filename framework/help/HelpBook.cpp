@@ -43,9 +43,8 @@ const THelpTopic* FindTopic(const std::vector<THelpTopic>& topics, const QString
 QStringList PageKeywords(const QString& file) {
   QFile page(file);
   if (!page.open(QIODevice::ReadOnly)) return {};
-  static const QRegularExpression meta(
-      QStringLiteral(R"re(<meta\s+name\s*=\s*"keywords"\s+content\s*=\s*"([^"]*)")re"),
-      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression meta(QStringLiteral(R"re(<meta\s+name\s*=\s*"keywords"\s+content\s*=\s*"([^"]*)")re"),
+                                       QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch match = meta.match(QString::fromUtf8(page.read(64 * 1024)));
   QStringList keywords;
   if (!match.hasMatch()) return keywords;
@@ -82,8 +81,7 @@ THelpBook THelpBook::Load(const QString& bookFile) {
       xml.skipCurrentElement();
     }
   }
-  if (xml.hasError())
-    throw EErrorMessage(QStringLiteral("%1 is not a help book: %2").arg(bookFile, xml.errorString()));
+  if (xml.hasError()) throw EErrorMessage(QStringLiteral("%1 is not a help book: %2").arg(bookFile, xml.errorString()));
   const QDir folder(book.Folder());
   for (const QString& page : folder.entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files))
     for (const QString& keyword : PageKeywords(folder.filePath(page))) {

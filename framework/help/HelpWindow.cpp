@@ -80,12 +80,10 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(m_book.Title() + QStringLiteral(" - ") + Browser->documentTitle());
     SelectContentsEntry();
   });
-  connect(tvContents, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-    ShowTopic(item->data(0, kPageRole).toString());
-  });
-  connect(tvContents, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-    ShowTopic(item->data(0, kPageRole).toString());
-  });
+  connect(tvContents, &QTreeWidget::itemActivated, this,
+          [this](QTreeWidgetItem* item) { ShowTopic(item->data(0, kPageRole).toString()); });
+  connect(tvContents, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* item) { ShowTopic(item->data(0, kPageRole).toString()); });
   connect(edKeyword, &QLineEdit::textEdited, this, &THelpWindow::FilterIndex);
   connect(edKeyword, &QLineEdit::returnPressed, this, [this] {
     if (QListWidgetItem* item = lbIndex->currentItem()) OpenIndexEntry(item->text());
@@ -114,8 +112,8 @@ void THelpWindow::AddTopics(QTreeWidgetItem* parent, const std::vector<THelpTopi
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvContents);
     item->setText(0, topic.title);
     item->setData(0, kPageRole, topic.page);
-    item->setIcon(0, QIcon::fromTheme(topic.children.empty() ? QStringLiteral("text-html")
-                                                              : QStringLiteral("help-contents")));
+    item->setIcon(
+        0, QIcon::fromTheme(topic.children.empty() ? QStringLiteral("text-html") : QStringLiteral("help-contents")));
     AddTopics(item, topic.children);
   }
 }

@@ -20,14 +20,14 @@ bool UrlOpener::Open(const QUrl& url) {
 
 void UrlOpener::OpenUrl(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
-                         scheme != QLatin1String("mailto")))
+  if (!url.isValid() ||
+      (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto")))
     throw platform::EErrorMessage(QStringLiteral("Refusing to open the address \"%1\".").arg(url.toDisplayString()));
   if (Open(url)) return;
-  throw platform::EErrorMessage(
-      (scheme == QLatin1String("mailto") ? QStringLiteral("No mail program could be started for \"%1\".")
-                                         : QStringLiteral("No web browser could be started to open \"%1\"."))
-          .arg(url.toDisplayString()));
+  throw platform::EErrorMessage((scheme == QLatin1String("mailto")
+                                     ? QStringLiteral("No mail program could be started for \"%1\".")
+                                     : QStringLiteral("No web browser could be started to open \"%1\"."))
+                                    .arg(url.toDisplayString()));
 }
 
 void UrlOpener::OpenLocalFile(const QString& path) {

@@ -89,12 +89,9 @@ TdlgAboutBox::TdlgAboutBox(QWidget* parent) : QDialog(parent) {
 TdlgAboutBox::~TdlgAboutBox() = default;
 
 bool TdlgAboutBox::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    if (watched == lblEmail)
-      Label2Click(lblEmail);
-    else if (auto* label = qobject_cast<QLabel*>(watched))
-      LabelHttpClick(label);
+  if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (watched == lblEmail) Label2Click(lblEmail);
+    else if (auto* label = qobject_cast<QLabel*>(watched)) LabelHttpClick(label);
     return true;
   }
   return QDialog::eventFilter(watched, event);

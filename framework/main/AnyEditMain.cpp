@@ -74,9 +74,7 @@ void TfrmAnyEditMain::FormShow() {
   panel->setAlignment(Qt::AlignCenter);
 }
 
-void TfrmAnyEditMain::SetMessageText(const QString& text) {
-  StatusBar->SetPanelText(TMainStatusBar::pnlSmall, text);
-}
+void TfrmAnyEditMain::SetMessageText(const QString& text) { StatusBar->SetPanelText(TMainStatusBar::pnlSmall, text); }
 
 QString TfrmAnyEditMain::MessageText() const { return StatusBar->PanelText(TMainStatusBar::pnlSmall); }
 

@@ -28,8 +28,10 @@ namespace framework {
 TfrmAnyMain::TfrmAnyMain(QWidget* parent)
     : QMainWindow(parent),
       m_exceptionHandler(
-          OraSession, [this](const QString& message, TMsgDlgType type,
-                             TMsgDlgButtons buttons) { return MessageDialog(message, type, buttons); },
+          OraSession,
+          [this](const QString& message, TMsgDlgType type, TMsgDlgButtons buttons) {
+            return MessageDialog(message, type, buttons);
+          },
           [this](QDialog& box) { LookupOraDocumentation(box); }) {
   setObjectName(QStringLiteral("frmMain"));
   resize(1024, 700);
@@ -56,8 +58,8 @@ TfrmAnyMain* TfrmAnyMain::Instance() {
 }
 
 void TfrmAnyMain::FormCreate() {
-  if (ReadRegBool(QStringLiteral("Shared"), QStringLiteral("Behavior"), QStringLiteral("Disable Windows Process Ghosting"),
-                  false))
+  if (ReadRegBool(QStringLiteral("Shared"), QStringLiteral("Behavior"),
+                  QStringLiteral("Disable Windows Process Ghosting"), false))
     DisableGhosting();
   m_msgDialog = nullptr;
   SetProgramShortDateFormat(FourDigitYearFormat(QLocale().dateFormat(QLocale::ShortFormat)));
@@ -115,8 +117,7 @@ void TfrmAnyMain::ClearStatusText() { StatusBar->ClearStatusText(); }
 
 int TfrmAnyMain::MessageDialog(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons) {
   return ShowMessageBox(
-      message, type, buttons, [this](QMessageBox& box) { m_msgDialog = &box; },
-      [this] { m_msgDialog = nullptr; });
+      message, type, buttons, [this](QMessageBox& box) { m_msgDialog = &box; }, [this] { m_msgDialog = nullptr; });
 }
 
 void TfrmAnyMain::SelectStyleSheets(const QString& name) {

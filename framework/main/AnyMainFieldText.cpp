@@ -36,10 +36,8 @@ void TfrmAnyMain::BlobFieldGetText(dataaccess::Field& field, QString& text, bool
 
 void TfrmAnyMain::LobFieldGetText(dataaccess::Field& field, QString& text, bool) {
   try {
-    if (IsLargeValueKind(field.kind()))
-      text = LargeValueText(field);
-    else if (field.kind() == FieldKind::VarBytes)
-      text = RawText(field);
+    if (IsLargeValueKind(field.kind())) text = LargeValueText(field);
+    else if (field.kind() == FieldKind::VarBytes) text = RawText(field);
   } catch (...) {
     // The text stays as it was.
   }

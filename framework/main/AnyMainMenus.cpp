@@ -57,8 +57,8 @@ void TfrmAnyMain::CreateMenus() {
   mnuHelpContents = MakeAction(this, "mnuHelpContents", QStringLiteral("&Contents"), "Help");
   mnuHelpContents->setShortcut(Qt::Key_F1);
   connect(mnuHelpContents, &QAction::triggered, this, [this] { mnuHelpContentsClick(); });
-  mnuSystemEnvironmentInformation = MakeAction(this, "mnuSystemEnvironmentInformation",
-                                               QStringLiteral("&System Environment Information .."), "Help");
+  mnuSystemEnvironmentInformation =
+      MakeAction(this, "mnuSystemEnvironmentInformation", QStringLiteral("&System Environment Information .."), "Help");
   connect(mnuSystemEnvironmentInformation, &QAction::triggered, this,
           [this] { mnuSystemEnvironmentInformationClick(); });
   mnuHelpAbout = MakeAction(this, "mnuHelpAbout", QStringLiteral("&About ..."), "Help");

@@ -13,9 +13,11 @@ namespace {
 
 // Whether the dictionary statistics were gathered in the last 30 days.
 bool DictionaryStatsFresh(dataaccess::Query& query) {
-  const QString days = SelectFirstValue(query, QStringLiteral(
-      "select to_char(trunc(sysdate-max(last_analyzed))) from all_tables where owner = 'SYS' and table_name like "
-      "'%$'"));
+  const QString days = SelectFirstValue(
+      query,
+      QStringLiteral(
+          "select to_char(trunc(sysdate-max(last_analyzed))) from all_tables where owner = 'SYS' and table_name like "
+          "'%$'"));
   bool ok = false;
   const double value = days.toDouble(&ok);
   return !days.isEmpty() && ok && value < 31;
@@ -30,9 +32,7 @@ QString TfrmAnyMain::GetCurrentUser() {
   return user;
 }
 
-QString TfrmAnyMain::OwnerPrefix(const QString& owner) const {
-  return OwnerPrefixFor(owner, OraSession.username());
-}
+QString TfrmAnyMain::OwnerPrefix(const QString& owner) const { return OwnerPrefixFor(owner, OraSession.username()); }
 
 void TfrmAnyMain::OraSessionAfterConnect() {
   m_serverVersion = ParseServerVersion(OraSession.serverVersion());

@@ -69,10 +69,13 @@ TExchangeTable TableOfGrid(components::TDataGrid* grid, dataaccess::DataSet& dat
 
 QString SqlType(const TImportColumnType& type) {
   switch (type.type) {
-    case TColumnType::Text: return type.size == 0 ? QStringLiteral("VARCHAR2(4000)") : QStringLiteral("VARCHAR2(%1)").arg(type.size);
+    case TColumnType::Text:
+      return type.size == 0 ? QStringLiteral("VARCHAR2(4000)") : QStringLiteral("VARCHAR2(%1)").arg(type.size);
     case TColumnType::Integer: return QStringLiteral("INTEGER");
     case TColumnType::Float: return type.precision != 0 ? QStringLiteral("NUMBER") : QStringLiteral("NUMBER(15)");
-    case TColumnType::DateTime: case TColumnType::Date: case TColumnType::Time: return QStringLiteral("DATE");
+    case TColumnType::DateTime:
+    case TColumnType::Date:
+    case TColumnType::Time: return QStringLiteral("DATE");
     case TColumnType::Boolean: return QStringLiteral("CHAR(1)");
     case TColumnType::Binary: return QStringLiteral("BLOB");
     case TColumnType::Memo: return QStringLiteral("CLOB");
@@ -179,7 +182,8 @@ QString TDataTransfer::SpecificationFolder() const {
   QString folder = global.ReadConnectionValue(main.OraSession, QStringLiteral("ExpImpDir"));
   if (folder.isEmpty()) folder = global.ReadConnectionValue(main.OraSession, QStringLiteral("SqlPath"));
   if (folder.isEmpty())
-    folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Brenmoor8/ExpImp/");
+    folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Brenmoor8/ExpImp/");
   QDir().mkpath(folder);
   return folder;
 }
@@ -232,11 +236,15 @@ void TDataTransfer::RunSpecificationsDialog(bool import) {
   const QString filter = import ? QStringLiteral("SMI Import specification (*.smi);;All Files (*.*)")
                                 : QStringLiteral("SME Export specification (*.sme);;All Files (*.*)");
   const auto chooseFile = [&](bool forSave) {
-    QFileDialog files(&dialog, QStringLiteral("%1 %2 specifiaction").arg(forSave ? QStringLiteral("Save") : QStringLiteral("Load"), kind), folder);
+    QFileDialog files(
+        &dialog,
+        QStringLiteral("%1 %2 specifiaction").arg(forSave ? QStringLiteral("Save") : QStringLiteral("Load"), kind),
+        folder);
     files.setOption(QFileDialog::DontUseNativeDialog);
     files.setDefaultSuffix(extension);
     // The export's save filter names its files as the older program did.
-    files.setNameFilter(forSave && !import ? QStringLiteral("SME Import specification (*.sme);;All Files (*.*)") : filter);
+    files.setNameFilter(forSave && !import ? QStringLiteral("SME Import specification (*.sme);;All Files (*.*)")
+                                           : filter);
     files.setAcceptMode(forSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     files.setFileMode(forSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (platform::ModalSeam::Exec(files) != QDialog::Accepted || files.selectedFiles().isEmpty()) return QString();
@@ -277,7 +285,8 @@ QStringList TDataTransfer::CreateTableLines(const QString& table, const TReadTab
   QStringList lines{QStringLiteral("CREATE TABLE ") + QuotedTableName(table) + QStringLiteral(" (")};
   for (int i = 0; i < source.names.size(); ++i) {
     const QString column = TransliterateName(source.names[i]);
-    if (column.isEmpty()) throw platform::EErrorMessage(QStringLiteral("The column \"%1\" has no usable name.").arg(source.names[i]));
+    if (column.isEmpty())
+      throw platform::EErrorMessage(QStringLiteral("The column \"%1\" has no usable name.").arg(source.names[i]));
     lines << QuoteIdentifier(column, true) + QLatin1Char(' ') + SqlType(DeriveColumnType(source, i)) +
                  (i + 1 < source.names.size() ? QStringLiteral(",") : QString());
   }
@@ -297,8 +306,9 @@ void TDataTransfer::SMIWizardDlgCreateStructure(TImportWizard& wizard, const TRe
   const QString quoted = QuotedTableName(name);
   ExecuteStatementLines(CreateTableLines(name, source));
   const QString file = QFileInfo(wizard.SourceFileName()).fileName();
-  const QString comment = wizard.TableName.isEmpty() ? QStringLiteral("Copy of ") + file
-                                                     : QStringLiteral("Copy of ") + wizard.TableName + QStringLiteral(" in ") + file;
+  const QString comment = wizard.TableName.isEmpty()
+                              ? QStringLiteral("Copy of ") + file
+                              : QStringLiteral("Copy of ") + wizard.TableName + QStringLiteral(" in ") + file;
   ExecSql(QStringLiteral("COMMENT ON TABLE ") + quoted + QStringLiteral(" IS ") + QuotedLiteral(comment));
   QStringList query{QStringLiteral("SELECT ROWID")};
   QStringList mappings;

@@ -48,10 +48,8 @@ public:
     if (wide && m_column != 0) NextRow();
     m_grid->addWidget(new QLabel(caption, m_group), m_row, m_column);
     m_grid->addWidget(widget, m_row, m_column + 1, 1, wide ? 3 : 1);
-    if (wide || m_column != 0)
-      NextRow();
-    else
-      m_column = 2;
+    if (wide || m_column != 0) NextRow();
+    else m_column = 2;
     return widget;
   }
   QCheckBox* Check(const char* name, const QString& caption) {
@@ -61,10 +59,8 @@ public:
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     box->setFocusPolicy(Qt::NoFocus);
     m_grid->addWidget(box, m_row, m_column, 1, 2);
-    if (m_column != 0)
-      NextRow();
-    else
-      m_column = 2;
+    if (m_column != 0) NextRow();
+    else m_column = 2;
     return box;
   }
 
@@ -214,25 +210,24 @@ void TdlgEnvInfo::GatherServerFacts() {
 
 void TdlgEnvInfo::ShowValues() {
   const TEnvInfoValues& v = m_values;
-  const std::pair<QLineEdit*, const QString*> edits[] = {
-      {edOS, &v.os},
-      {edComCtl, &v.comCtl},
-      {edOciDLL, &v.ociDll},
-      {edBrenmoorVersion, &v.brenmoorVersion},
-      {edMemorySize, &v.memorySize},
-      {edDiskSize, &v.diskSize},
-      {edWindowsProcessType, &v.processType},
-      {edScreenResolution, &v.screenResolution},
-      {edFontSize, &v.fontSize},
-      {edCpuType, &v.cpu},
-      {edVideoCard, &v.videoCard},
-      {edNlsLang, &v.nlsLang},
-      {edLookAndFeel, &v.lookAndFeel},
-      {edSkinName, &v.skinName},
-      {edVersion, &v.version},
-      {edCompatibility, &v.compatibility},
-      {edPortString, &v.portString},
-      {edCharSet, &v.charSet}};
+  const std::pair<QLineEdit*, const QString*> edits[] = {{edOS, &v.os},
+                                                         {edComCtl, &v.comCtl},
+                                                         {edOciDLL, &v.ociDll},
+                                                         {edBrenmoorVersion, &v.brenmoorVersion},
+                                                         {edMemorySize, &v.memorySize},
+                                                         {edDiskSize, &v.diskSize},
+                                                         {edWindowsProcessType, &v.processType},
+                                                         {edScreenResolution, &v.screenResolution},
+                                                         {edFontSize, &v.fontSize},
+                                                         {edCpuType, &v.cpu},
+                                                         {edVideoCard, &v.videoCard},
+                                                         {edNlsLang, &v.nlsLang},
+                                                         {edLookAndFeel, &v.lookAndFeel},
+                                                         {edSkinName, &v.skinName},
+                                                         {edVersion, &v.version},
+                                                         {edCompatibility, &v.compatibility},
+                                                         {edPortString, &v.portString},
+                                                         {edCharSet, &v.charSet}};
   for (const auto& [edit, text] : edits) {
     edit->setText(*text);
     edit->setCursorPosition(0);
@@ -244,7 +239,9 @@ void TdlgEnvInfo::ShowValues() {
                                                 {cbAbortable, v.abortable},
                                                 {cbLongNumbersAsString, v.longNumbersAsString}};
   for (const auto& [box, on] : checks) box->setChecked(on);
-  cbIsAdmin->setCheckState(v.adminStatus == 2 ? Qt::Checked : v.adminStatus == 1 ? Qt::PartiallyChecked : Qt::Unchecked);
+  cbIsAdmin->setCheckState(v.adminStatus == 2   ? Qt::Checked
+                           : v.adminStatus == 1 ? Qt::PartiallyChecked
+                                                : Qt::Unchecked);
   Memo3rdParty->setPlainText(v.thirdParty.join(QLatin1Char('\n')));
   MemoPrivs->setPlainText(v.privileges.join(QLatin1Char('\n')));
   lbVersion->clear();

@@ -19,10 +19,8 @@ namespace {
 
 QString OperatingSystemText() {
   QString text = GetWindowsVersionText();
-  if (IsInVirtualPC())
-    text += QStringLiteral(" (Virtual PC)");
-  else if (IsInVMware())
-    text += QStringLiteral(" (VMWare)");
+  if (IsInVirtualPC()) text += QStringLiteral(" (Virtual PC)");
+  else if (IsInVMware()) text += QStringLiteral(" (VMWare)");
   return text;
 }
 
@@ -55,8 +53,8 @@ TEnvInfoValues GatherClientFacts(bool directConnection) {
   v.nlsLang = dataaccess::GetNlsLang();
   v.comCtl = GetComCtlVersionText();
   v.ociDll = ClientLibraryText();
-  v.memorySize = SizeWithFreeText(GetTotalPhysicalMemory(), GetAvailablePhysicalMemory(), uint64_t{1} << 20,
-                                  QStringLiteral("MB"));
+  v.memorySize =
+      SizeWithFreeText(GetTotalPhysicalMemory(), GetAvailablePhysicalMemory(), uint64_t{1} << 20, QStringLiteral("MB"));
   uint64_t total = 0;
   uint64_t free = 0;
   QString root;

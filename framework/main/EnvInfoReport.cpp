@@ -46,10 +46,10 @@ QString LookAndFeelText(int setting) {
 }
 
 bool IsOnNetworkFileSystem(const QString& path) {
-  static const QStringList kNetworkTypes = {QStringLiteral("nfs"),  QStringLiteral("nfs4"), QStringLiteral("cifs"),
-                                            QStringLiteral("smb3"), QStringLiteral("smbfs"), QStringLiteral("9p"),
-                                            QStringLiteral("afs"),  QStringLiteral("ncpfs"), QStringLiteral("fuse.sshfs"),
-                                            QStringLiteral("ceph"), QStringLiteral("glusterfs")};
+  static const QStringList kNetworkTypes = {
+      QStringLiteral("nfs"),        QStringLiteral("nfs4"), QStringLiteral("cifs"),     QStringLiteral("smb3"),
+      QStringLiteral("smbfs"),      QStringLiteral("9p"),   QStringLiteral("afs"),      QStringLiteral("ncpfs"),
+      QStringLiteral("fuse.sshfs"), QStringLiteral("ceph"), QStringLiteral("glusterfs")};
   if (path.isEmpty()) return false;
   const QStorageInfo storage(path);
   return storage.isValid() && kNetworkTypes.contains(QString::fromLatin1(storage.fileSystemType()));
@@ -62,11 +62,13 @@ QString BuildEnvInfoReport(const TEnvInfoValues& v) {
         << indent + v.comCtl << QString() << QStringLiteral("  Oracle client:") << indent + v.ociDll << QString()
         << QStringLiteral("  Brenmoor:") << indent + v.brenmoorVersion << QStringLiteral("  3rd-party components:");
   for (const QString& line : v.thirdParty) lines << indent + line;
-  const std::pair<const char*, const QString*> titled[] = {
-      {"  Total Memory Size (Free):", &v.memorySize}, {"  Total Disk Size (Free):", &v.diskSize},
-      {"  Windows process type:", &v.processType},    {"  Screen resolution: ", &v.screenResolution},
-      {"  Font size: ", &v.fontSize},                 {"  CPU: ", &v.cpu},
-      {"  Video Card: ", &v.videoCard}};
+  const std::pair<const char*, const QString*> titled[] = {{"  Total Memory Size (Free):", &v.memorySize},
+                                                           {"  Total Disk Size (Free):", &v.diskSize},
+                                                           {"  Windows process type:", &v.processType},
+                                                           {"  Screen resolution: ", &v.screenResolution},
+                                                           {"  Font size: ", &v.fontSize},
+                                                           {"  CPU: ", &v.cpu},
+                                                           {"  Video Card: ", &v.videoCard}};
   for (const auto& [title, value] : titled) lines << QString::fromLatin1(title) << indent + *value;
   lines << QStringLiteral("  Themes active: ") + (v.themesEnabled ? QStringLiteral("Yes") : QStringLiteral("No"))
         << QString();

@@ -42,7 +42,8 @@ TGridSettings TGridSettings::Read() {
   TGridSettings s;
   const QString behavior = QStringLiteral("Behavior"), contents = QStringLiteral("Data Contents");
   s.FilterCaseSensitive = ReadRegBool(kGridSettingsScope, behavior, QStringLiteral("Filter Case Sensitive"), true);
-  s.UnlimitedBestFitColumnWidth = ReadRegBool(kGridSettingsScope, behavior, QStringLiteral("UnlimitedBestFitColumnWidth"), false);
+  s.UnlimitedBestFitColumnWidth =
+      ReadRegBool(kGridSettingsScope, behavior, QStringLiteral("UnlimitedBestFitColumnWidth"), false);
   s.HeaderHeight = ReadRegInteger(kGridSettingsScope, contents, QStringLiteral("Header Height"), 3);
   s.CellTextMaxLineCount = ReadRegInteger(kGridSettingsScope, contents, QStringLiteral("Cell Text Max Line Count"), 5);
   s.ShowClobContent = ReadRegBool(kGridSettingsScope, contents, QStringLiteral("ShowClobContent"), false);
@@ -53,8 +54,8 @@ TGridSettings TGridSettings::Read() {
 
 void SetupHeader(QHeaderView* header, int scheme) {
   if (!header) return;
-  const bool captioned =
-      header->model() && header->count() > 0 && !header->model()->headerData(0, header->orientation()).toString().isEmpty();
+  const bool captioned = header->model() && header->count() > 0 &&
+                         !header->model()->headerData(0, header->orientation()).toString().isEmpty();
   header->setFixedHeight(captioned ? 27 : 9);
   QFont font(QStringLiteral("Arial"), 10);
   font.setBold(true);
@@ -95,7 +96,9 @@ void InitGrid(components::TDataGrid* grid) {
   view->setContextMenuPolicy(Qt::CustomContextMenu);
   view->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
   view->verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
-  auto forward = [view](const QPoint&) { emit view->customContextMenuRequested(view->viewport()->mapFromGlobal(QCursor::pos())); };
+  auto forward = [view](const QPoint&) {
+    emit view->customContextMenuRequested(view->viewport()->mapFromGlobal(QCursor::pos()));
+  };
   QObject::connect(view->horizontalHeader(), &QWidget::customContextMenuRequested, view, forward);
   QObject::connect(view->verticalHeader(), &QWidget::customContextMenuRequested, view, forward);
 }
@@ -194,7 +197,8 @@ bool GetOrderByClause(const components::TDataGrid* grid, dataaccess::DataSet& da
       throw platform::EErrorMessage(QStringLiteral("Cannot order by blob field except in memory mode"));
     if (field.kind() == dataaccess::FieldKind::VarBytes)
       throw platform::EErrorMessage(QStringLiteral("Cannot order by varbytes field except in memory mode"));
-    parts << QString::number(field.fieldNo()) + (sorted.order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    parts << QString::number(field.fieldNo()) +
+                 (sorted.order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
   }
   clause = parts.join(QStringLiteral(", "));
   return true;
@@ -250,12 +254,13 @@ TDBEditor* CreateRecordViewEditor(dataaccess::DataSource& source, TScrollBox* bo
     case TRecordEditorClass::BlobIcon: editor = new TDBBlobEdit(TDBBlobEdit::TPaintStyle::Icon, false, content); break;
   }
   if (!editor)
-    throw platform::EErrorMessage(QStringLiteral("cxGridUtils.CreateRecordViewEditors: %1 is not supported.")
-                                      .arg(int(editorClass)));
+    throw platform::EErrorMessage(
+        QStringLiteral("cxGridUtils.CreateRecordViewEditors: %1 is not supported.").arg(int(editorClass)));
   const int width = RecordEditorWidth(field.size(), editorClass == TRecordEditorClass::Text);
   // A date editor shows date and time: its default width is at least what that text needs.
-  const int defaultWidth = editorClass == TRecordEditorClass::Date ? std::max(kDefaultEditorWidth, editor->sizeHint().width())
-                                                                  : kDefaultEditorWidth;
+  const int defaultWidth = editorClass == TRecordEditorClass::Date
+                               ? std::max(kDefaultEditorWidth, editor->sizeHint().width())
+                               : kDefaultEditorWidth;
   editor->setGeometry(15, field.index() * 40 + 20, width > 0 ? width : defaultWidth, 21);
   editor->setObjectName(QStringLiteral("RecordEditor_") + field.fieldName());
   editors.append(editor);
@@ -303,9 +308,8 @@ void SetColumnWidths(components::TDataGrid* grid, const dataaccess::Field& field
 }  // namespace
 
 void CreateRecordViewEditors(dataaccess::DataSource& source, components::TDataGrid* grid, TScrollBox* box,
-                             const TEditorButtonHandler& lobButtonHandler,
-                             const TEditorButtonHandler& keyButtonHandler, QList<QLabel*>& labels,
-                             QList<TDBEditor*>& editors) {
+                             const TEditorButtonHandler& lobButtonHandler, const TEditorButtonHandler& keyButtonHandler,
+                             QList<QLabel*>& labels, QList<TDBEditor*>& editors) {
   dataaccess::DataSet* data = source.dataSet();
   if (!data) return;
   const TGridSettings settings = TGridSettings::Read();
@@ -323,7 +327,8 @@ void CreateRecordViewEditors(dataaccess::DataSource& source, components::TDataGr
     if (blob) blob->DropDownWidth = choice.width;
     if (choice.handler && *choice.handler) {
       const TEditorButtonHandler handler = *choice.handler;
-      if (auto* button = qobject_cast<TDBButtonEdit*>(editor)) button->ButtonClick = [handler](TDBButtonEdit& e) { handler(e); };
+      if (auto* button = qobject_cast<TDBButtonEdit*>(editor))
+        button->ButtonClick = [handler](TDBButtonEdit& e) { handler(e); };
       if (blob) {
         blob->ButtonClick = [handler](TDBBlobEdit& e) { handler(e); };
         blob->Button()->show();

@@ -33,9 +33,9 @@ class TScrollBox;
 struct TGridSettings {
   bool FilterCaseSensitive = true;  // "Behavior", "Filter Case Sensitive"
   bool UnlimitedBestFitColumnWidth = false;
-  int HeaderHeight = 3;             // "Data Contents", "Header Height"
-  int CellTextMaxLineCount = 5;     // "Data Contents", "Cell Text Max Line Count"
-  bool ShowClobContent = false;     // "Data Contents", "ShowClobContent"
+  int HeaderHeight = 3;          // "Data Contents", "Header Height"
+  int CellTextMaxLineCount = 5;  // "Data Contents", "Cell Text Max Line Count"
+  bool ShowClobContent = false;  // "Data Contents", "ShowClobContent"
   static TGridSettings Read();
 };
 
@@ -88,9 +88,8 @@ int RecordEditorWidth(int size, bool textEditor);
 // One label and editor per field of the source's data set, in field order, on the scroll box's
 // content; sets the grid's column widths on the way.
 void CreateRecordViewEditors(dataaccess::DataSource& source, components::TDataGrid* grid, TScrollBox* box,
-                             const TEditorButtonHandler& lobButtonHandler,
-                             const TEditorButtonHandler& keyButtonHandler, QList<QLabel*>& labels,
-                             QList<TDBEditor*>& editors);
+                             const TEditorButtonHandler& lobButtonHandler, const TEditorButtonHandler& keyButtonHandler,
+                             QList<QLabel*>& labels, QList<TDBEditor*>& editors);
 // Places a label and an editor of `editorClass` for `field` and binds the editor. Only the classes
 // above are supported.
 TDBEditor* CreateRecordViewEditor(dataaccess::DataSource& source, TScrollBox* box, TRecordEditorClass editorClass,

@@ -40,9 +40,10 @@ void FillListFromQuery(QStringList& list, bool noEmptyItem, const QString& sql) 
 }
 
 void FillSchemaList(QStringList& list) {
-  const QString count = SelectValue(
-      QStringLiteral("SELECT Count(*) CNT FROM SESSION_PRIVS WHERE PRIVILEGE = 'SELECT ANY TABLE'"));
-  const QString view = count != QLatin1String("0") ? QStringLiteral("ALL_TABLES") : QStringLiteral("ALL_TAB_PRIVS_RECD");
+  const QString count =
+      SelectValue(QStringLiteral("SELECT Count(*) CNT FROM SESSION_PRIVS WHERE PRIVILEGE = 'SELECT ANY TABLE'"));
+  const QString view =
+      count != QLatin1String("0") ? QStringLiteral("ALL_TABLES") : QStringLiteral("ALL_TAB_PRIVS_RECD");
   const QString user = MainForm().OraSession.username();
   FillListFromQuery(list, true,
                     QStringLiteral("SELECT /*+ALL_ROWS*/ DISTINCT OWNER FROM ") + view +

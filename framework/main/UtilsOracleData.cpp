@@ -124,10 +124,8 @@ std::vector<int> DataSetToTabText(dataaccess::DataSet& data, QStringList& lines)
   std::vector<int> stops(std::size_t(count), 0);
   for (int i = 0; i < count; ++i) {
     const std::size_t k = std::size_t(i);
-    if (i == 0)
-      stops[k] = widths[k] + 1;
-    else
-      stops[k] = data.field(i).visible ? stops[k - 1] + widths[k] + 1 : stops[k - 1];
+    if (i == 0) stops[k] = widths[k] + 1;
+    else stops[k] = data.field(i).visible ? stops[k - 1] + widths[k] + 1 : stops[k - 1];
   }
   lines = std::move(result);
   return stops;

@@ -21,20 +21,23 @@ QString ExplainConstraintError(dataaccess::Query& query, int code, const QString
   QString sql, format;
   switch (code) {
     case 2290:
-      sql = QStringLiteral("SELECT SEARCH_CONDITION FROM SYS.ALL_CONSTRAINTS WHERE OWNER = :OWNER"
-                           " AND CONSTRAINT_NAME = :NAME");
+      sql = QStringLiteral(
+          "SELECT SEARCH_CONDITION FROM SYS.ALL_CONSTRAINTS WHERE OWNER = :OWNER"
+          " AND CONSTRAINT_NAME = :NAME");
       format = QStringLiteral("CHECK (%1)");
       break;
     case 2291:
-      sql = QStringLiteral("SELECT PK.TABLE_NAME FROM SYS.ALL_CONSTRAINTS FK, SYS.ALL_CONSTRAINTS PK"
-                           " WHERE FK.OWNER = :OWNER AND FK.CONSTRAINT_NAME = :NAME AND FK.CONSTRAINT_TYPE = 'R'"
-                           " AND PK.OWNER = FK.R_OWNER AND PK.CONSTRAINT_NAME = FK.R_CONSTRAINT_NAME"
-                           " AND PK.CONSTRAINT_TYPE IN ( 'P', 'U')");
+      sql = QStringLiteral(
+          "SELECT PK.TABLE_NAME FROM SYS.ALL_CONSTRAINTS FK, SYS.ALL_CONSTRAINTS PK"
+          " WHERE FK.OWNER = :OWNER AND FK.CONSTRAINT_NAME = :NAME AND FK.CONSTRAINT_TYPE = 'R'"
+          " AND PK.OWNER = FK.R_OWNER AND PK.CONSTRAINT_NAME = FK.R_CONSTRAINT_NAME"
+          " AND PK.CONSTRAINT_TYPE IN ( 'P', 'U')");
       format = QStringLiteral("(Parent table: %1)");
       break;
     default:
-      sql = QStringLiteral("SELECT FK.TABLE_NAME FROM ALL_CONSTRAINTS FK WHERE FK.OWNER = :OWNER"
-                           " AND FK.CONSTRAINT_NAME = :NAME AND FK.CONSTRAINT_TYPE = 'R'");
+      sql = QStringLiteral(
+          "SELECT FK.TABLE_NAME FROM ALL_CONSTRAINTS FK WHERE FK.OWNER = :OWNER"
+          " AND FK.CONSTRAINT_NAME = :NAME AND FK.CONSTRAINT_TYPE = 'R'");
       format = QStringLiteral("(Child table: %1)");
       break;
   }

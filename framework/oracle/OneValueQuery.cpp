@@ -56,10 +56,8 @@ QString SelectFirstValue(dataaccess::Query& query, const QString& sql, const QSt
   const int count = std::min(query.paramCount(), int(values.size()));
   for (int i = 0; i < count; ++i) {
     dataaccess::Param& param = query.param(i);
-    if (values[i].isEmpty())
-      param.clear();
-    else
-      param.setString(values[i]);
+    if (values[i].isEmpty()) param.clear();
+    else param.setString(values[i]);
   }
   query.open();
   if (query.isEmpty() || query.fieldCount() == 0) return {};

@@ -6,7 +6,7 @@
 namespace dataaccess {
 class Field;
 class Query;
-}
+}  // namespace dataaccess
 
 namespace framework {
 

@@ -4,7 +4,6 @@
 #include "platform/Exceptions.h"
 #include "sqllang/Keywords.h"
 
-
 namespace framework {
 
 namespace {

@@ -32,7 +32,7 @@ namespace {
 TdlgSettings* g_instance = nullptr;
 
 const QStringList kPages{QStringLiteral("Startup Window"), QStringLiteral("SQL Page"), QStringLiteral("Session"),
-                         QStringLiteral("Behavior"), QStringLiteral("Other"), QStringLiteral("Data Contents")};
+                         QStringLiteral("Behavior"),       QStringLiteral("Other"),    QStringLiteral("Data Contents")};
 
 // Texts shown beside a control in addition to its caption.
 QString TrailingLabel(const QString& controlName) {
@@ -58,7 +58,8 @@ TdlgSettings::TdlgSettings(QWidget* parent) : TdlgAnyModal(parent) {
   BindNamedControls();
   pcSettings->setCurrentIndex(kPages.indexOf(QStringLiteral("Data Contents")));
   m_lookAndFeel = [] {
-    const QString skin = ReadRegString(QStringLiteral("Shared"), QStringLiteral("Behavior"), QStringLiteral("Skin"), {});
+    const QString skin =
+        ReadRegString(QStringLiteral("Shared"), QStringLiteral("Behavior"), QStringLiteral("Skin"), {});
     if (!skin.isEmpty() && QStyleFactory::keys().contains(skin, Qt::CaseInsensitive)) QApplication::setStyle(skin);
   };
   TdlgAnyModal::FormCreate();
@@ -125,10 +126,8 @@ void TdlgSettings::BuildPages() {
       line->addWidget(new QLabel(trailing, field));
       line->addStretch(1);
     }
-    if (row.control == TSettingControl::Check || row.control == TSettingControl::Radio)
-      target->addRow(field);
-    else
-      target->addRow(row.caption, field);
+    if (row.control == TSettingControl::Check || row.control == TSettingControl::Radio) target->addRow(field);
+    else target->addRow(row.caption, field);
   }
 }
 

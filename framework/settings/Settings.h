@@ -42,11 +42,11 @@ struct TSettingRow {
   QString section;
   QString name;
   TSettingControl control = TSettingControl::Edit;
-  QVariant def;           // QString, int or bool after the value's type
-  QString controlName;    // object name of the control
-  QString page;           // caption of its page
-  QString caption;        // check box text or label
-  QStringList items;      // list entries of combo boxes and radio groups
+  QVariant def;         // QString, int or bool after the value's type
+  QString controlName;  // object name of the control
+  QString page;         // caption of its page
+  QString caption;      // check box text or label
+  QStringList items;    // list entries of combo boxes and radio groups
   int minimum = 0;
   int maximum = 0;
   bool hidden = false;

@@ -22,8 +22,8 @@ const QString kPgData = QStringLiteral("Data Contents");
 
 using C = TSettingControl;
 
-TSettingRow Row(QString scope, QString section, QString name, C control, QVariant def, QString controlName, QString page,
-                QString caption) {
+TSettingRow Row(QString scope, QString section, QString name, C control, QVariant def, QString controlName,
+                QString page, QString caption) {
   TSettingRow row;
   row.scope = std::move(scope);
   row.section = std::move(section);
@@ -38,14 +38,16 @@ TSettingRow Row(QString scope, QString section, QString name, C control, QVarian
 
 TSettingRow Check(QString scope, QString section, QString name, bool def, QString control, QString page,
                   QString caption, bool hidden = false) {
-  TSettingRow row = Row(std::move(scope), std::move(section), std::move(name), C::Check, def, std::move(control), std::move(page), std::move(caption));
+  TSettingRow row = Row(std::move(scope), std::move(section), std::move(name), C::Check, def, std::move(control),
+                        std::move(page), std::move(caption));
   row.hidden = hidden;
   return row;
 }
 
-TSettingRow Spin(QString scope, QString section, QString name, int def, QString control, QString page,
-                 QString caption, int minimum, int maximum) {
-  TSettingRow row = Row(std::move(scope), std::move(section), std::move(name), C::Spin, def, std::move(control), std::move(page), std::move(caption));
+TSettingRow Spin(QString scope, QString section, QString name, int def, QString control, QString page, QString caption,
+                 int minimum, int maximum) {
+  TSettingRow row = Row(std::move(scope), std::move(section), std::move(name), C::Spin, def, std::move(control),
+                        std::move(page), std::move(caption));
   row.minimum = minimum;
   row.maximum = maximum;
   return row;
@@ -53,13 +55,14 @@ TSettingRow Spin(QString scope, QString section, QString name, int def, QString 
 
 TSettingRow Edit(QString scope, QString section, QString name, QString def, QString control, QString page,
                  QString caption) {
-  return Row(std::move(scope), std::move(section), std::move(name), C::Edit, std::move(def), std::move(control), std::move(page), std::move(caption));
+  return Row(std::move(scope), std::move(section), std::move(name), C::Edit, std::move(def), std::move(control),
+             std::move(page), std::move(caption));
 }
 
-TSettingRow List(C kind, QString scope, QString section, QString name, QVariant def, QString control,
-                 QString page, QString caption, QStringList items) {
-  TSettingRow row = Row(std::move(scope), std::move(section), std::move(name), kind, std::move(def),
-                        std::move(control), std::move(page), std::move(caption));
+TSettingRow List(C kind, QString scope, QString section, QString name, QVariant def, QString control, QString page,
+                 QString caption, QStringList items) {
+  TSettingRow row = Row(std::move(scope), std::move(section), std::move(name), kind, std::move(def), std::move(control),
+                        std::move(page), std::move(caption));
   row.items = std::move(items);
   return row;
 }
@@ -83,7 +86,8 @@ std::vector<TSettingRow> BuildRows() {
       Spin(kDlg, QStringLiteral("Settings"), QStringLiteral("Autorefresh Rate"), 10,
            QStringLiteral("edAutorefreshRate"), kPgOther, QStringLiteral("Autorefresh rate"), 0, 9999),
       Check(kDlg, QStringLiteral("Settings"), QStringLiteral("No Foreign Triggers"), true,
-            QStringLiteral("cbNoForeignTriggers"), kPgOther, QStringLiteral("Fast Scan Option for the Data Contents Page")),
+            QStringLiteral("cbNoForeignTriggers"), kPgOther,
+            QStringLiteral("Fast Scan Option for the Data Contents Page")),
       Check(kDlg, sql, QStringLiteral("Server Output Unlimited"), false, QStringLiteral("cbServerOutputUnlimited"),
             kPgSql, QStringLiteral("Unlimited size for 10gR2")),
       Spin(kDlg, sql, QStringLiteral("Server Output Size"), 20000, QStringLiteral("edServerOutputSize"), kPgSql,
@@ -116,10 +120,10 @@ std::vector<TSettingRow> BuildRows() {
            QStringLiteral("cmbWarningsSevere"), kPgSession, QStringLiteral("Severe"), warnings),
       List(C::ComboText, kPlsql, QStringLiteral("Warnings"), QStringLiteral("Performance"), QStringLiteral("ENABLE"),
            QStringLiteral("cmbWarningsPerformance"), kPgSession, QStringLiteral("Performance"), warnings),
-      Check(kShared, sql, QStringLiteral("Hide Period Prefixed Files"), true, QStringLiteral("cbHidePeriodPrefixedFiles"),
-            kPgSql, QStringLiteral("Hide period-prefixed files")),
-      Check(kShared, QStringLiteral("Editor"), QStringLiteral("Auto Completion"), true, QStringLiteral("cbAutoCompletion"),
-            kPgSql, QStringLiteral("Automatic Code Completion")),
+      Check(kShared, sql, QStringLiteral("Hide Period Prefixed Files"), true,
+            QStringLiteral("cbHidePeriodPrefixedFiles"), kPgSql, QStringLiteral("Hide period-prefixed files")),
+      Check(kShared, QStringLiteral("Editor"), QStringLiteral("Auto Completion"), true,
+            QStringLiteral("cbAutoCompletion"), kPgSql, QStringLiteral("Automatic Code Completion")),
       Check(kShared, QStringLiteral("Editor"), QStringLiteral("Save Before Execution"), true,
             QStringLiteral("cbSaveBeforeExecution"), kPgSql, QStringLiteral("Save Editor before Execution")),
       Check(kShared, data, QStringLiteral("Order By Pk"), false, QStringLiteral("cbOrderByPk"), kPgData,
@@ -153,18 +157,21 @@ std::vector<TSettingRow> BuildRows() {
             QStringLiteral("Disable Windows XP Process Ghosting (on next startup)")),
       Check(kShared, behavior, QStringLiteral("Filter Case Sensitive"), true, QStringLiteral("cbFilterCaseSensitive"),
             kPgBehavior, QStringLiteral("Filter Case Sensitive"), true),
-      List(C::ComboIndex, kShared, behavior, QStringLiteral("LooknFeel"), 2, QStringLiteral("cmbLooknFeel"), kPgBehavior,
-           QStringLiteral("Look and Feel"), {QStringLiteral("Standard"), QStringLiteral("Flat"), QStringLiteral("Office11")}),
+      List(C::ComboIndex, kShared, behavior, QStringLiteral("LooknFeel"), 2, QStringLiteral("cmbLooknFeel"),
+           kPgBehavior, QStringLiteral("Look and Feel"),
+           {QStringLiteral("Standard"), QStringLiteral("Flat"), QStringLiteral("Office11")}),
       Spin(kShared, behavior, QStringLiteral("BestFitBands"), 5, QStringLiteral("edBestFitBands"), kPgBehavior,
            QStringLiteral("Auto best fit grid columns"), 0, 99),
-      List(C::ComboText, kShared, behavior, QStringLiteral("Skin"), QString(), QStringLiteral("cmbSkinName"), kPgBehavior,
-           QStringLiteral("Skin"), {}),
+      List(C::ComboText, kShared, behavior, QStringLiteral("Skin"), QString(), QStringLiteral("cmbSkinName"),
+           kPgBehavior, QStringLiteral("Skin"), {}),
       Check(kShared, behavior, QStringLiteral("SuggestSpecialDaysSkins"), false,
-            QStringLiteral("cbSuggestSpecialDaysSkins"), kPgBehavior, QStringLiteral("Suggest Special Days Skins"), true),
+            QStringLiteral("cbSuggestSpecialDaysSkins"), kPgBehavior, QStringLiteral("Suggest Special Days Skins"),
+            true),
       Check(kShared, behavior, QStringLiteral("AllowCommentEditing"), true, QStringLiteral("cbAllowCommentEditing"),
             kPgBehavior, QStringLiteral("Grids allow inplace-editing of table and column comments")),
       Check(kShared, behavior, QStringLiteral("UnlimitedBestFitColumnWidth"), false,
-            QStringLiteral("cbUnlimitedBestFitColumnWidth"), kPgBehavior, QStringLiteral("Best fit column width unlimited")),
+            QStringLiteral("cbUnlimitedBestFitColumnWidth"), kPgBehavior,
+            QStringLiteral("Best fit column width unlimited")),
   };
 }
 
@@ -176,17 +183,39 @@ const std::vector<TSettingRow>& TdlgSettings::Rows() {
 }
 
 QStringList TdlgSettings::StartupWindowNames() {
-  return {QStringLiteral("(None)"), QStringLiteral("SQL"), QStringLiteral("Data Contents Browser"),
-          QStringLiteral("Tables"), QStringLiteral("Sequences"), QStringLiteral("Packages"),
-          QStringLiteral("Synonyms"), QStringLiteral("Jobs"), QStringLiteral("Scheduler"),
-          QStringLiteral("Pipes"), QStringLiteral("Database Links"), QStringLiteral("Materialized Views"),
-          QStringLiteral("Materialized ViewLogs"), QStringLiteral("Java"), QStringLiteral("Types"),
-          QStringLiteral("Operators"), QStringLiteral("IndexTypes"), QStringLiteral("Dimensions"),
-          QStringLiteral("Directories"), QStringLiteral("Libraries"), QStringLiteral("Summaries"),
-          QStringLiteral("Schema"), QStringLiteral("XML Schemas"), QStringLiteral("Tablespaces"),
-          QStringLiteral("Users"), QStringLiteral("Sessions"), QStringLiteral("Database"), QStringLiteral("SGA"),
-          QStringLiteral("Redo Logs"), QStringLiteral("Audit"), QStringLiteral("Performance"),
-          QStringLiteral("Data Dictionary"), QStringLiteral("Resource Manager")};
+  return {QStringLiteral("(None)"),
+          QStringLiteral("SQL"),
+          QStringLiteral("Data Contents Browser"),
+          QStringLiteral("Tables"),
+          QStringLiteral("Sequences"),
+          QStringLiteral("Packages"),
+          QStringLiteral("Synonyms"),
+          QStringLiteral("Jobs"),
+          QStringLiteral("Scheduler"),
+          QStringLiteral("Pipes"),
+          QStringLiteral("Database Links"),
+          QStringLiteral("Materialized Views"),
+          QStringLiteral("Materialized ViewLogs"),
+          QStringLiteral("Java"),
+          QStringLiteral("Types"),
+          QStringLiteral("Operators"),
+          QStringLiteral("IndexTypes"),
+          QStringLiteral("Dimensions"),
+          QStringLiteral("Directories"),
+          QStringLiteral("Libraries"),
+          QStringLiteral("Summaries"),
+          QStringLiteral("Schema"),
+          QStringLiteral("XML Schemas"),
+          QStringLiteral("Tablespaces"),
+          QStringLiteral("Users"),
+          QStringLiteral("Sessions"),
+          QStringLiteral("Database"),
+          QStringLiteral("SGA"),
+          QStringLiteral("Redo Logs"),
+          QStringLiteral("Audit"),
+          QStringLiteral("Performance"),
+          QStringLiteral("Data Dictionary"),
+          QStringLiteral("Resource Manager")};
 }
 
 QString DefaultTemplatesDir() {

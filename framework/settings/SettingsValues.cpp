@@ -94,12 +94,9 @@ void TdlgSettings::LoadControls() {
 
 void TdlgSettings::WriteRow(const TSettingRow& row) {
   const QVariant value = ControlValue(row);
-  if (IsBoolRow(row))
-    WriteRegBool(row.scope, row.section, row.name, value.toBool());
-  else if (IsIntRow(row))
-    WriteRegInteger(row.scope, row.section, row.name, value.toInt());
-  else
-    WriteRegString(row.scope, row.section, row.name, value.toString());
+  if (IsBoolRow(row)) WriteRegBool(row.scope, row.section, row.name, value.toBool());
+  else if (IsIntRow(row)) WriteRegInteger(row.scope, row.section, row.name, value.toInt());
+  else WriteRegString(row.scope, row.section, row.name, value.toString());
 }
 
 void TdlgSettings::btnOkClick() {
@@ -152,7 +149,8 @@ void TdlgSettings::WriteTemplatesDir() {
   edTemplatesDir->setFocus();
   edTemplatesDir->selectAll();
   ShowInformation(this, QStringLiteral("Templates directory ") + folder + QStringLiteral(" does not exist.") +
-                            QLatin1Char('\n') + QStringLiteral("Please click Extras|Options|Directories and change path."));
+                            QLatin1Char('\n') +
+                            QStringLiteral("Please click Extras|Options|Directories and change path."));
   // The control must not serve a folder the store refused.
   SetControlValue(row, ReadStored(row));
 }

@@ -32,8 +32,7 @@ constexpr std::array<Skin, 6> kSkins = {{
 
 QPalette FromSkin(const Skin& skin) {
   QPalette palette;
-  const QColor window(skin.window), base(skin.base), text(skin.text), highlight(skin.highlight),
-      button(skin.button);
+  const QColor window(skin.window), base(skin.base), text(skin.text), highlight(skin.highlight), button(skin.button);
   palette.setColor(QPalette::Window, window);
   palette.setColor(QPalette::WindowText, text);
   palette.setColor(QPalette::Base, base);

@@ -68,12 +68,19 @@ TColumnType ColumnTypeOfField(const dataaccess::DataSet& data, int index) {
   using dataaccess::FieldKind;
   const dataaccess::Field& field = data.field(index);
   switch (field.kind()) {
-    case FieldKind::SmallInt: case FieldKind::Integer: case FieldKind::LargeInt: return TColumnType::Integer;
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::LargeInt: return TColumnType::Integer;
     case FieldKind::Bcd: return field.scale() == 0 && field.precision() > 0 ? TColumnType::Integer : TColumnType::Float;
     case FieldKind::Float: return TColumnType::Float;
-    case FieldKind::DateTime: case FieldKind::OraTimestamp: return TColumnType::DateTime;
-    case FieldKind::Memo: case FieldKind::OraClob: case FieldKind::Xml: return TColumnType::Memo;
-    case FieldKind::Blob: case FieldKind::OraBlob: case FieldKind::VarBytes: return TColumnType::Binary;
+    case FieldKind::DateTime:
+    case FieldKind::OraTimestamp: return TColumnType::DateTime;
+    case FieldKind::Memo:
+    case FieldKind::OraClob:
+    case FieldKind::Xml: return TColumnType::Memo;
+    case FieldKind::Blob:
+    case FieldKind::OraBlob:
+    case FieldKind::VarBytes: return TColumnType::Binary;
     default: return TColumnType::Text;
   }
 }
@@ -123,7 +130,8 @@ QString ExchangeText(const QVariant& value) {
     }
     case QMetaType::QDate: return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     case QMetaType::QTime: return value.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case QMetaType::Double: case QMetaType::Float: return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::Double:
+    case QMetaType::Float: return QString::number(value.toDouble(), 'g', 15);
     case QMetaType::QByteArray: return QString::fromLatin1(value.toByteArray().toHex().toUpper());
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     default: return value.toString();
@@ -184,7 +192,8 @@ QString TransliterateName(const QString& text) {
   for (const QChar c : source) {
     const char16_t u = c.unicode();
     if (u == ' ') result += QLatin1Char('_');
-    else if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_') result += c.toUpper();
+    else if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_')
+      result += c.toUpper();
     else if (u == 196 || u == 228) result += QStringLiteral("AE");
     else if (u == 214 || u == 246) result += QStringLiteral("OE");
     else if (u == 220 || u == 252) result += QStringLiteral("UE");
@@ -198,7 +207,8 @@ QString TransliterateName(const QString& text) {
 void WriteSpecification(const QString& path, const TSpecification& spec) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
-    throw platform::EErrorMessage(QStringLiteral("The specification %1 cannot be written: %2").arg(path, file.errorString()));
+    throw platform::EErrorMessage(
+        QStringLiteral("The specification %1 cannot be written: %2").arg(path, file.errorString()));
   QXmlStreamWriter xml(&file);
   xml.setAutoFormatting(true);
   xml.writeStartDocument();
@@ -215,13 +225,15 @@ void WriteSpecification(const QString& path, const TSpecification& spec) {
   xml.writeEndElement();
   xml.writeEndDocument();
   if (!file.commit())
-    throw platform::EErrorMessage(QStringLiteral("The specification %1 cannot be written: %2").arg(path, file.errorString()));
+    throw platform::EErrorMessage(
+        QStringLiteral("The specification %1 cannot be written: %2").arg(path, file.errorString()));
 }
 
 TSpecification ReadSpecification(const QString& path, const QString& kind) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw platform::EErrorMessage(QStringLiteral("The specification %1 cannot be read: %2").arg(path, file.errorString()));
+    throw platform::EErrorMessage(
+        QStringLiteral("The specification %1 cannot be read: %2").arg(path, file.errorString()));
   TSpecification spec;
   QXmlStreamReader xml(&file);
   while (!xml.atEnd()) {

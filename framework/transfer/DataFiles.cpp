@@ -120,7 +120,9 @@ void WriteXlsx(const QString& path, const TExchangeTable& table, const TWriteOpt
     row = 1;
   }
   for (int i = 0; i < columns.size(); ++i)
-    book.SetColumnWidth(i, std::clamp(std::max(table.columns[columns[i]].width, int(table.columns[columns[i]].title.size())) + 2, 8, 60));
+    book.SetColumnWidth(
+        i,
+        std::clamp(std::max(table.columns[columns[i]].width, int(table.columns[columns[i]].title.size())) + 2, 8, 60));
   for (int r = 0; r < table.rowCount; ++r, ++row) {
     for (int i = 0; i < columns.size(); ++i) {
       const TExchangeColumn& column = table.columns[columns[i]];
@@ -211,12 +213,15 @@ QString HtmlCellText(QString html) {
 // The rows of the first table of an HTML page; a first row of header cells gives the names.
 TReadTable ReadHtml(const QString& path) {
   const QString text = ReadText(path);
-  static const QRegularExpression tableRe(QStringLiteral("<table\\b.*?</table>"),
-                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression rowRe(QStringLiteral("<tr\\b[^>]*>(.*?)</tr>"),
-                                        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression cellRe(QStringLiteral("<t([dh])\\b[^>]*>(.*?)</t[dh]>"),
-                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression tableRe(
+      QStringLiteral("<table\\b.*?</table>"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression rowRe(
+      QStringLiteral("<tr\\b[^>]*>(.*?)</tr>"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression cellRe(
+      QStringLiteral("<t([dh])\\b[^>]*>(.*?)</t[dh]>"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
   const QRegularExpressionMatch table = tableRe.match(text);
   if (!table.hasMatch()) throw platform::EErrorMessage(QStringLiteral("%1 holds no table.").arg(path));
   TReadTable result;
@@ -254,7 +259,8 @@ TReadTable ReadXml(const QString& path) {
       *row << xml.readElementText();
     }
   }
-  if (xml.hasError()) throw platform::EErrorMessage(QStringLiteral("%1 is no data file: %2").arg(path, xml.errorString()));
+  if (xml.hasError())
+    throw platform::EErrorMessage(QStringLiteral("%1 is no data file: %2").arg(path, xml.errorString()));
   return result;
 }
 
@@ -294,8 +300,12 @@ int WriteTable(TExchangeFormat format, const QString& path, const TExchangeTable
 TReadTable ReadTable(TExchangeFormat format, const QString& path, const TReadOptions& options) {
   TReadTable table;
   switch (format) {
-    case TExchangeFormat::Csv: table = WithNames(SplitDelimited(ReadText(path), options.delimiter, true), options.header); break;
-    case TExchangeFormat::Text: table = WithNames(SplitDelimited(ReadText(path), QLatin1Char('\t'), false), options.header); break;
+    case TExchangeFormat::Csv:
+      table = WithNames(SplitDelimited(ReadText(path), options.delimiter, true), options.header);
+      break;
+    case TExchangeFormat::Text:
+      table = WithNames(SplitDelimited(ReadText(path), QLatin1Char('\t'), false), options.header);
+      break;
     case TExchangeFormat::Html: {
       TReadTable html = ReadHtml(path);
       const bool named = !html.names.isEmpty();

@@ -146,7 +146,8 @@ void TExportWizard::ApplySpecification(const TSpecification& spec) {
   edDelimiter->setText(spec.values.value(QStringLiteral("delimiter"), QStringLiteral(";")));
   // Columns named in the specification are chosen, with their captions; the others are not.
   QMap<QString, QString> chosen;
-  for (const QString& entry : spec.columns) chosen.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+  for (const QString& entry : spec.columns)
+    chosen.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
   for (int i = 0; i < lbColumns->count(); ++i) {
     QListWidgetItem* item = lbColumns->item(i);
     const QString name = item->data(kFieldNameRole).toString();
@@ -173,7 +174,8 @@ bool TExportWizard::validateCurrentPage() {
     if (!any) return false;
     if (QFileInfo::exists(FileName())) {
       QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"),
-                      QStringLiteral("The file %1 exists. Overwrite it?").arg(FileName()), QMessageBox::Yes | QMessageBox::No);
+                      QStringLiteral("The file %1 exists. Overwrite it?").arg(FileName()),
+                      QMessageBox::Yes | QMessageBox::No);
       if (platform::ModalSeam::Exec(box) != QMessageBox::Yes) return false;
     }
   }

@@ -143,7 +143,8 @@ void TImportWizard::FillMappings() {
   if (!DataSet) return;
   const TReadTable source = ReadTable(Format(), SourceFileName(), ReadOptions());
   QMap<QString, QString> remembered;
-  for (const QString& mapping : Mappings) remembered.insert(mapping.section(QLatin1Char('='), 0, 0), mapping.section(QLatin1Char('='), 1));
+  for (const QString& mapping : Mappings)
+    remembered.insert(mapping.section(QLatin1Char('='), 0, 0), mapping.section(QLatin1Char('='), 1));
   for (int i = 0; i < DataSet->fieldCount(); ++i) {
     const dataaccess::Field& field = DataSet->field(i);
     if (field.def().isRowId || field.readOnly) continue;
@@ -167,7 +168,8 @@ QStringList TImportWizard::MappingsFromGrid() const {
   QStringList mappings;
   for (int row = 0; row < grdMappings->rowCount(); ++row) {
     const auto* box = qobject_cast<QComboBox*>(grdMappings->cellWidget(row, 1));
-    if (box && !box->currentText().isEmpty()) mappings << grdMappings->item(row, 0)->text() + QLatin1Char('=') + box->currentText();
+    if (box && !box->currentText().isEmpty())
+      mappings << grdMappings->item(row, 0)->text() + QLatin1Char('=') + box->currentText();
   }
   return mappings;
 }
@@ -200,8 +202,9 @@ int TImportWizard::Import() {
   if (!DataSet) throw platform::EErrorMessage(QStringLiteral("There is no data set to import into."));
   // One message instead of one refused row after the other.
   if (!DataSet->canModify())
-    throw platform::EErrorMessage(QStringLiteral("The result set is read-only. Please request a live result set first "
-                                                 "(\"Apply & request live result set\"), then import into it."));
+    throw platform::EErrorMessage(
+        QStringLiteral("The result set is read-only. Please request a live result set first "
+                       "(\"Apply & request live result set\"), then import into it."));
   int posted = 0;
   for (const QStringList& row : source.rows) {
     if (OnBeforeRecord) OnBeforeRecord();

@@ -50,7 +50,8 @@ void Checker::Expr(const sqllang::Expr& e) {
     }
     default: break;
   }
-  ForEachPart(e, [&](const sqllang::Expr& part) { Expr(part); }, [&](const sqllang::Query& q) { Query(q, {}); });
+  ForEachPart(
+      e, [&](const sqllang::Expr& part) { Expr(part); }, [&](const sqllang::Query& q) { Query(q, {}); });
 }
 
 void Checker::Target(const sqllang::Expr& e) {
@@ -66,11 +67,12 @@ void Checker::Target(const sqllang::Expr& e) {
 }
 
 bool Checker::Builtin(const std::string& name, size_t args) const {
-  static const std::set<std::string, std::less<>> special = {"SQLCODE",   "SQLERRM",  "RAISE_APPLICATION_ERROR", "NVL",
-                                                             "MOD",       "INSERTING", "UPDATING", "DELETING"};
+  static const std::set<std::string, std::less<>> special = {
+      "SQLCODE", "SQLERRM", "RAISE_APPLICATION_ERROR", "NVL", "MOD", "INSERTING", "UPDATING", "DELETING"};
   // The functions of nested tables take one.
   static const std::set<std::string, std::less<>> ofNestedTables = {"CARDINALITY", "SET"};
-  return special.count(name) > 0 || (ofNestedTables.count(name) > 0 && args == 1) || const_cast<SchemaNames&>(names_).IsBuiltinFunction(name, args);
+  return special.count(name) > 0 || (ofNestedTables.count(name) > 0 && args == 1) ||
+         const_cast<SchemaNames&>(names_).IsBuiltinFunction(name, args);
 }
 
 void Checker::Name(const std::vector<Identifier>& parts, const std::vector<Argument>* args, bool target) {
@@ -93,10 +95,12 @@ void Checker::Name(const std::vector<Identifier>& parts, const std::vector<Argum
   if (parts.size() > 1 && labels_.count(first)) return;
   if (first == "STANDARD" || first == "DBMS_STANDARD" || names_.IsNativePackage(first)) return;
   if (parts.size() == 1 && Builtin(first, args ? args->size() : 0)) return;
-  if (std::optional<SchemaObject> object = names_.Object(nullptr, first)) return Stored(*object, parts, 1, args, target);
+  if (std::optional<SchemaObject> object = names_.Object(nullptr, first))
+    return Stored(*object, parts, 1, args, target);
   if (parts.size() > 1 && names_.IsSchema(first)) {
     if (first == "SYS" && names_.IsNativePackage(parts[1].name)) return;
-    if (std::optional<SchemaObject> object = names_.Object(&first, parts[1].name)) return Stored(*object, parts, 2, args, target);
+    if (std::optional<SchemaObject> object = names_.Object(&first, parts[1].name))
+      return Stored(*object, parts, 2, args, target);
     Undeclared(parts, 2);
   }
   Undeclared(parts, parts.size());
@@ -113,7 +117,8 @@ void Checker::Stored(const SchemaObject& object, const std::vector<Identifier>& 
   if (!members) return;
   if (object.type != "PACKAGE") {
     auto it = members->subprograms.find(object.name);
-    if (!target && parts.size() == used && it != members->subprograms.end()) Arguments(it->second, args, parts[used - 1]);
+    if (!target && parts.size() == used && it != members->subprograms.end())
+      Arguments(it->second, args, parts[used - 1]);
     return;
   }
   if (parts.size() <= used) return;
@@ -130,8 +135,8 @@ void Checker::Stored(const SchemaObject& object, const std::vector<Identifier>& 
   Fail(member.span.begin, 302, ora::PlsText(302, {member.name}));
 }
 
-void Checker::Arguments(const std::vector<std::vector<PackageMembers::Param>>& overloads, const std::vector<Argument>* args,
-                        const Identifier& name) {
+void Checker::Arguments(const std::vector<std::vector<PackageMembers::Param>>& overloads,
+                        const std::vector<Argument>* args, const Identifier& name) {
   static const std::vector<Argument> none;
   const std::vector<Argument>& given = args ? *args : none;
   auto fits = [&](const std::vector<PackageMembers::Param>& params) {

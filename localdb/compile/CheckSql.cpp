@@ -75,7 +75,8 @@ void Checker::Query(const sqllang::Query& query, std::set<std::string> names) {
         const auto& b = As<QueryBlock>(*q);
         for (const TableRefPtr& t : b.from) Table(*t, names);
         for (const SelectItem& item : b.items) SqlExpr(item.expr.get(), names);
-        for (const sqllang::Expr* e : {b.where.get(), b.startWith.get(), b.connectBy.get(), b.having.get()}) SqlExpr(e, names);
+        for (const sqllang::Expr* e : {b.where.get(), b.startWith.get(), b.connectBy.get(), b.having.get()})
+          SqlExpr(e, names);
         for (const ExprPtr& g : b.groupBy) SqlExpr(g.get(), names);
         break;
       }
@@ -104,9 +105,7 @@ void Checker::Table(const TableRef& table, const std::set<std::string>& names) {
     case TableRefKind::Derived:
       if (As<DerivedTable>(table).query) Query(*As<DerivedTable>(table).query, names);
       return;
-    case TableRefKind::Collection:
-      SqlExpr(As<CollectionTable>(table).collection.get(), names);
-      return;
+    case TableRefKind::Collection: SqlExpr(As<CollectionTable>(table).collection.get(), names); return;
     case TableRefKind::Join: {
       const auto& j = As<JoinRef>(table);
       if (j.left) Table(*j.left, names);
@@ -131,8 +130,9 @@ void Checker::SqlExpr(const sqllang::Expr* e, const std::set<std::string>& names
   while (!pending.empty()) {
     const sqllang::Expr* x = pending.back();
     pending.pop_back();
-    ForEachPart(*x, [&](const sqllang::Expr& part) { pending.push_back(&part); },
-                [&](const sqllang::Query& q) { Query(q, names); });
+    ForEachPart(
+        *x, [&](const sqllang::Expr& part) { pending.push_back(&part); },
+        [&](const sqllang::Query& q) { Query(q, names); });
   }
 }
 

@@ -51,12 +51,13 @@ void Checker::SqlNames(const sqllang::Node& statement, const sqllang::Node* into
     }
     if (t.kind != TokenKind::Word || (i > 0 && tokens[i - 1].Is(Op::Dot))) continue;
     const Declared* declared = scope_->Find(ToUpperAscii(t.text));
-    if (!declared || (declared->kind != Kind::Variable && declared->kind != Kind::Constant && declared->kind != Kind::InParameter))
+    if (!declared ||
+        (declared->kind != Kind::Variable && declared->kind != Kind::Constant && declared->kind != Kind::InParameter))
       continue;
     if (declared->localCollection && i >= 2 && tokens[i - 1].Is(Op::LParen) && tokens[i - 2].kind == TokenKind::Word &&
         ToUpperAscii(tokens[i - 2].text) == "TABLE") {
       Report(statement.span.begin + t.begin, 642, ora::PlsText(642));
-      Fail(statement.span.begin + tokens[i - 2].begin, 22905,"PL/SQL: " + ora::ErrorText(22905));
+      Fail(statement.span.begin + tokens[i - 2].begin, 22905, "PL/SQL: " + ora::ErrorText(22905));
     }
     // The variable, an element of it and the fields after either are one value.
     size_t last = i;
@@ -91,7 +92,8 @@ void Checker::SqlNames(const sqllang::Node& statement, const sqllang::Node* into
     const std::uint32_t at = unitOffset(static_cast<std::uint32_t>(e.Offset()));
     if (at >= text_.size()) return;
     // A name PL/SQL knows (or one qualified by such a name: a package's constant) is left to the run.
-    const auto found = std::find_if(tokens.begin(), tokens.end(), [&](const Token& t) { return statement.span.begin + t.begin == at; });
+    const auto found = std::find_if(tokens.begin(), tokens.end(),
+                                    [&](const Token& t) { return statement.span.begin + t.begin == at; });
     if (found == tokens.end() || found->kind != TokenKind::Word) return;
     size_t first = static_cast<size_t>(found - tokens.begin());
     while (first >= 2 && tokens[first - 1].Is(Op::Dot) && tokens[first - 2].kind == TokenKind::Word) first -= 2;
@@ -101,7 +103,8 @@ void Checker::SqlNames(const sqllang::Node& statement, const sqllang::Node* into
       const std::optional<SchemaObject> object = names_.Object(nullptr, name);
       if (!object) continue;
       // package.member is a bind of the member when the package declares it; else ORA-00904.
-      if (object->type != "PACKAGE" || part != &tokens[first] || first + 2 >= tokens.size() || !tokens[first + 1].Is(Op::Dot))
+      if (object->type != "PACKAGE" || part != &tokens[first] || first + 2 >= tokens.size() ||
+          !tokens[first + 1].Is(Op::Dot))
         return;
       const PackageMembers* members = names_.Members(*object);
       const std::string member = ToUpperAscii(tokens[first + 2].text);

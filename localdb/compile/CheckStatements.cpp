@@ -101,10 +101,11 @@ void Checker::Statement(const Stmt& s) {
         if (x.dynamicText) Expr(x.dynamicText);
         for (const UsingArg& u : x.usingArgs) Expr(u.value);
       });
-      if (x.query) Guard(s, "SQL Statement", [&] {
-        Query(*x.query, {});
-        SqlNames(*x.query, nullptr);
-      });
+      if (x.query)
+        Guard(s, "SQL Statement", [&] {
+          Query(*x.query, {});
+          SqlNames(*x.query, nullptr);
+        });
       return;
     }
     case StmtKind::ExecuteImmediate:
@@ -137,10 +138,11 @@ void Checker::Loop(const LoopStmt& s) {
       break;
     case LoopKind::CursorFor:
       if (s.cursor) Guard(s, "Statement", [&] { Expr(s.cursor); });
-      if (s.query) Guard(s, "SQL Statement", [&] {
-        Query(*s.query, {});
-        SqlNames(*s.query, nullptr);
-      });
+      if (s.query)
+        Guard(s, "SQL Statement", [&] {
+          Query(*s.query, {});
+          SqlNames(*s.query, nullptr);
+        });
       if (s.index) scope.Add(s.index->name, Kind::Variable);
       break;
     case LoopKind::Basic: break;
@@ -191,8 +193,9 @@ Declared::Value Checker::ValueOf(const TypeRef& type) {
   if (type.kind != TypeRef::Kind::Named || type.name.size() != 1) return Value::Unknown;
   const std::string& name = type.name[0].name;
   if (name == "BOOLEAN") return Value::Boolean;
-  static const std::set<std::string_view> kScalars = {"PLS_INTEGER", "BINARY_INTEGER", "NATURAL", "NATURALN", "POSITIVE",
-                                                      "POSITIVEN", "SIGNTYPE", "SIMPLE_INTEGER", "STRING"};
+  static const std::set<std::string_view> kScalars = {"PLS_INTEGER", "BINARY_INTEGER", "NATURAL",
+                                                      "NATURALN",    "POSITIVE",       "POSITIVEN",
+                                                      "SIGNTYPE",    "SIMPLE_INTEGER", "STRING"};
   return kScalars.count(name) ? Value::Other : Value::Unknown;
 }
 
@@ -201,13 +204,17 @@ Declared::Value Checker::ValueOf(const sqllang::Expr& e) {
   switch (e.kind) {
     case ExprKind::Literal: {
       const LiteralKind literal = As<LiteralExpr>(e).literal;
-      return literal == LiteralKind::Null ? Value::Unknown : literal == LiteralKind::Boolean ? Value::Boolean : Value::Other;
+      return literal == LiteralKind::Null      ? Value::Unknown
+             : literal == LiteralKind::Boolean ? Value::Boolean
+                                               : Value::Other;
     }
     case ExprKind::Binary: return As<BinaryExpr>(e).op >= BinaryOp::Eq ? Value::Boolean : Value::Other;
     case ExprKind::Unary: return As<UnaryExpr>(e).op == UnaryOp::Not ? Value::Boolean : Value::Other;
-    case ExprKind::Between: case ExprKind::Like: case ExprKind::InList: case ExprKind::IsNull:
-    case ExprKind::CollectionTest:
-      return Value::Boolean;
+    case ExprKind::Between:
+    case ExprKind::Like:
+    case ExprKind::InList:
+    case ExprKind::IsNull:
+    case ExprKind::CollectionTest: return Value::Boolean;
     default: return Value::Unknown;
   }
 }

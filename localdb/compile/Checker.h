@@ -15,12 +15,12 @@
 namespace localdb::compile {
 
 class Checker {
- public:
+public:
   Checker(Session& session, std::string_view text, std::uint32_t unitBegin, int64_t self);
   void Unit(const sqllang::plsql::Unit& unit);
   UnitCheck Result() { return std::move(result_); }
 
- private:
+private:
   // Thrown once an error of a statement or declaration is reported: the rest of it is ignored.
   struct Ignored {};
 
@@ -100,7 +100,7 @@ class Checker {
   CheckScope* scope_ = nullptr;
   std::set<std::string> labels_;
   bool trigger_ = false;
-  bool packageSpec_ = false;  // declaring a package specification's items
+  bool packageSpec_ = false;                            // declaring a package specification's items
   std::vector<const sqllang::plsql::GotoStmt*> gotos_;  // checked once every label is known
 };
 

@@ -19,8 +19,9 @@ namespace {
 
 std::optional<SchemaObject> FindObject(sqlite3* db, std::string owner, std::string name) {
   for (int depth = 0; depth < 10; ++depth) {
-    SqliteStmt find(db, "SELECT object_id, object_type, status FROM ldb_objects WHERE owner = ?1 AND object_name = ?2 "
-                        "AND namespace = 1");
+    SqliteStmt find(db,
+                    "SELECT object_id, object_type, status FROM ldb_objects WHERE owner = ?1 AND object_name = ?2 "
+                    "AND namespace = 1");
     find.Bind(1, owner).Bind(2, name);
     if (!find.Step()) return std::nullopt;
     SchemaObject object{find.Integer(0), owner, name, find.Text(1), find.Text(2) == "VALID"};
@@ -65,7 +66,8 @@ std::optional<SchemaObject> SchemaNames::Object(const std::string* schema, const
   const std::string key = (schema ? *schema : "") + "." + name;
   auto it = objects_.find(key);
   if (it != objects_.end()) return it->second;
-  std::optional<SchemaObject> found = FindObject(session_.Connection(), schema ? *schema : session_.CurrentSchema(), name);
+  std::optional<SchemaObject> found =
+      FindObject(session_.Connection(), schema ? *schema : session_.CurrentSchema(), name);
   if (!found && !schema) found = FindObject(session_.Connection(), "PUBLIC", name);
   objects_.emplace(key, found);
   return found;
@@ -89,13 +91,15 @@ bool SchemaNames::IsBuiltinFunction(const std::string& name, size_t args) {
   if (const BuiltinPackage* standard = FindBuiltinPackage("STANDARD"); standard && FindBuiltinRoutine(*standard, name))
     return true;
   // Names that are no plain words are not asked of the engine; they count as known.
-  if (name.empty() || !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; }))
+  if (name.empty() ||
+      !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; }))
     return true;
   const std::string key = name + "/" + std::to_string(args);
   auto [it, added] = functions_.try_emplace(key, true);
   if (!added) return it->second;
   std::string lower = "ora_" + name;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   std::string sql = "SELECT " + lower + "(";
   for (size_t i = 0; i < args; ++i) sql += i ? ",NULL" : "NULL";
   sql += ")";
@@ -125,7 +129,8 @@ const PackageMembers* SchemaNames::Members(const SchemaObject& package) {
       if (type.under) {
         const std::string* schema = type.under->schema ? &type.under->schema->name : nullptr;
         const std::optional<SchemaObject> super = Object(schema, type.under->name.name);
-        const PackageMembers* inherited = super && super->type == "TYPE" && super->id != package.id ? Members(*super) : nullptr;
+        const PackageMembers* inherited =
+            super && super->type == "TYPE" && super->id != package.id ? Members(*super) : nullptr;
         if (inherited) *members = *inherited;
       }
       for (const RecordField& attribute : type.attributes) members->items.insert(attribute.name.name);

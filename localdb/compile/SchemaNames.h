@@ -29,12 +29,12 @@ struct PackageMembers {
     bool defaulted = false;
   };
   std::map<std::string, std::vector<std::vector<Param>>> subprograms;
-  std::set<std::string> items;     // variables, constants, cursors, types, exceptions
+  std::set<std::string> items;  // variables, constants, cursors, types, exceptions
   std::set<std::string> constants;
 };
 
 class SchemaNames {
- public:
+public:
   explicit SchemaNames(Session& session);
   ~SchemaNames();
   SchemaNames(const SchemaNames&) = delete;
@@ -52,7 +52,7 @@ class SchemaNames {
   // when its source cannot be read.
   const PackageMembers* Members(const SchemaObject& package);
 
- private:
+private:
   Session& session_;
   std::map<std::string, std::optional<SchemaObject>> objects_;
   std::map<std::string, bool> schemas_, functions_;

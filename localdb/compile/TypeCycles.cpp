@@ -31,12 +31,13 @@ std::vector<std::pair<std::optional<std::string>, std::string>> PartTypes(const 
   for (const RecordField& attribute : type.attributes) add(attribute.type);
   if (type.element) add(*type.element);
   if (type.under)
-    parts.emplace_back(type.under->schema ? std::optional(type.under->schema->name) : std::nullopt, type.under->name.name);
+    parts.emplace_back(type.under->schema ? std::optional(type.under->schema->name) : std::nullopt,
+                       type.under->name.name);
   return parts;
 }
 
 class CycleSearch {
- public:
+public:
   CycleSearch(Session& session, SchemaNames& names, std::string owner, std::string name)
       : session_(session), names_(names), target_(std::move(owner), std::move(name)) {}
 
@@ -63,7 +64,7 @@ class CycleSearch {
     return false;
   }
 
- private:
+private:
   Session& session_;
   SchemaNames& names_;
   std::pair<std::string, std::string> target_;

@@ -20,15 +20,69 @@ namespace {
 
 // The PL/SQL and SQL type names STANDARD declares.
 bool StandardType(const std::string& n) {
-  static const std::set<std::string, std::less<>> names = {
-      "BOOLEAN", "PLS_INTEGER", "BINARY_INTEGER", "NATURAL", "NATURALN", "POSITIVE", "POSITIVEN", "SIGNTYPE",
-      "SIMPLE_INTEGER", "SIMPLE_FLOAT", "SIMPLE_DOUBLE", "STRING", "VARCHAR2", "VARCHAR", "SYS_REFCURSOR", "REAL",
-      "INT", "INTEGER", "SMALLINT", "DEC", "DECIMAL", "NUMERIC", "DOUBLE", "FLOAT", "NUMBER", "CHAR", "CHARACTER",
-      "LONG", "RAW", "DATE", "TIMESTAMP", "CLOB", "BLOB", "NCHAR", "NVARCHAR2", "NCLOB", "BFILE", "ROWID", "UROWID",
-      "XMLTYPE", "ANYDATA", "ANYTYPE", "BINARY_FLOAT", "BINARY_DOUBLE", "TIME", "INTERVAL", "MLSLABEL", "RECORD",
-      "NUMBER_BASE", "CHAR_BASE", "DATE_BASE", "CLOB_BASE", "BLOB_BASE", "BFILE_BASE", "TIMESTAMP_UNCONSTRAINED",
-      "YMINTERVAL_UNCONSTRAINED", "DSINTERVAL_UNCONSTRAINED", "TIMESTAMP_TZ_UNCONSTRAINED",
-      "TIMESTAMP_LTZ_UNCONSTRAINED", "TIME_UNCONSTRAINED", "TIME_TZ_UNCONSTRAINED", "UROWID", "REF"};
+  static const std::set<std::string, std::less<>> names = {"BOOLEAN",
+                                                           "PLS_INTEGER",
+                                                           "BINARY_INTEGER",
+                                                           "NATURAL",
+                                                           "NATURALN",
+                                                           "POSITIVE",
+                                                           "POSITIVEN",
+                                                           "SIGNTYPE",
+                                                           "SIMPLE_INTEGER",
+                                                           "SIMPLE_FLOAT",
+                                                           "SIMPLE_DOUBLE",
+                                                           "STRING",
+                                                           "VARCHAR2",
+                                                           "VARCHAR",
+                                                           "SYS_REFCURSOR",
+                                                           "REAL",
+                                                           "INT",
+                                                           "INTEGER",
+                                                           "SMALLINT",
+                                                           "DEC",
+                                                           "DECIMAL",
+                                                           "NUMERIC",
+                                                           "DOUBLE",
+                                                           "FLOAT",
+                                                           "NUMBER",
+                                                           "CHAR",
+                                                           "CHARACTER",
+                                                           "LONG",
+                                                           "RAW",
+                                                           "DATE",
+                                                           "TIMESTAMP",
+                                                           "CLOB",
+                                                           "BLOB",
+                                                           "NCHAR",
+                                                           "NVARCHAR2",
+                                                           "NCLOB",
+                                                           "BFILE",
+                                                           "ROWID",
+                                                           "UROWID",
+                                                           "XMLTYPE",
+                                                           "ANYDATA",
+                                                           "ANYTYPE",
+                                                           "BINARY_FLOAT",
+                                                           "BINARY_DOUBLE",
+                                                           "TIME",
+                                                           "INTERVAL",
+                                                           "MLSLABEL",
+                                                           "RECORD",
+                                                           "NUMBER_BASE",
+                                                           "CHAR_BASE",
+                                                           "DATE_BASE",
+                                                           "CLOB_BASE",
+                                                           "BLOB_BASE",
+                                                           "BFILE_BASE",
+                                                           "TIMESTAMP_UNCONSTRAINED",
+                                                           "YMINTERVAL_UNCONSTRAINED",
+                                                           "DSINTERVAL_UNCONSTRAINED",
+                                                           "TIMESTAMP_TZ_UNCONSTRAINED",
+                                                           "TIMESTAMP_LTZ_UNCONSTRAINED",
+                                                           "TIME_UNCONSTRAINED",
+                                                           "TIME_TZ_UNCONSTRAINED",
+                                                           "UROWID",
+                                                           "REF"};
   return names.count(n) > 0;
 }
 
@@ -155,7 +209,8 @@ void Checker::TypeBody(const sqllang::plsql::Unit& unit) {
 void Checker::Trigger(const TriggerUnit& trigger) {
   trigger_ = true;
   const std::string* schema = trigger.table.schema ? &trigger.table.schema->name : nullptr;
-  if (std::optional<SchemaObject> table = names_.Object(schema, trigger.table.name.name)) result_.uses.insert(table->id);
+  if (std::optional<SchemaObject> table = names_.Object(schema, trigger.table.name.name))
+    result_.uses.insert(table->id);
   if (trigger.timing != TriggerTiming::Compound) return Block(trigger.body);
   // A compound trigger's sections see its shared declarations.
   CheckScope shared;
@@ -187,7 +242,8 @@ void Checker::Declare(const DeclList& decls) {
         scope_->Add(t.name.name, Kind::Type);
         // Only a package specification's collection types may be used in SQL.
         scope_->names[t.name.name].localCollection =
-            !packageSpec_ && (t.def == TypeDefKind::NestedTable || t.def == TypeDefKind::Varray || t.def == TypeDefKind::IndexBy);
+            !packageSpec_ &&
+            (t.def == TypeDefKind::NestedTable || t.def == TypeDefKind::Varray || t.def == TypeDefKind::IndexBy);
         break;
       }
       case DeclKind::Subprogram: {
@@ -221,10 +277,11 @@ void Checker::Declaration(const Decl& d) {
         Parameters(c.params, true);
         if (c.returnType) Type(*c.returnType);
       });
-      if (c.query) Guard(*c.query, "SQL Statement", [&] {
-        Query(*c.query, {});
-        SqlNames(*c.query, nullptr);
-      });
+      if (c.query)
+        Guard(*c.query, "SQL Statement", [&] {
+          Query(*c.query, {});
+          SqlNames(*c.query, nullptr);
+        });
       scope_ = params.parent;
       break;
     }

@@ -63,22 +63,24 @@ bool DualRegistered(sqlite3* db) {
 
 void EnsureDual(sqlite3* db) {
   if (DualRegistered(db)) return;
-  ddl::ExecSql(db, "CREATE TABLE IF NOT EXISTS \"SYS_DUAL\"(\"DUMMY\" VARCHAR2(1)); "
-                   "INSERT INTO \"SYS_DUAL\" SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM \"SYS_DUAL\");"
-                   "INSERT OR IGNORE INTO ldb_objects(object_id, owner, object_name, object_type, namespace, "
-                   "storage_name, created, last_ddl_time) VALUES (1000, 'SYS', 'DUAL', 'TABLE', 1, 'SYS_DUAL', "
-                   "datetime('now'), datetime('now'));"
-                   "INSERT OR IGNORE INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, "
-                   "char_length, char_used) VALUES (1000, 1, 'DUMMY', 'VARCHAR2', 1, 1, 'B');"
-                   "INSERT OR IGNORE INTO ldb_objects(object_id, owner, object_name, object_type, namespace, "
-                   "created, last_ddl_time) VALUES (1001, 'PUBLIC', 'DUAL', 'SYNONYM', 1, datetime('now'), "
-                   "datetime('now'));"
-                   "INSERT OR IGNORE INTO ldb_synonyms(object_id, table_owner, table_name) VALUES (1001, 'SYS', 'DUAL');");
+  ddl::ExecSql(db,
+               "CREATE TABLE IF NOT EXISTS \"SYS_DUAL\"(\"DUMMY\" VARCHAR2(1)); "
+               "INSERT INTO \"SYS_DUAL\" SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM \"SYS_DUAL\");"
+               "INSERT OR IGNORE INTO ldb_objects(object_id, owner, object_name, object_type, namespace, "
+               "storage_name, created, last_ddl_time) VALUES (1000, 'SYS', 'DUAL', 'TABLE', 1, 'SYS_DUAL', "
+               "datetime('now'), datetime('now'));"
+               "INSERT OR IGNORE INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, "
+               "char_length, char_used) VALUES (1000, 1, 'DUMMY', 'VARCHAR2', 1, 1, 'B');"
+               "INSERT OR IGNORE INTO ldb_objects(object_id, owner, object_name, object_type, namespace, "
+               "created, last_ddl_time) VALUES (1001, 'PUBLIC', 'DUAL', 'SYNONYM', 1, datetime('now'), "
+               "datetime('now'));"
+               "INSERT OR IGNORE INTO ldb_synonyms(object_id, table_owner, table_name) VALUES (1001, 'SYS', 'DUAL');");
 }
 
 // CREATE of a stored unit. With compile errors the unit is kept (INVALID, its errors listed) and the
 // statement answers ORA-24344.
-std::unique_ptr<PreparedStatement> CompileCreateUnit(std::unique_ptr<sqllang::Statement> parsed, std::string_view text) {
+std::unique_ptr<PreparedStatement> CompileCreateUnit(std::unique_ptr<sqllang::Statement> parsed,
+                                                     std::string_view text) {
   if (sqllang::As<sqllang::PlsqlUnitStatement>(*parsed).kind == sqllang::PlsqlKind::Call)
     throw DbError(6550, {"1", "1", ora::PlsText(103, {"CALL is not supported"})});
   auto source = std::make_shared<std::string>(text);
@@ -98,7 +100,8 @@ std::unique_ptr<PreparedStatement> CompileAlterUnit(std::string_view text) {
   return std::make_unique<ActionStatement>(StatementKind::Alter, TransactionRole::Ddl, [kept](Session& s) {
     SchemaCatalog c(s.Connection());
     const auto& alter = sqllang::As<sqllang::AlterObjectStatement>(*kept);
-    if (alter.objectType == sqllang::ObjectType::View ? ddl::AlterView(s, c, alter) : ddl::AlterPlsqlUnit(s, c, alter)) return;
+    if (alter.objectType == sqllang::ObjectType::View ? ddl::AlterView(s, c, alter) : ddl::AlterPlsqlUnit(s, c, alter))
+      return;
     s.Commit();
     throw DbError(24344);
   });
@@ -162,20 +165,19 @@ std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std
     case StatementType::PlsqlUnit:
       if (sqllang::As<sqllang::PlsqlUnitStatement>(*statement).kind == sqllang::PlsqlKind::AnonymousBlock) {
         compile::RequireCompiledBlock(session, sqllang::As<sqllang::PlsqlUnitStatement>(*statement), text);
-        return plsql::CompilePlsqlBlock(
-            std::unique_ptr<sqllang::PlsqlUnitStatement>(
-                static_cast<sqllang::PlsqlUnitStatement*>(statement.release())),
-            text);
+        return plsql::CompilePlsqlBlock(std::unique_ptr<sqllang::PlsqlUnitStatement>(
+                                            static_cast<sqllang::PlsqlUnitStatement*>(statement.release())),
+                                        text);
       }
       return CompileCreateUnit(std::move(statement), text);
     case StatementType::ExplainPlan:
       return CompileExplainPlan(session, *this, catalog, sqllang::As<sqllang::ExplainPlanStatement>(*statement), text);
     case StatementType::SetConstraints: {
       std::shared_ptr<sqllang::Statement> kept = std::move(statement);
-      return std::make_unique<ActionStatement>(
-          StatementKind::Other, TransactionRole::None, [kept, deferred = deferred_](Session& s) {
-            deferred->Set(s, sqllang::As<sqllang::SetConstraintsStatement>(*kept));
-          });
+      return std::make_unique<ActionStatement>(StatementKind::Other, TransactionRole::None,
+                                               [kept, deferred = deferred_](Session& s) {
+                                                 deferred->Set(s, sqllang::As<sqllang::SetConstraintsStatement>(*kept));
+                                               });
     }
     case StatementType::Commit:
     case StatementType::Rollback:
@@ -183,17 +185,14 @@ std::unique_ptr<PreparedStatement> OracleCompiler::Compile(Session& session, std
     case StatementType::SetTransaction:
     case StatementType::LockTable:
     case StatementType::CreateRole:
-    case StatementType::AlterSession:
-      return CompileSessionStatement(std::move(statement));
+    case StatementType::AlterSession: return CompileSessionStatement(std::move(statement));
     case StatementType::CreateUser:
     case StatementType::AlterUser:
     case StatementType::CreateProfile:
     case StatementType::AlterProfile:
-    case StatementType::DropProfile:
-      return CompileAccountStatement(*statement);
+    case StatementType::DropProfile: return CompileAccountStatement(*statement);
     case StatementType::Grant:
-    case StatementType::Revoke:
-      return CompilePrivilegeStatement(*statement);
+    case StatementType::Revoke: return CompilePrivilegeStatement(*statement);
     case StatementType::AlterObject:
       if (ddl::IsPlsqlObjectType(sqllang::As<sqllang::AlterObjectStatement>(*statement).objectType) ||
           sqllang::As<sqllang::AlterObjectStatement>(*statement).objectType == sqllang::ObjectType::View)

@@ -13,7 +13,7 @@
 namespace localdb::compiler {
 
 class OracleCompiler : public StatementCompiler {
- public:
+public:
   std::unique_ptr<PreparedStatement> Compile(Session& session, std::string_view text) override;
   // A deferred constraint still violated fails the COMMIT.
   void BeforeCommit(Session& session) override;
@@ -22,7 +22,7 @@ class OracleCompiler : public StatementCompiler {
   void AfterRollback(Session& session, bool whole) override;
   bool CompileUnit(Session& session, int64_t objectId) override;
 
- private:
+private:
   void Prepare(Session& session);
   bool prepared_ = false;
   translate::SequenceState sequences_;

@@ -18,8 +18,9 @@ using translate::SqlName;
 namespace {
 
 class TableAlteration {
- public:
-  TableAlteration(Session& session, translate::SchemaCatalog& catalog, const CatalogObject& table, std::string_view text)
+public:
+  TableAlteration(Session& session, translate::SchemaCatalog& catalog, const CatalogObject& table,
+                  std::string_view text)
       : session_(session), catalog_(catalog), table_(table), text_(text), constraints_(session, catalog) {}
 
   void operator()(const AddItems& add) {
@@ -31,9 +32,10 @@ class TableAlteration {
       const translate::CatalogColumn column = Find(def.name);
       if (def.type) {
         const ColumnType type = ColumnTypeOf(*def.type);
-        SqliteStmt update(catalog_.Db(), "UPDATE ldb_columns SET data_type = ?3, data_length = ?4, data_precision = ?5, "
-                                         "data_scale = ?6, char_length = ?7, char_used = ?8 "
-                                         "WHERE object_id = ?1 AND column_name = ?2");
+        SqliteStmt update(catalog_.Db(),
+                          "UPDATE ldb_columns SET data_type = ?3, data_length = ?4, data_precision = ?5, "
+                          "data_scale = ?6, char_length = ?7, char_used = ?8 "
+                          "WHERE object_id = ?1 AND column_name = ?2");
         const DictionaryType shown = DictionaryTypeOf(*def.type, type);
         update.Bind(1, table_.id).Bind(2, column.name).Bind(3, shown.dataType).Bind(4, shown.length);
         update.Bind(5, shown.precision).Bind(6, shown.scale).Bind(7, shown.charLength).Bind(8, shown.charUsed).Run();
@@ -48,11 +50,11 @@ class TableAlteration {
         }
         if (inline_.type == ConstraintType::NotNull && !column.nullable) throw DbError(1442);
         // A check names its columns in its condition: it goes as written, with its expression.
-      if (inline_.type == ConstraintType::Check) {
-        constraints_.Add(table_, inline_, text_);
-      } else {
-        constraints_.Add(table_, WithColumn(inline_, def.name), text_);
-      }
+        if (inline_.type == ConstraintType::Check) {
+          constraints_.Add(table_, inline_, text_);
+        } else {
+          constraints_.Add(table_, WithColumn(inline_, def.name), text_);
+        }
       }
     }
   }
@@ -75,21 +77,23 @@ class TableAlteration {
     const translate::CatalogColumn column = Find(rename.from);
     ExecSql(catalog_.Db(), "ALTER TABLE " + SqlName(table_.storage) + " RENAME COLUMN " + SqlName(column.name) +
                                " TO " + SqlName(rename.to.name));
-    for (const char* sql : {"UPDATE ldb_columns SET column_name = ?3 WHERE object_id = ?1 AND column_name = ?2",
-                            "UPDATE ldb_cons_columns SET column_name = ?3 WHERE column_name = ?2 AND constraint_name IN "
-                            "(SELECT constraint_name FROM ldb_constraints WHERE table_object_id = ?1)",
-                            "UPDATE ldb_ind_columns SET column_name = ?3 WHERE column_name = ?2 AND index_object_id IN "
-                            "(SELECT object_id FROM ldb_indexes WHERE table_object_id = ?1)"}) {
+    for (const char* sql :
+         {"UPDATE ldb_columns SET column_name = ?3 WHERE object_id = ?1 AND column_name = ?2",
+          "UPDATE ldb_cons_columns SET column_name = ?3 WHERE column_name = ?2 AND constraint_name IN "
+          "(SELECT constraint_name FROM ldb_constraints WHERE table_object_id = ?1)",
+          "UPDATE ldb_ind_columns SET column_name = ?3 WHERE column_name = ?2 AND index_object_id IN "
+          "(SELECT object_id FROM ldb_indexes WHERE table_object_id = ?1)"}) {
       SqliteStmt stmt(catalog_.Db(), sql);
       stmt.Bind(1, table_.id).Bind(2, column.name).Bind(3, rename.to.name).Run();
     }
     constraints_.RebuildTriggers(table_.id);
   }
   void operator()(const RenameConstraint& rename) {
-    for (const char* sql : {"UPDATE ldb_constraints SET constraint_name = ?3 WHERE owner = ?1 AND constraint_name = ?2",
-                            "UPDATE ldb_cons_columns SET constraint_name = ?3 WHERE owner = ?1 AND constraint_name = ?2",
-                            "UPDATE ldb_constraints SET r_constraint_name = ?3 WHERE r_owner = ?1 AND "
-                            "r_constraint_name = ?2"}) {
+    for (const char* sql :
+         {"UPDATE ldb_constraints SET constraint_name = ?3 WHERE owner = ?1 AND constraint_name = ?2",
+          "UPDATE ldb_cons_columns SET constraint_name = ?3 WHERE owner = ?1 AND constraint_name = ?2",
+          "UPDATE ldb_constraints SET r_constraint_name = ?3 WHERE r_owner = ?1 AND "
+          "r_constraint_name = ?2"}) {
       SqliteStmt stmt(catalog_.Db(), sql);
       stmt.Bind(1, table_.owner).Bind(2, rename.from.name).Bind(3, rename.to.name).Run();
     }
@@ -112,7 +116,7 @@ class TableAlteration {
   }
   void operator()(const AlterPhysical&) {}
 
- private:
+private:
   static Constraint WithColumn(const Constraint& inline_, const Identifier& column) {
     Constraint c;
     c.span = inline_.span;
@@ -174,17 +178,18 @@ class TableAlteration {
     for (const ConstraintRow& row : constraints_.OfTable(table_.id))
       if (std::find(row.columns.begin(), row.columns.end(), column.name) != row.columns.end())
         constraints_.Drop(table_, row.name, true, 0);
-    SqliteStmt indexes(db, "SELECT DISTINCT o.object_id, o.storage_name FROM ldb_indexes i JOIN ldb_objects o ON "
-                           "o.object_id = i.object_id JOIN ldb_ind_columns c ON c.index_object_id = i.object_id "
-                           "WHERE i.table_object_id = ?1 AND c.column_name = ?2");
+    SqliteStmt indexes(db,
+                       "SELECT DISTINCT o.object_id, o.storage_name FROM ldb_indexes i JOIN ldb_objects o ON "
+                       "o.object_id = i.object_id JOIN ldb_ind_columns c ON c.index_object_id = i.object_id "
+                       "WHERE i.table_object_id = ?1 AND c.column_name = ?2");
     indexes.Bind(1, table_.id).Bind(2, column.name);
     std::vector<std::pair<int64_t, std::string>> drop;
     while (indexes.Step()) drop.emplace_back(indexes.Integer(0), indexes.Text(1));
     for (const auto& [id, storage] : drop) {
       ExecSql(db, "DROP INDEX IF EXISTS " + SqlName(storage));
       catalog_.RemoveObject(id);
-      for (const char* sql : {"DELETE FROM ldb_indexes WHERE object_id = ?1",
-                              "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1"}) {
+      for (const char* sql :
+           {"DELETE FROM ldb_indexes WHERE object_id = ?1", "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1"}) {
         SqliteStmt stmt(db, sql);
         stmt.Bind(1, id).Run();
       }
@@ -208,7 +213,8 @@ class TableAlteration {
 
 }  // namespace
 
-void AlterTable(Session& session, translate::SchemaCatalog& catalog, const AlterTableStatement& s, std::string_view text) {
+void AlterTable(Session& session, translate::SchemaCatalog& catalog, const AlterTableStatement& s,
+                std::string_view text) {
   const CatalogObject table = catalog.ResolveRelation(session, s.table);
   if (table.type != "TABLE") throw DbError(942, static_cast<int>(s.table.span.begin));
   RequireObjectDdl(session, table, "ALTER", "ALTER ANY TABLE", DbError(942, static_cast<int>(s.table.span.begin)));
@@ -216,7 +222,8 @@ void AlterTable(Session& session, translate::SchemaCatalog& catalog, const Alter
   for (const AlterTableAction& action : s.actions) std::visit(alteration, action);
   catalog.Touch(table.id);
   // Added columns and constraints change nothing the code using the table relies on.
-  if (!std::all_of(s.actions.begin(), s.actions.end(), [](const AlterTableAction& a) { return std::holds_alternative<AddItems>(a); }))
+  if (!std::all_of(s.actions.begin(), s.actions.end(),
+                   [](const AlterTableAction& a) { return std::holds_alternative<AddItems>(a); }))
     catalog.InvalidateDependants(table.owner, table.name);
 }
 

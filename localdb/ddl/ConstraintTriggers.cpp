@@ -69,11 +69,12 @@ std::string CheckSql(Session& session, translate::SchemaCatalog& catalog, const 
 void ConstraintManager::RebuildTriggers(int64_t tableId) {
   std::set<int64_t> tables{tableId};
   // Tables on the other side of foreign keys: parents of this table's keys, children referencing it.
-  SqliteStmt related(catalog_.Db(),
-                     "SELECT p.table_object_id FROM ldb_constraints c JOIN ldb_constraints p ON p.owner = c.r_owner AND "
-                     "p.constraint_name = c.r_constraint_name WHERE c.table_object_id = ?1 UNION "
-                     "SELECT c.table_object_id FROM ldb_constraints c JOIN ldb_constraints p ON p.owner = c.r_owner AND "
-                     "p.constraint_name = c.r_constraint_name WHERE p.table_object_id = ?1");
+  SqliteStmt related(
+      catalog_.Db(),
+      "SELECT p.table_object_id FROM ldb_constraints c JOIN ldb_constraints p ON p.owner = c.r_owner AND "
+      "p.constraint_name = c.r_constraint_name WHERE c.table_object_id = ?1 UNION "
+      "SELECT c.table_object_id FROM ldb_constraints c JOIN ldb_constraints p ON p.owner = c.r_owner AND "
+      "p.constraint_name = c.r_constraint_name WHERE p.table_object_id = ?1");
   related.Bind(1, tableId);
   while (related.Step()) tables.insert(related.Integer(0));
   for (int64_t id : tables) TriggersOf(id);
@@ -84,7 +85,8 @@ void ConstraintManager::TriggersOf(int64_t tableId) {
   const std::optional<CatalogObject> table = catalog_.FindById(tableId);
   if (!table || table->storage.empty()) return;
   {
-    SqliteStmt old(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 AND name LIKE 'ldbc_%'");
+    SqliteStmt old(db,
+                   "SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 AND name LIKE 'ldbc_%'");
     old.Bind(1, table->storage);
     std::vector<std::string> names;
     while (old.Step()) names.push_back(old.Text(0));
@@ -110,14 +112,16 @@ void ConstraintManager::TriggersOf(int64_t tableId) {
       insertBody += raise;
       updateBody += raise;
     } else if (row.type == "R") {
-      SqliteStmt parent(db, "SELECT t.storage_name FROM ldb_constraints c JOIN ldb_objects t ON t.object_id = "
-                            "c.table_object_id WHERE c.owner = ?1 AND c.constraint_name = ?2");
+      SqliteStmt parent(db,
+                        "SELECT t.storage_name FROM ldb_constraints c JOIN ldb_objects t ON t.object_id = "
+                        "c.table_object_id WHERE c.owner = ?1 AND c.constraint_name = ?2");
       parent.Bind(1, row.rOwner).Bind(2, row.rName);
       if (!parent.Step()) continue;
       const std::string parentStorage = parent.Text(0);
       std::vector<std::string> parentColumns;
-      SqliteStmt keyColumns(db, "SELECT column_name FROM ldb_cons_columns WHERE owner = ?1 AND constraint_name = ?2 "
-                                "ORDER BY position");
+      SqliteStmt keyColumns(db,
+                            "SELECT column_name FROM ldb_cons_columns WHERE owner = ?1 AND constraint_name = ?2 "
+                            "ORDER BY position");
       keyColumns.Bind(1, row.rOwner).Bind(2, row.rName);
       while (keyColumns.Step()) parentColumns.push_back(keyColumns.Text(0));
       const std::string raise = RaiseWhen(
@@ -138,14 +142,15 @@ void ConstraintManager::TriggersOf(int64_t tableId) {
       const std::string message = ora::ErrorText(ora::kUniqueViolated, {row.owner, row.name});
       const std::string others = "SELECT 1 FROM " + SqlName(table->storage) + " o WHERE 1 = 1" + same;
       insertBody += RaiseWhen(message, Checked(row, "NOT (" + allNull + ") AND EXISTS (" + others + ")", 1));
-      updateBody += RaiseWhen(message, Checked(row, "NOT (" + allNull + ") AND EXISTS (" + others +
-                                                        " AND o.rowid IS NOT OLD.rowid)", 1));
+      updateBody += RaiseWhen(
+          message, Checked(row, "NOT (" + allNull + ") AND EXISTS (" + others + " AND o.rowid IS NOT OLD.rowid)", 1));
     }
   }
   // This table as the parent of foreign keys.
-  SqliteStmt children(db, "SELECT c.owner, c.constraint_name FROM ldb_constraints c JOIN ldb_constraints p ON p.owner = "
-                          "c.r_owner AND p.constraint_name = c.r_constraint_name WHERE p.table_object_id = ?1 AND "
-                          "c.status = 'ENABLED' AND c.constraint_type = 'R'");
+  SqliteStmt children(db,
+                      "SELECT c.owner, c.constraint_name FROM ldb_constraints c JOIN ldb_constraints p ON p.owner = "
+                      "c.r_owner AND p.constraint_name = c.r_constraint_name WHERE p.table_object_id = ?1 AND "
+                      "c.status = 'ENABLED' AND c.constraint_type = 'R'");
   children.Bind(1, tableId);
   std::vector<std::pair<std::string, std::string>> childNames;
   while (children.Step()) childNames.emplace_back(children.Text(0), children.Text(1));
@@ -157,14 +162,16 @@ void ConstraintManager::TriggersOf(int64_t tableId) {
     const std::optional<CatalogObject> child = catalog_.FindById(fk.tableId);
     if (!child) continue;
     std::vector<std::string> keyColumns;
-    SqliteStmt kc(db, "SELECT column_name FROM ldb_cons_columns WHERE owner = ?1 AND constraint_name = ?2 ORDER BY position");
+    SqliteStmt kc(
+        db, "SELECT column_name FROM ldb_cons_columns WHERE owner = ?1 AND constraint_name = ?2 ORDER BY position");
     kc.Bind(1, fk.rOwner).Bind(2, fk.rName);
     while (kc.Step()) keyColumns.push_back(kc.Text(0));
-    const std::string childRows = "SELECT 1 FROM " + SqlName(child->storage) + " c WHERE " +
-                                  ColumnsMatch("c.", fk.columns, "OLD.", keyColumns);
+    const std::string childRows =
+        "SELECT 1 FROM " + SqlName(child->storage) + " c WHERE " + ColumnsMatch("c.", fk.columns, "OLD.", keyColumns);
     const std::string message = ora::ErrorText(ora::kChildRecordFound, {fk.owner, fk.name});
     if (fk.deleteRule == "CASCADE") {
-      deleteAfter += "DELETE FROM " + SqlName(child->storage) + " WHERE " + ColumnsMatch("", fk.columns, "OLD.", keyColumns) + ";\n";
+      deleteAfter += "DELETE FROM " + SqlName(child->storage) + " WHERE " +
+                     ColumnsMatch("", fk.columns, "OLD.", keyColumns) + ";\n";
     } else if (fk.deleteRule == "SET NULL") {
       std::string sets;
       for (const std::string& c : fk.columns) sets += (sets.empty() ? "" : ", ") + SqlName(c) + " = NULL";
@@ -174,11 +181,12 @@ void ConstraintManager::TriggersOf(int64_t tableId) {
       deleteBefore += RaiseWhen(message, Checked(fk, "EXISTS (" + childRows + ")", 2292));
     }
     std::string changed;
-    for (const std::string& k : keyColumns) changed += (changed.empty() ? "" : " OR ") + ("OLD." + SqlName(k)) + " IS NOT NEW." + SqlName(k);
+    for (const std::string& k : keyColumns)
+      changed += (changed.empty() ? "" : " OR ") + ("OLD." + SqlName(k)) + " IS NOT NEW." + SqlName(k);
     updateParent += RaiseWhen(message, Checked(fk, "(" + changed + ") AND EXISTS (" + childRows + ")", 2292));
   }
   const std::string target = SqlName(table->storage);
-  const std::string prefix = "CREATE TRIGGER " ;
+  const std::string prefix = "CREATE TRIGGER ";
   auto make = [&](const char* suffix, const char* when, const std::string& body) {
     if (body.empty()) return;
     ExecSql(db, prefix + SqlName("ldbc_" + std::to_string(tableId) + suffix) + " " + when + " ON " + target +
@@ -208,18 +216,20 @@ void ConstraintManager::SetEnabled(const CatalogObject& table, const std::string
     if (auto index = catalog_.Find(row.indexOwner, row.indexName, translate::kIndexNamespace)) {
       ExecSql(catalog_.Db(), "DROP INDEX IF EXISTS " + SqlName(index->storage));
       catalog_.RemoveObject(index->id);
-      for (const char* sql : {"DELETE FROM ldb_indexes WHERE object_id = ?1",
-                              "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1"}) {
+      for (const char* sql :
+           {"DELETE FROM ldb_indexes WHERE object_id = ?1", "DELETE FROM ldb_ind_columns WHERE index_object_id = ?1"}) {
         SqliteStmt drop(catalog_.Db(), sql);
         drop.Bind(1, index->id).Run();
       }
     }
   }
-  SqliteStmt update(catalog_.Db(), "UPDATE ldb_constraints SET status = ?3, validated = ?4, index_owner = ?5, "
-                                   "index_name = ?6 WHERE owner = ?1 AND constraint_name = ?2");
+  SqliteStmt update(catalog_.Db(),
+                    "UPDATE ldb_constraints SET status = ?3, validated = ?4, index_owner = ?5, "
+                    "index_name = ?6 WHERE owner = ?1 AND constraint_name = ?2");
   update.Bind(1, row.owner).Bind(2, row.name).Bind(3, enable ? "ENABLED" : "DISABLED");
   update.Bind(4, validated ? "VALIDATED" : "NOT VALIDATED");
-  update.Bind(5, enable ? Value::Text(row.indexOwner) : Value::Null()).Bind(6, enable ? Value::Text(row.indexName) : Value::Null());
+  update.Bind(5, enable ? Value::Text(row.indexOwner) : Value::Null())
+      .Bind(6, enable ? Value::Text(row.indexName) : Value::Null());
   update.Run();
   RebuildTriggers(table.id);
 }
@@ -240,7 +250,8 @@ void ConstraintManager::Drop(const CatalogObject& table, const std::string& name
     stmt.Bind(1, row.owner).Bind(2, row.name).Run();
   }
   if (row.type == "C" && row.columns.size() == 1) {
-    SqliteStmt nullable(catalog_.Db(), "UPDATE ldb_columns SET nullable = 'Y' WHERE object_id = ?1 AND column_name = ?2");
+    SqliteStmt nullable(catalog_.Db(),
+                        "UPDATE ldb_columns SET nullable = 'Y' WHERE object_id = ?1 AND column_name = ?2");
     nullable.Bind(1, table.id).Bind(2, row.columns[0]).Run();
   }
   RebuildTriggers(table.id);

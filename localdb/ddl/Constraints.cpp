@@ -37,12 +37,13 @@ std::string ColumnsNotNull(const std::string& prefix, const std::vector<std::str
 }
 
 std::vector<ConstraintRow> ConstraintManager::Load(const std::string& where, int64_t id) const {
-  SqliteStmt stmt(catalog_.Db(),
-                  "SELECT owner, constraint_name, constraint_type, table_object_id, search_condition, r_owner, "
-                  "r_constraint_name, delete_rule, status, index_owner, index_name, \"deferrable\", \"deferred\", validated "
-                  "FROM ldb_constraints "
-                  "WHERE " +
-                      where + " ORDER BY rowid");
+  SqliteStmt stmt(
+      catalog_.Db(),
+      "SELECT owner, constraint_name, constraint_type, table_object_id, search_condition, r_owner, "
+      "r_constraint_name, delete_rule, status, index_owner, index_name, \"deferrable\", \"deferred\", validated "
+      "FROM ldb_constraints "
+      "WHERE " +
+          where + " ORDER BY rowid");
   stmt.Bind(1, id);
   std::vector<ConstraintRow> rows;
   while (stmt.Step()) {
@@ -64,8 +65,9 @@ std::vector<ConstraintRow> ConstraintManager::Load(const std::string& where, int
     rows.push_back(std::move(row));
   }
   for (ConstraintRow& row : rows) {
-    SqliteStmt columns(catalog_.Db(), "SELECT column_name FROM ldb_cons_columns WHERE owner = ?1 AND "
-                                      "constraint_name = ?2 ORDER BY position");
+    SqliteStmt columns(catalog_.Db(),
+                       "SELECT column_name FROM ldb_cons_columns WHERE owner = ?1 AND "
+                       "constraint_name = ?2 ORDER BY position");
     columns.Bind(1, row.owner).Bind(2, row.name);
     while (columns.Step()) row.columns.push_back(columns.Text(0));
   }
@@ -77,20 +79,24 @@ std::vector<ConstraintRow> ConstraintManager::OfTable(int64_t tableId) const {
 }
 
 void ConstraintManager::Store(const ConstraintRow& row, bool generated) {
-  SqliteStmt insert(catalog_.Db(),
-                    "INSERT INTO ldb_constraints(owner, constraint_name, constraint_type, table_object_id, "
-                    "search_condition, r_owner, r_constraint_name, delete_rule, status, validated, \"generated\", "
-                    "index_owner, index_name, \"deferrable\", \"deferred\", last_change) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-                    "?10, ?11, ?12, ?13, ?14, ?15, datetime('now', 'localtime'))");
+  SqliteStmt insert(
+      catalog_.Db(),
+      "INSERT INTO ldb_constraints(owner, constraint_name, constraint_type, table_object_id, "
+      "search_condition, r_owner, r_constraint_name, delete_rule, status, validated, \"generated\", "
+      "index_owner, index_name, \"deferrable\", \"deferred\", last_change) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+      "?10, ?11, ?12, ?13, ?14, ?15, datetime('now', 'localtime'))");
   insert.Bind(1, row.owner).Bind(2, row.name).Bind(3, row.type).Bind(4, row.tableId).Bind(5, row.search);
   insert.Bind(6, row.rOwner).Bind(7, row.rName).Bind(8, row.deleteRule);
-  insert.Bind(9, row.enabled ? "ENABLED" : "DISABLED").Bind(10, row.enabled && row.validated ? "VALIDATED" : "NOT VALIDATED");
+  insert.Bind(9, row.enabled ? "ENABLED" : "DISABLED")
+      .Bind(10, row.enabled && row.validated ? "VALIDATED" : "NOT VALIDATED");
   insert.Bind(11, generated ? "GENERATED NAME" : "USER NAME").Bind(12, row.indexOwner).Bind(13, row.indexName);
-  insert.Bind(14, row.deferrable ? "DEFERRABLE" : "NOT DEFERRABLE").Bind(15, row.initiallyDeferred ? "DEFERRED" : "IMMEDIATE");
+  insert.Bind(14, row.deferrable ? "DEFERRABLE" : "NOT DEFERRABLE")
+      .Bind(15, row.initiallyDeferred ? "DEFERRED" : "IMMEDIATE");
   insert.Run();
   for (size_t i = 0; i < row.columns.size(); ++i) {
-    SqliteStmt column(catalog_.Db(), "INSERT INTO ldb_cons_columns(owner, constraint_name, column_name, position) "
-                                     "VALUES (?1, ?2, ?3, ?4)");
+    SqliteStmt column(catalog_.Db(),
+                      "INSERT INTO ldb_cons_columns(owner, constraint_name, column_name, position) "
+                      "VALUES (?1, ?2, ?3, ?4)");
     column.Bind(1, row.owner).Bind(2, row.name).Bind(3, row.columns[i]);
     column.Bind(4, row.type == "C" ? Value::Null() : Value::Integer(static_cast<int64_t>(i + 1)));
     column.Run();
@@ -120,8 +126,7 @@ void ConstraintManager::Add(const CatalogObject& table, const sqllang::Constrain
   row.validated = row.enabled && c.state.validated.value_or(true);
   row.initiallyDeferred = c.state.initiallyDeferred.value_or(false);
   row.deferrable = c.state.deferrable.value_or(row.initiallyDeferred);
-  if (row.initiallyDeferred && !row.deferrable)
-    throw DbError(2447, static_cast<int>(c.state.span.begin));
+  if (row.initiallyDeferred && !row.deferrable) throw DbError(2447, static_cast<int>(c.state.span.begin));
   // An INSERT checks NOT NULL columns in its own statement: such a check is never deferred.
   if (row.deferrable && c.type == ConstraintType::NotNull) throw DbError(3001, static_cast<int>(c.state.span.begin));
   switch (c.type) {
@@ -129,8 +134,9 @@ void ConstraintManager::Add(const CatalogObject& table, const sqllang::Constrain
       row.type = "C";
       row.search = SqlName(row.columns.at(0)) + " IS NOT NULL";
       if (row.enabled) {
-        SqliteStmt nullable(catalog_.Db(), "UPDATE ldb_columns SET nullable = 'N' WHERE object_id = ?1 AND "
-                                           "column_name = ?2");
+        SqliteStmt nullable(catalog_.Db(),
+                            "UPDATE ldb_columns SET nullable = 'N' WHERE object_id = ?1 AND "
+                            "column_name = ?2");
         nullable.Bind(1, table.id).Bind(2, row.columns[0]).Run();
       }
       break;
@@ -161,7 +167,8 @@ void ConstraintManager::AddKey(const CatalogObject& table, ConstraintRow& row, c
   }
   if (row.type == "P")
     for (const std::string& column : row.columns) {
-      SqliteStmt nullable(catalog_.Db(), "UPDATE ldb_columns SET nullable = 'N' WHERE object_id = ?1 AND column_name = ?2");
+      SqliteStmt nullable(catalog_.Db(),
+                          "UPDATE ldb_columns SET nullable = 'N' WHERE object_id = ?1 AND column_name = ?2");
       nullable.Bind(1, table.id).Bind(2, column).Run();
     }
   (void)state;
@@ -173,11 +180,13 @@ void ConstraintManager::CreateKeyIndex(const CatalogObject& table, ConstraintRow
   // A deferrable key may hold duplicates until it is checked: its index is not unique.
   if (mayAdopt && !row.deferrable) {
     // A unique index on exactly these columns does the work (also one of the same name).
-    SqliteStmt indexes(db, "SELECT o.owner, o.object_name, o.object_id FROM ldb_indexes i JOIN ldb_objects o ON "
-                           "o.object_id = i.object_id WHERE i.table_object_id = ?1 AND i.uniqueness = 'UNIQUE'");
+    SqliteStmt indexes(db,
+                       "SELECT o.owner, o.object_name, o.object_id FROM ldb_indexes i JOIN ldb_objects o ON "
+                       "o.object_id = i.object_id WHERE i.table_object_id = ?1 AND i.uniqueness = 'UNIQUE'");
     indexes.Bind(1, table.id);
     while (indexes.Step()) {
-      SqliteStmt columns(db, "SELECT column_name FROM ldb_ind_columns WHERE index_object_id = ?1 ORDER BY column_position");
+      SqliteStmt columns(db,
+                         "SELECT column_name FROM ldb_ind_columns WHERE index_object_id = ?1 ORDER BY column_position");
       columns.Bind(1, indexes.Integer(2));
       std::vector<std::string> names;
       while (columns.Step()) names.push_back(columns.Text(0));
@@ -188,15 +197,17 @@ void ConstraintManager::CreateKeyIndex(const CatalogObject& table, ConstraintRow
       }
     }
   }
-  const int64_t id = catalog_.AddObject(row.owner, row.name, "INDEX", translate::kIndexNamespace,
-                                        translate::IndexStorageName(0));
+  const int64_t id =
+      catalog_.AddObject(row.owner, row.name, "INDEX", translate::kIndexNamespace, translate::IndexStorageName(0));
   SqliteStmt storage(db, "UPDATE ldb_objects SET storage_name = ?2 WHERE object_id = ?1");
   storage.Bind(1, id).Bind(2, translate::IndexStorageName(id)).Run();
-  SqliteStmt index(db, "INSERT INTO ldb_indexes(object_id, table_object_id, uniqueness, tablespace_name) VALUES "
-                       "(?1, ?2, ?3, 'USERS')");
+  SqliteStmt index(db,
+                   "INSERT INTO ldb_indexes(object_id, table_object_id, uniqueness, tablespace_name) VALUES "
+                   "(?1, ?2, ?3, 'USERS')");
   index.Bind(1, id).Bind(2, table.id).Bind(3, row.deferrable ? "NONUNIQUE" : "UNIQUE").Run();
   for (size_t i = 0; i < row.columns.size(); ++i) {
-    SqliteStmt column(db, "INSERT INTO ldb_ind_columns(index_object_id, column_position, column_name) VALUES (?1, ?2, ?3)");
+    SqliteStmt column(db,
+                      "INSERT INTO ldb_ind_columns(index_object_id, column_position, column_name) VALUES (?1, ?2, ?3)");
     column.Bind(1, id).Bind(2, static_cast<int64_t>(i + 1)).Bind(3, row.columns[i]).Run();
   }
   const std::string duplicates = "cannot validate (" + row.owner + "." + row.name + ") - duplicate keys found";
@@ -217,7 +228,8 @@ void ConstraintManager::CreateKeyIndex(const CatalogObject& table, ConstraintRow
 
 void ConstraintManager::AddForeignKey(const CatalogObject& table, ConstraintRow& row, const sqllang::Constraint& c) {
   const CatalogObject parent = catalog_.ResolveRelation(session_, *c.refTable);
-  if (parent.owner != table.owner) RequireReferences(session_, table.owner, parent, static_cast<int>(c.refTable->span.begin));
+  if (parent.owner != table.owner)
+    RequireReferences(session_, table.owner, parent, static_cast<int>(c.refTable->span.begin));
   std::vector<std::string> refColumns;
   for (const sqllang::Identifier& id : c.refColumns) refColumns.push_back(id.name);
   for (const ConstraintRow& key : OfTable(parent.id)) {
@@ -239,17 +251,19 @@ std::string ConstraintManager::ViolationQuery(const CatalogObject& table, const 
   if (row.type == "P" || row.type == "U") {
     std::string allNull;
     for (const std::string& c : row.columns) allNull += (allNull.empty() ? "" : " AND ") + SqlName(c) + " IS NULL";
-    return "SELECT 1 FROM " + SqlName(table.storage) + " WHERE NOT (" + allNull + ") GROUP BY " +
-           Columns(row.columns) + " HAVING COUNT(*) > 1";
+    return "SELECT 1 FROM " + SqlName(table.storage) + " WHERE NOT (" + allNull + ") GROUP BY " + Columns(row.columns) +
+           " HAVING COUNT(*) > 1";
   }
   if (row.type == "R") {
-    SqliteStmt parent(catalog_.Db(), "SELECT t.storage_name FROM ldb_constraints c JOIN ldb_objects t ON t.object_id = "
-                                     "c.table_object_id WHERE c.owner = ?1 AND c.constraint_name = ?2");
+    SqliteStmt parent(catalog_.Db(),
+                      "SELECT t.storage_name FROM ldb_constraints c JOIN ldb_objects t ON t.object_id = "
+                      "c.table_object_id WHERE c.owner = ?1 AND c.constraint_name = ?2");
     parent.Bind(1, row.rOwner).Bind(2, row.rName);
     parent.Step();
     const std::string parentStorage = parent.Text(0);
-    SqliteStmt keyColumns(catalog_.Db(), "SELECT column_name FROM ldb_cons_columns WHERE owner = ?1 AND "
-                                         "constraint_name = ?2 ORDER BY position");
+    SqliteStmt keyColumns(catalog_.Db(),
+                          "SELECT column_name FROM ldb_cons_columns WHERE owner = ?1 AND "
+                          "constraint_name = ?2 ORDER BY position");
     keyColumns.Bind(1, row.rOwner).Bind(2, row.rName);
     std::vector<std::string> parentColumns;
     while (keyColumns.Step()) parentColumns.push_back(keyColumns.Text(0));

@@ -19,7 +19,7 @@ namespace localdb::ddl {
 struct ConstraintRow {
   std::string owner, name, type;  // type: C, P, U, R
   int64_t tableId = 0;
-  std::string search;             // CHECK text
+  std::string search;  // CHECK text
   std::string rOwner, rName, deleteRule;
   bool enabled = true;
   bool validated = true;  // the rows there were when it was enabled were checked (not NOVALIDATE)
@@ -29,7 +29,7 @@ struct ConstraintRow {
 };
 
 class ConstraintManager {
- public:
+public:
   ConstraintManager(Session& session, translate::SchemaCatalog& catalog) : session_(session), catalog_(catalog) {}
 
   // Adds constraint c to table (inline constraints come with their column in c.columns).
@@ -48,7 +48,7 @@ class ConstraintManager {
   // True when the rows of the constraint's table (and its parent's) break the enabled constraint.
   bool Violated(const ConstraintRow& row);
 
- private:
+private:
   void AddKey(const translate::CatalogObject& table, ConstraintRow& row, const sqllang::ConstraintState& state);
   void AddForeignKey(const translate::CatalogObject& table, ConstraintRow& row, const sqllang::Constraint& c);
   void CreateKeyIndex(const translate::CatalogObject& table, ConstraintRow& row, bool mayAdopt);

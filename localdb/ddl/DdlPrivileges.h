@@ -18,8 +18,8 @@ void RequireCreate(const Session& session, std::string_view owner, std::string_v
 // DDL on an existing object: one's own, or anyPrivilege, or objectPrivilege on it (empty when no
 // object privilege allows the statement). Otherwise ORA-01031 when the object is visible to the
 // rights in force, else missing (the error of an object that does not exist).
-void RequireObjectDdl(const Session& session, const translate::CatalogObject& object,
-                      std::string_view objectPrivilege, std::string_view anyPrivilege, const DbError& missing);
+void RequireObjectDdl(const Session& session, const translate::CatalogObject& object, std::string_view objectPrivilege,
+                      std::string_view anyPrivilege, const DbError& missing);
 
 // A foreign key of a table of childOwner on parent: childOwner needs REFERENCES on parent granted
 // to it directly or to PUBLIC. ORA-01031, or ORA-00942 at offset when it holds nothing on parent.

@@ -18,16 +18,14 @@ void DeferFunction(sqlite3_context* context, int, sqlite3_value** argv) {
     const unsigned char* t = sqlite3_value_text(argv[i]);
     return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
   };
-  sqlite3_result_int(context, self->Violation(text(0), text(1), sqlite3_value_int(argv[2]) != 0,
-                                              sqlite3_value_int(argv[3]))
-                                  ? 1
-                                  : 0);
+  sqlite3_result_int(
+      context, self->Violation(text(0), text(1), sqlite3_value_int(argv[2]) != 0, sqlite3_value_int(argv[3])) ? 1 : 0);
 }
 
 std::vector<ConstraintRow> Named(const ConstraintManager& constraints, const std::string& owner,
                                  const std::string& name) {
-  return constraints.Load("owner = " + translate::SqlString(owner) + " AND constraint_name = " +
-                              translate::SqlString(name) + " AND ?1 = ?1",
+  return constraints.Load("owner = " + translate::SqlString(owner) +
+                              " AND constraint_name = " + translate::SqlString(name) + " AND ?1 = ?1",
                           0);
 }
 
@@ -64,8 +62,7 @@ void DeferredConstraints::Set(Session& session, const sqllang::SetConstraintsSta
     Key key{name.schema ? name.schema->name : session.CurrentSchema(), name.name.name};
     const std::vector<ConstraintRow> rows = Named(constraints, key.first, key.second);
     if (rows.empty()) throw DbError(2448, static_cast<int>(name.span.begin));
-    if (statement.deferred && !rows.front().deferrable)
-      throw DbError(2447, static_cast<int>(name.span.begin));
+    if (statement.deferred && !rows.front().deferrable) throw DbError(2447, static_cast<int>(name.span.begin));
     modes[key] = statement.deferred;
   }
   Check(session, all, modes);
@@ -87,8 +84,7 @@ void DeferredConstraints::Check(Session& session, const std::optional<bool>& all
       continue;
     }
     const std::vector<ConstraintRow> rows = Named(constraints, key.first, key.second);
-    if (!rows.empty() && constraints.Violated(rows.front()))
-      throw DbError(it->second, {key.first, key.second});
+    if (!rows.empty() && constraints.Violated(rows.front())) throw DbError(it->second, {key.first, key.second});
     it = violated_.erase(it);
   }
 }

@@ -20,7 +20,7 @@ class Session;
 namespace localdb::ddl {
 
 class DeferredConstraints {
- public:
+public:
   // Registers ldb_defer(owner, name, initiallyDeferred, code) on db, which the trigger of a
   // deferrable constraint calls on a violation: 1 raises it at once; 0 (the constraint is deferred)
   // lets it pass and remembers the constraint with the error code of the violation.
@@ -37,16 +37,16 @@ class DeferredConstraints {
   // The transaction ended: every constraint is back in its initial mode, nothing is remembered.
   void Clear();
 
- private:
+private:
   using Key = std::pair<std::string, std::string>;  // owner, name
   bool Deferred(const Key& key, bool initially) const;
   // Checks the remembered constraints that are not deferred under modes.
   void Check(Session& session, const std::optional<bool>& all, const std::map<Key, bool>& modes);
 
-  std::optional<bool> all_;           // SET CONSTRAINTS ALL
-  std::map<Key, bool> modes_;         // named constraints: deferred or not
-  std::map<Key, bool> initially_;     // the initial mode of each remembered constraint
-  std::map<Key, int> violated_;       // remembered constraints: the code of their violation
+  std::optional<bool> all_;        // SET CONSTRAINTS ALL
+  std::map<Key, bool> modes_;      // named constraints: deferred or not
+  std::map<Key, bool> initially_;  // the initial mode of each remembered constraint
+  std::map<Key, int> violated_;    // remembered constraints: the code of their violation
 };
 
 }  // namespace localdb::ddl

@@ -23,7 +23,6 @@ using translate::SqlName;
 
 namespace {
 
-
 void CreateIndex(Session& session, SchemaCatalog& catalog, const CreateIndexStatement& s, std::string_view text) {
   const CatalogObject table = catalog.ResolveRelation(session, s.table);
   if (table.type != "TABLE") throw DbError(942, static_cast<int>(s.table.span.begin));
@@ -31,8 +30,7 @@ void CreateIndex(Session& session, SchemaCatalog& catalog, const CreateIndexStat
   // In one's own schema an index needs the table's INDEX privilege; in another CREATE ANY INDEX.
   if (owner == session.RightsUser())
     RequireObjectDdl(session, table, "INDEX", "CREATE ANY INDEX", DbError(942, static_cast<int>(s.table.span.begin)));
-  else
-    RequireCreate(session, owner, "CREATE ANY INDEX", "CREATE ANY INDEX");
+  else RequireCreate(session, owner, "CREATE ANY INDEX", "CREATE ANY INDEX");
   std::vector<std::string> columns, expressions;
   translate::Translator translator(session, catalog, text);
   translate::Scope scope;
@@ -44,13 +42,15 @@ void CreateIndex(Session& session, SchemaCatalog& catalog, const CreateIndexStat
   for (const IndexColumn& column : s.columns) {
     auto* ref = TryAs<ColumnRefExpr>(column.expr.get());
     expressions.push_back(translator.Expr(*column.expr, scope).text + (column.descending ? " DESC" : ""));
-    columns.push_back(ref ? ref->parts.back().name
-                          : std::string(text.substr(column.expr->span.begin, column.expr->span.end - column.expr->span.begin)));
+    columns.push_back(
+        ref ? ref->parts.back().name
+            : std::string(text.substr(column.expr->span.begin, column.expr->span.end - column.expr->span.begin)));
   }
   SqliteStmt existing(catalog.Db(), "SELECT i.object_id FROM ldb_indexes i WHERE i.table_object_id = ?1");
   existing.Bind(1, table.id);
   while (existing.Step()) {
-    SqliteStmt names(catalog.Db(), "SELECT column_name FROM ldb_ind_columns WHERE index_object_id = ?1 ORDER BY column_position");
+    SqliteStmt names(catalog.Db(),
+                     "SELECT column_name FROM ldb_ind_columns WHERE index_object_id = ?1 ORDER BY column_position");
     names.Bind(1, existing.Integer(0));
     std::vector<std::string> other;
     while (names.Step()) other.push_back(names.Text(0));
@@ -58,21 +58,24 @@ void CreateIndex(Session& session, SchemaCatalog& catalog, const CreateIndexStat
   }
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "INDEX", translate::kIndexNamespace, std::nullopt);
   RunSqlite(catalog.Db(), "UPDATE ldb_objects SET storage_name = ?2 WHERE object_id = ?1",
-      {Value::Integer(id), TextValue(translate::IndexStorageName(id))});
-  RunSqlite(catalog.Db(), "INSERT INTO ldb_indexes(object_id, table_object_id, uniqueness, index_type, tablespace_name) "
-                    "VALUES (?1, ?2, ?3, ?4, 'USERS')",
-      {Value::Integer(id), Value::Integer(table.id), TextValue(s.unique ? "UNIQUE" : "NONUNIQUE"),
-       TextValue(s.bitmap ? "BITMAP" : "NORMAL")});
+            {Value::Integer(id), TextValue(translate::IndexStorageName(id))});
+  RunSqlite(catalog.Db(),
+            "INSERT INTO ldb_indexes(object_id, table_object_id, uniqueness, index_type, tablespace_name) "
+            "VALUES (?1, ?2, ?3, ?4, 'USERS')",
+            {Value::Integer(id), Value::Integer(table.id), TextValue(s.unique ? "UNIQUE" : "NONUNIQUE"),
+             TextValue(s.bitmap ? "BITMAP" : "NORMAL")});
   for (size_t i = 0; i < columns.size(); ++i)
-    RunSqlite(catalog.Db(), "INSERT INTO ldb_ind_columns(index_object_id, column_position, column_name, descend) VALUES "
-                      "(?1, ?2, ?3, ?4)",
-        {Value::Integer(id), Value::Integer(static_cast<int64_t>(i + 1)), TextValue(columns[i]),
-         TextValue(s.columns[i].descending ? "DESC" : "ASC")});
+    RunSqlite(catalog.Db(),
+              "INSERT INTO ldb_ind_columns(index_object_id, column_position, column_name, descend) VALUES "
+              "(?1, ?2, ?3, ?4)",
+              {Value::Integer(id), Value::Integer(static_cast<int64_t>(i + 1)), TextValue(columns[i]),
+               TextValue(s.columns[i].descending ? "DESC" : "ASC")});
   std::string list;
   for (const std::string& e : expressions) list += (list.empty() ? "" : ", ") + e;
   try {
     ExecSql(catalog.Db(), std::string("CREATE ") + (s.unique ? "UNIQUE " : "") + "INDEX " +
-                              SqlName(translate::IndexStorageName(id)) + " ON " + SqlName(table.storage) + "(" + list + ")");
+                              SqlName(translate::IndexStorageName(id)) + " ON " + SqlName(table.storage) + "(" + list +
+                              ")");
   } catch (const ServerError& e) {
     if (s.unique) throw DbError(1452);
     throw;
@@ -116,13 +119,15 @@ void StoreViewColumns(SchemaCatalog& catalog, int64_t id, const std::vector<std:
   for (size_t i = 0; i < columns.size(); ++i) {
     const ColumnDescription& c = columns[i];
     const bool number = c.type.type == OraType::Number;
-    RunSqlite(catalog.Db(), "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, data_precision, "
-                      "data_scale, nullable, char_length, char_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+    RunSqlite(
+        catalog.Db(),
+        "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, data_precision, "
+        "data_scale, nullable, char_length, char_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
         {Value::Integer(id), Value::Integer(static_cast<int64_t>(i + 1)), TextValue(names.empty() ? c.name : names[i]),
          TextValue(OraTypeName(c.type.type)), Value::Integer(c.type.size),
          number && c.type.precision ? Value::Integer(c.type.precision) : Value::Null(),
-         number && c.type.scale != -127 ? Value::Integer(c.type.scale) : Value::Null(), TextValue(c.nullable ? "Y" : "N"),
-         Value::Integer(IsCharacterType(c.type.type) ? c.type.charLength : 0),
+         number && c.type.scale != -127 ? Value::Integer(c.type.scale) : Value::Null(),
+         TextValue(c.nullable ? "Y" : "N"), Value::Integer(IsCharacterType(c.type.type) ? c.type.charLength : 0),
          IsCharacterType(c.type.type) ? TextValue(c.type.charUsed ? "C" : "B") : Value::Null()});
   }
 }
@@ -132,11 +137,12 @@ void StoreViewColumns(SchemaCatalog& catalog, int64_t id, const std::vector<std:
 void StoreViewStatus(SchemaCatalog& catalog, int64_t id, const ServerError* error) {
   RunSqlite(catalog.Db(), "DELETE FROM ldb_errors WHERE object_id = ?1", {Value::Integer(id)});
   if (error)
-    RunSqlite(catalog.Db(), "INSERT INTO ldb_errors(object_id, sequence, line, position, text, message_number) "
-                            "VALUES (?1, 1, 0, 0, ?2, ?3)",
-        {Value::Integer(id), TextValue(error->what()), Value::Integer(error->Code())});
+    RunSqlite(catalog.Db(),
+              "INSERT INTO ldb_errors(object_id, sequence, line, position, text, message_number) "
+              "VALUES (?1, 1, 0, 0, ?2, ?3)",
+              {Value::Integer(id), TextValue(error->what()), Value::Integer(error->Code())});
   RunSqlite(catalog.Db(), "UPDATE ldb_objects SET status = ?2 WHERE object_id = ?1",
-      {Value::Integer(id), TextValue(error ? "INVALID" : "VALID")});
+            {Value::Integer(id), TextValue(error ? "INVALID" : "VALID")});
 }
 
 void CheckColumnCount(size_t named, size_t columns) {
@@ -169,10 +175,10 @@ bool CreateView(Session& session, SchemaCatalog& catalog, const CreateViewStatem
   }
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "VIEW", translate::kTableNamespace, std::nullopt);
   RunSqlite(catalog.Db(), "INSERT INTO ldb_views(object_id, text, read_only) VALUES (?1, ?2, ?3)",
-      {Value::Integer(id), TextValue(s.queryText),
-       TextValue(s.restriction == CreateViewStatement::Restriction::ReadOnly      ? "Y"
-                 : s.restriction == CreateViewStatement::Restriction::CheckOption ? "C"
-                                                                                   : "N")});
+            {Value::Integer(id), TextValue(s.queryText),
+             TextValue(s.restriction == CreateViewStatement::Restriction::ReadOnly      ? "Y"
+                       : s.restriction == CreateViewStatement::Restriction::CheckOption ? "C"
+                                                                                        : "N")});
   if (view) StoreViewColumns(catalog, id, names, view->query.columns);
   StoreViewStatus(catalog, id, failed ? &*failed : nullptr);
   return !failed;
@@ -196,11 +202,13 @@ void CreateSequence(Session& session, SchemaCatalog& catalog, const CreateSequen
   const std::string owner = SchemaCatalog::OwnerFor(session, s.name);
   RequireCreate(session, owner, "CREATE SEQUENCE", "CREATE ANY SEQUENCE");
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "SEQUENCE", translate::kTableNamespace, std::nullopt);
-  RunSqlite(catalog.Db(), "INSERT INTO ldb_sequences(object_id, min_value, max_value, increment_by, cycle_flag, order_flag, "
-                    "cache_size, last_number) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-      {Value::Integer(id), Value::Number(minValue), Value::Number(maxValue), Value::Integer(static_cast<int64_t>(increment)),
-       TextValue(o.cycle.value_or(false) ? "Y" : "N"), TextValue(o.order.value_or(false) ? "Y" : "N"),
-       Value::Integer(o.noCache ? 0 : static_cast<int64_t>(NumberOption(o.cache, 20))), Value::Number(start)});
+  RunSqlite(catalog.Db(),
+            "INSERT INTO ldb_sequences(object_id, min_value, max_value, increment_by, cycle_flag, order_flag, "
+            "cache_size, last_number) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+            {Value::Integer(id), Value::Number(minValue), Value::Number(maxValue),
+             Value::Integer(static_cast<int64_t>(increment)), TextValue(o.cycle.value_or(false) ? "Y" : "N"),
+             TextValue(o.order.value_or(false) ? "Y" : "N"),
+             Value::Integer(o.noCache ? 0 : static_cast<int64_t>(NumberOption(o.cache, 20))), Value::Number(start)});
 }
 
 void CreateSynonym(Session& session, SchemaCatalog& catalog, const CreateSynonymStatement& s) {
@@ -213,8 +221,8 @@ void CreateSynonym(Session& session, SchemaCatalog& catalog, const CreateSynonym
   }
   const int64_t id = catalog.AddObject(owner, s.name.name.name, "SYNONYM", translate::kTableNamespace, std::nullopt);
   RunSqlite(catalog.Db(), "INSERT INTO ldb_synonyms(object_id, table_owner, table_name) VALUES (?1, ?2, ?3)",
-      {Value::Integer(id), TextValue(s.target.schema ? s.target.schema->name : session.CurrentSchema()),
-       TextValue(s.target.name.name)});
+            {Value::Integer(id), TextValue(s.target.schema ? s.target.schema->name : session.CurrentSchema()),
+             TextValue(s.target.name.name)});
 }
 
 void Comment(Session& session, SchemaCatalog& catalog, const CommentStatement& s) {
@@ -224,12 +232,13 @@ void Comment(Session& session, SchemaCatalog& catalog, const CommentStatement& s
   if (s.column) {
     bool found = false;
     for (const translate::CatalogColumn& c : catalog.Columns(object.id)) found = found || c.name == s.column->name;
-    if (!found) throw DbError(ora::kInvalidIdentifier, {"\"" + s.column->name + "\""}, static_cast<int>(s.column->span.begin));
+    if (!found)
+      throw DbError(ora::kInvalidIdentifier, {"\"" + s.column->name + "\""}, static_cast<int>(s.column->span.begin));
     column = s.column->name;
   }
-  RunSqlite(catalog.Db(), "INSERT OR REPLACE INTO ldb_comments(object_id, column_name, comments) VALUES (?1, coalesce(?2, ''), ?3)",
-      {Value::Integer(object.id), Value::Text(column),
-       s.text.empty() ? Value::Null() : TextValue(s.text)});
+  RunSqlite(catalog.Db(),
+            "INSERT OR REPLACE INTO ldb_comments(object_id, column_name, comments) VALUES (?1, coalesce(?2, ''), ?3)",
+            {Value::Integer(object.id), Value::Text(column), s.text.empty() ? Value::Null() : TextValue(s.text)});
 }
 
 void DropTable(Session& session, SchemaCatalog& catalog, const CatalogObject& table, bool cascadeConstraints) {
@@ -248,7 +257,8 @@ void DropTable(Session& session, SchemaCatalog& catalog, const CatalogObject& ta
   ExecSql(catalog.Db(), "DROP TABLE IF EXISTS main." + SqlName(table.storage));
   catalog.RemoveObject(table.id);
   // Parents lose the triggers that watched this table's rows.
-  SqliteStmt parents(catalog.Db(), "SELECT object_id FROM ldb_objects WHERE object_type = 'TABLE' AND storage_name IS NOT NULL");
+  SqliteStmt parents(catalog.Db(),
+                     "SELECT object_id FROM ldb_objects WHERE object_type = 'TABLE' AND storage_name IS NOT NULL");
   std::vector<int64_t> all;
   while (parents.Step()) all.push_back(parents.Integer(0));
   for (int64_t id : all) {
@@ -285,13 +295,13 @@ void DropUser(Session& session, SchemaCatalog& catalog, const DropStatement& s) 
   if (!HoldsSystemPrivilege(session, "DROP USER")) throw DbError(1031);
   if (!SqliteStmt(catalog.Db(), "SELECT 1 FROM ldb_users WHERE username = ?1").Bind(1, name).Step())
     throw DbError(1918, {name}, offset);
-  if (name == session.User() || name == "SYS" || name == "SYSTEM")
-    throw DbError(1940, offset);
+  if (name == session.User() || name == "SYS" || name == "SYSTEM") throw DbError(1940, offset);
   // Units and views first, tables (with their indexes and triggers) last.
   std::vector<int64_t> ids;
   {
-    SqliteStmt owned(catalog.Db(), "SELECT object_id FROM ldb_objects WHERE owner = ?1 ORDER BY "
-                                   "CASE object_type WHEN 'TABLE' THEN 2 WHEN 'INDEX' THEN 3 ELSE 1 END, object_id");
+    SqliteStmt owned(catalog.Db(),
+                     "SELECT object_id FROM ldb_objects WHERE owner = ?1 ORDER BY "
+                     "CASE object_type WHEN 'TABLE' THEN 2 WHEN 'INDEX' THEN 3 ELSE 1 END, object_id");
     owned.Bind(1, name);
     while (owned.Step()) ids.push_back(owned.Integer(0));
   }
@@ -312,9 +322,9 @@ void DropUser(Session& session, SchemaCatalog& catalog, const DropStatement& s) 
       RemovePlsqlUnit(catalog, id);
     }
   }
-  for (const char* sql : {"DELETE FROM ldb_sys_privs WHERE grantee = ?1", "DELETE FROM ldb_role_privs WHERE grantee = ?1",
-                          "DELETE FROM ldb_tab_privs WHERE grantee = ?1 OR grantor = ?1",
-                          "DELETE FROM ldb_users WHERE username = ?1"})
+  for (const char* sql :
+       {"DELETE FROM ldb_sys_privs WHERE grantee = ?1", "DELETE FROM ldb_role_privs WHERE grantee = ?1",
+        "DELETE FROM ldb_tab_privs WHERE grantee = ?1 OR grantor = ?1", "DELETE FROM ldb_users WHERE username = ?1"})
     RunSqlite(catalog.Db(), sql, {TextValue(name)});
 }
 
@@ -325,7 +335,8 @@ void Drop(Session& session, SchemaCatalog& catalog, const DropStatement& s) {
     auto index = catalog.Find(SchemaCatalog::OwnerFor(session, s.name), s.name.name.name, translate::kIndexNamespace);
     if (!index) throw DbError(1418, offset);
     RequireObjectDdl(session, TableOfIndex(catalog, *index), "", "DROP ANY INDEX", DbError(1418, offset));
-    SqliteStmt used(catalog.Db(), "SELECT 1 FROM ldb_constraints WHERE index_owner = ?1 AND index_name = ?2 AND status = 'ENABLED'");
+    SqliteStmt used(catalog.Db(),
+                    "SELECT 1 FROM ldb_constraints WHERE index_owner = ?1 AND index_name = ?2 AND status = 'ENABLED'");
     used.Bind(1, index->owner).Bind(2, index->name);
     if (used.Step()) throw DbError(2429);
     ExecSql(catalog.Db(), "DROP INDEX IF EXISTS " + SqlName(index->storage));
@@ -353,9 +364,10 @@ void Truncate(Session& session, SchemaCatalog& catalog, const TruncateStatement&
   const CatalogObject table = catalog.ResolveRelation(session, s.table);
   if (table.type != "TABLE") throw DbError(942, static_cast<int>(s.table.span.begin));
   RequireObjectDdl(session, table, "", "DROP ANY TABLE", DbError(942, static_cast<int>(s.table.span.begin)));
-  SqliteStmt referenced(catalog.Db(), "SELECT 1 FROM ldb_constraints c JOIN ldb_constraints p ON p.owner = c.r_owner AND "
-                                      "p.constraint_name = c.r_constraint_name WHERE p.table_object_id = ?1 AND "
-                                      "c.table_object_id <> ?1 AND c.status = 'ENABLED'");
+  SqliteStmt referenced(catalog.Db(),
+                        "SELECT 1 FROM ldb_constraints c JOIN ldb_constraints p ON p.owner = c.r_owner AND "
+                        "p.constraint_name = c.r_constraint_name WHERE p.table_object_id = ?1 AND "
+                        "c.table_object_id <> ?1 AND c.status = 'ENABLED'");
   referenced.Bind(1, table.id);
   if (referenced.Step()) throw DbError(2266);
   ExecSql(catalog.Db(), "DELETE FROM " + SqlName(table.storage));
@@ -369,17 +381,23 @@ void Rename(Session& session, SchemaCatalog& catalog, const RenameStatement& s) 
   if (catalog.Find(session.CurrentSchema(), s.to.name)) throw DbError(955, static_cast<int>(s.to.span.begin));
   catalog.InvalidateDependants(object->owner, object->name);
   RunSqlite(catalog.Db(), "UPDATE ldb_objects SET object_name = ?2 WHERE object_id = ?1",
-      {Value::Integer(object->id), TextValue(s.to.name)});
+            {Value::Integer(object->id), TextValue(s.to.name)});
 }
 
 }  // namespace
 
 bool IsSchemaDdl(StatementType type) {
   switch (type) {
-    case StatementType::CreateTable: case StatementType::AlterTable: case StatementType::CreateIndex:
-    case StatementType::CreateView: case StatementType::CreateSequence: case StatementType::CreateSynonym:
-    case StatementType::Drop: case StatementType::Truncate: case StatementType::Rename: case StatementType::Comment:
-      return true;
+    case StatementType::CreateTable:
+    case StatementType::AlterTable:
+    case StatementType::CreateIndex:
+    case StatementType::CreateView:
+    case StatementType::CreateSequence:
+    case StatementType::CreateSynonym:
+    case StatementType::Drop:
+    case StatementType::Truncate:
+    case StatementType::Rename:
+    case StatementType::Comment: return true;
     default: return false;
   }
 }
@@ -390,7 +408,8 @@ bool CompileView(Session& session, SchemaCatalog& catalog, int64_t viewId) {
   const std::string text = catalog.ViewText(viewId);
   try {
     const std::unique_ptr<Statement> parsed = sqllang::Parse(text);
-    const ViewQuery view = TranslateView(session, catalog, object->owner, *As<SelectStatement>(*parsed).query, text, false);
+    const ViewQuery view =
+        TranslateView(session, catalog, object->owner, *As<SelectStatement>(*parsed).query, text, false);
     // The names the view gave its columns stay while their number does.
     std::vector<std::string> names;
     for (const translate::CatalogColumn& column : catalog.Columns(viewId)) names.push_back(column.name);
@@ -413,7 +432,7 @@ bool AlterView(Session& session, SchemaCatalog& catalog, const AlterObjectStatem
   if (s.action != "COMPILE") throw DbError(922);
   const bool valid = CompileView(session, catalog, view->id);
   RunSqlite(catalog.Db(), "UPDATE ldb_objects SET last_ddl_time = datetime('now') WHERE object_id = ?1",
-      {Value::Integer(view->id)});
+            {Value::Integer(view->id)});
   return valid;
 }
 

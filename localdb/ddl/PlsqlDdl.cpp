@@ -81,7 +81,8 @@ void StoreSource(sqlite3* db, int64_t id, std::string_view source) {
   while (at < source.size()) {
     size_t end = source.find('\n', at);
     std::string_view piece = source.substr(at, end == std::string_view::npos ? std::string_view::npos : end + 1 - at);
-    RunSqlite(db, "INSERT INTO ldb_source(object_id, line, text) VALUES (?1, ?2, ?3)", {Int(id), Int(++line), TextValue(piece)});
+    RunSqlite(db, "INSERT INTO ldb_source(object_id, line, text) VALUES (?1, ?2, ?3)",
+              {Int(id), Int(++line), TextValue(piece)});
     if (end == std::string_view::npos) break;
     at = end + 1;
   }
@@ -91,8 +92,9 @@ void StoreSource(sqlite3* db, int64_t id, std::string_view source) {
 std::string ArgumentType(sqlite3* db, const std::string& owner, const TypeRef& type, std::string_view text) {
   if (type.kind == TypeRef::Kind::Anchored && type.name.size() >= 2) {
     const size_t n = type.name.size();
-    SqliteStmt col(db, "SELECT c.data_type FROM ldb_columns c JOIN ldb_objects o ON o.object_id = c.object_id "
-                       "WHERE o.owner = ?1 AND o.object_name = ?2 AND c.column_name = ?3");
+    SqliteStmt col(db,
+                   "SELECT c.data_type FROM ldb_columns c JOIN ldb_objects o ON o.object_id = c.object_id "
+                   "WHERE o.owner = ?1 AND o.object_name = ?2 AND c.column_name = ?3");
     col.Bind(1, n >= 3 ? type.name[n - 3].name : owner).Bind(2, type.name[n - 2].name).Bind(3, type.name[n - 1].name);
     if (col.Step()) return col.Text(0);
     return {};
@@ -113,17 +115,20 @@ const char* ModeText(ParamMode mode) {
 // One ALL_PROCEDURES row and the ALL_ARGUMENTS rows of a subprogram.
 void StoreSubprogram(sqlite3* db, int64_t id, int64_t subId, const std::string& owner, const SubprogramHeading& h,
                      bool packaged, std::string_view text) {
-  RunSqlite(db, "INSERT INTO ldb_procedures(object_id, subprogram_id, procedure_name, pipelined, deterministic, authid) "
-          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-      {Int(id), Int(subId), packaged ? TextValue(h.name.name) : Value::Null(), TextValue(h.pipelined ? "YES" : "NO"),
-       TextValue(h.deterministic ? "YES" : "NO"),
-       TextValue(h.authId && *h.authId == AuthId::CurrentUser ? "CURRENT_USER" : "DEFINER")});
+  RunSqlite(db,
+            "INSERT INTO ldb_procedures(object_id, subprogram_id, procedure_name, pipelined, deterministic, authid) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+            {Int(id), Int(subId), packaged ? TextValue(h.name.name) : Value::Null(),
+             TextValue(h.pipelined ? "YES" : "NO"), TextValue(h.deterministic ? "YES" : "NO"),
+             TextValue(h.authId && *h.authId == AuthId::CurrentUser ? "CURRENT_USER" : "DEFINER")});
   int64_t sequence = 0;
   auto add = [&](const std::string* name, int64_t position, const std::string& type, const char* mode, bool defaulted) {
-    RunSqlite(db, "INSERT INTO ldb_arguments(object_id, subprogram_id, sequence, object_name, argument_name, position, "
-            "data_type, defaulted, in_out, pls_type) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?7)",
-        {Int(id), Int(subId), Int(++sequence), TextValue(h.name.name), name ? TextValue(*name) : Value::Null(), Int(position),
-         type.empty() ? Value::Null() : TextValue(type), TextValue(defaulted ? "Y" : "N"), TextValue(mode)});
+    RunSqlite(db,
+              "INSERT INTO ldb_arguments(object_id, subprogram_id, sequence, object_name, argument_name, position, "
+              "data_type, defaulted, in_out, pls_type) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?7)",
+              {Int(id), Int(subId), Int(++sequence), TextValue(h.name.name), name ? TextValue(*name) : Value::Null(),
+               Int(position), type.empty() ? Value::Null() : TextValue(type), TextValue(defaulted ? "Y" : "N"),
+               TextValue(mode)});
   };
   if (h.isFunction && h.returnType) add(nullptr, 0, ArgumentType(db, owner, *h.returnType, text), "OUT", false);
   int64_t position = 0;
@@ -131,7 +136,8 @@ void StoreSubprogram(sqlite3* db, int64_t id, int64_t subId, const std::string& 
     add(&p.name.name, ++position, ArgumentType(db, owner, p.type, text), ModeText(p.mode), p.defaultValue != nullptr);
 }
 
-void StorePackageMembers(sqlite3* db, int64_t id, const std::string& owner, const PackageUnit& unit, std::string_view text) {
+void StorePackageMembers(sqlite3* db, int64_t id, const std::string& owner, const PackageUnit& unit,
+                         std::string_view text) {
   RunSqlite(db, "INSERT INTO ldb_procedures(object_id, subprogram_id, procedure_name) VALUES (?1, 0, NULL)", {Int(id)});
   int64_t subId = 0;
   for (const DeclPtr& d : unit.declarations)
@@ -141,7 +147,9 @@ void StorePackageMembers(sqlite3* db, int64_t id, const std::string& owner, cons
 
 std::string TriggerType(const TriggerUnit& t) {
   if (t.timing == TriggerTiming::Compound) return "COMPOUND";
-  const char* timing = t.timing == TriggerTiming::Before ? "BEFORE" : t.timing == TriggerTiming::After ? "AFTER" : "INSTEAD OF";
+  const char* timing = t.timing == TriggerTiming::Before  ? "BEFORE"
+                       : t.timing == TriggerTiming::After ? "AFTER"
+                                                          : "INSTEAD OF";
   return std::string(timing) + (t.forEachRow ? " EACH ROW" : " STATEMENT");
 }
 
@@ -149,7 +157,9 @@ std::string TriggerEvents(const TriggerUnit& t) {
   std::string out;
   for (const TriggerEvent& e : t.events) {
     if (!out.empty()) out += " OR ";
-    out += e.event == TriggerEvent::Kind::Insert ? "INSERT" : e.event == TriggerEvent::Kind::Update ? "UPDATE" : "DELETE";
+    out += e.event == TriggerEvent::Kind::Insert   ? "INSERT"
+           : e.event == TriggerEvent::Kind::Update ? "UPDATE"
+                                                   : "DELETE";
   }
   return out;
 }
@@ -161,13 +171,15 @@ void StoreTrigger(Session& session, SchemaCatalog& catalog, int64_t id, const Tr
   for (const TriggerEvent& e : t.events)
     for (const Identifier& c : e.columns) columns += (columns.empty() ? "" : ",") + c.name;
   std::string when = t.when ? std::string(text.substr(t.when->span.begin, t.when->span.end - t.when->span.begin)) : "";
-  RunSqlite(catalog.Db(),
+  RunSqlite(
+      catalog.Db(),
       "INSERT INTO ldb_triggers(object_id, table_object_id, trigger_type, triggering_event, base_object_type, "
       "column_name, referencing_names, when_clause, status, trigger_body) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
       {Int(id), Int(table->id), TextValue(TriggerType(t)), TextValue(TriggerEvents(t)), TextValue(table->type),
        columns.empty() ? Value::Null() : TextValue(columns),
-       TextValue("REFERENCING NEW AS " + t.newName.name + " OLD AS " + t.oldName.name), when.empty() ? Value::Null() : TextValue(when),
-       TextValue(t.enabled.value_or(true) ? "ENABLED" : "DISABLED"), TextValue(text.substr(t.bodyBegin))});
+       TextValue("REFERENCING NEW AS " + t.newName.name + " OLD AS " + t.oldName.name),
+       when.empty() ? Value::Null() : TextValue(when), TextValue(t.enabled.value_or(true) ? "ENABLED" : "DISABLED"),
+       TextValue(text.substr(t.bodyBegin))});
 }
 
 void StoreUnitRows(Session& session, SchemaCatalog& catalog, int64_t id, const std::string& owner, const Unit& unit,
@@ -185,8 +197,8 @@ void StoreUnitRows(Session& session, SchemaCatalog& catalog, int64_t id, const s
 }  // namespace
 
 void RemovePlsqlUnit(SchemaCatalog& catalog, int64_t objectId) {
-  for (const char* table : {"ldb_source", "ldb_errors", "ldb_procedures", "ldb_arguments", "ldb_triggers", "ldb_types",
-                            "ldb_dependencies"})
+  for (const char* table :
+       {"ldb_source", "ldb_errors", "ldb_procedures", "ldb_arguments", "ldb_triggers", "ldb_types", "ldb_dependencies"})
     RunSqlite(catalog.Db(), std::string("DELETE FROM ") + table + " WHERE object_id = ?1", {Int(objectId)});
   catalog.RemoveObject(objectId);
 }
@@ -213,13 +225,16 @@ namespace {
 
 // The objects the unit uses, by name, and STANDARD, which every unit uses.
 void StoreDependencies(SchemaCatalog& catalog, int64_t id, const std::set<int64_t>& uses) {
-  RunSqlite(catalog.Db(), "INSERT OR IGNORE INTO ldb_dependencies(object_id, referenced_owner, referenced_name) "
-                          "SELECT ?1, owner, object_name FROM ldb_objects WHERE owner = 'SYS' AND object_name = 'STANDARD' "
-                          "AND namespace = 1", {Int(id)});
+  RunSqlite(catalog.Db(),
+            "INSERT OR IGNORE INTO ldb_dependencies(object_id, referenced_owner, referenced_name) "
+            "SELECT ?1, owner, object_name FROM ldb_objects WHERE owner = 'SYS' AND object_name = 'STANDARD' "
+            "AND namespace = 1",
+            {Int(id)});
   for (const int64_t used : uses)
-    RunSqlite(catalog.Db(), "INSERT OR IGNORE INTO ldb_dependencies(object_id, referenced_owner, referenced_name, "
-                            "referenced_namespace) SELECT ?1, owner, object_name, namespace FROM ldb_objects WHERE object_id = ?2",
-        {Int(id), Int(used)});
+    RunSqlite(catalog.Db(),
+              "INSERT OR IGNORE INTO ldb_dependencies(object_id, referenced_owner, referenced_name, "
+              "referenced_namespace) SELECT ?1, owner, object_name, namespace FROM ldb_objects WHERE object_id = ?2",
+              {Int(id), Int(used)});
 }
 
 // The catalog rows that follow from compiling the unit: its subprograms or trigger, or its errors
@@ -237,11 +252,12 @@ bool StoreCompiled(Session& session, SchemaCatalog& catalog, int64_t id, const s
   if (s.unit && errors.empty()) StoreUnitRows(session, catalog, id, owner, *s.unit, text);
   int64_t sequence = 0;
   for (const CompileError& e : errors)
-    RunSqlite(catalog.Db(), "INSERT INTO ldb_errors(object_id, sequence, line, position, text, message_number) "
-                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-        {Int(id), Int(++sequence), Int(e.line), Int(e.position), TextValue(e.text), Int(e.number)});
+    RunSqlite(catalog.Db(),
+              "INSERT INTO ldb_errors(object_id, sequence, line, position, text, message_number) "
+              "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+              {Int(id), Int(++sequence), Int(e.line), Int(e.position), TextValue(e.text), Int(e.number)});
   RunSqlite(catalog.Db(), "UPDATE ldb_objects SET status = ?2 WHERE object_id = ?1",
-      {Int(id), TextValue(errors.empty() ? "VALID" : "INVALID")});
+            {Int(id), TextValue(errors.empty() ? "VALID" : "INVALID")});
   return errors.empty();
 }
 
@@ -263,8 +279,11 @@ bool Recompile(Session& session, SchemaCatalog& catalog, const translate::Catalo
   // Names in the stored source resolve in its owner's schema, whoever has it compiled.
   Session::DefinerRights rights(session, object.owner);
   const bool valid = StoreCompiled(session, catalog, object.id, object.owner, *unit, text);
-  if (status) RunSqlite(catalog.Db(), "UPDATE ldb_triggers SET status = ?2 WHERE object_id = ?1", {Int(object.id), TextValue(*status)});
-  RunSqlite(catalog.Db(), "UPDATE ldb_objects SET last_ddl_time = datetime('now') WHERE object_id = ?1", {Int(object.id)});
+  if (status)
+    RunSqlite(catalog.Db(), "UPDATE ldb_triggers SET status = ?2 WHERE object_id = ?1",
+              {Int(object.id), TextValue(*status)});
+  RunSqlite(catalog.Db(), "UPDATE ldb_objects SET last_ddl_time = datetime('now') WHERE object_id = ?1",
+            {Int(object.id)});
   return valid;
 }
 
@@ -290,7 +309,8 @@ std::vector<std::string> Words(std::string_view text) {
   std::vector<std::string> out;
   std::string word;
   for (char c : text) {
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_')
+      word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     else if (!word.empty()) out.push_back(std::exchange(word, {}));
   }
   if (!word.empty()) out.push_back(word);
@@ -353,7 +373,7 @@ bool AlterPlsqlUnit(Session& session, SchemaCatalog& catalog, const AlterObjectS
                    DbError(ora::kObjectNotFound, {object.name}, static_cast<int>(s.name.span.begin)));
   if (kind == PlsqlKind::Trigger && words.size() == 1 && (words[0] == "ENABLE" || words[0] == "DISABLE")) {
     RunSqlite(catalog.Db(), "UPDATE ldb_triggers SET status = ?2 WHERE object_id = ?1",
-        {Int(object.id), TextValue(words[0] == "ENABLE" ? "ENABLED" : "DISABLED")});
+              {Int(object.id), TextValue(words[0] == "ENABLE" ? "ENABLED" : "DISABLED")});
     return true;
   }
   if (words.empty() || words[0] != "COMPILE") throw DbError(922);

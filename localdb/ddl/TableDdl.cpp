@@ -17,23 +17,22 @@ using translate::CatalogObject;
 using translate::ColumnTypeOf;
 using translate::SqlName;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void InsertColumn(sqlite3* db, int64_t tableId, int columnId, const ColumnDef& def, const ColumnType& type,
                   std::string_view text) {
-  SqliteStmt insert(db, "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, "
-                        "data_precision, data_scale, nullable, char_length, char_used, data_default) VALUES "
-                        "(?1, ?2, ?3, ?4, ?5, ?6, ?7, 'Y', ?8, ?9, ?10)");
+  SqliteStmt insert(db,
+                    "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, "
+                    "data_precision, data_scale, nullable, char_length, char_used, data_default) VALUES "
+                    "(?1, ?2, ?3, ?4, ?5, ?6, ?7, 'Y', ?8, ?9, ?10)");
   insert.Bind(1, tableId).Bind(2, static_cast<int64_t>(columnId)).Bind(3, def.name.name);
   const DictionaryType shown = DictionaryTypeOf(*def.type, type);
   insert.Bind(4, shown.dataType).Bind(5, shown.length).Bind(6, shown.precision).Bind(7, shown.scale);
   insert.Bind(8, shown.charLength).Bind(9, shown.charUsed);
-  insert.Bind(10, def.defaultValue ? Value::Text(std::string(text.substr(def.defaultValue->span.begin,
-                                                                          def.defaultValue->span.end -
-                                                                              def.defaultValue->span.begin)))
-                                   : Value::Null());
+  insert.Bind(10, def.defaultValue
+                      ? Value::Text(std::string(text.substr(def.defaultValue->span.begin,
+                                                            def.defaultValue->span.end - def.defaultValue->span.begin)))
+                      : Value::Null());
   insert.Run();
 }
 
@@ -116,20 +115,24 @@ void CreateTable(Session& session, translate::SchemaCatalog& catalog, const Crea
   bool iot = false;
   for (const PhysicalOption& option : s.options)
     if (option.name == "ORGANIZATION" && option.value.find("INDEX") != std::string::npos) iot = true;
-  SqliteStmt tableRow(db, "INSERT INTO ldb_tables(object_id, tablespace_name, iot_type, duration) VALUES (?1, ?2, ?3, ?4)");
+  SqliteStmt tableRow(db,
+                      "INSERT INTO ldb_tables(object_id, tablespace_name, iot_type, duration) VALUES (?1, ?2, ?3, ?4)");
   tableRow.Bind(1, id).Bind(2, s.globalTemporary ? Value::Null() : Value::Text("USERS"));
   tableRow.Bind(3, iot ? Value::Text("IOT") : Value::Null());
-  tableRow.Bind(4, !s.globalTemporary ? Value::Null()
-                   : Value::Text(s.onCommit == CreateTableStatement::OnCommit::PreserveRows ? "SYS$SESSION"
-                                                                                             : "SYS$TRANSACTION"));
+  tableRow.Bind(4, !s.globalTemporary
+                       ? Value::Null()
+                       : Value::Text(s.onCommit == CreateTableStatement::OnCommit::PreserveRows ? "SYS$SESSION"
+                                                                                                : "SYS$TRANSACTION"));
   tableRow.Run();
   std::string physical;
   std::set<std::string> names;
   int columnId = 0;
   if (s.asQuery) {
     for (const ColumnDescription& column : asQuery.columns) {
-      SqliteStmt insert(db, "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, "
-                            "data_precision, data_scale, char_length, char_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+      SqliteStmt insert(
+          db,
+          "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, "
+          "data_precision, data_scale, char_length, char_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
       insert.Bind(1, id).Bind(2, static_cast<int64_t>(++columnId)).Bind(3, column.name);
       insert.Bind(4, OraTypeName(column.type.type)).Bind(5, static_cast<int64_t>(column.type.size));
       const bool number = column.type.type == OraType::Number;

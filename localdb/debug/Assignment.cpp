@@ -7,7 +7,7 @@ namespace localdb::debug {
 namespace {
 
 class Scanner {
- public:
+public:
   explicit Scanner(std::string_view text) : text_(text) {}
 
   void Blanks() {
@@ -84,7 +84,7 @@ class Scanner {
     return number;
   }
 
- private:
+private:
   std::string_view text_;
   size_t pos_ = 0;
 };

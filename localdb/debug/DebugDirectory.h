@@ -11,14 +11,15 @@
 namespace localdb::debug {
 
 class DebugDirectory {
- public:
+public:
   // A new link for a target of user, under a fresh random id (or wanted, when given and free; ORA-01031 when taken).
-  std::shared_ptr<DebugLink> Register(const std::string& user, const std::string& wanted, DebugLink::Clock::duration targetTimeout);
+  std::shared_ptr<DebugLink> Register(const std::string& user, const std::string& wanted,
+                                      DebugLink::Clock::duration targetTimeout);
   void Remove(const DebugLink& link);
   // The target of that id; null when there is none.
   std::shared_ptr<DebugLink> Find(const std::string& id);
 
- private:
+private:
   std::mutex mutex_;
   std::map<std::string, std::weak_ptr<DebugLink>> links_;
 };

@@ -30,7 +30,7 @@ struct Breakpoint {
 using TargetJob = std::function<void(const StopView&)>;
 
 class DebugLink {
- public:
+public:
   using Clock = std::chrono::steady_clock;
 
   // How long a debug-side call waits for the target, and what ends the wait early: a break of the
@@ -77,7 +77,7 @@ class DebugLink {
   bool DeleteBreakpoint(int number);
   std::vector<Breakpoint> Breakpoints();
 
- private:
+private:
   struct Job {
     TargetJob run;
     bool taken = false;
@@ -89,9 +89,11 @@ class DebugLink {
   void ServeJob(std::unique_lock<std::mutex>& lock, const std::function<void(const TargetJob&)>& serve);
   // The debug side's wait: true once ready() holds, false at the deadline; ORA-01013 when broken.
   template <typename Ready>
-  bool WaitFor(std::unique_lock<std::mutex>& lock, Clock::time_point deadline, const std::stop_token& broken, Ready ready);
+  bool WaitFor(std::unique_lock<std::mutex>& lock, Clock::time_point deadline, const std::stop_token& broken,
+               Ready ready);
   // Hands over the next event (or the end of the target's run) once there is one.
-  int AwaitEvent(std::unique_lock<std::mutex>& lock, RuntimeInfo& info, Clock::time_point deadline, const std::stop_token& broken);
+  int AwaitEvent(std::unique_lock<std::mutex>& lock, RuntimeInfo& info, Clock::time_point deadline,
+                 const std::stop_token& broken);
 
   const std::string id_;
   const std::string targetUser_;

@@ -18,7 +18,7 @@ namespace {
 
 // SYS.DBMS_DEBUG_VC2COLL: a schema-level type, so a native "package" of its own name declares it.
 class Vc2CollPackage : public plsql::NativePackage {
- public:
+public:
   bool Call(const std::string&, const NativeCall&, Datum&) override { return false; }
   plsql::TypePtr Type(const std::string& name) const override {
     return name == "DBMS_DEBUG_VC2COLL" ? debug::Vc2CollType() : nullptr;
@@ -30,14 +30,16 @@ using Routine = std::function<Datum(DebugPackage&, const NativeCall&)>;
 
 }  // namespace
 
-void AddDebugPackages(SessionOptions& options, std::shared_ptr<DebugDirectory> directory, std::chrono::seconds targetTimeout) {
+void AddDebugPackages(SessionOptions& options, std::shared_ptr<DebugDirectory> directory,
+                      std::chrono::seconds targetTimeout) {
   options.nativePackages["DBMS_DEBUG"] = [directory, targetTimeout](Session& session) {
     return std::make_shared<DebugPackage>(session, directory, targetTimeout);
   };
   options.nativePackages["DBMS_DEBUG_VC2COLL"] = [](Session&) { return std::make_shared<Vc2CollPackage>(); };
 }
 
-DebugPackage::DebugPackage(Session& session, std::shared_ptr<DebugDirectory> directory, std::chrono::seconds targetTimeout)
+DebugPackage::DebugPackage(Session& session, std::shared_ptr<DebugDirectory> directory,
+                           std::chrono::seconds targetTimeout)
     : session_(session), directory_(std::move(directory)), targetTimeout_(targetTimeout) {}
 
 DebugPackage::~DebugPackage() {
@@ -74,7 +76,8 @@ bool DebugPackage::Call(const std::string& member, const NativeCall& call, Datum
       {"GET_MORE_SOURCE", procedure(&DebugPackage::GetMoreSource)},
       {"EXECUTE", procedure(&DebugPackage::Execute)},
       {"SELF_CHECK", procedure(&DebugPackage::SelfCheck)},
-      {"PROBE_VERSION", [](DebugPackage&, const NativeCall& c) {
+      {"PROBE_VERSION",
+       [](DebugPackage&, const NativeCall& c) {
          c.Assign(0, "MAJOR", Datum::Int(2));
          c.Assign(1, "MINOR", Datum::Int(4));
          return Datum();

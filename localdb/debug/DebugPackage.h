@@ -22,7 +22,7 @@ void AddDebugPackages(SessionOptions& options, std::shared_ptr<DebugDirectory> d
                       std::chrono::seconds targetTimeout = std::chrono::seconds(3600));
 
 class DebugPackage : public plsql::NativePackage {
- public:
+public:
   DebugPackage(Session& session, std::shared_ptr<DebugDirectory> directory, std::chrono::seconds targetTimeout);
   ~DebugPackage() override;
 
@@ -30,7 +30,7 @@ class DebugPackage : public plsql::NativePackage {
   plsql::TypePtr Type(const std::string& name) const override;
   bool Assign(const std::string& member, const plsql::Datum& value, plsql::FrameAccess& interpreter) override;
 
- private:
+private:
   // Target side (DebugPackage.cpp).
   plsql::Datum Initialize(const plsql::NativeCall& call);
   void DebugOn();

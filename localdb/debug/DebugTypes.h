@@ -67,8 +67,8 @@ struct ProgramId {
   int ns = ns::kCursor;
   std::string name;
   std::string owner;
-  int libunitType = 0;     // LibunitType_*: 0 cursor, 7 procedure, 8 function, 9 package, 11 body, 12 trigger
-  std::string entry;       // the subprogram entered; empty for a unit's own block
+  int libunitType = 0;  // LibunitType_*: 0 cursor, 7 procedure, 8 function, 9 package, 11 body, 12 trigger
+  std::string entry;    // the subprogram entered; empty for a unit's own block
   uint32_t line = 0;
 
   bool SameUnit(const ProgramId& o) const { return ns == o.ns && name == o.name && owner == o.owner; }

@@ -41,18 +41,20 @@ int OnTarget(DebugLink& link, const DebugLink::WaitLimit& limit, Work work) {
 
 Datum BreakpointRecord(const Breakpoint& b) {
   const bool anonymous = b.unit.ns == ns::kCursor;
-  return Datum::Of(plsql::Record{PackageType("BREAKPOINT_INFO"),
-                                 {Datum::Text(anonymous ? "<ANONYMOUS>" : b.unit.name), Datum::Text(b.unit.owner), Datum(),
-                                  Datum::Int(b.unit.line), Datum::Int(b.unit.libunitType), Datum::Int(b.status)}});
+  return Datum::Of(
+      plsql::Record{PackageType("BREAKPOINT_INFO"),
+                    {Datum::Text(anonymous ? "<ANONYMOUS>" : b.unit.name), Datum::Text(b.unit.owner), Datum(),
+                     Datum::Int(b.unit.line), Datum::Int(b.unit.libunitType), Datum::Int(b.status)}});
 }
 
 }  // namespace
 
 void DebugPackage::AttachSession(const NativeCall& call) {
   std::shared_ptr<DebugLink> link = directory_->Find(TextOf(call.Value(0, "DEBUG_SESSION_ID")));
-  const bool allowed = link && link != target_ &&
-                       ((session_.RightsUser() == link->TargetUser() && HoldsSystemPrivilege(session_, "DEBUG CONNECT SESSION")) ||
-                        HoldsSystemPrivilege(session_, "DEBUG ANY PROCEDURE"));
+  const bool allowed =
+      link && link != target_ &&
+      ((session_.RightsUser() == link->TargetUser() && HoldsSystemPrivilege(session_, "DEBUG CONNECT SESSION")) ||
+       HoldsSystemPrivilege(session_, "DEBUG ANY PROCEDURE"));
   if (!allowed) throw DbError(1031);
   DetachSession();
   if (!link->Attach(this)) throw DbError(1031);
@@ -97,7 +99,8 @@ bool DebugPackage::ProgramExists(ProgramId& program, int fuzzy, int& code) {
   code = result::kBadHandle;
   if (program.owner.empty()) program.owner = session_.CurrentSchema();
   if (program.owner != Attached().TargetUser() && !HoldsSystemPrivilege(session_, "DEBUG ANY PROCEDURE")) return false;
-  std::optional<plsql::StoredRef> ref = plsql::FindStoredUnit(session_.Connection(), program.owner, program.name, program.ns);
+  std::optional<plsql::StoredRef> ref =
+      plsql::FindStoredUnit(session_.Connection(), program.owner, program.name, program.ns);
   if (!ref) return false;
   std::unique_ptr<plsql::LoadedUnit> unit;
   try {

@@ -7,7 +7,7 @@ using namespace sqllang::plsql;
 namespace {
 
 class Collector {
- public:
+public:
   std::set<std::uint32_t> lines;
 
   void Decls(const DeclList& decls) {

@@ -22,7 +22,7 @@ struct RunLevel {
 };
 
 class StopView {
- public:
+public:
   StopView(Session& session, const std::vector<RunLevel>& levels) : session_(session), levels_(levels) {}
 
   Session& TargetSession() const { return session_; }
@@ -40,7 +40,7 @@ class StopView {
   // The source the current frame runs, as its lines are numbered (a stored unit as in ALL_SOURCE).
   std::string CurrentSource() const;
 
- private:
+private:
   Session& session_;
   const std::vector<RunLevel>& levels_;
 };

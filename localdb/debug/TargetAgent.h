@@ -16,7 +16,7 @@
 namespace localdb::debug {
 
 class TargetAgent : public plsql::LineHook {
- public:
+public:
   TargetAgent(Session& session, std::shared_ptr<DebugLink> link) : session_(session), link_(std::move(link)) {}
 
   void BeforeLine(plsql::CallStack& stack) override;
@@ -27,7 +27,7 @@ class TargetAgent : public plsql::LineHook {
   // Runs job with a view of the suspended target; runs started by the job are not debugged.
   void Serve(const TargetJob& job);
 
- private:
+private:
   int Decide(const plsql::CallStack& stack, int depth, bool newLine, int& breakpoint);
   // Suspends at stack.back() for why and takes the flags the debugger resumes with: false when it
   // went away. An abort ends the run with ORA-01013.

@@ -40,9 +40,12 @@ void DebugPackage::Execute(const NativeCall& call) {
   const Datum bind = call.Value(2, "BIND_RESULTS");
   const bool bindResults = bind.IsNumber() && bind.AsDouble() != 0;
   auto outcome = std::make_shared<Outcome>();
-  const int code = Attached().OnTarget([=](const StopView& view) { RunInTarget(view, what, bindResults, *outcome); }, Limit());
-  if (code == result::kDeferred) outcome->error = ora::FormatError(20000, "ORU-10603: the target session is not suspended");
-  if (code == result::kTimeout) outcome->error = ora::FormatError(20000, "ORU-10604: the target session did not answer in time");
+  const int code =
+      Attached().OnTarget([=](const StopView& view) { RunInTarget(view, what, bindResults, *outcome); }, Limit());
+  if (code == result::kDeferred)
+    outcome->error = ora::FormatError(20000, "ORU-10603: the target session is not suspended");
+  if (code == result::kTimeout)
+    outcome->error = ora::FormatError(20000, "ORU-10604: the target session did not answer in time");
   if (outcome->error.empty() && bindResults) {
     Datum results = plsql::DefaultFor(Vc2CollType());
     results.AsCollection().initialized = true;

@@ -71,7 +71,11 @@ std::vector<BuiltinPackage> MakePackages() {
            {"CAST_TO_RAW", kR, {In("C", kV)}},
            {"CAST_TO_VARCHAR2", kV, {In("R", kR)}},
            {"COMPARE", kN, {In("R1", kR), In("R2", kR), In("PAD", kR, "NULL")}},
-           {"CONCAT", kR, {In("R1", kR, "NULL"), In("R2", kR, "NULL"), In("R3", kR, "NULL"), In("R4", kR, "NULL"), In("R5", kR, "NULL"), In("R6", kR, "NULL"), In("R7", kR, "NULL"), In("R8", kR, "NULL"), In("R9", kR, "NULL"), In("R10", kR, "NULL"), In("R11", kR, "NULL"), In("R12", kR, "NULL")}},
+           {"CONCAT",
+            kR,
+            {In("R1", kR, "NULL"), In("R2", kR, "NULL"), In("R3", kR, "NULL"), In("R4", kR, "NULL"),
+             In("R5", kR, "NULL"), In("R6", kR, "NULL"), In("R7", kR, "NULL"), In("R8", kR, "NULL"),
+             In("R9", kR, "NULL"), In("R10", kR, "NULL"), In("R11", kR, "NULL"), In("R12", kR, "NULL")}},
            {"COPIES", kR, {In("R", kR), In("N", kN)}},
            {"LENGTH", kN, {In("R", kR)}},
            {"REVERSE", kR, {In("R", kR)}},
@@ -95,16 +99,20 @@ Value PlsType(std::string_view type) {
 }
 
 class PackageWriter {
- public:
+public:
   explicit PackageWriter(sqlite3* db)
       : db_(db),
         catalog_(db),
-        body_(db, "INSERT OR IGNORE INTO ldb_objects(owner, object_name, object_type, namespace, created, last_ddl_time) "
-                  "SELECT 'SYS', ?1, 'PACKAGE BODY', 2, created, last_ddl_time FROM ldb_objects WHERE object_id = ?2"),
-        procedure_(db, "INSERT INTO ldb_procedures(object_id, subprogram_id, procedure_name, overload) VALUES (?1, ?2, ?3, ?4)"),
-        argument_(db, "INSERT INTO ldb_arguments(object_id, subprogram_id, sequence, object_name, overload, argument_name, "
-                      "position, data_level, data_type, defaulted, default_value, in_out, pls_type) "
-                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)") {}
+        body_(db,
+              "INSERT OR IGNORE INTO ldb_objects(owner, object_name, object_type, namespace, created, last_ddl_time) "
+              "SELECT 'SYS', ?1, 'PACKAGE BODY', 2, created, last_ddl_time FROM ldb_objects WHERE object_id = ?2"),
+        procedure_(
+            db,
+            "INSERT INTO ldb_procedures(object_id, subprogram_id, procedure_name, overload) VALUES (?1, ?2, ?3, ?4)"),
+        argument_(db,
+                  "INSERT INTO ldb_arguments(object_id, subprogram_id, sequence, object_name, overload, argument_name, "
+                  "position, data_level, data_type, defaulted, default_value, in_out, pls_type) "
+                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)") {}
 
   void Write(const BuiltinPackage& package) {
     const std::string name(package.name);
@@ -126,7 +134,7 @@ class PackageWriter {
     }
   }
 
- private:
+private:
   void Procedure(int64_t id, int64_t subprogram, const Value& name, const Value& overload) {
     procedure_.Bind(1, id).Bind(2, subprogram).Bind(3, name).Bind(4, overload).Run();
     procedure_.Reset();

@@ -136,13 +136,13 @@ std::vector<ViewColumn> TabColumnsColumns() {
 
 std::vector<ViewColumn> TabColsColumns() {
   std::vector<ViewColumn> columns = ColumnColumns();
-  columns.insert(columns.end(), {{"HIDDEN_COLUMN", "VARCHAR2(3)", "c.hidden_column"},
-                                 {"VIRTUAL_COLUMN", "VARCHAR2(3)", "c.virtual_column"},
-                                 {"SEGMENT_COLUMN_ID", "NUMBER",
-                                  "CASE WHEN c.virtual_column = 'NO' THEN c.column_id END"},
-                                 {"INTERNAL_COLUMN_ID", "NUMBER NOT NULL", "c.column_id"},
-                                 {"HISTOGRAM", "VARCHAR2(15)", "'NONE'"},
-                                 {"QUALIFIED_COL_NAME", "VARCHAR2(4000)", "c.column_name"}});
+  columns.insert(columns.end(),
+                 {{"HIDDEN_COLUMN", "VARCHAR2(3)", "c.hidden_column"},
+                  {"VIRTUAL_COLUMN", "VARCHAR2(3)", "c.virtual_column"},
+                  {"SEGMENT_COLUMN_ID", "NUMBER", "CASE WHEN c.virtual_column = 'NO' THEN c.column_id END"},
+                  {"INTERNAL_COLUMN_ID", "NUMBER NOT NULL", "c.column_id"},
+                  {"HISTOGRAM", "VARCHAR2(15)", "'NONE'"},
+                  {"QUALIFIED_COL_NAME", "VARCHAR2(4000)", "c.column_name"}});
   return columns;
 }
 
@@ -229,8 +229,7 @@ ViewDefinition Indexes() {
               {"USER_STATS", "VARCHAR2(3)", "'NO'"},
               {"DURATION", "VARCHAR2(15)", "NULL"},
               {"GLOBAL_STATS", "VARCHAR2(3)", "'NO'"},
-              {"FUNCIDX_STATUS", "VARCHAR2(8)",
-               "CASE WHEN i.index_type LIKE 'FUNCTION-BASED%' THEN 'ENABLED' END"},
+              {"FUNCIDX_STATUS", "VARCHAR2(8)", "CASE WHEN i.index_type LIKE 'FUNCTION-BASED%' THEN 'ENABLED' END"},
               {"JOIN_INDEX", "VARCHAR2(3)", "'NO'"},
               {"DROPPED", "VARCHAR2(3)", "'NO'"},
               {"VISIBILITY", "VARCHAR2(9)", "'VISIBLE'"},
@@ -287,8 +286,7 @@ ViewDefinition Objects() {
               {"OBJECT_NAME", "VARCHAR2(30) NOT NULL", "o.object_name"},
               {"SUBOBJECT_NAME", "VARCHAR2(30)", "NULL"},
               {"OBJECT_ID", "NUMBER NOT NULL", "o.object_id"},
-              {"DATA_OBJECT_ID", "NUMBER",
-               "CASE WHEN o.object_type IN ('TABLE', 'INDEX') THEN o.object_id END"},
+              {"DATA_OBJECT_ID", "NUMBER", "CASE WHEN o.object_type IN ('TABLE', 'INDEX') THEN o.object_id END"},
               {"OBJECT_TYPE", "VARCHAR2(19)", "o.object_type"},
               {"CREATED", "DATE NOT NULL", "o.created"},
               {"LAST_DDL_TIME", "DATE NOT NULL", "o.last_ddl_time"},

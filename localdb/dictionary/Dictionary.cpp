@@ -181,24 +181,42 @@ using ColumnList = std::vector<std::pair<std::string_view, std::string_view>>;
 
 // The plan table of EXPLAIN PLAN, with the columns of the server's own.
 const ColumnList kPlanTableColumns = {
-    {"STATEMENT_ID", "VARCHAR2(30)"},   {"PLAN_ID", "NUMBER"},
-    {"TIMESTAMP", "DATE"},              {"REMARKS", "VARCHAR2(4000)"},
-    {"OPERATION", "VARCHAR2(30)"},      {"OPTIONS", "VARCHAR2(255)"},
-    {"OBJECT_NODE", "VARCHAR2(128)"},   {"OBJECT_OWNER", "VARCHAR2(30)"},
-    {"OBJECT_NAME", "VARCHAR2(30)"},    {"OBJECT_ALIAS", "VARCHAR2(65)"},
-    {"OBJECT_INSTANCE", "NUMBER(38)"},  {"OBJECT_TYPE", "VARCHAR2(30)"},
-    {"OPTIMIZER", "VARCHAR2(255)"},     {"SEARCH_COLUMNS", "NUMBER"},
-    {"ID", "NUMBER(38)"},               {"PARENT_ID", "NUMBER(38)"},
-    {"DEPTH", "NUMBER(38)"},            {"POSITION", "NUMBER(38)"},
-    {"COST", "NUMBER(38)"},             {"CARDINALITY", "NUMBER(38)"},
-    {"BYTES", "NUMBER(38)"},            {"OTHER_TAG", "VARCHAR2(255)"},
-    {"PARTITION_START", "VARCHAR2(255)"}, {"PARTITION_STOP", "VARCHAR2(255)"},
-    {"PARTITION_ID", "NUMBER(38)"},     {"OTHER", "LONG"},
-    {"DISTRIBUTION", "VARCHAR2(30)"},   {"CPU_COST", "NUMBER(38)"},
-    {"IO_COST", "NUMBER(38)"},          {"TEMP_SPACE", "NUMBER(38)"},
-    {"ACCESS_PREDICATES", "VARCHAR2(4000)"}, {"FILTER_PREDICATES", "VARCHAR2(4000)"},
-    {"PROJECTION", "VARCHAR2(4000)"},   {"TIME", "NUMBER(38)"},
-    {"QBLOCK_NAME", "VARCHAR2(30)"},    {"OTHER_XML", "CLOB"},
+    {"STATEMENT_ID", "VARCHAR2(30)"},
+    {"PLAN_ID", "NUMBER"},
+    {"TIMESTAMP", "DATE"},
+    {"REMARKS", "VARCHAR2(4000)"},
+    {"OPERATION", "VARCHAR2(30)"},
+    {"OPTIONS", "VARCHAR2(255)"},
+    {"OBJECT_NODE", "VARCHAR2(128)"},
+    {"OBJECT_OWNER", "VARCHAR2(30)"},
+    {"OBJECT_NAME", "VARCHAR2(30)"},
+    {"OBJECT_ALIAS", "VARCHAR2(65)"},
+    {"OBJECT_INSTANCE", "NUMBER(38)"},
+    {"OBJECT_TYPE", "VARCHAR2(30)"},
+    {"OPTIMIZER", "VARCHAR2(255)"},
+    {"SEARCH_COLUMNS", "NUMBER"},
+    {"ID", "NUMBER(38)"},
+    {"PARENT_ID", "NUMBER(38)"},
+    {"DEPTH", "NUMBER(38)"},
+    {"POSITION", "NUMBER(38)"},
+    {"COST", "NUMBER(38)"},
+    {"CARDINALITY", "NUMBER(38)"},
+    {"BYTES", "NUMBER(38)"},
+    {"OTHER_TAG", "VARCHAR2(255)"},
+    {"PARTITION_START", "VARCHAR2(255)"},
+    {"PARTITION_STOP", "VARCHAR2(255)"},
+    {"PARTITION_ID", "NUMBER(38)"},
+    {"OTHER", "LONG"},
+    {"DISTRIBUTION", "VARCHAR2(30)"},
+    {"CPU_COST", "NUMBER(38)"},
+    {"IO_COST", "NUMBER(38)"},
+    {"TEMP_SPACE", "NUMBER(38)"},
+    {"ACCESS_PREDICATES", "VARCHAR2(4000)"},
+    {"FILTER_PREDICATES", "VARCHAR2(4000)"},
+    {"PROJECTION", "VARCHAR2(4000)"},
+    {"TIME", "NUMBER(38)"},
+    {"QBLOCK_NAME", "VARCHAR2(30)"},
+    {"OTHER_XML", "CLOB"},
 };
 
 const ColumnList kDualColumns = {{"DUMMY", "VARCHAR2(1)"}};
@@ -249,8 +267,7 @@ void EnsurePlanTable(sqlite3* db, CatalogWriter& catalog) {
 
 void CreateDual(sqlite3* db, CatalogWriter& catalog) {
   const int64_t id = EnsureSysTable(db, catalog, "DUAL", kDualColumns, "SYSTEM", "DUAL");
-  SqliteStmt(db, "INSERT INTO \"SYS.DUAL\"(\"DUMMY\") SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM \"SYS.DUAL\")")
-      .Run();
+  SqliteStmt(db, "INSERT INTO \"SYS.DUAL\"(\"DUMMY\") SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM \"SYS.DUAL\")").Run();
   catalog.GrantToPublic(id, "SELECT");
 }
 
@@ -274,7 +291,8 @@ void InstallDictionary(sqlite3* db) {
   Exec(db, kCatalogStatistics);
   Exec(db, kDatabaseFacts);
   std::vector<BuiltView> views;
-  for (const auto& specs : {CatalogViewDefinitions(), SecurityViewDefinitions(), InstanceViewDefinitions(), PlsqlViewDefinitions()}) {
+  for (const auto& specs :
+       {CatalogViewDefinitions(), SecurityViewDefinitions(), InstanceViewDefinitions(), PlsqlViewDefinitions()}) {
     std::vector<BuiltView> built = CreateViews(db, specs);
     views.insert(views.end(), std::make_move_iterator(built.begin()), std::make_move_iterator(built.end()));
   }

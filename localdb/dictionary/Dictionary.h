@@ -25,7 +25,6 @@ void InstallDictionary(sqlite3* db);
 // they exist.
 void EnsureDual(sqlite3* db);
 
-
 // Gives the connection its own rows of SYS.PLAN_TABLE$, as a global temporary table's: a temporary
 // table of the same SQLite name, which the connection's statements reach first. Its rows last
 // until the connection closes (ON COMMIT PRESERVE ROWS). Safe to run again.

@@ -61,17 +61,17 @@ constexpr Setting kNlsDefaults[] = {
 std::string NlsRows(bool session, const std::vector<std::vector<std::string>>& extra) {
   std::vector<std::vector<std::string>> rows;
   for (const Setting& s : kNlsDefaults) {
-    const std::string value = session ? "COALESCE(ora_session_parameter(" + Literal(s.name) + "), " +
-                                            Literal(s.value) + ")"
-                                      : Literal(s.value);
+    const std::string value = session
+                                  ? "COALESCE(ora_session_parameter(" + Literal(s.name) + "), " + Literal(s.value) + ")"
+                                  : Literal(s.value);
     rows.push_back({Literal(s.name), value});
   }
   rows.insert(rows.end(), extra.begin(), extra.end());
   return "FROM " + Rows({"parameter", "value"}, rows, "p") + " ORDER BY p.ord";
 }
 
-const std::vector<std::vector<std::string>> kCharacterSets = {
-    {"'NLS_CHARACTERSET'", "'AL32UTF8'"}, {"'NLS_NCHAR_CHARACTERSET'", "'AL16UTF16'"}};
+const std::vector<std::vector<std::string>> kCharacterSets = {{"'NLS_CHARACTERSET'", "'AL32UTF8'"},
+                                                              {"'NLS_NCHAR_CHARACTERSET'", "'AL16UTF16'"}};
 
 std::vector<ViewColumn> NlsColumns(std::string_view parameterType, std::string_view valueType) {
   return {{"PARAMETER", parameterType, "p.parameter"}, {"VALUE", valueType, "p.value"}};
@@ -156,7 +156,7 @@ ViewDefinition Database() {
 
 struct Parameter {
   std::string_view name;
-  int type;  // 1 boolean, 2 string, 3 integer
+  int type;                       // 1 boolean, 2 string, 3 integer
   std::string_view defaultValue;  // an SQL expression
   std::string_view sessionModifiable;
   std::string_view systemModifiable;
@@ -202,8 +202,8 @@ constexpr Parameter kParameters[] = {
 ViewDefinition ParameterView() {
   std::vector<std::vector<std::string>> rows;
   for (const Parameter& p : kParameters)
-    rows.push_back({Literal(p.name), std::to_string(p.type), std::string(p.defaultValue),
-                    Literal(p.sessionModifiable), Literal(p.systemModifiable)});
+    rows.push_back({Literal(p.name), std::to_string(p.type), std::string(p.defaultValue), Literal(p.sessionModifiable),
+                    Literal(p.systemModifiable)});
   constexpr std::string_view kValue = "COALESCE(ora_session_parameter(p.name), p.dflt)";
   return {"V_$PARAMETER",
           Family::Single,
@@ -263,9 +263,15 @@ ViewDefinition SessionView() {
 ViewDefinition Option() {
   std::vector<std::vector<std::string>> rows;
   const std::pair<std::string_view, bool> options[] = {
-      {"Partitioning", true},       {"Objects", true},           {"Advanced replication", false},
-      {"Bit-mapped indexes", true}, {"Connection multiplexing", false}, {"Java", false},
-      {"Real Application Clusters", false}, {"Spatial", false},  {"OLAP", false},
+      {"Partitioning", true},
+      {"Objects", true},
+      {"Advanced replication", false},
+      {"Bit-mapped indexes", true},
+      {"Connection multiplexing", false},
+      {"Java", false},
+      {"Real Application Clusters", false},
+      {"Spatial", false},
+      {"OLAP", false},
   };
   for (const auto& [name, on] : options) rows.push_back({Literal(name), on ? "'TRUE'" : "'FALSE'"});
   return {"V_$OPTION",

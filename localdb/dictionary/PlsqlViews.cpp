@@ -162,20 +162,21 @@ ViewDefinition CollTypes() {
 }
 
 ViewDefinition Dependencies() {
-  return {"DEPENDENCIES",
-          Family::AllUserDba,
-          {
-              {"OWNER", "VARCHAR2(30) NOT NULL", "o.owner", kAllOnly},
-              {"NAME", "VARCHAR2(30) NOT NULL", "o.object_name"},
-              {"TYPE", "VARCHAR2(17)", "o.object_type"},
-              {"REFERENCED_OWNER", "VARCHAR2(30)", "r.owner"},
-              {"REFERENCED_NAME", "VARCHAR2(64)", "r.object_name"},
-              {"REFERENCED_TYPE", "VARCHAR2(17)", "r.object_type"},
-              {"REFERENCED_LINK_NAME", "VARCHAR2(128)", "NULL"},
-              {"DEPENDENCY_TYPE", "VARCHAR2(4)", "'HARD'"},
-          },
-          "FROM {objects} o JOIN ldb_dependencies d ON d.object_id = o.object_id JOIN ldb_objects r "
-          "ON r.owner = d.referenced_owner AND r.object_name = d.referenced_name AND r.namespace = d.referenced_namespace"};
+  return {
+      "DEPENDENCIES",
+      Family::AllUserDba,
+      {
+          {"OWNER", "VARCHAR2(30) NOT NULL", "o.owner", kAllOnly},
+          {"NAME", "VARCHAR2(30) NOT NULL", "o.object_name"},
+          {"TYPE", "VARCHAR2(17)", "o.object_type"},
+          {"REFERENCED_OWNER", "VARCHAR2(30)", "r.owner"},
+          {"REFERENCED_NAME", "VARCHAR2(64)", "r.object_name"},
+          {"REFERENCED_TYPE", "VARCHAR2(17)", "r.object_type"},
+          {"REFERENCED_LINK_NAME", "VARCHAR2(128)", "NULL"},
+          {"DEPENDENCY_TYPE", "VARCHAR2(4)", "'HARD'"},
+      },
+      "FROM {objects} o JOIN ldb_dependencies d ON d.object_id = o.object_id JOIN ldb_objects r "
+      "ON r.owner = d.referenced_owner AND r.object_name = d.referenced_name AND r.namespace = d.referenced_namespace"};
 }
 
 }  // namespace

@@ -26,8 +26,7 @@ struct Member {
 std::vector<Member> Members(const ViewDefinition& spec) {
   const std::string base(spec.name);
   switch (spec.family) {
-    case Family::Single:
-      return {{base, kDbaObjects, false, spec.access}};
+    case Family::Single: return {{base, kDbaObjects, false, spec.access}};
     case Family::AllUserDba:
       return {{"ALL_" + base, kAllObjects, false, Access::Public},
               {"USER_" + base, kUserObjects, true, Access::Public},
@@ -101,17 +100,21 @@ CatalogColumn ParseCatalogColumn(std::string_view name, std::string_view typeTex
 }
 
 CatalogWriter::CatalogWriter(sqlite3* db)
-    : upsert_(db, "INSERT INTO ldb_objects(owner, object_name, object_type, namespace, storage_name, created, "
-                  "last_ddl_time) VALUES (?1, ?2, ?3, 1, ?4, " + std::string(kNow) + ", " + std::string(kNow) +
+    : upsert_(db,
+              "INSERT INTO ldb_objects(owner, object_name, object_type, namespace, storage_name, created, "
+              "last_ddl_time) VALUES (?1, ?2, ?3, 1, ?4, " +
+                  std::string(kNow) + ", " + std::string(kNow) +
                   ") ON CONFLICT(owner, namespace, object_name) DO UPDATE SET object_type = excluded.object_type, "
                   "storage_name = excluded.storage_name RETURNING object_id"),
       deleteColumns_(db, "DELETE FROM ldb_columns WHERE object_id = ?1"),
-      insertColumn_(db, "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, "
-                        "data_precision, data_scale, nullable, char_length, char_used) "
-                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
+      insertColumn_(db,
+                    "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length, "
+                    "data_precision, data_scale, nullable, char_length, char_used) "
+                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
       synonym_(db, "INSERT OR REPLACE INTO ldb_synonyms(object_id, table_owner, table_name) VALUES (?1, ?2, ?3)"),
-      grant_(db, "INSERT OR IGNORE INTO ldb_tab_privs(grantee, object_id, privilege, grantor) "
-                 "VALUES ('PUBLIC', ?1, ?2, 'SYS')"),
+      grant_(db,
+             "INSERT OR IGNORE INTO ldb_tab_privs(grantee, object_id, privilege, grantor) "
+             "VALUES ('PUBLIC', ?1, ?2, 'SYS')"),
       viewText_(db, "INSERT OR REPLACE INTO ldb_views(object_id, text, read_only) VALUES (?1, ?2, 'Y')") {}
 
 int64_t CatalogWriter::RegisterObject(std::string_view owner, std::string_view name, std::string_view type,

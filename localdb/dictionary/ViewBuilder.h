@@ -32,7 +32,7 @@ CatalogColumn ParseCatalogColumn(std::string_view name, std::string_view typeTex
 
 // Writes catalog entries of SYS objects; holds its statements prepared for the many rows.
 class CatalogWriter {
- public:
+public:
   explicit CatalogWriter(sqlite3* db);
 
   // Registers (or finds) an object in namespace 1 and returns its id; columns replace any it had.
@@ -42,7 +42,7 @@ class CatalogWriter {
   void GrantToPublic(int64_t objectId, std::string_view privilege);
   void SetViewText(int64_t objectId, const std::string& text);
 
- private:
+private:
   SqliteStmt upsert_;
   SqliteStmt deleteColumns_;
   SqliteStmt insertColumn_;

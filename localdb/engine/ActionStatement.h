@@ -9,7 +9,7 @@
 namespace localdb {
 
 class ActionStatement : public PreparedStatement {
- public:
+public:
   using Action = std::function<void(Session&)>;
   ActionStatement(StatementKind kind, TransactionRole role, Action action)
       : kind_(kind), role_(role), action_(std::move(action)) {}
@@ -22,7 +22,7 @@ class ActionStatement : public PreparedStatement {
     return {};
   }
 
- private:
+private:
   StatementKind kind_;
   TransactionRole role_;
   Action action_;

@@ -10,9 +10,9 @@ namespace localdb {
 namespace {
 
 struct Parsed {
-  std::string name;             // upper-case words joined by one blank
-  std::vector<int> arguments;   // numbers inside the parentheses
-  bool charUnit = false;        // "CHAR" after the length
+  std::string name;            // upper-case words joined by one blank
+  std::vector<int> arguments;  // numbers inside the parentheses
+  bool charUnit = false;       // "CHAR" after the length
 };
 
 std::optional<Parsed> Split(std::string_view text) {
@@ -88,7 +88,8 @@ std::optional<ColumnType> IntervalType(std::string_view text) {
       words += (words.empty() ? "" : " ") + lastWord;
     } else if (std::isdigit(c)) {
       int n = 0;
-      for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) n = std::min(n * 10 + (text[i] - '0'), 1000);
+      for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        n = std::min(n * 10 + (text[i] - '0'), 1000);
       if (lastWord == "DAY" || lastWord == "YEAR") leading = n;
       else if (lastWord == "SECOND") fraction = n;
       else listed.push_back(n);
@@ -101,7 +102,8 @@ std::optional<ColumnType> IntervalType(std::string_view text) {
   if (!yearToMonth && words != "INTERVAL DAY TO SECOND") return std::nullopt;
   if (!listed.empty()) leading = listed[0];
   if (listed.size() > 1) fraction = listed[1];
-  ColumnType t = Simple(yearToMonth ? OraType::IntervalYearToMonth : OraType::IntervalDayToSecond, yearToMonth ? 5 : 11);
+  ColumnType t =
+      Simple(yearToMonth ? OraType::IntervalYearToMonth : OraType::IntervalDayToSecond, yearToMonth ? 5 : 11);
   t.precision = leading.value_or(2);
   t.scale = yearToMonth ? 0 : fraction.value_or(6);
   return t;
@@ -155,32 +157,26 @@ std::string FormatColumnType(const ColumnType& type) {
   std::string name = OraTypeName(type.type);
   switch (type.type) {
     case OraType::Varchar2:
-    case OraType::Char:
-      return name + "(" + std::to_string(type.charLength) + (type.charUsed ? " CHAR)" : ")");
+    case OraType::Char: return name + "(" + std::to_string(type.charLength) + (type.charUsed ? " CHAR)" : ")");
     case OraType::NVarchar2:
-    case OraType::NChar:
-      return name + "(" + std::to_string(type.charLength) + ")";
-    case OraType::Raw:
-      return name + "(" + std::to_string(type.size) + ")";
+    case OraType::NChar: return name + "(" + std::to_string(type.charLength) + ")";
+    case OraType::Raw: return name + "(" + std::to_string(type.size) + ")";
     case OraType::Number:
       if (type.precision == 0) return name;
-      if (type.scale == 0 || type.scale == -127)
-        return name + "(" + std::to_string(type.precision) + ")";
+      if (type.scale == 0 || type.scale == -127) return name + "(" + std::to_string(type.precision) + ")";
       return name + "(" + std::to_string(type.precision) + "," + std::to_string(type.scale) + ")";
-    case OraType::Timestamp:
-      return "TIMESTAMP(" + std::to_string(type.scale) + ")";
-    case OraType::IntervalYearToMonth:
-      return "INTERVAL YEAR(" + std::to_string(type.precision) + ") TO MONTH";
+    case OraType::Timestamp: return "TIMESTAMP(" + std::to_string(type.scale) + ")";
+    case OraType::IntervalYearToMonth: return "INTERVAL YEAR(" + std::to_string(type.precision) + ") TO MONTH";
     case OraType::IntervalDayToSecond:
       return "INTERVAL DAY(" + std::to_string(type.precision) + ") TO SECOND(" + std::to_string(type.scale) + ")";
-    default:
-      return name;
+    default: return name;
   }
 }
 
 std::string SqliteColumnType(const ColumnType& type) {
   // SQLite's type names take one parenthesised group at their end.
-  if (type.type == OraType::IntervalYearToMonth) return "INTERVAL_YEAR_TO_MONTH(" + std::to_string(type.precision) + ")";
+  if (type.type == OraType::IntervalYearToMonth)
+    return "INTERVAL_YEAR_TO_MONTH(" + std::to_string(type.precision) + ")";
   if (type.type == OraType::IntervalDayToSecond)
     return "INTERVAL_DAY_TO_SECOND(" + std::to_string(type.precision) + "," + std::to_string(type.scale) + ")";
   ColumnType declared = type;

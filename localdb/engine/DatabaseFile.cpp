@@ -74,7 +74,8 @@ std::optional<std::string> KeepDamagedLog(const std::string& log, const WalScan&
   std::error_code error;
   if (std::filesystem::exists(copy, error)) return std::nullopt;
   std::filesystem::copy_file(log, copy, error);
-  if (!error) std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
+  if (!error)
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
   return copy;
 }
 

@@ -28,10 +28,8 @@ DbError ParseDbError(std::string_view text, int engineCode) {
     return DbError(*code, std::string(text.substr(11)));
   // What SQLite refuses in a statement its user wrote: the server's own error for it.
   static constexpr std::pair<std::string_view, int> kUserErrors[] = {
-      {"misuse of aggregate", 934},
-      {"aggregate functions are not allowed in the GROUP BY clause", 934},
-      {"misuse of window function", 30483},
-      {"DISTINCT is not supported for window functions", 3001},
+      {"misuse of aggregate", 934},         {"aggregate functions are not allowed in the GROUP BY clause", 934},
+      {"misuse of window function", 30483}, {"DISTINCT is not supported for window functions", 3001},
       {"integer overflow", 1426},
   };
   for (const auto& [start, code] : kUserErrors)

@@ -11,7 +11,7 @@
 namespace localdb {
 
 class DbError : public ServerError {
- public:
+public:
   // The table's message of code (no arguments).
   explicit DbError(int code, int offset = 0);
   // The table's message of code with its arguments filled in.
@@ -24,7 +24,7 @@ class DbError : public ServerError {
   const std::string& EngineText() const { return engineText_; }
   void SetEngineText(std::string text) { engineText_ = std::move(text); }
 
- private:
+private:
   int offset_;
   std::string engineText_;
 };

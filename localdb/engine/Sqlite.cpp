@@ -26,12 +26,9 @@ void CheckSqlite(int rc, sqlite3* db) {
     case SQLITE_BUSY:
       if (rc == SQLITE_BUSY_SNAPSHOT) throw DbError(54);
       throw DbError(30006, ora::Message(30006) + OpenTransactionElsewhere());
-    case SQLITE_LOCKED:
-      throw DbError(54);
-    case SQLITE_INTERRUPT:
-      throw DbError(1013);
-    default:
-      break;
+    case SQLITE_LOCKED: throw DbError(54);
+    case SQLITE_INTERRUPT: throw DbError(1013);
+    default: break;
   }
   throw ParseDbError(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc);
 }
@@ -83,8 +80,8 @@ int SqliteConnection::WaitForLock(void* connection, int attempt) {
 void SqliteConnection::Finalize::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
 sqlite3_stmt* SqliteConnection::Reusable(std::string_view sql) {
-  const bool savepointStatement = sql.starts_with("SAVEPOINT ") || sql.starts_with("RELEASE ") ||
-                                  sql.starts_with("ROLLBACK TO ");
+  const bool savepointStatement =
+      sql.starts_with("SAVEPOINT ") || sql.starts_with("RELEASE ") || sql.starts_with("ROLLBACK TO ");
   if (!savepointStatement || sql.find(';') != std::string_view::npos) return nullptr;
   if (auto found = reusable_.find(sql); found != reusable_.end()) return found->second.get();
   sqlite3_stmt* stmt = nullptr;
@@ -175,10 +172,8 @@ int SqliteStmt::ColumnCount() const { return sqlite3_column_count(stmt_); }
 
 Value SqliteStmt::Column(int index) const {
   switch (sqlite3_column_type(stmt_, index)) {
-    case SQLITE_INTEGER:
-      return Value::Integer(sqlite3_column_int64(stmt_, index));
-    case SQLITE_FLOAT:
-      return Value::Real(sqlite3_column_double(stmt_, index));
+    case SQLITE_INTEGER: return Value::Integer(sqlite3_column_int64(stmt_, index));
+    case SQLITE_FLOAT: return Value::Real(sqlite3_column_double(stmt_, index));
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
       return Value::Text(std::string(text, sqlite3_column_bytes(stmt_, index)));
@@ -187,8 +182,7 @@ Value SqliteStmt::Column(int index) const {
       const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(stmt_, index));
       return Value::Blob(Bytes(data, data + sqlite3_column_bytes(stmt_, index)));
     }
-    default:
-      return Value::Null();
+    default: return Value::Null();
   }
 }
 

@@ -31,7 +31,7 @@ bool StepSqlite(sqlite3_stmt* stmt, sqlite3* db);
 std::string SqliteColumnText(sqlite3_stmt* stmt, int index);
 
 class SqliteConnection {
- public:
+public:
   // Opens (and with create, creates) the database file; WAL, synchronous FULL, foreign keys off
   // (localdb enforces Oracle constraints itself), the longest lock wait in milliseconds (negative:
   // until the lock is free or the wait is broken).
@@ -57,7 +57,7 @@ class SqliteConnection {
     waitBroken_ = std::move(broken);
   }
 
- private:
+private:
   struct Finalize {
     void operator()(sqlite3_stmt* stmt) const;
   };
@@ -78,7 +78,7 @@ class SqliteConnection {
 };
 
 class SqliteStmt {
- public:
+public:
   SqliteStmt(sqlite3* db, std::string_view sql);
   ~SqliteStmt();
   SqliteStmt(const SqliteStmt&) = delete;
@@ -101,12 +101,12 @@ class SqliteStmt {
   void Rewind();
 
   int ColumnCount() const;
-  Value Column(int index) const;  // 0-based
+  Value Column(int index) const;      // 0-based
   std::string Text(int index) const;  // NULL as ""
   int64_t Integer(int index) const;
   bool IsNull(int index) const;
 
- private:
+private:
   // destructor: SQLITE_TRANSIENT (SQLite copies) or SQLITE_STATIC (it reads the caller's bytes).
   SqliteStmt& BindWith(int index, const Value& value, void (*destructor)(void*));
 

@@ -29,7 +29,7 @@ void GiveBack(std::unique_ptr<SqliteStmt> stmt, const std::weak_ptr<SqliteStatem
 }
 
 class SqliteCursor : public RowCursor {
- public:
+public:
   SqliteCursor(std::unique_ptr<SqliteStmt> stmt, std::weak_ptr<SqliteStatement::Reusable> home)
       : stmt_(std::move(stmt)), home_(std::move(home)) {}
   ~SqliteCursor() override {
@@ -57,7 +57,7 @@ class SqliteCursor : public RowCursor {
     return true;
   }
 
- private:
+private:
   std::unique_ptr<SqliteStmt> stmt_;
   std::weak_ptr<SqliteStatement::Reusable> home_;
 };
@@ -85,9 +85,8 @@ ColumnDescription Describe(sqlite3* db, sqlite3_stmt* stmt, int index) {
 
 }  // namespace
 
-SqliteStatement::SqliteStatement(SqliteConnection& connection, std::string sql,
-                                 std::vector<std::string> parameterNames, StatementKind kind, TransactionRole role,
-                                 std::vector<ColumnDescription> columns)
+SqliteStatement::SqliteStatement(SqliteConnection& connection, std::string sql, std::vector<std::string> parameterNames,
+                                 StatementKind kind, TransactionRole role, std::vector<ColumnDescription> columns)
     : db_(connection.Handle()),
       pool_(connection.Pool()),
       sql_(std::move(sql)),
@@ -177,10 +176,8 @@ ExecuteResult SqliteStatement::Execute(Session&, const BindValues& binds) {
     Value scratch;
     for (size_t i = 0; i < parameterNames_.size(); ++i) {
       const Value& value = Checked(i, *found_[i], scratch);
-      if (runsHere && &value != &scratch)
-        stmt->BindBorrowed(static_cast<int>(i + 1), value);
-      else
-        stmt->Bind(static_cast<int>(i + 1), value);
+      if (runsHere && &value != &scratch) stmt->BindBorrowed(static_cast<int>(i + 1), value);
+      else stmt->Bind(static_cast<int>(i + 1), value);
     }
     if (!runsHere) {
       result.cursor = std::make_unique<SqliteCursor>(std::move(stmt), reusable_);

@@ -17,11 +17,11 @@ class SqliteStmt;
 class StatementPool;
 
 class SqliteStatement : public PreparedStatement {
- public:
+public:
   // columns: the select list as the compiler resolved it; when empty, a query's columns are
   // described from SQLite (declared column types read as Oracle type texts).
-  SqliteStatement(SqliteConnection& connection, std::string sql, std::vector<std::string> parameterNames, StatementKind kind,
-                  TransactionRole role, std::vector<ColumnDescription> columns = {});
+  SqliteStatement(SqliteConnection& connection, std::string sql, std::vector<std::string> parameterNames,
+                  StatementKind kind, TransactionRole role, std::vector<ColumnDescription> columns = {});
   ~SqliteStatement() override;
 
   StatementKind Kind() const override { return kind_; }
@@ -38,12 +38,12 @@ class SqliteStatement : public PreparedStatement {
   // runs and hands it back when it ends.
   struct Reusable;
 
- protected:
+protected:
   // What parameter (0-based) is bound to when its bind holds given: derived statements check the
   // value here, and may put a converted one in scratch and answer that.
   virtual const Value& Checked(size_t parameter, const Value& given, Value& scratch) const;
 
- private:
+private:
   std::unique_ptr<SqliteStmt> TakeStatement();
   // A prepared statement of sql_: a kept one of the connection's pool when there is one.
   std::unique_ptr<SqliteStmt> NewStatement() const;

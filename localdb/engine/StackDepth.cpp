@@ -78,16 +78,19 @@ void RunOnLargeStack(const std::function<void()>& body) {
   pthread_t thread;
   bool started = false;
   if (pthread_attr_init(&attributes) == 0) {
-    started = pthread_attr_setstacksize(&attributes, kLargeStack) == 0 &&
-              pthread_create(&thread, &attributes, [](void* argument) -> void* {
-                auto* running = static_cast<Job*>(argument);
-                try {
-                  (*running->body)();
-                } catch (...) {
-                  running->failure = std::current_exception();
-                }
-                return nullptr;
-              }, &job) == 0;
+    started =
+        pthread_attr_setstacksize(&attributes, kLargeStack) == 0 && pthread_create(
+                                                                        &thread, &attributes,
+                                                                        [](void* argument) -> void* {
+                                                                          auto* running = static_cast<Job*>(argument);
+                                                                          try {
+                                                                            (*running->body)();
+                                                                          } catch (...) {
+                                                                            running->failure = std::current_exception();
+                                                                          }
+                                                                          return nullptr;
+                                                                        },
+                                                                        &job) == 0;
     pthread_attr_destroy(&attributes);
   }
   // Without a thread of its own the call runs here, its depth limited by the guard above.

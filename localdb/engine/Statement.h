@@ -61,7 +61,7 @@ using BindArrays = std::map<std::string, BindArray>;
 
 // The rows of a query, produced one at a time.
 class RowCursor {
- public:
+public:
   virtual ~RowCursor() = default;
   // Fills row with the next row's values; false at the end.
   virtual bool Next(std::vector<Value>& row) = 0;
@@ -92,7 +92,7 @@ struct ReturnedRows {
 };
 
 class PreparedStatement {
- public:
+public:
   virtual ~PreparedStatement() = default;
   virtual StatementKind Kind() const = 0;
   virtual TransactionRole Role() const = 0;
@@ -137,12 +137,12 @@ class PreparedStatement {
   const std::vector<int64_t>& Tables() const { return tables_; }
   void SetTables(std::vector<int64_t> tables) { tables_ = std::move(tables); }
 
- private:
+private:
   std::vector<int64_t> tables_;
 };
 
 class StatementCompiler {
- public:
+public:
   virtual ~StatementCompiler() = default;
   // Parses, resolves and describes text. Throws DbError for errors of the text (with offsets).
   virtual std::unique_ptr<PreparedStatement> Compile(Session& session, std::string_view text) = 0;

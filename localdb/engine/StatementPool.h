@@ -18,7 +18,7 @@ struct sqlite3;
 namespace localdb {
 
 class StatementPool {
- public:
+public:
   StatementPool(sqlite3* db, size_t capacity);
   ~StatementPool();
   StatementPool(const StatementPool&) = delete;
@@ -31,7 +31,7 @@ class StatementPool {
 
   size_t Size() const { return entries_.size(); }
 
- private:
+private:
   struct Entry {
     std::string sql;
     std::unique_ptr<SqliteStmt> stmt;

@@ -50,12 +50,9 @@ Value Value::Text(std::string v) {
 }
 
 void Value::AssignText(std::string_view text) {
-  if (text.empty())
-    data_ = std::monostate();
-  else if (auto* held = std::get_if<std::string>(&data_))
-    held->assign(text);
-  else
-    data_.emplace<std::string>(text);
+  if (text.empty()) data_ = std::monostate();
+  else if (auto* held = std::get_if<std::string>(&data_)) held->assign(text);
+  else data_.emplace<std::string>(text);
 }
 
 const char* OraTypeName(OraType type) {
@@ -90,10 +87,8 @@ bool IsCharacterType(OraType type) {
     case OraType::NChar:
     case OraType::Long:
     case OraType::Clob:
-    case OraType::NClob:
-      return true;
-    default:
-      return false;
+    case OraType::NClob: return true;
+    default: return false;
   }
 }
 

@@ -19,7 +19,7 @@ namespace localdb {
 using Bytes = std::vector<unsigned char>;
 
 class Value {
- public:
+public:
   Value() = default;
   static Value Null() { return Value(); }
   static Value Integer(int64_t v) { return Value(Storage(v)); }
@@ -59,7 +59,7 @@ class Value {
 
   friend bool operator==(const Value&, const Value&) = default;
 
- private:
+private:
   using Storage = std::variant<std::monostate, int64_t, double, std::string, Bytes>;
   explicit Value(Storage data) : data_(std::move(data)) {}
   Storage data_;

@@ -33,7 +33,7 @@ struct Checksum {
   }
   bool Matches(const unsigned char* stored) const { return WalWord(stored) == s0 && WalWord(stored + 4) == s1; }
 
- private:
+private:
   static std::uint32_t Little(const unsigned char* p) {
     return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
   }

@@ -110,8 +110,7 @@ void DateAddInterval(SqlCall& c) {
   const bool timestamp = c.Integer(3) != 0;
   const DateTime start = timestamp ? c.Date(0) : WithoutFraction(c.Date(0));
   const std::optional<IntervalValue> interval = ParseStoredInterval(c.Text(1));
-  if (!interval)
-    throw ServerError(932, {"INTERVAL", c.IsNumeric(1) ? "NUMBER" : "CHAR"});
+  if (!interval) throw ServerError(932, {"INTERVAL", c.IsNumeric(1) ? "NUMBER" : "CHAR"});
   const int64_t sign = c.Integer(2) < 0 ? -1 : 1;
   DateTime result = start;
   if (interval->yearToMonth) {
@@ -136,8 +135,7 @@ void DateAddInterval(SqlCall& c) {
 void IntervalAdd(SqlCall& c) {
   if (c.AnyNull()) return c.ResultNull();
   const std::optional<IntervalValue> a = ParseStoredInterval(c.Text(0)), b = ParseStoredInterval(c.Text(1));
-  if (!a || !b || a->yearToMonth != b->yearToMonth)
-    throw ServerError(932, {"INTERVAL", "INTERVAL"});
+  if (!a || !b || a->yearToMonth != b->yearToMonth) throw ServerError(932, {"INTERVAL", "INTERVAL"});
   const int64_t sign = c.Integer(2) < 0 ? -1 : 1;
   IntervalValue sum = *a;
   sum.months += sign * b->months;
@@ -153,8 +151,7 @@ void IntervalFit(SqlCall& c) {
   if (c.IsNull(0)) return c.ResultNull();
   const bool yearToMonth = c.Integer(1) != 0;
   const char* expected = yearToMonth ? "INTERVAL YEAR TO MONTH" : "INTERVAL DAY TO SECOND";
-  if (c.IsNumeric(0))
-    throw ServerError(932, {expected, "NUMBER"});
+  if (c.IsNumeric(0)) throw ServerError(932, {expected, "NUMBER"});
   const std::string text = c.Text(0);
   std::optional<IntervalValue> value = ParseStoredInterval(text);
   if (!value) value = yearToMonth ? ParseYearToMonthText(text) : ParseDayToSecondText(text);

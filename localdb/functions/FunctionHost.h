@@ -22,8 +22,8 @@ struct SessionFacts {
   std::string currentSchema;
   int64_t currentSchemaId = 0;
   std::string currentUser;  // whose privileges are in force: the session user, a definer inside its code
-  int64_t sessionId = 0;  // AUDSID, USERENV('SESSIONID')
-  int64_t sid = 0;        // V$SESSION.SID
+  int64_t sessionId = 0;    // AUDSID, USERENV('SESSIONID')
+  int64_t sid = 0;          // V$SESSION.SID
   std::string dbName;
   std::string serviceName;
   std::string instanceName;

@@ -28,9 +28,7 @@ std::string EncodeOraNumber(const Value& number) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-Value DecodeOraNumber(const unsigned char* data, size_t length) {
-  return FromNumber(DecodeOracleNumber(data, length));
-}
+Value DecodeOraNumber(const unsigned char* data, size_t length) { return FromNumber(DecodeOracleNumber(data, length)); }
 
 std::array<unsigned char, 7> EncodeDate7(std::string_view stored) { return EncodeOciDate(StoredDateTime(stored)); }
 

@@ -10,7 +10,7 @@ namespace {
 
 // The handles allocated and not yet freed, by address.
 class LiveHandles {
- public:
+public:
   void Add(const void* handle) {
     std::lock_guard guard(mutex_);
     handles_.insert(handle);
@@ -24,7 +24,7 @@ class LiveHandles {
     return handles_.count(handle) != 0;
   }
 
- private:
+private:
   std::mutex mutex_;
   std::unordered_set<const void*> handles_;
 };

@@ -114,7 +114,7 @@ struct OCIParam : localdb::oci::Handle {
 
 struct OCILobLocator : localdb::oci::Handle {
   OCILobLocator() : Handle(OCI_DTYPE_LOB) {}
-  bool character = true;   // CLOB (characters) or BLOB (bytes)
+  bool character = true;  // CLOB (characters) or BLOB (bytes)
   bool temporary = false;
   std::string data;        // UTF-8 text or bytes
   oraub8 pieceOffset = 0;  // byte position of a piecewise read or write in progress

@@ -46,7 +46,8 @@ ub2 DescribeCode(OraType type) {
 
 sword GetParamAttribute(OCIParam* param, void* value, ub4* sizep, ub4 attribute) {
   const ColumnDescription& c = param->column;
-  const bool national = c.type.type == OraType::NVarchar2 || c.type.type == OraType::NChar || c.type.type == OraType::NClob;
+  const bool national =
+      c.type.type == OraType::NVarchar2 || c.type.type == OraType::NChar || c.type.type == OraType::NClob;
   switch (attribute) {
     case OCI_ATTR_NAME: PutText(value, sizep, c.name); break;
     case OCI_ATTR_DATA_TYPE: Put<ub2>(value, sizep, DescribeCode(c.type.type)); break;
@@ -110,8 +111,7 @@ sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* s
   if (!As<Handle>(trgthndlp, trghndltyp) || !attributep) return OCI_INVALID_HANDLE;
   return Guarded(errhp, [&]() -> sword {
     switch (trghndltyp) {
-      case OCI_DTYPE_PARAM:
-        return GetParamAttribute(As<OCIParam>(trgthndlp, trghndltyp), attributep, sizep, attrtype);
+      case OCI_DTYPE_PARAM: return GetParamAttribute(As<OCIParam>(trgthndlp, trghndltyp), attributep, sizep, attrtype);
       case OCI_HTYPE_STMT:
         return GetStatementAttribute(As<OCIStmt>(trgthndlp, trghndltyp), attributep, sizep, attrtype);
       case OCI_HTYPE_ERROR:
@@ -130,8 +130,7 @@ sword OCIAttrGet(const void* trgthndlp, ub4 trghndltyp, void* attributep, ub4* s
         if (attrtype != OCI_ATTR_USERNAME) throw DbError(24315);
         PutText(attributep, sizep, As<OCISession>(trgthndlp, trghndltyp)->user);
         return OCI_SUCCESS;
-      default:
-        throw DbError(24315);
+      default: throw DbError(24315);
     }
   });
 }
@@ -142,7 +141,8 @@ sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub
     if (auto* svc = As<OCISvcCtx>(trgthndlp, OCI_HTYPE_SVCCTX)) {
       if (attrtype == OCI_ATTR_SERVER) svc->server = As<OCIServer>(attributep, OCI_HTYPE_SERVER);
       else if (attrtype == OCI_ATTR_SESSION) svc->userSession = As<OCISession>(attributep, OCI_HTYPE_SESSION);
-      else if (attrtype == OCI_ATTR_STMTCACHESIZE && attributep) svc->statementCacheSize = *static_cast<ub4*>(attributep);
+      else if (attrtype == OCI_ATTR_STMTCACHESIZE && attributep)
+        svc->statementCacheSize = *static_cast<ub4*>(attributep);
       else throw DbError(24315);
       return OCI_SUCCESS;
     }

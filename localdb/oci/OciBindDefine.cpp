@@ -9,8 +9,8 @@ using namespace localdb::oci;
 extern "C" {
 
 sword OCIBindByName(OCIStmt* stmtp, OCIBind** bindpp, OCIError* errhp, const OraText* placeholder, sb4 placeh_len,
-                    void* valuep, sb4 value_sz, ub2 dty, void* indp, ub2* alenp, ub2* rcodep, ub4 maxarr_len, ub4* curelep,
-                    ub4) {
+                    void* valuep, sb4 value_sz, ub2 dty, void* indp, ub2* alenp, ub2* rcodep, ub4 maxarr_len,
+                    ub4* curelep, ub4) {
   if (!As<OCIStmt>(stmtp, OCI_HTYPE_STMT) || !bindpp || !placeholder) return OCI_INVALID_HANDLE;
   return Guarded(errhp, [&]() -> sword {
     const size_t length = placeh_len < 0 ? std::char_traits<char>::length(reinterpret_cast<const char*>(placeholder))

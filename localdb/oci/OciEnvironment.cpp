@@ -95,7 +95,8 @@ sword OCIHandleFree(void* hndlp, ub4 type) {
 
 sword OCIDescriptorAlloc(const void* parenth, void** descpp, ub4 type, size_t, void**) {
   if (!As<OCIEnv>(parenth, OCI_HTYPE_ENV) || !descpp) return OCI_INVALID_HANDLE;
-  if (type != OCI_DTYPE_LOB && type != OCI_DTYPE_INTERVAL_YM && type != OCI_DTYPE_INTERVAL_DS) return OCI_INVALID_HANDLE;
+  if (type != OCI_DTYPE_LOB && type != OCI_DTYPE_INTERVAL_YM && type != OCI_DTYPE_INTERVAL_DS)
+    return OCI_INVALID_HANDLE;
   return Guarded(nullptr, [&]() -> sword {
     if (type == OCI_DTYPE_LOB) *descpp = std::make_unique<OCILobLocator>().release();
     else *descpp = std::make_unique<OCIInterval>(type).release();

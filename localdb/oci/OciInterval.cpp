@@ -53,7 +53,8 @@ sword OCIIntervalSetDaySecond(void*, OCIError* err, sb4 dy, sb4 hr, sb4 mm, sb4 
     if (!OneSign({dy, hr, mm, ss, fsec}) || hr <= -24 || hr >= 24 || mm <= -60 || mm >= 60 || ss <= -60 || ss >= 60 ||
         fsec <= -1000000000 || fsec >= 1000000000 || !LeadingFits(dy, kMaxIntervalPrecision))
       throw DbError(1873);
-    interval->nanoseconds = IntervalNanos{dy} * kNanosPerDay + (IntervalNanos{hr} * 3600 + IntervalNanos{mm} * 60 + ss) * kNanosPerSecond + fsec;
+    interval->nanoseconds = IntervalNanos{dy} * kNanosPerDay +
+                            (IntervalNanos{hr} * 3600 + IntervalNanos{mm} * 60 + ss) * kNanosPerSecond + fsec;
     return OCI_SUCCESS;
   });
 }

@@ -53,9 +53,8 @@ sword OCILobGetLength2(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, oraub8*
   });
 }
 
-sword OCILobRead2(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, oraub8* byte_amtp, oraub8* char_amtp,
-                  oraub8 offset, void* bufp, oraub8 bufl, ub1 piece, void* ctxp, OCICallbackLobRead2 cbfp, ub2,
-                  ub1) {
+sword OCILobRead2(OCISvcCtx*, OCIError* errhp, OCILobLocator* locp, oraub8* byte_amtp, oraub8* char_amtp, oraub8 offset,
+                  void* bufp, oraub8 bufl, ub1 piece, void* ctxp, OCICallbackLobRead2 cbfp, ub2, ub1) {
   if (!As<OCILobLocator>(locp, OCI_DTYPE_LOB) || !bufp) return OCI_INVALID_HANDLE;
   return Guarded(errhp, [&]() -> sword {
     const std::string& data = locp->data;

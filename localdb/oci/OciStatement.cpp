@@ -55,7 +55,8 @@ sword ExecuteOther(OCIStmt& stmt, OCIError* err, ub4 iters, ub4 rowoff) {
     stmt.prepared->SetBindArrays(CollectBindArrays(stmt));
     const ExecuteResult result = stmt.session->Run(*stmt.prepared, CollectBinds(stmt, i));
     stmt.rowCount += static_cast<ub4>(result.rowsAffected);
-    if (const BindValues* out = stmt.prepared->OutBinds()) truncated = WriteOutBinds(stmt, *out, stmt.session->Nls()) || truncated;
+    if (const BindValues* out = stmt.prepared->OutBinds())
+      truncated = WriteOutBinds(stmt, *out, stmt.session->Nls()) || truncated;
     HandOutCursors(stmt, stmt.prepared->TakeCursors());
     if (const BindArrays* out = stmt.prepared->OutBindArrays())
       truncated = WriteOutBindArrays(stmt, *out, stmt.session->Nls()) || truncated;

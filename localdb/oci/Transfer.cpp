@@ -27,16 +27,36 @@ T ReadAt(const void* base, size_t stride, ub4 index) {
 Value ReadInteger(const unsigned char* p, sb4 size) {
   switch (size) {
     case 1: return Value::Integer(static_cast<int8_t>(p[0]));
-    case 2: { int16_t v; std::memcpy(&v, p, 2); return Value::Integer(v); }
-    case 4: { int32_t v; std::memcpy(&v, p, 4); return Value::Integer(v); }
-    case 8: { int64_t v; std::memcpy(&v, p, 8); return Value::Integer(v); }
+    case 2: {
+      int16_t v;
+      std::memcpy(&v, p, 2);
+      return Value::Integer(v);
+    }
+    case 4: {
+      int32_t v;
+      std::memcpy(&v, p, 4);
+      return Value::Integer(v);
+    }
+    case 8: {
+      int64_t v;
+      std::memcpy(&v, p, 8);
+      return Value::Integer(v);
+    }
     default: throw DbError(932, {"-", "-"});
   }
 }
 
 Value ReadFloat(const unsigned char* p, sb4 size) {
-  if (size == 4) { float v; std::memcpy(&v, p, 4); return Value::Number(v); }
-  if (size == 8) { double v; std::memcpy(&v, p, 8); return Value::Number(v); }
+  if (size == 4) {
+    float v;
+    std::memcpy(&v, p, 4);
+    return Value::Number(v);
+  }
+  if (size == 8) {
+    double v;
+    std::memcpy(&v, p, 8);
+    return Value::Number(v);
+  }
   throw DbError(932, {"-", "-"});
 }
 
@@ -55,10 +75,8 @@ void ReadBindInto(const OCIBind& bind, ub4 i, Value& value) {
   switch (bind.type) {
     case SQLT_CHR:
     case SQLT_AFC:
-    case SQLT_LNG:
-      return text(length);
-    case SQLT_STR:
-      return text(strnlen(reinterpret_cast<const char*>(p), static_cast<size_t>(bind.valueSize)));
+    case SQLT_LNG: return text(length);
+    case SQLT_STR: return text(strnlen(reinterpret_cast<const char*>(p), static_cast<size_t>(bind.valueSize)));
     case SQLT_INT: value = ReadInteger(p, bind.valueSize); return;
     case SQLT_FLT: value = ReadFloat(p, bind.valueSize); return;
     case SQLT_VNU:
@@ -72,20 +90,15 @@ void ReadBindInto(const OCIBind& bind, ub4 i, Value& value) {
       value = Value::Text(DecodeDate7(p));
       return;
     case SQLT_BIN:
-    case SQLT_LBI:
-      value = length == 0 ? Value::Null() : Value::Blob(Bytes(p, p + length));
-      return;
+    case SQLT_LBI: value = length == 0 ? Value::Null() : Value::Blob(Bytes(p, p + length)); return;
     case SQLT_CLOB:
     case SQLT_BLOB: {
       const auto* given = ReadAt<OCILobLocator*>(bind.value, sizeof(OCILobLocator*), i);
       const auto* lob = As<OCILobLocator>(given, OCI_DTYPE_LOB);
       if (given && !lob) throw DbError(22275);
-      if (!lob)
-        value = Value::Null();
-      else if (bind.type == SQLT_CLOB)
-        value = Value::Text(lob->data);
-      else
-        value = Value::Blob(Bytes(lob->data.begin(), lob->data.end()));
+      if (!lob) value = Value::Null();
+      else if (bind.type == SQLT_CLOB) value = Value::Text(lob->data);
+      else value = Value::Blob(Bytes(lob->data.begin(), lob->data.end()));
       return;
     }
     case SQLT_RSET:  // a cursor the statement hands out: no value goes in
@@ -108,8 +121,7 @@ void ReadBindInto(const OCIBind& bind, ub4 i, Value& value) {
       value = Value::Text(FormatStoredInterval(bound));
       return;
     }
-    default:
-      throw DbError(932, {"-", "-"});
+    default: throw DbError(932, {"-", "-"});
   }
 }
 
@@ -172,9 +184,15 @@ void PutInteger(const Slot& slot, const Number& number, size_t size) {
   };
   switch (size) {
     case 8: return PutScalar<int64_t>(slot, v);
-    case 4: if (!fits(int32_t{})) throw DbError(1455); return PutScalar<int32_t>(slot, static_cast<int32_t>(v));
-    case 2: if (!fits(int16_t{})) throw DbError(1455); return PutScalar<int16_t>(slot, static_cast<int16_t>(v));
-    case 1: if (!fits(int8_t{})) throw DbError(1455); return PutScalar<int8_t>(slot, static_cast<int8_t>(v));
+    case 4:
+      if (!fits(int32_t{})) throw DbError(1455);
+      return PutScalar<int32_t>(slot, static_cast<int32_t>(v));
+    case 2:
+      if (!fits(int16_t{})) throw DbError(1455);
+      return PutScalar<int16_t>(slot, static_cast<int16_t>(v));
+    case 1:
+      if (!fits(int8_t{})) throw DbError(1455);
+      return PutScalar<int8_t>(slot, static_cast<int8_t>(v));
     default: throw DbError(1460);
   }
 }
@@ -213,8 +231,7 @@ void PutDynamic(const Slot& slot, const std::string& bytes, bool isNull) {
 // An interval value into the client's descriptor the slot points to.
 void PutInterval(const Slot& slot, const Value& value) {
   const bool yearToMonth = slot.define.type == SQLT_INTERVAL_YM;
-  if (static_cast<size_t>(std::max<sb4>(slot.define.valueSize, 0)) < sizeof(OCIInterval*))
-    throw DbError(1460);
+  if (static_cast<size_t>(std::max<sb4>(slot.define.valueSize, 0)) < sizeof(OCIInterval*)) throw DbError(1460);
   OCIInterval* given = nullptr;
   std::memcpy(&given, slot.Buffer(), sizeof given);
   auto* interval = As<OCIInterval>(given, yearToMonth ? OCI_DTYPE_INTERVAL_YM : OCI_DTYPE_INTERVAL_DS);
@@ -271,16 +288,12 @@ bool WriteValue(const Slot& slot, const Value& value, const ColumnType& type, co
     case SQLT_CHR:
     case SQLT_LNG:
     case SQLT_BIN:
-    case SQLT_LBI:
-      return PutBytes(slot, BytesOf(value, type, nls), size, false, false);
-    case SQLT_AFC:
-      return PutBytes(slot, BytesOf(value, type, nls), size, false, true);
+    case SQLT_LBI: return PutBytes(slot, BytesOf(value, type, nls), size, false, false);
+    case SQLT_AFC: return PutBytes(slot, BytesOf(value, type, nls), size, false, true);
     case SQLT_STR:
       if (size == 0) throw DbError(1406);
       return PutBytes(slot, BytesOf(value, type, nls), size - 1, true, false);
-    case SQLT_INT:
-      PutInteger(slot, AsNumber(value).ToNumber(), size);
-      return false;
+    case SQLT_INT: PutInteger(slot, AsNumber(value).ToNumber(), size); return false;
     case SQLT_FLT:
       if (size == 4) PutScalar<float>(slot, static_cast<float>(AsNumber(value).AsDouble()));
       else if (size == 8) PutScalar<double>(slot, AsNumber(value).AsDouble());
@@ -308,8 +321,7 @@ bool WriteValue(const Slot& slot, const Value& value, const ColumnType& type, co
       slot.Code(0);
       return false;
     }
-    default:
-      throw DbError(932, {"-", "-"});
+    default: throw DbError(932, {"-", "-"});
   }
 }
 
@@ -332,7 +344,7 @@ bool WriteBindElement(const OCIBind& bind, ub4 i, const Value& assigned, const N
     return false;
   }
   ColumnType type;
-  type.type = value.IsText()                           ? OraType::Varchar2
+  type.type = value.IsText()                            ? OraType::Varchar2
               : value.IsBlob() && !value.IsLongNumber() ? OraType::Raw
                                                         : OraType::Number;
   return WriteValue(Slot{target, i}, value, given ? *given : type, nls);
@@ -345,10 +357,8 @@ const BindValues& CollectBinds(OCIStmt& stmt, ub4 iteration) {
   // bind its slot.
   for (const auto& bind : stmt.binds) {
     if (!bind->slot) bind->slot = &stmt.bindValues[bind->name];
-    if (bind->IsTable())
-      *bind->slot = Value::Null();
-    else
-      ReadBindInto(*bind, iteration, *bind->slot);
+    if (bind->IsTable()) *bind->slot = Value::Null();
+    else ReadBindInto(*bind, iteration, *bind->slot);
   }
   return stmt.bindValues;
 }
@@ -409,7 +419,7 @@ namespace {
 // The rows of a cursor a statement handed out, as the statement handle the client bound for it
 // describes and fetches them. Executing that handle again is refused.
 class HandedCursor : public PreparedStatement {
- public:
+public:
   explicit HandedCursor(std::shared_ptr<OpenedCursor> cursor) : cursor_(std::move(cursor)) {}
   StatementKind Kind() const override { return StatementKind::Select; }
   TransactionRole Role() const override { return TransactionRole::None; }
@@ -417,7 +427,7 @@ class HandedCursor : public PreparedStatement {
   const std::vector<ColumnDescription>& Columns() const override { return cursor_->columns; }
   ExecuteResult Execute(Session&, const BindValues&) override { throw DbError(24338); }
 
- private:
+private:
   std::shared_ptr<OpenedCursor> cursor_;
   std::vector<std::string> names_;
 };

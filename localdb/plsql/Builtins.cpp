@@ -26,9 +26,11 @@ const char* const kPendingLine = "SYS.DBMS_OUTPUT.PENDING";
 const char* const kReadSincePut = "SYS.DBMS_OUTPUT.READ";
 
 bool ReturnsDate(std::string_view name, const std::vector<Datum>& args) {
-  static const std::set<std::string, std::less<>> dates = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "TO_TIMESTAMP", "CURRENT_DATE"};
+  static const std::set<std::string, std::less<>> dates = {"TO_DATE",  "ADD_MONTHS",   "LAST_DAY",
+                                                           "NEXT_DAY", "TO_TIMESTAMP", "CURRENT_DATE"};
   if (dates.find(name) != dates.end()) return true;
-  return (name == "TRUNC" || name == "ROUND" || name == "GREATEST" || name == "LEAST") && !args.empty() && args[0].IsDate();
+  return (name == "TRUNC" || name == "ROUND" || name == "GREATEST" || name == "LEAST") && !args.empty() &&
+         args[0].IsDate();
 }
 
 bool ReturnsInterval(std::string_view name) {
@@ -105,7 +107,8 @@ std::string Interpreter::CallStackText() const {
   std::string text = "----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  name\n";
   for (auto frame = stack_.rbegin(); frame != stack_.rend(); ++frame) {
     char handle[32];
-    std::snprintf(handle, sizeof handle, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&*frame)));
+    std::snprintf(handle, sizeof handle, "0x%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&*frame)));
     std::string line = std::to_string(frame->line);
     std::string name = "anonymous block";
     if (!frame->unit.empty()) {

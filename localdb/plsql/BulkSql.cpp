@@ -25,11 +25,13 @@ bool IsOtherThanQuery(const std::string& sql) {
   }
 }
 
-bool IsDateColumn(const ColumnDescription& c) { return c.type.type == OraType::Date || c.type.type == OraType::Timestamp; }
+bool IsDateColumn(const ColumnDescription& c) {
+  return c.type.type == OraType::Date || c.type.type == OraType::Timestamp;
+}
 
 // The rows a DML statement returned, read as a cursor.
 class ListedRows : public RowCursor {
- public:
+public:
   explicit ListedRows(const std::vector<std::vector<Value>>& rows) : rows_(rows) {}
   bool Next(std::vector<Value>& row) override {
     if (next_ >= rows_.size()) return false;
@@ -37,20 +39,19 @@ class ListedRows : public RowCursor {
     return true;
   }
 
- private:
+private:
   const std::vector<std::vector<Value>>& rows_;
   size_t next_ = 0;
 };
 
 }  // namespace
 
-int64_t SqlStatements::BulkInto(const std::vector<ExprPtr>& targets, const std::vector<ColumnDescription>& cols, RowCursor* rows,
-                              int64_t limit) {
+int64_t SqlStatements::BulkInto(const std::vector<ExprPtr>& targets, const std::vector<ColumnDescription>& cols,
+                                RowCursor* rows, int64_t limit) {
   std::vector<Collection*> collections;
   for (const ExprPtr& target : targets) {
     Target t;
-    if (!ResolveTarget(*target, t) || !t.datum || !t.datum->IsCollection())
-      throw PlsqlError(6550, ora::PlsText(497));
+    if (!ResolveTarget(*target, t) || !t.datum || !t.datum->IsCollection()) throw PlsqlError(6550, ora::PlsText(497));
     Collection& c = t.datum->AsCollection();
     c.initialized = true;
     c.byInt.clear();
@@ -58,10 +59,9 @@ int64_t SqlStatements::BulkInto(const std::vector<ExprPtr>& targets, const std::
     collections.push_back(&c);
   }
   // One collection of records takes whole rows; else one collection per column.
-  const bool wholeRows = collections.size() == 1 &&
-                         (cols.size() > 1 || collections[0]->type->element->kind == Kind::Record);
-  if (!wholeRows && collections.size() != cols.size())
-    throw PlsqlError(6550, ora::PlsText(394));
+  const bool wholeRows =
+      collections.size() == 1 && (cols.size() > 1 || collections[0]->type->element->kind == Kind::Record);
+  if (!wholeRows && collections.size() != cols.size()) throw PlsqlError(6550, ora::PlsText(394));
   TypePtr rowType;
   if (wholeRows && collections[0]->type->element->kind != Kind::Record) {
     auto type = std::make_shared<TypeInfo>();
@@ -86,8 +86,7 @@ int64_t SqlStatements::BulkInto(const std::vector<ExprPtr>& targets, const std::
       continue;
     }
     const TypePtr& element = rowType ? rowType : collections[0]->type->element;
-    if (element->fields.size() != row.size())
-      throw PlsqlError(6550, ora::PlsText(394));
+    if (element->fields.size() != row.size()) throw PlsqlError(6550, ora::PlsText(394));
     Record r{element, {}};
     for (size_t i = 0; i < row.size(); ++i)
       r.values.push_back(Convert(Datum::FromValue(row[i], IsDateColumn(cols[i])), element->fields[i].second));
@@ -113,8 +112,7 @@ void SqlStatements::ReturningInto(const std::vector<sqllang::ExprPtr>& into, boo
   if (returned.rows.empty()) return;
   if (returned.rows.size() > 1) throw PlsqlError(1422);
   const std::vector<Value>& row = returned.rows.front();
-  if (into.size() != row.size())
-    throw PlsqlError(6550, ora::PlsText(394));
+  if (into.size() != row.size()) throw PlsqlError(6550, ora::PlsText(394));
   for (size_t i = 0; i < row.size(); ++i) Assign(*into[i], Datum::FromValue(row[i], IsDateColumn(cols[i])));
 }
 
@@ -160,7 +158,8 @@ void SqlStatements::RunForAll(const ForAllStmt& s) {
   if (s.bounds == ForAllStmt::Bounds::Range) {
     Datum lo = ToNumber(Eval(*s.low)), hi = ToNumber(Eval(*s.high));
     if (lo.IsNull() || hi.IsNull()) throw ValueError("");
-    for (int64_t i = std::llround(lo.AsDouble()), end = std::llround(hi.AsDouble()); i <= end; ++i) indices.push_back(i);
+    for (int64_t i = std::llround(lo.AsDouble()), end = std::llround(hi.AsDouble()); i <= end; ++i)
+      indices.push_back(i);
   } else {
     Datum coll = Eval(*s.collection);
     if (!coll.IsCollection()) throw PlsqlError(6550, ora::PlsText(382));

@@ -153,12 +153,13 @@ void Interpreter::Store(Target& t, Datum value) {
     binds_[t.bindName] = value.IsCollection() ? CollectionValue(value) : value.ToValue();
     return;
   }
-  if (t.variable && t.variable->constant)
-    throw PlsqlError(6550, ora::PlsText(363, {t.variable->name}));
+  if (t.variable && t.variable->constant) throw PlsqlError(6550, ora::PlsText(363, {t.variable->name}));
   // Values that need no conversion (a number into an unconstrained NUMBER, ...) go in as they are.
   const TypeInfo::Kind kind = t.type->kind;
-  const bool asIs = kind == Kind::Any || (kind == Kind::Number && !t.type->hasScale && value.IsNumber()) ||
-                    (kind == Kind::Integer && value.IsInt() && value.AsInt() >= INT32_MIN && value.AsInt() <= INT32_MAX) || (kind == Kind::Boolean && value.IsBool());
+  const bool asIs =
+      kind == Kind::Any || (kind == Kind::Number && !t.type->hasScale && value.IsNumber()) ||
+      (kind == Kind::Integer && value.IsInt() && value.AsInt() >= INT32_MIN && value.AsInt() <= INT32_MAX) ||
+      (kind == Kind::Boolean && value.IsBool());
   Datum converted = asIs ? std::move(value) : Convert(value, t.type);
   // An element or field: the variable holding it may grow without bound (a collection).
   if (t.variable && t.datum != &t.variable->value)
@@ -186,19 +187,25 @@ bool Interpreter::CollectionMethod(Datum& d, const std::string& m, const std::ve
     if (!c.initialized) return result = Datum::Bool(false), true;
     Datum k = arg(0);
     if (k.IsNull()) return result = Datum::Bool(false), true;
-    bool has = c.type->stringKey ? c.byText.count(ToText(k)) > 0 : c.byInt.count(static_cast<int64_t>(std::llround(ToNumber(k).AsDouble()))) > 0;
+    bool has = c.type->stringKey ? c.byText.count(ToText(k)) > 0
+                                 : c.byInt.count(static_cast<int64_t>(std::llround(ToNumber(k).AsDouble()))) > 0;
     return result = Datum::Bool(has), true;
   }
   static const char* const methods[] = {"COUNT", "FIRST", "LAST", "NEXT", "PRIOR", "DELETE", "EXTEND", "TRIM", "LIMIT"};
   if (std::find(std::begin(methods), std::end(methods), m) == std::end(methods)) return false;
   if (!c.initialized) throw PlsqlError(6531);
-  auto intKey = [&](const std::map<int64_t, Datum>::const_iterator& it) { return it == c.byInt.end() ? Datum() : Datum::Int(it->first); };
-  auto textKey = [&](const std::map<std::string, Datum>::const_iterator& it) { return it == c.byText.end() ? Datum() : Datum::Text(it->first); };
+  auto intKey = [&](const std::map<int64_t, Datum>::const_iterator& it) {
+    return it == c.byInt.end() ? Datum() : Datum::Int(it->first);
+  };
+  auto textKey = [&](const std::map<std::string, Datum>::const_iterator& it) {
+    return it == c.byText.end() ? Datum() : Datum::Text(it->first);
+  };
   if (m == "COUNT") result = Datum::Int(c.Count());
   else if (m == "LIMIT") result = c.type->kind == Kind::Varray ? Datum::Int(c.type->limit) : Datum();
   else if (m == "FIRST") result = c.type->stringKey ? textKey(c.byText.begin()) : intKey(c.byInt.begin());
-  else if (m == "LAST") result = c.type->stringKey ? (c.byText.empty() ? Datum() : Datum::Text(c.byText.rbegin()->first))
-                                                    : (c.byInt.empty() ? Datum() : Datum::Int(c.byInt.rbegin()->first));
+  else if (m == "LAST")
+    result = c.type->stringKey ? (c.byText.empty() ? Datum() : Datum::Text(c.byText.rbegin()->first))
+                               : (c.byInt.empty() ? Datum() : Datum::Int(c.byInt.rbegin()->first));
   else if (m == "NEXT" || m == "PRIOR") {
     Datum k = arg(0);
     bool next = m == "NEXT";
@@ -218,7 +225,8 @@ bool Interpreter::CollectionMethod(Datum& d, const std::string& m, const std::ve
       auto hi = args.size() > 1 ? c.byText.upper_bound(ToText(arg(1))) : c.byText.upper_bound(ToText(arg(0)));
       if (lo != c.byText.end() && (hi == c.byText.end() || lo->first <= hi->first)) c.byText.erase(lo, hi);
     } else {
-      int64_t lo = std::llround(ToNumber(arg(0)).AsDouble()), hi = args.size() > 1 ? std::llround(ToNumber(arg(1)).AsDouble()) : lo;
+      int64_t lo = std::llround(ToNumber(arg(0)).AsDouble()),
+              hi = args.size() > 1 ? std::llround(ToNumber(arg(1)).AsDouble()) : lo;
       c.deletedExtent = c.InternalSize();
       if (lo <= hi) c.byInt.erase(c.byInt.lower_bound(lo), c.byInt.upper_bound(hi));
     }
@@ -247,7 +255,8 @@ Datum Interpreter::BindValue(const BindExpr& e) {
   if (Datum* table = HostTable(e.name)) return *table;
   auto it = binds_.find(e.name);
   if (it == binds_.end()) throw PlsqlError(1008);
-  return Datum::FromValue(it->second, DetectStoredKind(it->second.IsText() ? it->second.AsText() : "") != StoredKind::Other);
+  return Datum::FromValue(it->second,
+                          DetectStoredKind(it->second.IsText() ? it->second.AsText() : "") != StoredKind::Other);
 }
 
 Datum Interpreter::PartValue(const Expr& e) {
@@ -276,7 +285,8 @@ Datum Interpreter::NameValue(const ColumnRefExpr& e) {
     FollowFields(e.parts, i, d, &type);
     if (i == e.parts.size()) return *d;
     Datum result;
-    if (i + 1 == e.parts.size() && d->IsCollection() && CollectionMethod(*d, e.parts[i].name, {}, result)) return result;
+    if (i + 1 == e.parts.size() && d->IsCollection() && CollectionMethod(*d, e.parts[i].name, {}, result))
+      return result;
     if (NullAttribute(*d, type, e.parts, i)) return Datum();
     if (i + 1 == e.parts.size() && CallMethod(*d, type, e.parts[i].name, {}, result)) return result;
     throw PlsqlError(6550, ora::PlsText(302, {e.parts[i].name}));
@@ -300,7 +310,8 @@ bool Interpreter::SequenceValue(const ColumnRefExpr& e, Datum& result) {
   if (e.parts.size() < 2 || e.parts.size() > 3 || last.quoted || (last.name != "NEXTVAL" && last.name != "CURRVAL"))
     return false;
   std::string sql = "SELECT ";
-  for (size_t i = 0; i + 1 < e.parts.size(); ++i) sql += QuoteSqliteIdentifier(e.parts[i].name) + ".";  // Oracle quotes names the same way
+  for (size_t i = 0; i + 1 < e.parts.size(); ++i)
+    sql += QuoteSqliteIdentifier(e.parts[i].name) + ".";  // Oracle quotes names the same way
   sql += last.name + " FROM dual";
   SqlOutcome outcome;
   try {
@@ -322,7 +333,8 @@ Datum Interpreter::CallValue(const FunctionCallExpr& e) {
     FollowFields(e.name, i, d, &type);
     Datum result;
     if (i == e.name.size() && !e.args.empty()) return *Element(*d, Eval(*e.args[0].value), false, e.name.back().name);
-    if (i + 1 == e.name.size() && d->IsCollection() && CollectionMethod(*d, e.name[i].name, e.args, result)) return result;
+    if (i + 1 == e.name.size() && d->IsCollection() && CollectionMethod(*d, e.name[i].name, e.args, result))
+      return result;
     if (i + 1 == e.name.size() && CallMethod(*d, type, e.name[i].name, e.args, result)) return result;
     throw PlsqlError(6550, ora::PlsText(302, {e.name.back().name}));
   }
@@ -378,8 +390,7 @@ Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, co
     } else {
       ++positional;
     }
-    if (index >= params.size())
-      throw WrongArguments(sub.heading.name.name);
+    if (index >= params.size()) throw WrongArguments(sub.heading.name.name);
     actual[index] = a.value.get();
   }
   if (!sub.body) throw PlsqlError(6550, ora::PlsText(328, {sub.heading.name.name}));
@@ -422,7 +433,9 @@ Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, co
   // A local subprogram of a method sees SELF's attributes as the method does.
   stack_.push_back(Frame{unit ? unit->qualified : stack_.back().unit, sub.body->line, &scope,
                          unit ? unit : stack_.back().stored, &sub.heading.name.name,
-                         self ? selfVariable : unit ? nullptr : stack_.back().self});
+                         self   ? selfVariable
+                         : unit ? nullptr
+                                : stack_.back().self});
   Flow flow;
   try {
     flow = RunBlock(*sub.body);
@@ -452,7 +465,8 @@ Datum Interpreter::CallSubprogram(const SubprogramDecl& sub, Scope* defining, co
   Datum result = std::move(returnValue_);
   returnValue_ = Datum();
   if (constructor && self) return *self;
-  if (sub.heading.isFunction && sub.heading.returnType) return Convert(result, Unconstrained(ResolveType(*sub.heading.returnType, *defining)));
+  if (sub.heading.isFunction && sub.heading.returnType)
+    return Convert(result, Unconstrained(ResolveType(*sub.heading.returnType, *defining)));
   return result;
 }
 

@@ -22,7 +22,8 @@ using Elements = std::vector<const Datum*>;
 // The nested table value holds (a NULL one: false); an error when value is another kind of value.
 bool Evaluator::NestedTable(const Datum& value, std::string_view operation) {
   if (value.IsNull()) return false;
-  if (!value.IsCollection() || value.AsCollection().type->kind != TypeInfo::Kind::Nested) throw WrongArguments(operation);
+  if (!value.IsCollection() || value.AsCollection().type->kind != TypeInfo::Kind::Nested)
+    throw WrongArguments(operation);
   return value.AsCollection().initialized;
 }
 
@@ -44,7 +45,7 @@ Elements ElementsOf(const Datum& table) {
 
 // What is left of from once each element of take is taken from it (as often as it occurs there).
 std::vector<const Datum*> Evaluator::MultisetMinus(const std::vector<const Datum*>& from,
-                                                     std::vector<const Datum*> take) {
+                                                   std::vector<const Datum*> take) {
   Elements left;
   for (const Datum* element : from) {
     auto found = std::find_if(take.begin(), take.end(), [&](const Datum* t) { return SameElement(*element, *t); });
@@ -72,8 +73,10 @@ Datum Evaluator::MakeNestedTable(const TypePtr& type, const std::vector<const Da
 
 Datum Evaluator::EvalCollectionTest(const CollectionTestExpr& e) {
   using Test = CollectionTestExpr::Test;
-  const char* name = e.test == Test::Empty ? "IS EMPTY" : e.test == Test::Set ? "IS A SET"
-                     : e.test == Test::MemberOf ? "MEMBER OF" : "SUBMULTISET";
+  const char* name = e.test == Test::Empty      ? "IS EMPTY"
+                     : e.test == Test::Set      ? "IS A SET"
+                     : e.test == Test::MemberOf ? "MEMBER OF"
+                                                : "SUBMULTISET";
   const Datum operand = Eval(*e.operand);
   std::optional<bool> answer;
   if (e.test == Test::Empty || e.test == Test::Set) {

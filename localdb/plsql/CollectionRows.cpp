@@ -19,9 +19,10 @@ using Kind = TypeInfo::Kind;
 // An object type has at most 1000 attributes: the rows' columns are c0..c999, the collection is
 // the hidden argument after them.
 constexpr int kColumns = 1000;
-constexpr char kTag[] = "\xFF\x00" "C#";
+constexpr char kTag[] =
+    "\xFF\x00"
+    "C#";
 constexpr size_t kTagSize = 4;
-
 
 ColumnType SqlColumn(const TypeInfo& type) {
   ColumnType column;
@@ -43,10 +44,22 @@ ColumnType SqlColumn(const TypeInfo& type) {
       column.type = OraType::Raw;
       column.size = type.length > 0 ? type.length : 2000;
       break;
-    case Kind::Date: column.type = OraType::Date; column.size = 7; break;
-    case Kind::Timestamp: column.type = OraType::Timestamp; column.size = 11; break;
-    case Kind::IntervalYearToMonth: column.type = OraType::IntervalYearToMonth; column.size = 5; break;
-    case Kind::IntervalDayToSecond: column.type = OraType::IntervalDayToSecond; column.size = 11; break;
+    case Kind::Date:
+      column.type = OraType::Date;
+      column.size = 7;
+      break;
+    case Kind::Timestamp:
+      column.type = OraType::Timestamp;
+      column.size = 11;
+      break;
+    case Kind::IntervalYearToMonth:
+      column.type = OraType::IntervalYearToMonth;
+      column.size = 5;
+      break;
+    case Kind::IntervalDayToSecond:
+      column.type = OraType::IntervalDayToSecond;
+      column.size = 11;
+      break;
     default: throw DbError(22905);
   }
   return column;
@@ -123,7 +136,8 @@ struct RowsCursor : sqlite3_vtab_cursor {
 void CellResult(sqlite3_context* context, const Value& v) {
   if (v.IsInteger()) return sqlite3_result_int64(context, v.AsInteger());
   if (v.IsReal()) return sqlite3_result_double(context, v.AsReal());
-  if (v.IsText()) return sqlite3_result_text(context, v.AsText().c_str(), static_cast<int>(v.AsText().size()), SQLITE_TRANSIENT);
+  if (v.IsText())
+    return sqlite3_result_text(context, v.AsText().c_str(), static_cast<int>(v.AsText().size()), SQLITE_TRANSIENT);
   if (v.IsBlob())
     return sqlite3_result_blob(context, v.AsBlob().data(), static_cast<int>(v.AsBlob().size()), SQLITE_TRANSIENT);
   sqlite3_result_null(context);
@@ -175,7 +189,8 @@ int Filter(sqlite3_vtab_cursor* base, int, const char*, int argc, sqlite3_value*
   if (argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) return SQLITE_OK;  // a NULL collection has no rows
   const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(argv[0]));
   const auto size = static_cast<size_t>(sqlite3_value_bytes(argv[0]));
-  if (sqlite3_value_type(argv[0]) == SQLITE_BLOB && DecodeRows(bytes, size, cursor->columns, cursor->cells)) return SQLITE_OK;
+  if (sqlite3_value_type(argv[0]) == SQLITE_BLOB && DecodeRows(bytes, size, cursor->columns, cursor->cells))
+    return SQLITE_OK;
   cursor->cells.clear();
   sqlite3_free(base->pVtab->zErrMsg);
   base->pVtab->zErrMsg = sqlite3_mprintf("%s", ora::ErrorText(22905).c_str());
@@ -224,7 +239,8 @@ const sqlite3_module kModule = MakeModule();
 }  // namespace
 
 std::optional<CollectionShape> ShapeOf(const TypeInfo& type) {
-  if ((type.kind != Kind::Nested && type.kind != Kind::Varray) || type.owner.empty() || !type.element) return std::nullopt;
+  if ((type.kind != Kind::Nested && type.kind != Kind::Varray) || type.owner.empty() || !type.element)
+    return std::nullopt;
   CollectionShape shape;
   shape.owner = type.owner;
   shape.name = type.name;
@@ -263,13 +279,15 @@ TypePtr SchemaTypes::FunctionResult(const std::string& owner, const std::string&
   if (returnType.empty() || ParseColumnType(returnType) || returnType.find(' ') != std::string::npos) return nullptr;
   std::vector<std::string> name;
   size_t at = 0;
-  for (size_t dot; (dot = returnType.find('.', at)) != std::string::npos; at = dot + 1) name.push_back(returnType.substr(at, dot - at));
+  for (size_t dot; (dot = returnType.find('.', at)) != std::string::npos; at = dot + 1)
+    name.push_back(returnType.substr(at, dot - at));
   name.push_back(returnType.substr(at));
   Session::DefinerRights rights(session_, owner);
   return Find(name);
 }
 
-std::optional<CollectionShape> SchemaTypes::FunctionResultRows(const std::string& owner, const std::string& returnType) {
+std::optional<CollectionShape> SchemaTypes::FunctionResultRows(const std::string& owner,
+                                                               const std::string& returnType) {
   TypePtr type = FunctionResult(owner, returnType);
   return type ? ShapeOf(*type) : std::nullopt;
 }

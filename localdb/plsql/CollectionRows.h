@@ -29,7 +29,7 @@ struct CollectionShape {
 // resolve it: one interpreter, made at the first lookup, serves them all (it keeps each answer
 // under the schema and rights it was found with).
 class SchemaTypes {
- public:
+public:
   explicit SchemaTypes(Session& session);
   ~SchemaTypes();
   SchemaTypes(const SchemaTypes&) = delete;
@@ -48,7 +48,7 @@ class SchemaTypes {
   // The rows' shape of what a stored function of owner returns, when its result type is a collection type.
   std::optional<CollectionShape> FunctionResultRows(const std::string& owner, const std::string& returnType);
 
- private:
+private:
   struct Lookup;
   Session& session_;
   std::unique_ptr<Lookup> lookup_;

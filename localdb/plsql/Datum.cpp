@@ -89,7 +89,10 @@ Datum Datum::Of(Collection c) {
 
 void Datum::CopyFrom(const Datum& o) {
   switch (o.kind_) {
-    case Kind::Text: case Kind::Date: case Kind::Raw: case Kind::Interval: owned_ = new std::string(o.AsText()); break;
+    case Kind::Text:
+    case Kind::Date:
+    case Kind::Raw:
+    case Kind::Interval: owned_ = new std::string(o.AsText()); break;
     case Kind::Record: owned_ = new Record(o.AsRecord()); break;
     case Kind::Collection: owned_ = new Collection(o.AsCollection()); break;
     case Kind::LongNumber: owned_ = new Number(*static_cast<const Number*>(o.owned_)); break;
@@ -99,7 +102,10 @@ void Datum::CopyFrom(const Datum& o) {
 
 void Datum::Free(Kind kind, void* owned) noexcept {
   switch (kind) {
-    case Kind::Text: case Kind::Date: case Kind::Raw: case Kind::Interval: delete static_cast<std::string*>(owned); break;
+    case Kind::Text:
+    case Kind::Date:
+    case Kind::Raw:
+    case Kind::Interval: delete static_cast<std::string*>(owned); break;
     case Kind::Record: delete static_cast<Record*>(owned); break;
     case Kind::Collection: delete static_cast<Collection*>(owned); break;
     case Kind::LongNumber: delete static_cast<Number*>(owned); break;

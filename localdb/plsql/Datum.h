@@ -24,20 +24,33 @@ using TypePtr = std::shared_ptr<const TypeInfo>;
 
 struct TypeInfo {
   enum class Kind : std::uint8_t {
-    Number, Integer, Varchar2, Char, Raw, Date, Timestamp, Boolean, Record, IndexBy, Nested, Varray, Any,
-    IntervalYearToMonth, IntervalDayToSecond,
+    Number,
+    Integer,
+    Varchar2,
+    Char,
+    Raw,
+    Date,
+    Timestamp,
+    Boolean,
+    Record,
+    IndexBy,
+    Nested,
+    Varray,
+    Any,
+    IntervalYearToMonth,
+    IntervalDayToSecond,
   };
   Kind kind = Kind::Any;
-  std::string name;        // as declared ("NUMBER", "EMP_REC", ...)
-  int length = 0;          // Varchar2/Char/Raw: maximum bytes (0: unconstrained)
-  int precision = 0;       // Number: 0 when unconstrained; intervals: the leading field's digits
-  int scale = 0;           // Number; INTERVAL DAY TO SECOND: the second's fraction digits
+  std::string name;   // as declared ("NUMBER", "EMP_REC", ...)
+  int length = 0;     // Varchar2/Char/Raw: maximum bytes (0: unconstrained)
+  int precision = 0;  // Number: 0 when unconstrained; intervals: the leading field's digits
+  int scale = 0;      // Number; INTERVAL DAY TO SECOND: the second's fraction digits
   bool hasScale = false;
   std::vector<std::pair<std::string, TypePtr>> fields;  // Record
   std::vector<const sqllang::Expr*> fieldDefaults;      // Record: each field's default, or null
-  TypePtr element;         // collections
-  bool stringKey = false;  // IndexBy over VARCHAR2
-  int64_t limit = 0;       // Varray
+  TypePtr element;                                      // collections
+  bool stringKey = false;                               // IndexBy over VARCHAR2
+  int64_t limit = 0;                                    // Varray
   bool refCursor = false;  // REF CURSOR, SYS_REFCURSOR: a variable of it is a cursor of its scope
   // A schema-level type (CREATE TYPE): its owner; name is its name. An object type is a Record
   // whose variables start atomically NULL.
@@ -56,7 +69,7 @@ struct Collection;
 // place, so that copying or dropping one costs no more than its bytes (the interpreter does so for
 // nearly every value it computes).
 class Datum {
- public:
+public:
   Datum() noexcept {}
   Datum(const Datum& o) : kind_(o.kind_) {
     if (o.kind_ < Kind::Text) scalar_ = o.scalar_;
@@ -101,7 +114,7 @@ class Datum {
   static Datum Real(double v);
   // An exact NUMBER: Int when whole within 64 bits, a REAL-held value up to 15 digits, else owned.
   static Datum Num(const Number& n);
-  static Datum Text(std::string v);  // '' is NULL
+  static Datum Text(std::string v);     // '' is NULL
   static Datum Raw(std::string bytes);  // no bytes is NULL
   static Datum Bool(bool v) {
     Datum d;
@@ -109,7 +122,7 @@ class Datum {
     d.scalar_.boolean = v;
     return d;
   }
-  static Datum Date(std::string stored);  // "YYYY-MM-DD HH24:MI:SS" (or with a fraction for TIMESTAMP)
+  static Datum Date(std::string stored);      // "YYYY-MM-DD HH24:MI:SS" (or with a fraction for TIMESTAMP)
   static Datum Interval(std::string stored);  // "+YY-MM" or "+DD HH:MI:SS.FFFFFF" (Representation.h)
   static Datum Of(Record r);
   static Datum Of(Collection c);
@@ -146,7 +159,7 @@ class Datum {
   // The SQL form (BOOLEAN has none: ORA-06550 is the compiler's business, here it becomes 1/0).
   Value ToValue() const;
 
- private:
+private:
   // Kinds from Text on own what they point to.
   enum class Kind : std::uint8_t { Null, Int, Real, Bool, Text, Date, Record, Collection, LongNumber, Raw, Interval };
   union Scalar {
@@ -193,7 +206,9 @@ struct Collection {
   // removes them first. The internal size is the larger of this and the last index.
   int64_t deletedExtent = 0;
 
-  int64_t Count() const { return type->stringKey ? static_cast<int64_t>(byText.size()) : static_cast<int64_t>(byInt.size()); }
+  int64_t Count() const {
+    return type->stringKey ? static_cast<int64_t>(byText.size()) : static_cast<int64_t>(byInt.size());
+  }
   int64_t InternalSize() const { return std::max(deletedExtent, byInt.empty() ? 0 : byInt.rbegin()->first); }
 };
 

@@ -51,7 +51,8 @@ void Interpreter::Declare(const DeclList& decls, Scope& scope) {
       case DeclKind::Subprogram: {
         const auto& sub = As<SubprogramDecl>(*d);
         std::vector<const SubprogramDecl*>& overloads = scope.subprograms[sub.heading.name.name];
-        auto same = std::find_if(overloads.begin(), overloads.end(), [&](const SubprogramDecl* o) { return SameHeading(o->heading, sub.heading); });
+        auto same = std::find_if(overloads.begin(), overloads.end(),
+                                 [&](const SubprogramDecl* o) { return SameHeading(o->heading, sub.heading); });
         if (same == overloads.end()) overloads.push_back(&sub);
         else if (sub.body) *same = &sub;
         break;
@@ -65,7 +66,8 @@ void Interpreter::DeclareVariable(const VariableDecl& d, Scope& scope) {
   Datum initial = d.defaultValue ? Convert(Eval(*d.defaultValue), type) : DefaultFor(type);
   if (!d.defaultValue && initial.IsRecord())
     for (size_t i = 0; i < type->fieldDefaults.size(); ++i)
-      if (type->fieldDefaults[i]) initial.AsRecord().values[i] = Convert(Eval(*type->fieldDefaults[i]), type->fields[i].second);
+      if (type->fieldDefaults[i])
+        initial.AsRecord().values[i] = Convert(Eval(*type->fieldDefaults[i]), type->fields[i].second);
   if (d.notNull && initial.IsNull()) throw ValueError("");
   Variable& v = scope.Add(d.name.name, type);
   if (type->refCursor) scope.cursors[d.name.name];
@@ -88,7 +90,9 @@ void Interpreter::DeclareType(const TypeDecl& d, Scope& scope) {
     case TypeDefKind::IndexBy:
     case TypeDefKind::NestedTable:
     case TypeDefKind::Varray:
-      t->kind = d.def == TypeDefKind::IndexBy ? Kind::IndexBy : d.def == TypeDefKind::Varray ? Kind::Varray : Kind::Nested;
+      t->kind = d.def == TypeDefKind::IndexBy  ? Kind::IndexBy
+                : d.def == TypeDefKind::Varray ? Kind::Varray
+                                               : Kind::Nested;
       t->element = ResolveType(*d.element, scope);
       if (d.indexBy) {
         TypePtr key = ResolveType(*d.indexBy, scope);
@@ -145,8 +149,13 @@ TypePtr Interpreter::SqlType(const DataType& t) {
   auto type = std::make_shared<TypeInfo>();
   type->name = TypeName(t.id);
   switch (t.id) {
-    case TypeId::Varchar2: case TypeId::NVarchar2: case TypeId::Clob: case TypeId::NClob: case TypeId::Long:
-    case TypeId::Rowid: case TypeId::URowid:
+    case TypeId::Varchar2:
+    case TypeId::NVarchar2:
+    case TypeId::Clob:
+    case TypeId::NClob:
+    case TypeId::Long:
+    case TypeId::Rowid:
+    case TypeId::URowid:
       type->kind = Kind::Varchar2;
       type->length = t.id == TypeId::Varchar2 || t.id == TypeId::NVarchar2 ? t.precision.value_or(0) : 0;
       break;
@@ -154,11 +163,15 @@ TypePtr Interpreter::SqlType(const DataType& t) {
       type->kind = Kind::Raw;
       type->length = t.precision.value_or(0);
       break;
-    case TypeId::Char: case TypeId::NChar:
+    case TypeId::Char:
+    case TypeId::NChar:
       type->kind = Kind::Char;
       type->length = t.precision.value_or(1);
       break;
-    case TypeId::Number: case TypeId::Float: case TypeId::BinaryFloat: case TypeId::BinaryDouble:
+    case TypeId::Number:
+    case TypeId::Float:
+    case TypeId::BinaryFloat:
+    case TypeId::BinaryDouble:
       type->kind = Kind::Number;
       if (t.id == TypeId::Number) {
         type->precision = t.precision.value_or(0);
@@ -167,7 +180,9 @@ TypePtr Interpreter::SqlType(const DataType& t) {
       }
       break;
     case TypeId::Date: type->kind = Kind::Date; break;
-    case TypeId::Timestamp: case TypeId::TimestampTz: case TypeId::TimestampLtz: type->kind = Kind::Timestamp; break;
+    case TypeId::Timestamp:
+    case TypeId::TimestampTz:
+    case TypeId::TimestampLtz: type->kind = Kind::Timestamp; break;
     case TypeId::IntervalYearMonth:
       type->kind = Kind::IntervalYearToMonth;
       type->precision = t.precision.value_or(2);

@@ -67,8 +67,8 @@ void EmbeddedSql::CutText(std::string_view text, const std::vector<Words::Cut>& 
   copy(text.size());
 }
 
-EmbeddedSql::Words& EmbeddedSql::Text(const sqllang::Node& statement, const sqllang::Node* skip, const BindValues& given,
-                                      const Place& place) {
+EmbeddedSql::Words& EmbeddedSql::Text(const sqllang::Node& statement, const sqllang::Node* skip,
+                                      const BindValues& given, const Place& place) {
   Words& words = WordsOf(statement, skip != nullptr, place.unitText);
   const Scope* scope = place.scope;
   if (words.serial != 0 && words.scope == scope && scope->serial == words.serial && words.given == given.size() &&
@@ -94,7 +94,8 @@ EmbeddedSql::Words& EmbeddedSql::Text(const sqllang::Node& statement, const sqll
   auto drop = [&](size_t begin, size_t end) {
     cuts.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end), 0});
   };
-  uint32_t skipBegin = skip ? skip->span.begin - statement.span.begin : 0, skipEnd = skip ? skip->span.end - statement.span.begin : 0;
+  uint32_t skipBegin = skip ? skip->span.begin - statement.span.begin : 0,
+           skipEnd = skip ? skip->span.end - statement.span.begin : 0;
   size_t resume = 0;  // the tokens before it are used up
   for (const std::uint32_t candidate : words.candidates) {
     size_t i = candidate;
@@ -132,9 +133,11 @@ EmbeddedSql::Words& EmbeddedSql::Text(const sqllang::Node& statement, const sqll
       // WHERE CURRENT OF cursor: the row the cursor fetched last, by its ROWID.
       keep = false;
       std::string cursor = words.upper[i + 2];
-      if (tokens[i + 2].kind == TokenKind::QuotedIdentifier) cursor = std::string(tokens[i + 2].text.substr(1, tokens[i + 2].text.size() - 2));
+      if (tokens[i + 2].kind == TokenKind::QuotedIdentifier)
+        cursor = std::string(tokens[i + 2].text.substr(1, tokens[i + 2].text.size() - 2));
       const auto number = static_cast<std::uint32_t>(++named);
-      cuts.push_back({static_cast<std::uint32_t>(t.begin), static_cast<std::uint32_t>(tokens[i + 2].End()), number, true});
+      cuts.push_back(
+          {static_cast<std::uint32_t>(t.begin), static_cast<std::uint32_t>(tokens[i + 2].End()), number, true});
       binds_.push_back({&PlaceholderName(number), place.names.CurrentRowid(cursor)});
       resume = i + 3;
       continue;
@@ -179,7 +182,8 @@ EmbeddedSql::Words& EmbeddedSql::Text(const sqllang::Node& statement, const sqll
       if (tokens[i + 1].Is(Op::LParen)) {
         keep = false;
         if (size_t end = ElementReference(tokens, i, *v, place, replace)) resume = end + 1;
-      } else if (i >= 2 && tokens[i - 1].Is(Op::LParen) && (words.upper[i - 2] == "TABLE" || words.upper[i - 2] == "CAST")) {
+      } else if (i >= 2 && tokens[i - 1].Is(Op::LParen) &&
+                 (words.upper[i - 2] == "TABLE" || words.upper[i - 2] == "CAST")) {
         // TABLE(coll) reads the collection's rows: SQL gets its value with its schema type.
         const std::optional<CollectionShape> shape = ShapeOf(*v->value.AsCollection().type);
         if (!shape) throw PlsqlError(6550, ora::PlsText(642));
@@ -243,7 +247,8 @@ const BindValues& EmbeddedSql::StatementBinds(Words& words) {
 }
 
 const std::string& EmbeddedSql::PlaceholderName(std::uint32_t number) {
-  while (placeholderNames_.size() < number) placeholderNames_.push_back("PLSQL_B" + std::to_string(placeholderNames_.size() + 1));
+  while (placeholderNames_.size() < number)
+    placeholderNames_.push_back("PLSQL_B" + std::to_string(placeholderNames_.size() + 1));
   return placeholderNames_[number - 1];
 }
 
@@ -260,7 +265,8 @@ size_t EmbeddedSql::PackageReference(const Words& words, size_t at, const Place&
     const Token& t = tokens[k];
     Identifier part;
     if (t.kind == TokenKind::Word) part.name = words.upper[k];
-    else if (t.kind == TokenKind::QuotedIdentifier && t.text.size() > 2) part.name = std::string(t.text.substr(1, t.text.size() - 2)), part.quoted = true;
+    else if (t.kind == TokenKind::QuotedIdentifier && t.text.size() > 2)
+      part.name = std::string(t.text.substr(1, t.text.size() - 2)), part.quoted = true;
     else break;
     parts.push_back(std::move(part));
     tokenOf.push_back(k);
@@ -311,7 +317,8 @@ size_t EmbeddedSql::ElementReference(const std::vector<Token>& tokens, size_t at
   }
   const Datum* element = &place.names.ElementAt(coll.value, index);
   size_t end = at + 3;
-  if (element->IsRecord() && end + 2 < tokens.size() && tokens[end + 1].Is(Op::Dot) && tokens[end + 2].kind == TokenKind::Word) {
+  if (element->IsRecord() && end + 2 < tokens.size() && tokens[end + 1].Is(Op::Dot) &&
+      tokens[end + 2].kind == TokenKind::Word) {
     std::string field(tokens[end + 2].text);
     for (char& ch : field) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     const int f = element->AsRecord().Find(field);

@@ -19,10 +19,10 @@
 namespace localdb::plsql {
 
 class EmbeddedSql {
- public:
+public:
   // What the rewriting asks of the code that runs the statement.
   class Names {
-   public:
+  public:
     // :NEW or :OLD of the trigger firing now (the bind's name as normalised); null otherwise.
     virtual Datum* TriggerRecord(const std::string& bindName) const = 0;
     // The element of collection coll at key; raises as an element read does when there is none.
@@ -35,7 +35,7 @@ class EmbeddedSql {
     // when it denotes none.
     virtual Variable* PackageMember(const std::vector<sqllang::Identifier>& name) = 0;
 
-   protected:
+  protected:
     ~Names() = default;
   };
 
@@ -115,7 +115,7 @@ class EmbeddedSql {
   // Binds() as the binds of words' statement, kept with the words for its next run.
   const BindValues& StatementBinds(Words& words);
 
- private:
+private:
   // skip: whether the statement is run with a part left out (the same each time it runs).
   Words& WordsOf(const sqllang::Node& statement, bool skip, std::string_view unitText);
   const std::string& PlaceholderName(std::uint32_t number);  // "PLSQL_B<number>"
@@ -128,8 +128,8 @@ class EmbeddedSql {
                           Replace& replace);
 
   std::unordered_map<const sqllang::Node*, Words> words_;
-  std::vector<Words::Cut> cuts_;            // Text's scratch
-  std::vector<Bind> binds_;                 // Text's binds
+  std::vector<Words::Cut> cuts_;              // Text's scratch
+  std::vector<Bind> binds_;                   // Text's binds
   std::deque<std::string> placeholderNames_;  // (a deque: binds_ points into it)
 };
 

@@ -128,11 +128,14 @@ Datum Evaluator::EvalOther(const Expr& e) {
     }
     case ExprKind::Trim: {
       const auto& t = As<TrimExpr>(e);
-      const char* mode = t.mode == TrimExpr::Mode::Leading ? "LEADING" : t.mode == TrimExpr::Mode::Trailing ? "TRAILING" : "BOTH";
+      const char* mode = t.mode == TrimExpr::Mode::Leading    ? "LEADING"
+                         : t.mode == TrimExpr::Mode::Trailing ? "TRAILING"
+                                                              : "BOTH";
       const Datum character = t.trimChar ? Eval(*t.trimChar) : Datum::Text(" ");
       const Datum source = Eval(*t.source);
       if (character.IsNull() || source.IsNull()) return Datum();
-      return SqliteFunction("ora_trim", {Datum::Text(mode), Datum::Text(ToText(character)), Datum::Text(ToText(source))});
+      return SqliteFunction("ora_trim",
+                            {Datum::Text(mode), Datum::Text(ToText(character)), Datum::Text(ToText(source))});
     }
     case ExprKind::Cast: {
       const auto& c = As<CastExpr>(e);
@@ -154,7 +157,8 @@ Datum Evaluator::EvalOther(const Expr& e) {
       if (which == PseudoColumn::User) return Datum::Text(session_.User());
       break;
     }
-    case ExprKind::Member: case ExprKind::Apply: return frame_.PartValue(e);
+    case ExprKind::Member:
+    case ExprKind::Apply: return frame_.PartValue(e);
     default: break;
   }
   throw CompileError(frame_.Line(), ora::PlsText(999, {"expression not supported"}));
@@ -171,7 +175,8 @@ Datum Evaluator::EvalLiteral(const LiteralExpr& e) {
   switch (e.literal) {
     case LiteralKind::Null: return Datum();
     case LiteralKind::Boolean: return Datum::Bool(e.value == "TRUE");
-    case LiteralKind::String: case LiteralKind::NationalString: return Datum::Text(e.value);
+    case LiteralKind::String:
+    case LiteralKind::NationalString: return Datum::Text(e.value);
     case LiteralKind::Number: {
       // Short digit strings are read on the spot: cheaper than finding them in the cache.
       if (!e.value.empty() && e.value.size() <= 9 &&
@@ -193,8 +198,9 @@ Datum Evaluator::EvalLiteral(const LiteralExpr& e) {
       auto it = literals_.find(&e);
       if (it != literals_.end()) return it->second;
       const bool date = e.literal == LiteralKind::Date;
-      const Datum stored = SqliteFunction(date ? "ora_to_date" : "ora_to_timestamp",
-                                          {Datum::Text(e.value), Datum::Text(date ? kDateLiteralFormat : kTimestampLiteralFormat)});
+      const Datum stored =
+          SqliteFunction(date ? "ora_to_date" : "ora_to_timestamp",
+                         {Datum::Text(e.value), Datum::Text(date ? kDateLiteralFormat : kTimestampLiteralFormat)});
       const Datum d = stored.IsText() ? Datum::Date(stored.AsText()) : stored;
       literals_.emplace(&e, d);
       return d;
@@ -250,8 +256,10 @@ Datum Evaluator::EvalBinary(const BinaryExpr& e) {
       std::string s = std::move(left) + right;
       return Datum::Text(std::move(s));
     }
-    case BinaryOp::Add: case BinaryOp::Subtract: case BinaryOp::Multiply: case BinaryOp::Divide:
-      return Arithmetic(e.op, a, b);
+    case BinaryOp::Add:
+    case BinaryOp::Subtract:
+    case BinaryOp::Multiply:
+    case BinaryOp::Divide: return Arithmetic(e.op, a, b);
     default: return CompareOperands(e, a, b);
   }
 }
@@ -272,7 +280,8 @@ Datum Relation(BinaryOp op, int c) {
 // Whether blank-padding the shorter of two texts could change how they compare: only when it is
 // the start of the longer.
 bool PaddingMatters(const std::string& a, const std::string& b) {
-  return a.size() != b.size() && (a.size() < b.size() ? b.compare(0, a.size(), a) == 0 : a.compare(0, b.size(), b) == 0);
+  return a.size() != b.size() &&
+         (a.size() < b.size() ? b.compare(0, a.size(), a) == 0 : a.compare(0, b.size(), b) == 0);
 }
 
 int ComparePadded(const std::string& a, const std::string& b) {
@@ -327,8 +336,10 @@ Datum Evaluator::Arithmetic(BinaryOp op, const Datum& a, const Datum& b) {
       return AsInterval(SqliteFunction("ora_timestamp_diff", {a, b}));
     if (a.IsDate() && b.IsDate() && op == BinaryOp::Subtract) return SqliteFunction("ora_date_diff", {a, b});
     if (a.IsDate() && (op == BinaryOp::Add || op == BinaryOp::Subtract))
-      return Datum::Date(SqliteFunction(op == BinaryOp::Add ? "ora_date_add" : "ora_date_sub", {a, ToNumber(b)}).AsText());
-    if (b.IsDate() && op == BinaryOp::Add) return Datum::Date(SqliteFunction("ora_date_add", {b, ToNumber(a)}).AsText());
+      return Datum::Date(
+          SqliteFunction(op == BinaryOp::Add ? "ora_date_add" : "ora_date_sub", {a, ToNumber(b)}).AsText());
+    if (b.IsDate() && op == BinaryOp::Add)
+      return Datum::Date(SqliteFunction("ora_date_add", {b, ToNumber(a)}).AsText());
     throw WrongArguments(op == BinaryOp::Add ? "+" : "-");
   }
   const Datum converted[2] = {a.IsNumber() ? Datum() : ToNumber(a), b.IsNumber() ? Datum() : ToNumber(b)};
@@ -337,9 +348,15 @@ Datum Evaluator::Arithmetic(BinaryOp op, const Datum& a, const Datum& b) {
   if (x.IsInt() && y.IsInt()) {
     int64_t r, p = x.AsInt(), q = y.AsInt();
     switch (op) {
-      case BinaryOp::Add: if (!__builtin_add_overflow(p, q, &r)) return Datum::Int(r); break;
-      case BinaryOp::Subtract: if (!__builtin_sub_overflow(p, q, &r)) return Datum::Int(r); break;
-      case BinaryOp::Multiply: if (!__builtin_mul_overflow(p, q, &r)) return Datum::Int(r); break;
+      case BinaryOp::Add:
+        if (!__builtin_add_overflow(p, q, &r)) return Datum::Int(r);
+        break;
+      case BinaryOp::Subtract:
+        if (!__builtin_sub_overflow(p, q, &r)) return Datum::Int(r);
+        break;
+      case BinaryOp::Multiply:
+        if (!__builtin_mul_overflow(p, q, &r)) return Datum::Int(r);
+        break;
       default:
         if (q == 0) throw PlsqlError(1476);
         if (p % q == 0) return Datum::Int(p / q);

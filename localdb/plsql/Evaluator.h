@@ -24,7 +24,7 @@ namespace localdb::plsql {
 
 // What an expression's value needs of the code that runs it.
 class ExprFrame {
- public:
+public:
   // A name: a variable or its field, a package member, a sequence's value, a call without arguments.
   virtual Datum NameValue(const sqllang::ColumnRefExpr& e) = 0;
   // A call of a subprogram, built-in function or constructor, or an element of a collection.
@@ -44,12 +44,12 @@ class ExprFrame {
   // The line of the statement running now.
   virtual std::uint32_t Line() const = 0;
 
- protected:
+protected:
   ~ExprFrame() = default;
 };
 
 class Evaluator {
- public:
+public:
   Evaluator(Session& session, ExprFrame& frame) : session_(session), frame_(frame) {}
   ~Evaluator();
   Evaluator(const Evaluator&) = delete;
@@ -70,7 +70,7 @@ class Evaluator {
   // CARDINALITY(table) and SET(table); false when the call is not one of them.
   bool CollectionFunction(std::string_view name, const std::vector<sqllang::Argument>& args, Datum& result);
 
- private:
+private:
   Datum EvalOther(const sqllang::Expr& e);  // the kinds Eval does not take itself
   Datum EvalBinary(const sqllang::BinaryExpr& e);
   Datum Arithmetic(sqllang::BinaryOp op, const Datum& a, const Datum& b);

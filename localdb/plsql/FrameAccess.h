@@ -10,7 +10,7 @@
 namespace localdb::plsql {
 
 class FrameAccess {
- public:
+public:
   // The text of the unit running now (the block's own text before any stored unit is entered).
   virtual std::string_view Text() const = 0;
   virtual std::string ToText(const Datum& d) const = 0;
@@ -18,7 +18,7 @@ class FrameAccess {
   // d as a value of type (ORA-06502 when it does not fit).
   virtual Datum Convert(const Datum& d, const TypePtr& type) const = 0;
 
- protected:
+protected:
   ~FrameAccess() = default;
 };
 

@@ -16,9 +16,7 @@ namespace localdb::plsql {
 using namespace sqllang;
 using namespace sqllang::plsql;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 Interpreter::Interpreter(Session& session, SqlRunner& runner, std::string_view text, BindValues& binds, LineHook* hook)
     : session_(session), runner_(runner), text_(text), binds_(binds), hook_(hook), names_(session) {}
@@ -112,7 +110,8 @@ std::optional<Interpreter::Flow> Interpreter::Handle(const Block& block, Scope& 
       if (match) break;
       const ExceptionDef* def = FindException(name);
       if (!def) Undeclared(name.back().name);
-      match = def->id ? def->id == error.UserException() : (def->code == error.Code() && (!error.UserException() || error.Code() != 6510));
+      match = def->id ? def->id == error.UserException()
+                      : (def->code == error.Code() && (!error.UserException() || error.Code() != 6510));
     }
     if (!match) continue;
     stack_.back().scope = &scope;
@@ -154,7 +153,8 @@ Interpreter::Flow Interpreter::RunList(const StmtList& list) {
     Flow flow = Run(*list[i]);
     if (flow == Flow::Goto) {
       // A GOTO goes on at its label in this list, else in a list around it.
-      auto target = std::find_if(list.begin(), list.end(), [&](const StmtPtr& s) { return Labelled(*s, gotoLabel_->name); });
+      auto target =
+          std::find_if(list.begin(), list.end(), [&](const StmtPtr& s) { return Labelled(*s, gotoLabel_->name); });
       if (target == list.end()) return flow;
       gotoLabel_ = nullptr;
       i = static_cast<size_t>(target - list.begin()) - 1;
@@ -195,9 +195,7 @@ Interpreter::Flow Interpreter::Run(const Stmt& s) {
       return Flow::Return;
     }
     case StmtKind::Raise: RunRaise(As<RaiseStmt>(s)); return Flow::Normal;
-    case StmtKind::Goto:
-      gotoLabel_ = &As<GotoStmt>(s).label;
-      return Flow::Goto;
+    case StmtKind::Goto: gotoLabel_ = &As<GotoStmt>(s).label; return Flow::Goto;
     case StmtKind::Block: {
       Flow f = RunBlock(*As<BlockStmt>(s).block);
       return f;
@@ -264,7 +262,8 @@ Interpreter::Flow Interpreter::RunLoop(const LoopStmt& s) {
 Interpreter::Flow Interpreter::RunNumericFor(const LoopStmt& s) {
   Datum lo = ToNumber(Eval(*s.low)), hi = ToNumber(Eval(*s.high));
   if (lo.IsNull() || hi.IsNull()) throw ValueError("");
-  int64_t low = static_cast<int64_t>(std::llround(lo.AsDouble())), high = static_cast<int64_t>(std::llround(hi.AsDouble()));
+  int64_t low = static_cast<int64_t>(std::llround(lo.AsDouble())),
+          high = static_cast<int64_t>(std::llround(hi.AsDouble()));
   Scope scope;
   scope.serial = ++scopes_;
   scope.parent = stack_.back().scope;

@@ -40,7 +40,7 @@ bool ArgumentsFit(const std::vector<sqllang::plsql::Parameter>& params, const st
 using HostTables = std::map<std::string, Datum>;
 
 class Interpreter final : public FrameAccess, private ExprFrame, private SqlFrame {
- public:
+public:
   // text: the unit's text (embedded SQL is cut from it); binds: the host binds, updated in place.
   Interpreter(Session& session, SqlRunner& runner, std::string_view text, BindValues& binds, LineHook* hook = nullptr);
   ~Interpreter();
@@ -78,7 +78,7 @@ class Interpreter final : public FrameAccess, private ExprFrame, private SqlFram
   // The schema type [schema.]name as the rights in force resolve it (synonyms followed); null when none.
   TypePtr NamedSchemaType(const std::vector<std::string>& name);
 
- private:
+private:
   // Blocks and statements (Interpreter.cpp)
   Flow RunBlock(const sqllang::plsql::Block& block);
   Flow RunBody(const sqllang::plsql::Block& block, Scope& scope);
@@ -119,20 +119,23 @@ class Interpreter final : public FrameAccess, private ExprFrame, private SqlFram
   Datum* HostTable(const std::string& name) const;
   // The element of coll at key; name is what the call named (PLS-00222 when coll is no collection).
   Datum* Element(Datum& coll, const Datum& key, bool create, std::string_view name = {});
-  const std::vector<const sqllang::plsql::SubprogramDecl*>* FindSubprogram(const std::string& name, Scope** where) const;
+  const std::vector<const sqllang::plsql::SubprogramDecl*>* FindSubprogram(const std::string& name,
+                                                                           Scope** where) const;
   // The overload a call with args means (Overloads.cpp); PLS-00306 when none fits, PLS-00307
   // when several fit equally well.
-  const sqllang::plsql::SubprogramDecl& ChooseOverload(const std::vector<const sqllang::plsql::SubprogramDecl*>& overloads,
-                                                       const std::vector<sqllang::Argument>& args, Scope& defining);
+  const sqllang::plsql::SubprogramDecl& ChooseOverload(
+      const std::vector<const sqllang::plsql::SubprogramDecl*>& overloads, const std::vector<sqllang::Argument>& args,
+      Scope& defining);
   TypePtr ArgumentType(const sqllang::Expr& e);
   TypePtr CallResultType(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args);
   // unit: the stored unit the subprogram belongs to (null for local subprograms). self: the
   // object a member method or constructor works on (a member procedure or constructor leaves
   // SELF there as it ends).
-  Datum CallSubprogram(const sqllang::plsql::SubprogramDecl& sub, Scope* defining, const std::vector<sqllang::Argument>& args,
-                       LoadedUnit* unit = nullptr, Datum* self = nullptr);
+  Datum CallSubprogram(const sqllang::plsql::SubprogramDecl& sub, Scope* defining,
+                       const std::vector<sqllang::Argument>& args, LoadedUnit* unit = nullptr, Datum* self = nullptr);
   Variable* FindVariable(const std::string& name, size_t& first) const override;
-  bool CollectionMethod(Datum& coll, const std::string& method, const std::vector<sqllang::Argument>& args, Datum& result);
+  bool CollectionMethod(Datum& coll, const std::string& method, const std::vector<sqllang::Argument>& args,
+                        Datum& result);
   void RunCall(const sqllang::Expr& call);
 
   // Schema-level types (ObjectTypes.cpp)
@@ -140,20 +143,22 @@ class Interpreter final : public FrameAccess, private ExprFrame, private SqlFram
   TypePtr SchemaType(const std::vector<sqllang::Identifier>& name);
   TypePtr BuildSchemaType(LoadedUnit& unit);
   // A constructor call: name is a collection type in scope (schema: a schema type); false otherwise.
-  bool Construct(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args, Datum& result,
-                 bool schema);
+  bool Construct(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args,
+                 Datum& result, bool schema);
   Datum MakeCollection(const TypePtr& type, const std::vector<sqllang::Argument>& args);
   Datum MakeObject(const TypePtr& type, const std::vector<sqllang::Argument>& args);
   // object.method(args) where object holds a value of an object type (or is NULL with that type).
-  bool CallMethod(Datum& object, const TypePtr& type, const std::string& method, const std::vector<sqllang::Argument>& args,
-                  Datum& result);
+  bool CallMethod(Datum& object, const TypePtr& type, const std::string& method,
+                  const std::vector<sqllang::Argument>& args, Datum& result);
   // [schema.]type.method(args): a STATIC method.
-  bool CallStatic(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args, Datum& result);
+  bool CallStatic(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args,
+                  Datum& result);
   // The loaded type owner.name and the methods called name its body (or a supertype's) defines.
   LoadedUnit* TypeUnit(const TypeInfo& type);
   std::vector<const sqllang::plsql::SubprogramDecl*> Methods(LoadedUnit*& unit, const std::string& name, bool members);
   // Stored units (StoredCalls.cpp)
-  bool CallStored(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args, Datum& result);
+  bool CallStored(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args,
+                  Datum& result);
   void Initialise(LoadedUnit& package);
   // A package's public variable named by [schema.]package.variable (parts[0..used)); null if none.
   Variable* PackageVariable(const std::vector<sqllang::Identifier>& parts, size_t& used);
@@ -162,7 +167,8 @@ class Interpreter final : public FrameAccess, private ExprFrame, private SqlFram
 
   // Triggers (TriggerBody.cpp)
   Datum* TriggerRecord(const std::string& bindName) const override;  // :NEW/:OLD of the firing, else null
-  bool TriggerPredicate(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args, Datum& result);
+  bool TriggerPredicate(const std::vector<sqllang::Identifier>& name, const std::vector<sqllang::Argument>& args,
+                        Datum& result);
   std::uint32_t LineInUnit(std::uint32_t line) const;  // trigger lines count from the body
 
   // Built-in functions and packages (Builtins.cpp)
@@ -171,7 +177,9 @@ class Interpreter final : public FrameAccess, private ExprFrame, private SqlFram
   bool DbmsOutput(const std::string& proc, const std::vector<sqllang::Argument>& args, Datum& result);
   void OutputPut(const std::string& text, bool endLine);
   std::string CallStackText() const;  // DBMS_UTILITY.FORMAT_CALL_STACK
-  Datum SqliteFunction(const std::string& name, const std::vector<Datum>& args) { return eval_.SqliteFunction(name, args); }
+  Datum SqliteFunction(const std::string& name, const std::vector<Datum>& args) {
+    return eval_.SqliteFunction(name, args);
+  }
 
   // SQL statements (SqlStatements.cpp, BulkSql.cpp, PositionedSql.cpp) through sql_.
   const Datum& ElementAt(Datum& coll, const Datum& key) override { return *Element(coll, key, false); }
@@ -201,11 +209,11 @@ class Interpreter final : public FrameAccess, private ExprFrame, private SqlFram
   const sqllang::Identifier* gotoLabel_ = nullptr;
   Datum returnValue_;
   std::unordered_set<const sqllang::Expr*> builtinCalls_;  // calls found to name built-in functions
-  std::uint64_t scopes_ = 0;  // the serial of the last scope entered
+  std::uint64_t scopes_ = 0;                               // the serial of the last scope entered
   int depth_ = 0;
   std::size_t unmeasured_ = 0;    // growth of variables' elements since one was last measured
   std::size_t lastMeasured_ = 0;  // the size then found
-  NameResolver names_;  // stored units and native packages by name
+  NameResolver names_;            // stored units and native packages by name
   Evaluator eval_{session_, *this};
   SqlStatements sql_{session_, runner_, eval_, *this, stack_, text_, binds_};
   std::map<std::string, TypePtr> schemaTypes_;  // schema types by name as resolved, under schema and rights

@@ -29,7 +29,9 @@ bool NameResolver::Resolve(const std::vector<Identifier>& name, LoadedUnit*& uni
     }
     return FindCallableUnit(session_, owner, object);
   };
-  auto callable = [](const std::optional<StoredRef>& r) { return r && (r->type == "PROCEDURE" || r->type == "FUNCTION"); };
+  auto callable = [](const std::optional<StoredRef>& r) {
+    return r && (r->type == "PROCEDURE" || r->type == "FUNCTION");
+  };
   std::optional<StoredRef> ref;
   if (name.size() == 1) {
     ref = find("", name[0].name);

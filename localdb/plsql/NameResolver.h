@@ -21,7 +21,7 @@ class Session;
 namespace localdb::plsql {
 
 class NameResolver {
- public:
+public:
   explicit NameResolver(Session& session) : session_(session) {}
 
   // The unit name denotes and the member named in it (empty for a procedure or function); false
@@ -39,7 +39,7 @@ class NameResolver {
   // [SYS.]PKG.TYPE, or a schema-level type [SYS.]TYPE that a native package of the same name declares.
   TypePtr NativeType(const std::vector<sqllang::Identifier>& name) const;
 
- private:
+private:
   Session& session_;
   std::vector<std::shared_ptr<LoadedUnit>> unitsInUse_;
   std::set<std::string> notStored_;

@@ -18,8 +18,9 @@ class Interpreter;
 
 // The arguments of one call of a native routine, by position or by name.
 class NativeCall {
- public:
-  NativeCall(Interpreter& interpreter, const std::vector<sqllang::Argument>& args) : interpreter_(interpreter), args_(args) {}
+public:
+  NativeCall(Interpreter& interpreter, const std::vector<sqllang::Argument>& args)
+      : interpreter_(interpreter), args_(args) {}
 
   Interpreter& Runner() const { return interpreter_; }
   size_t Count() const { return args_.size(); }
@@ -37,13 +38,13 @@ class NativeCall {
   std::string ErrorBacktrace() const;
   std::string CallStack() const;
 
- private:
+private:
   Interpreter& interpreter_;
   const std::vector<sqllang::Argument>& args_;
 };
 
 class NativePackage {
- public:
+public:
   virtual ~NativePackage() = default;
   // Calls member (a routine, or a constant or variable read without arguments); false when the
   // package has no such member.

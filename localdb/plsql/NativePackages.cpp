@@ -124,7 +124,9 @@ std::string AddWarningSetting(const std::string& current, const std::string& cat
   std::stringstream items(Trimmed(current));
   for (std::string item; std::getline(items, item, ',');) {
     const size_t colon = item.find(':');
-    if (colon != std::string::npos) set(sqllang::ToUpperAscii(Trimmed(item.substr(colon + 1))), sqllang::ToUpperAscii(Trimmed(item.substr(0, colon))));
+    if (colon != std::string::npos)
+      set(sqllang::ToUpperAscii(Trimmed(item.substr(colon + 1))),
+          sqllang::ToUpperAscii(Trimmed(item.substr(0, colon))));
   }
   const std::string cat = sqllang::ToUpperAscii(category), val = sqllang::ToUpperAscii(value);
   if (cat != "ALL" && std::find(kCategories.begin(), kCategories.end(), cat) == kCategories.end())
@@ -165,7 +167,7 @@ Datum DefaultDatum(std::string_view text) {
 }
 
 class SysPackage : public NativePackage {
- public:
+public:
   SysPackage(Session& session, const BuiltinPackage& package) : session_(session), package_(package) {}
 
   bool Call(const std::string& routine, const NativeCall& call, Datum& result) override {
@@ -177,8 +179,10 @@ class SysPackage : public NativePackage {
     BoundCall bound{[&](size_t i) {
                       Datum value = actual[i] ? call.Value(i, params[i].name) : DefaultDatum(params[i].defaultValue);
                       if (params[i].type == "VARCHAR2" && !value.IsNull()) return Datum::Text(runner.ToText(value));
-                      if (params[i].type == "NUMBER" || params[i].type == "BINARY_INTEGER") return runner.ToNumber(value);
-                      if (params[i].type == "RAW") return runner.Convert(value, TypeInfo::Scalar(TypeInfo::Kind::Raw, "RAW"));
+                      if (params[i].type == "NUMBER" || params[i].type == "BINARY_INTEGER")
+                        return runner.ToNumber(value);
+                      if (params[i].type == "RAW")
+                        return runner.Convert(value, TypeInfo::Scalar(TypeInfo::Kind::Raw, "RAW"));
                       return value;
                     },
                     [&](size_t i, Datum value) { call.Assign(i, params[i].name, std::move(value)); }, call};
@@ -187,7 +191,7 @@ class SysPackage : public NativePackage {
     return true;
   }
 
- private:
+private:
   // The argument expression of each parameter (null when omitted); PLS-00306 for an argument the
   // routine has no parameter for, or a required one missing.
   static std::vector<const sqllang::Expr*> Bind(const std::string& routine, const std::vector<BuiltinParam>& params,
@@ -202,7 +206,8 @@ class SysPackage : public NativePackage {
       actual[index] = a.value.get();
     }
     for (size_t p = 0; p < params.size(); ++p)
-      if (!actual[p] && (params[p].mode != BuiltinMode::In || params[p].defaultValue.empty())) throw WrongArguments(routine);
+      if (!actual[p] && (params[p].mode != BuiltinMode::In || params[p].defaultValue.empty()))
+        throw WrongArguments(routine);
     return actual;
   }
 

@@ -59,8 +59,7 @@ TypePtr Interpreter::NamedSchemaType(const std::vector<std::string>& name) {
 TypePtr Interpreter::BuildSchemaType(LoadedUnit& unit) {
   if (unit.schemaType) return unit.schemaType;
   const auto& spec = As<sqllang::plsql::TypeUnit>(*unit.unit);
-  if (spec.spec == TypeSpecKind::Incomplete)
-    throw PlsqlError(6550, ora::PlsText(311, {unit.qualified}));
+  if (spec.spec == TypeSpecKind::Incomplete) throw PlsqlError(6550, ora::PlsText(311, {unit.qualified}));
   // A type reached again while its own parts are resolved holds itself: no layout is finite.
   if (!typesBuilding_.insert(&unit).second) throw PlsqlError(6550, ora::PlsText(318, {unit.ref.name}));
   struct Built {
@@ -117,8 +116,7 @@ bool Interpreter::Construct(const std::vector<Identifier>& name, const std::vect
 Datum Interpreter::MakeCollection(const TypePtr& type, const std::vector<Argument>& args) {
   Datum coll = DefaultFor(type);
   coll.AsCollection().initialized = true;
-  if (type->kind == Kind::Varray && static_cast<int64_t>(args.size()) > type->limit)
-    throw PlsqlError(6532);
+  if (type->kind == Kind::Varray && static_cast<int64_t>(args.size()) > type->limit) throw PlsqlError(6532);
   for (size_t i = 0; i < args.size(); ++i)
     coll.AsCollection().byInt[static_cast<int64_t>(i) + 1] = Convert(Eval(*args[i].value), type->element);
   return coll;
@@ -128,7 +126,8 @@ Datum Interpreter::MakeObject(const TypePtr& type, const std::vector<Argument>& 
   LoadedUnit* unit = TypeUnit(*type);
   std::vector<const SubprogramDecl*> constructors;
   for (const SubprogramDecl* sub : unit ? Methods(unit, type->name, false) : constructors)
-    if (sub->heading.methodKind == "CONSTRUCTOR" && ArgumentsFit(sub->heading.params, args)) constructors.push_back(sub);
+    if (sub->heading.methodKind == "CONSTRUCTOR" && ArgumentsFit(sub->heading.params, args))
+      constructors.push_back(sub);
   // The attribute-value constructor stays, unless a constructor of the body has the same signature.
   const bool attributeList = args.size() == type->fields.size();
   if (!constructors.empty()) {
@@ -179,9 +178,9 @@ std::vector<const SubprogramDecl*> Interpreter::Methods(LoadedUnit*& unit, const
     const auto& spec = As<sqllang::plsql::TypeUnit>(*unit->unit);
     const bool declared = std::any_of(spec.methods.begin(), spec.methods.end(),
                                       [&](const SubprogramHeading& h) { return h.name.name == name; });
-    if (declared && unit->bodyInvalid) throw PlsqlError(4063, ora::Message(4063, {"type body \"" + unit->qualified + "\""}));
-    if (declared && !unit->body)
-      throw PlsqlError(4067, ora::Message(4067, {"type body \"" + unit->qualified + "\""}));
+    if (declared && unit->bodyInvalid)
+      throw PlsqlError(4063, ora::Message(4063, {"type body \"" + unit->qualified + "\""}));
+    if (declared && !unit->body) throw PlsqlError(4067, ora::Message(4067, {"type body \"" + unit->qualified + "\""}));
     // Member methods are inherited; constructors and static methods are the type's own.
     if (!members || !spec.under) break;
     std::vector<Identifier> super;
@@ -195,8 +194,8 @@ std::vector<const SubprogramDecl*> Interpreter::Methods(LoadedUnit*& unit, const
   return found;
 }
 
-bool Interpreter::CallMethod(Datum& object, const TypePtr& type, const std::string& method, const std::vector<Argument>& args,
-                             Datum& result) {
+bool Interpreter::CallMethod(Datum& object, const TypePtr& type, const std::string& method,
+                             const std::vector<Argument>& args, Datum& result) {
   // The method of the object's own type: a subtype's value held in a supertype's variable uses
   // the subtype's methods.
   const TypePtr& actual = object.IsRecord() ? object.AsRecord().type : type;

@@ -18,12 +18,21 @@ enum class Family : std::uint8_t { Unknown, Numeric, Character, Date, Boolean, C
 
 Family FamilyOf(Kind kind) {
   switch (kind) {
-    case Kind::Number: case Kind::Integer: return Family::Numeric;
-    case Kind::Varchar2: case Kind::Char: case Kind::Raw: return Family::Character;
-    case Kind::Date: case Kind::Timestamp: return Family::Date;
+    case Kind::Number:
+    case Kind::Integer: return Family::Numeric;
+    case Kind::Varchar2:
+    case Kind::Char:
+    case Kind::Raw: return Family::Character;
+    case Kind::Date:
+    case Kind::Timestamp: return Family::Date;
     case Kind::Boolean: return Family::Boolean;
-    case Kind::Record: case Kind::IndexBy: case Kind::Nested: case Kind::Varray: return Family::Composite;
-    case Kind::Any: case Kind::IntervalYearToMonth: case Kind::IntervalDayToSecond: return Family::Unknown;
+    case Kind::Record:
+    case Kind::IndexBy:
+    case Kind::Nested:
+    case Kind::Varray: return Family::Composite;
+    case Kind::Any:
+    case Kind::IntervalYearToMonth:
+    case Kind::IntervalDayToSecond: return Family::Unknown;
   }
   return Family::Unknown;
 }
@@ -34,7 +43,8 @@ int Suits(const TypeInfo* arg, const TypeInfo& param) {
   if (!arg) return 1;
   const Family a = FamilyOf(arg->kind), p = FamilyOf(param.kind);
   if (a == Family::Unknown || p == Family::Unknown) return 1;
-  if (a == Family::Composite || p == Family::Composite) return arg == &param || (a == p && arg->name == param.name) ? 3 : -1;
+  if (a == Family::Composite || p == Family::Composite)
+    return arg == &param || (a == p && arg->name == param.name) ? 3 : -1;
   if (a == p) return arg->kind == param.kind ? 3 : 2;
   if (a == Family::Boolean || p == Family::Boolean) return -1;
   if ((a == Family::Date && p == Family::Numeric) || (a == Family::Numeric && p == Family::Date)) return -1;
@@ -49,7 +59,8 @@ std::vector<size_t> Bind(const std::vector<Parameter>& params, const std::vector
   for (const Argument& a : args) {
     size_t index = positional;
     if (a.name) {
-      auto it = std::find_if(params.begin(), params.end(), [&](const Parameter& p) { return p.name.name == a.name->name; });
+      auto it =
+          std::find_if(params.begin(), params.end(), [&](const Parameter& p) { return p.name.name == a.name->name; });
       index = static_cast<size_t>(it - params.begin());
     } else {
       ++positional;
@@ -81,16 +92,20 @@ TypePtr Interpreter::ArgumentType(const sqllang::Expr& e) {
   if (const auto* l = TryAs<LiteralExpr>(&e)) {
     switch (l->literal) {
       case LiteralKind::Number: return number;
-      case LiteralKind::String: case LiteralKind::NationalString: return text;
-      case LiteralKind::Date: case LiteralKind::Timestamp: return date;
+      case LiteralKind::String:
+      case LiteralKind::NationalString: return text;
+      case LiteralKind::Date:
+      case LiteralKind::Timestamp: return date;
       case LiteralKind::Boolean: return boolean;
       default: return nullptr;
     }
   }
   if (const auto* p = TryAs<PseudoColumnExpr>(&e)) {
     switch (p->which) {
-      case PseudoColumn::Sysdate: case PseudoColumn::Systimestamp: return date;
-      case PseudoColumn::User: case PseudoColumn::Rowid: return varchar;
+      case PseudoColumn::Sysdate:
+      case PseudoColumn::Systimestamp: return date;
+      case PseudoColumn::User:
+      case PseudoColumn::Rowid: return varchar;
       default: return number;
     }
   }
@@ -109,7 +124,8 @@ TypePtr Interpreter::ArgumentType(const sqllang::Expr& e) {
     if (!v) return CallResultType(c->parts, {});
     TypePtr type = v->value.IsRecord() ? v->value.AsRecord().type : v->type;
     for (size_t i = first; i < c->parts.size() && type; ++i) {
-      auto field = std::find_if(type->fields.begin(), type->fields.end(), [&](const auto& f) { return f.first == c->parts[i].name; });
+      auto field = std::find_if(type->fields.begin(), type->fields.end(),
+                                [&](const auto& f) { return f.first == c->parts[i].name; });
       type = field == type->fields.end() ? nullptr : field->second;
     }
     return type;
@@ -125,7 +141,8 @@ TypePtr Interpreter::ArgumentType(const sqllang::Expr& e) {
     if (FindVariable(f->name[0].name, first)) return nullptr;  // an element or a method
     return CallResultType(f->name, f->args);
   }
-  if (const auto* u = TryAs<UnaryExpr>(&e); u && (u->op == UnaryOp::Minus || u->op == UnaryOp::Plus)) return ArgumentType(*u->operand);
+  if (const auto* u = TryAs<UnaryExpr>(&e); u && (u->op == UnaryOp::Minus || u->op == UnaryOp::Plus))
+    return ArgumentType(*u->operand);
   return nullptr;
 }
 
@@ -172,8 +189,8 @@ TypePtr Interpreter::CallResultType(const std::vector<Identifier>& name, const s
     returns = routine.returns;
   }
   static const std::pair<std::string_view, Kind> kKinds[] = {
-      {"VARCHAR2", Kind::Varchar2}, {"NUMBER", Kind::Number}, {"BINARY_INTEGER", Kind::Integer},
-      {"PLS_INTEGER", Kind::Integer}, {"DATE", Kind::Date}, {"PL/SQL BOOLEAN", Kind::Boolean}};
+      {"VARCHAR2", Kind::Varchar2},   {"NUMBER", Kind::Number}, {"BINARY_INTEGER", Kind::Integer},
+      {"PLS_INTEGER", Kind::Integer}, {"DATE", Kind::Date},     {"PL/SQL BOOLEAN", Kind::Boolean}};
   for (const auto& [text, kind] : kKinds)
     if (returns == text) return TypeInfo::Scalar(kind, std::string(text == "PL/SQL BOOLEAN" ? "BOOLEAN" : text));
   return nullptr;

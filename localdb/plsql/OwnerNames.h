@@ -12,14 +12,14 @@
 namespace localdb::plsql {
 
 class OwnerNames {
- public:
+public:
   // For the code running in the innermost frame of stack.
   OwnerNames(Session& session, const CallStack& stack) {
     const LoadedUnit* code = stack.empty() ? nullptr : stack.back().stored;
     if (code && code->invokerRights) rights_.emplace(session, code->ref.owner);
   }
 
- private:
+private:
   std::optional<Session::DefinerRights> rights_;
 };
 

@@ -14,7 +14,7 @@ namespace localdb::plsql {
 // are in OutBinds() afterwards, the IN values updated. Host arrays (SetBindArrays) are index-by
 // tables inside the block; OutBindArrays() has them as the block left them.
 class PlsqlBlockStatement : public PreparedStatement {
- public:
+public:
   StatementKind Kind() const override { return kind_; }
   TransactionRole Role() const override { return TransactionRole::Dml; }
   const std::vector<std::string>& BindNames() const override { return bindNames_; }
@@ -29,8 +29,9 @@ class PlsqlBlockStatement : public PreparedStatement {
   void SetSqlRunner(SqlRunner* runner) { runner_ = runner; }
   void SetLineHook(LineHook* hook) { hook_ = hook; }
 
- private:
-  friend std::unique_ptr<PlsqlBlockStatement> CompilePlsqlBlock(std::unique_ptr<sqllang::PlsqlUnitStatement>, std::string_view);
+private:
+  friend std::unique_ptr<PlsqlBlockStatement> CompilePlsqlBlock(std::unique_ptr<sqllang::PlsqlUnitStatement>,
+                                                                std::string_view);
   std::unique_ptr<sqllang::PlsqlUnitStatement> unit_;
   std::string text_;
   StatementKind kind_ = StatementKind::Begin;
@@ -44,6 +45,7 @@ class PlsqlBlockStatement : public PreparedStatement {
 };
 
 // Takes the parsed anonymous block and its text. Compile errors raise ORA-06550 (DbError) here.
-std::unique_ptr<PlsqlBlockStatement> CompilePlsqlBlock(std::unique_ptr<sqllang::PlsqlUnitStatement> unit, std::string_view text);
+std::unique_ptr<PlsqlBlockStatement> CompilePlsqlBlock(std::unique_ptr<sqllang::PlsqlUnitStatement> unit,
+                                                       std::string_view text);
 
 }  // namespace localdb::plsql

@@ -29,16 +29,26 @@ PlsqlError ValueError(const std::string& detail) {
 
 int PredefinedExceptionCode(const std::string& name) {
   static const std::map<std::string, int> codes = {
-      {"ACCESS_INTO_NULL", 6530},        {"CASE_NOT_FOUND", 6592},
-      {"COLLECTION_IS_NULL", 6531},      {"CURSOR_ALREADY_OPEN", 6511},
-      {"DUP_VAL_ON_INDEX", 1},           {"INVALID_CURSOR", 1001},
-      {"INVALID_NUMBER", 1722},          {"LOGIN_DENIED", 1017},
-      {"NO_DATA_FOUND", 1403},           {"NOT_LOGGED_ON", 1012},
-      {"PROGRAM_ERROR", 6501},           {"ROWTYPE_MISMATCH", 6504},
-      {"STORAGE_ERROR", 6500},           {"SUBSCRIPT_BEYOND_COUNT", 6533},
-      {"SUBSCRIPT_OUTSIDE_LIMIT", 6532}, {"SYS_INVALID_ROWID", 1410},
-      {"TIMEOUT_ON_RESOURCE", 51},       {"TOO_MANY_ROWS", 1422},
-      {"VALUE_ERROR", 6502},             {"ZERO_DIVIDE", 1476},
+      {"ACCESS_INTO_NULL", 6530},
+      {"CASE_NOT_FOUND", 6592},
+      {"COLLECTION_IS_NULL", 6531},
+      {"CURSOR_ALREADY_OPEN", 6511},
+      {"DUP_VAL_ON_INDEX", 1},
+      {"INVALID_CURSOR", 1001},
+      {"INVALID_NUMBER", 1722},
+      {"LOGIN_DENIED", 1017},
+      {"NO_DATA_FOUND", 1403},
+      {"NOT_LOGGED_ON", 1012},
+      {"PROGRAM_ERROR", 6501},
+      {"ROWTYPE_MISMATCH", 6504},
+      {"STORAGE_ERROR", 6500},
+      {"SUBSCRIPT_BEYOND_COUNT", 6533},
+      {"SUBSCRIPT_OUTSIDE_LIMIT", 6532},
+      {"SYS_INVALID_ROWID", 1410},
+      {"TIMEOUT_ON_RESOURCE", 51},
+      {"TOO_MANY_ROWS", 1422},
+      {"VALUE_ERROR", 6502},
+      {"ZERO_DIVIDE", 1476},
   };
   auto it = codes.find(name);
   return it == codes.end() ? 0 : it->second;

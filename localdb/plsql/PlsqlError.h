@@ -12,7 +12,7 @@
 namespace localdb::plsql {
 
 class PlsqlError : public ServerError {
- public:
+public:
   PlsqlError(int code, const std::string& message, const void* userException = nullptr)
       : ServerError(code, message), userException_(userException) {}
   // The error with the server's message for code.
@@ -28,7 +28,7 @@ class PlsqlError : public ServerError {
   std::vector<std::string> backtrace;  // "ORA-06512: at line N", innermost first
   bool lineRecorded = false;           // the frame that raised it has added its line
 
- private:
+private:
   const void* userException_;
 };
 

@@ -16,7 +16,7 @@ namespace {
 
 // Reads rows with their ROWID as the last column, which it keeps in rowid and takes off the row.
 class RowidRows : public RowCursor {
- public:
+public:
   RowidRows(std::unique_ptr<RowCursor> rows, Value& rowid) : rows_(std::move(rows)), rowid_(rowid) {}
   bool Next(std::vector<Value>& row) override {
     if (!rows_->Next(row) || row.empty()) {
@@ -28,7 +28,7 @@ class RowidRows : public RowCursor {
     return true;
   }
 
- private:
+private:
   std::unique_ptr<RowCursor> rows_;
   Value& rowid_;
 };
@@ -37,8 +37,7 @@ class RowidRows : public RowCursor {
 // query is not of that form.
 std::string PositionedTable(const Query& q) {
   const Query* query = &q;
-  if (!query->forUpdate || !query->with.empty() || !query->body || query->body->kind != QueryExprKind::Block)
-    return {};
+  if (!query->forUpdate || !query->with.empty() || !query->body || query->body->kind != QueryExprKind::Block) return {};
   const auto& block = As<QueryBlock>(*query->body);
   if (block.from.size() != 1 || block.from[0]->kind != TableRefKind::Table) return {};
   const auto& table = As<NamedTable>(*block.from[0]);

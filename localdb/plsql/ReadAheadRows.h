@@ -15,7 +15,7 @@
 namespace localdb::plsql {
 
 class ReadAheadRows final : public RowCursor, public Session::UnreadRows {
- public:
+public:
   ReadAheadRows(Session& session, std::unique_ptr<RowCursor> rows);
   ~ReadAheadRows() override;
   ReadAheadRows(const ReadAheadRows&) = delete;
@@ -24,7 +24,7 @@ class ReadAheadRows final : public RowCursor, public Session::UnreadRows {
   bool Next(std::vector<Value>& row) override;
   void ReadAll() override { Read(SIZE_MAX); }
 
- private:
+private:
   // Reads up to count more rows from the query; at its end (or an error) the query is done with.
   void Read(size_t count);
 
@@ -32,9 +32,9 @@ class ReadAheadRows final : public RowCursor, public Session::UnreadRows {
   std::unique_ptr<RowCursor> rows_;
   // The rows read and not yet given, their values one after the other (no allocation per row).
   std::vector<Value> values_;
-  size_t width_ = 0;      // values per row
-  size_t unread_ = 0;     // rows in values_ not yet given
-  size_t next_ = 0;       // where the next row's values start
+  size_t width_ = 0;        // values per row
+  size_t unread_ = 0;       // rows in values_ not yet given
+  size_t next_ = 0;         // where the next row's values start
   std::vector<Value> row_;  // reused for reading
   std::exception_ptr failure_;
 };

@@ -119,7 +119,7 @@ struct ScopeRestore {
 [[noreturn]] void ThrowUndeclared(const CallStack& stack, const std::string& name);
 
 class LineHook {
- public:
+public:
   virtual ~LineHook() = default;
   // Before each statement; stack.back() is the frame about to run stack.back().line.
   virtual void BeforeLine(CallStack& stack) = 0;
@@ -134,7 +134,7 @@ class LineHook {
 
 // Reports one run of an interpreter to its hook (none: nothing), RunEnds also when the run fails.
 class HookedRun {
- public:
+public:
   HookedRun(LineHook* hook, FrameAccess& interpreter) : hook_(hook), interpreter_(interpreter) {
     if (hook_) hook_->RunStarts(interpreter_);
   }
@@ -144,7 +144,7 @@ class HookedRun {
   HookedRun(const HookedRun&) = delete;
   HookedRun& operator=(const HookedRun&) = delete;
 
- private:
+private:
   LineHook* hook_;
   FrameAccess& interpreter_;
 };

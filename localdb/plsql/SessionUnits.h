@@ -17,7 +17,7 @@ class Session;
 namespace localdb::plsql {
 
 class SessionUnits : public SessionExtension {
- public:
+public:
   // The session's units (created on first use).
   static SessionUnits& Of(Session& session);
 
@@ -28,7 +28,7 @@ class SessionUnits : public SessionExtension {
 
   int firingDepth = 0;  // triggers running inside one another
 
- private:
+private:
   std::map<std::string, std::shared_ptr<LoadedUnit>> units_;  // by "OWNER.NAME" and namespace
 };
 

@@ -19,8 +19,7 @@ namespace {
 // does not compile).
 std::optional<StoredRef> Usable(Session& session, std::optional<StoredRef> ref) {
   if (!ref || ref->valid || (ref->type != "FUNCTION" && ref->type != "PACKAGE")) return ref;
-  if (!session.CompileUnit(ref->id))
-    throw DbError(6575, {ref->name});
+  if (!session.CompileUnit(ref->id)) throw DbError(6575, {ref->name});
   return FindStoredUnit(session.Connection(), ref->owner, ref->name);
 }
 
@@ -74,8 +73,8 @@ constexpr int kFirstArgument = 4;
 // resolution, argument conversion and error stack apply.
 Value RunCall(Session& session, int argc, sqlite3_value** argv) {
   Session::RecursiveSql level(session);
-  std::string text = "BEGIN :ldb_result := " + Quoted(ArgumentValue(argv[0]).AsText()) + "." +
-                     Quoted(ArgumentValue(argv[1]).AsText());
+  std::string text =
+      "BEGIN :ldb_result := " + Quoted(ArgumentValue(argv[0]).AsText()) + "." + Quoted(ArgumentValue(argv[1]).AsText());
   const Value member = ArgumentValue(argv[2]);
   if (member.IsText()) text += "." + Quoted(member.AsText());
   BindValues binds;
@@ -93,7 +92,8 @@ Value RunCall(Session& session, int argc, sqlite3_value** argv) {
   // allowed to call it: a view's owner's for a call in the view, whoever reads it. A definer-rights
   // function then runs with its owner's rights, an invoker-rights one with these.
   std::optional<Session::DefinerRights> rights;
-  if (const Value compiledWith = ArgumentValue(argv[3]); compiledWith.IsText()) rights.emplace(session, compiledWith.AsText());
+  if (const Value compiledWith = ArgumentValue(argv[3]); compiledWith.IsText())
+    rights.emplace(session, compiledWith.AsText());
   SessionSqlRunner runner(session);
   Interpreter interpreter(session, runner, text, binds);
   interpreter.RunAnonymous(sqllang::plsql::As<sqllang::plsql::AnonymousBlockUnit>(*unit.unit).block);

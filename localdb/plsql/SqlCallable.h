@@ -17,8 +17,8 @@ namespace localdb::plsql {
 
 struct StoredFunction {
   std::string owner;
-  std::string unit;    // the function, or the package holding it
-  std::string member;  // the packaged function's name; empty for a standalone function
+  std::string unit;        // the function, or the package holding it
+  std::string member;      // the packaged function's name; empty for a standalone function
   std::string returnType;  // DATA_TYPE of the result, empty when unknown
 };
 

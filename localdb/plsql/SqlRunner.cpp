@@ -10,7 +10,8 @@ std::shared_ptr<PreparedStatement> SessionSqlRunner::Statement(std::string_view 
   // DML is prepared once per text: loops run the same statement with new values.
   const std::pair<std::string_view, std::string_view> rights(session_.CurrentSchema(), session_.Definer());
   auto found = prepared_.find(rights);
-  if (found == prepared_.end()) found = prepared_.emplace(std::pair<std::string, std::string>(rights), Prepared()).first;
+  if (found == prepared_.end())
+    found = prepared_.emplace(std::pair<std::string, std::string>(rights), Prepared()).first;
   Prepared& prepared = found->second;
   if (auto cached = prepared.find(sql); cached != prepared.end()) return cached->second;
   std::shared_ptr<PreparedStatement> statement = session_.Prepare(sql);
@@ -57,7 +58,8 @@ SqlOutcome SessionSqlRunner::Run(std::string_view sql, const BindValues& binds, 
   return Run(statement, binds, exact);
 }
 
-SqlOutcome SessionSqlRunner::Run(const std::shared_ptr<PreparedStatement>& statement, const BindValues& binds, bool exact) {
+SqlOutcome SessionSqlRunner::Run(const std::shared_ptr<PreparedStatement>& statement, const BindValues& binds,
+                                 bool exact) {
   SqlOutcome out;
   out.statement = statement;
   BindValues used;

@@ -15,14 +15,14 @@
 namespace localdb::plsql {
 
 struct SqlOutcome {
-  std::vector<ColumnDescription> columns;  // queries: the select list
-  std::unique_ptr<RowCursor> cursor;       // queries: the rows
-  int64_t rowsAffected = 0;                // DML: the row count
+  std::vector<ColumnDescription> columns;        // queries: the select list
+  std::unique_ptr<RowCursor> cursor;             // queries: the rows
+  int64_t rowsAffected = 0;                      // DML: the row count
   std::shared_ptr<PreparedStatement> statement;  // keeps the cursor's statement alive
 };
 
 class SqlRunner {
- public:
+public:
   // What a runner found for a text and the names of its binds, for the next run of both to start
   // from; the caller clears it when either changes. Its contents are the runner's.
   struct Memo {
@@ -41,13 +41,13 @@ class SqlRunner {
 
 // Runs through the session's own compiler and transaction rules.
 class SessionSqlRunner : public SqlRunner {
- public:
+public:
   explicit SessionSqlRunner(Session& session) : session_(session) {}
   SqlOutcome Run(std::string_view sql, const BindValues& binds) override;
   // Keeps the statement of DML in memo, with what the session's compiled statements were then.
   SqlOutcome Run(std::string_view sql, const BindValues& binds, Memo& memo) override;
 
- private:
+private:
   std::shared_ptr<PreparedStatement> Statement(std::string_view sql);
   SqlOutcome Run(const std::shared_ptr<PreparedStatement>& statement, const BindValues& binds, bool exact);
   static bool Exact(const PreparedStatement& statement, const BindValues& binds);

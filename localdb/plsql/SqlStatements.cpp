@@ -19,9 +19,12 @@ namespace {
 
 const ReturningClause* ReturningOf(const Statement& statement) {
   switch (statement.type) {
-    case StatementType::Insert: return As<InsertStatement>(statement).returning ? &*As<InsertStatement>(statement).returning : nullptr;
-    case StatementType::Update: return As<UpdateStatement>(statement).returning ? &*As<UpdateStatement>(statement).returning : nullptr;
-    case StatementType::Delete: return As<DeleteStatement>(statement).returning ? &*As<DeleteStatement>(statement).returning : nullptr;
+    case StatementType::Insert:
+      return As<InsertStatement>(statement).returning ? &*As<InsertStatement>(statement).returning : nullptr;
+    case StatementType::Update:
+      return As<UpdateStatement>(statement).returning ? &*As<UpdateStatement>(statement).returning : nullptr;
+    case StatementType::Delete:
+      return As<DeleteStatement>(statement).returning ? &*As<DeleteStatement>(statement).returning : nullptr;
     default: return nullptr;
   }
 }
@@ -33,8 +36,8 @@ CursorState::~CursorState() = default;
 CursorState::CursorState(CursorState&&) noexcept = default;
 CursorState& CursorState::operator=(CursorState&&) noexcept = default;
 
-void SqlStatements::RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row, RowShape& shape,
-                            Datum& into) {
+void SqlStatements::RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row,
+                              RowShape& shape, Datum& into) {
   if (!shape.type || shape.isDate.size() != row.size()) {
     auto type = std::make_shared<TypeInfo>();
     type->kind = TypeInfo::Kind::Record;
@@ -43,11 +46,13 @@ void SqlStatements::RowRecord(const std::vector<ColumnDescription>& cols, const 
       std::string name = i < cols.size() ? cols[i].name : "C" + std::to_string(i + 1);
       for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       type->fields.emplace_back(name, TypeInfo::Any());
-      shape.isDate[i] = i < cols.size() && (cols[i].type.type == OraType::Date || cols[i].type.type == OraType::Timestamp);
+      shape.isDate[i] =
+          i < cols.size() && (cols[i].type.type == OraType::Date || cols[i].type.type == OraType::Timestamp);
     }
     shape.type = std::move(type);
   }
-  if (!into.IsRecord() || into.AsRecord().type != shape.type) into = Datum::Of(Record{shape.type, std::vector<Datum>(row.size())});
+  if (!into.IsRecord() || into.AsRecord().type != shape.type)
+    into = Datum::Of(Record{shape.type, std::vector<Datum>(row.size())});
   std::vector<Datum>& values = into.AsRecord().values;
   for (size_t i = 0; i < row.size(); ++i) values[i] = Datum::FromValue(row[i], shape.isDate[i]);
 }
@@ -59,22 +64,24 @@ Datum SqlStatements::RowRecord(const std::vector<ColumnDescription>& cols, const
   return record;
 }
 
-void SqlStatements::AssignRow(const IntoClause& into, const std::vector<ColumnDescription>& cols, const std::vector<Value>& row,
-                            RowShape* shape) {
+void SqlStatements::AssignRow(const IntoClause& into, const std::vector<ColumnDescription>& cols,
+                              const std::vector<Value>& row, RowShape* shape) {
   RowShape once;
   Datum record;
   RowRecord(cols, row, shape ? *shape : once, record);
   if (into.targets.size() == 1) {
     Target t;
     bool resolved = ResolveTarget(*into.targets[0], t) && t.datum;
-    if (resolved && t.type->kind == TypeInfo::Kind::Any && t.bindName.empty() && (row.size() > 1 || t.datum->IsRecord())) {
+    if (resolved && t.type->kind == TypeInfo::Kind::Any && t.bindName.empty() &&
+        (row.size() > 1 || t.datum->IsRecord())) {
       *t.datum = std::move(record);  // a %ROWTYPE variable takes the row as it comes
       return;
     }
     if (resolved && t.datum->IsRecord()) {
       Record& dst = t.datum->AsRecord();
       const Record& src = record.AsRecord();
-      for (size_t i = 0; i < dst.values.size() && i < src.values.size(); ++i) dst.values[i] = Convert(src.values[i], dst.type->fields[i].second);
+      for (size_t i = 0; i < dst.values.size() && i < src.values.size(); ++i)
+        dst.values[i] = Convert(src.values[i], dst.type->fields[i].second);
       return;
     }
   }
@@ -119,8 +126,8 @@ void SqlStatements::RunSql(const SqlStmt& s) {
 // whatever the names (a name written twice is made two in sql). names: the placeholder each
 // argument went to, then the returning placeholders (the last `returning` ones, bound by a
 // RETURNING INTO clause). ORA-01008 for too few arguments, ORA-01006 for too many.
-BindValues SqlStatements::DynamicBinds(std::string& sql, const std::vector<UsingArg>& args, std::vector<std::string>* names,
-                                     size_t returning) {
+BindValues SqlStatements::DynamicBinds(std::string& sql, const std::vector<UsingArg>& args,
+                                       std::vector<std::string>* names, size_t returning) {
   const bool plsql = sqllang::StartsPlsqlUnit(sql);
   std::vector<Token> placeholders;
   for (const Token& t : Tokenize(sql))
@@ -188,7 +195,8 @@ void SqlStatements::RunExecuteImmediate(const ExecuteImmediateStmt& s) {
 
 // OUT and IN OUT arguments of EXECUTE IMMEDIATE take what a block left in their placeholders, or
 // what a statement's RETURNING clause returned into them; a RETURNING INTO clause takes the latter.
-void SqlStatements::DynamicOutputs(const ExecuteImmediateStmt& s, const std::vector<std::string>& names, const SqlOutcome& outcome) {
+void SqlStatements::DynamicOutputs(const ExecuteImmediateStmt& s, const std::vector<std::string>& names,
+                                   const SqlOutcome& outcome) {
   const BindValues* out = outcome.statement ? outcome.statement->OutBinds() : nullptr;
   const ReturnedRows* returned = outcome.statement ? outcome.statement->Returned() : nullptr;
   if (s.returningInto) {

@@ -33,7 +33,7 @@ struct RowShape {
 };
 
 class CursorRows {
- public:
+public:
   SqlOutcome outcome;
   std::vector<Value> row;
   RowShape shape;  // empty until the first row is made a record
@@ -45,7 +45,7 @@ class CursorRows {
 
 // What SQL statements inside PL/SQL need of the code that runs them.
 class SqlFrame {
- public:
+public:
   // Where an assignment to e (a variable, field, element or host bind) stores; false when e names none.
   virtual bool ResolveTarget(const sqllang::Expr& e, Target& out) = 0;
   virtual void Assign(const sqllang::Expr& target, Datum value) = 0;
@@ -56,12 +56,12 @@ class SqlFrame {
   virtual const Datum& ElementAt(Datum& coll, const Datum& key) = 0;
   virtual Variable* PackageMember(const std::vector<sqllang::Identifier>& name) = 0;
 
- protected:
+protected:
   ~SqlFrame() = default;
 };
 
 class SqlStatements final : private EmbeddedSql::Names {
- public:
+public:
   // text: the text of the unit running now (changes as stored units are entered); stack: the
   // run's frames; hostBinds: the block's host binds.
   SqlStatements(Session& session, SqlRunner& runner, Evaluator& eval, SqlFrame& frame, CallStack& stack,
@@ -84,7 +84,8 @@ class SqlStatements final : private EmbeddedSql::Names {
   std::unique_ptr<CursorRows> OpenDeclared(const CursorState& c, const sqllang::Expr& cursor);
   // row as a record of shape (made from cols when empty); into keeps its storage when it holds a
   // record of that shape already.
-  void RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row, RowShape& shape, Datum& into);
+  void RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row, RowShape& shape,
+                 Datum& into);
 
   Datum CursorAttribute(const sqllang::AttributeExpr& e);
   Datum BulkRowCount(const sqllang::Expr& index);
@@ -92,7 +93,7 @@ class SqlStatements final : private EmbeddedSql::Names {
   // other expressions.
   bool BulkException(const sqllang::Expr& e, Datum& result);
 
- private:
+private:
   EmbeddedSql::Place SqlPlace() { return {text_, stack_.back().scope, binds_, *this, stack_.back().self}; }
   // EmbeddedSql::Names
   Datum* TriggerRecord(const std::string& bindName) const override { return frame_.TriggerRecord(bindName); }
@@ -110,8 +111,8 @@ class SqlStatements final : private EmbeddedSql::Names {
   [[noreturn]] void Undeclared(const std::string& name) const { ThrowUndeclared(stack_, name); }
 
   // shape: the query's row shape when it has one kept (a cursor's).
-  void AssignRow(const sqllang::IntoClause& into, const std::vector<ColumnDescription>& cols, const std::vector<Value>& row,
-                 RowShape* shape = nullptr);
+  void AssignRow(const sqllang::IntoClause& into, const std::vector<ColumnDescription>& cols,
+                 const std::vector<Value>& row, RowShape* shape = nullptr);
   Datum RowRecord(const std::vector<ColumnDescription>& cols, const std::vector<Value>& row);
   // USING's values by placeholder (sql may change: see SqlStatements.cpp); names: each argument's placeholder.
   BindValues DynamicBinds(std::string& sql, const std::vector<sqllang::plsql::UsingArg>& args,
@@ -120,8 +121,8 @@ class SqlStatements final : private EmbeddedSql::Names {
                       const SqlOutcome& outcome);
   // Bulk binds (BulkSql.cpp): replaces the target collections' contents with up to limit rows
   // (all when limit < 0); the count.
-  int64_t BulkInto(const std::vector<sqllang::ExprPtr>& targets, const std::vector<ColumnDescription>& cols, RowCursor* rows,
-                   int64_t limit);
+  int64_t BulkInto(const std::vector<sqllang::ExprPtr>& targets, const std::vector<ColumnDescription>& cols,
+                   RowCursor* rows, int64_t limit);
   void ReturningInto(const sqllang::ReturningClause& returning, const ReturnedRows& returned);
   void ReturningInto(const std::vector<sqllang::ExprPtr>& into, bool bulk, const ReturnedRows& returned);
 

@@ -73,9 +73,8 @@ Variable* Interpreter::PackageMember(const std::vector<Identifier>& name) {
 void Interpreter::Initialise(LoadedUnit& package) {
   if (package.initialised) return;
   package.initialised = true;
-  InUnit(session_, text_, stack_, package, 1, [&] {
-    Declare(As<PackageUnit>(*package.unit).declarations, package.scope);
-  });
+  InUnit(session_, text_, stack_, package, 1,
+         [&] { Declare(As<PackageUnit>(*package.unit).declarations, package.scope); });
   if (!package.body) return;
   LoadedUnit& body = *package.body;
   const Block& block = As<PackageBodyUnit>(*body.unit).body;
@@ -106,8 +105,7 @@ bool Interpreter::CallStored(const std::vector<Identifier>& name, const std::vec
   LoadedUnit* body = unit->body.get();
   if (!body) throw PlsqlError(4067, ora::Message(4067, {"package body \"" + unit->qualified + "\""}));
   auto it = body->scope.subprograms.find(member);
-  if (it == body->scope.subprograms.end())
-    throw PlsqlError(6550, ora::PlsText(302, {member}));
+  if (it == body->scope.subprograms.end()) throw PlsqlError(6550, ora::PlsText(302, {member}));
   const SubprogramDecl& sub = ChooseOverload(it->second, args, body->scope);
   if (!sub.body) throw PlsqlError(6550, ora::PlsText(302, {member}));
   result = CallSubprogram(sub, &body->scope, args, body);

@@ -15,7 +15,8 @@ namespace {
 sqllang::plsql::AuthId DeclaredAuthId(const sqllang::plsql::Unit& unit) {
   using namespace sqllang::plsql;
   std::optional<AuthId> declared;
-  if (const auto* subprogram = dynamic_cast<const SubprogramUnit*>(&unit)) declared = subprogram->subprogram.heading.authId;
+  if (const auto* subprogram = dynamic_cast<const SubprogramUnit*>(&unit))
+    declared = subprogram->subprogram.heading.authId;
   else if (const auto* package = dynamic_cast<const PackageUnit*>(&unit)) declared = package->authId;
   else if (const auto* type = dynamic_cast<const TypeUnit*>(&unit)) declared = type->authId;
   return declared.value_or(AuthId::Definer);
@@ -25,15 +26,18 @@ sqllang::plsql::AuthId DeclaredAuthId(const sqllang::plsql::Unit& unit) {
 
 std::string UnitVersionSql(const std::string& alias) {
   // Ids are reused and DDL times have whole seconds: the source's size tells quick edits apart.
-  return alias + ".object_id || '/' || " + alias + ".last_ddl_time || '/' || (SELECT count(*) || '/' || "
-         "total(length(s.text)) FROM ldb_source s WHERE s.object_id = " + alias + ".object_id)";
+  return alias + ".object_id || '/' || " + alias +
+         ".last_ddl_time || '/' || (SELECT count(*) || '/' || "
+         "total(length(s.text)) FROM ldb_source s WHERE s.object_id = " +
+         alias + ".object_id)";
 }
 
 std::optional<StoredRef> FindStoredUnit(sqlite3* db, const std::string& owner, const std::string& name, int ns) {
   std::string o = owner, n = name;
   for (int depth = 0; depth < 10; ++depth) {
     static const std::string sql = "SELECT o.object_id, o.object_type, o.status, " + UnitVersionSql("o") +
-                                   " || coalesce((SELECT '/' || " + UnitVersionSql("b") + " FROM ldb_objects b WHERE "
+                                   " || coalesce((SELECT '/' || " + UnitVersionSql("b") +
+                                   " FROM ldb_objects b WHERE "
                                    "b.owner = o.owner AND b.object_name = o.object_name AND b.namespace = 2 AND "
                                    "o.namespace = 1), '') FROM ldb_objects o WHERE o.owner = ?1 AND o.object_name = ?2 "
                                    "AND o.namespace = ?3";
@@ -65,8 +69,7 @@ std::unique_ptr<LoadedUnit> LoadStoredUnit(sqlite3* db, const StoredRef& ref) {
   unit->qualified = ref.owner + "." + ref.name;
   if (!ref.valid && ref.type == "PACKAGE BODY")
     throw PlsqlError(4063, ora::Message(4063, {"package body \"" + unit->qualified + "\""}));
-  if (!ref.valid)
-    throw PlsqlError(6550, ora::PlsText(905, {unit->qualified}));
+  if (!ref.valid) throw PlsqlError(6550, ora::PlsText(905, {unit->qualified}));
   unit->text = "CREATE ";
   SqliteStmt lines(db, "SELECT text FROM ldb_source WHERE object_id = ?1 ORDER BY line");
   lines.Bind(1, ref.id);

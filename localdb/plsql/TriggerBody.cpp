@@ -66,8 +66,9 @@ void Interpreter::RunTrigger(const LoadedUnit& trigger, TriggerFiring& firing) {
 
 bool Interpreter::RunTimingPoint(const LoadedUnit& trigger, TriggerFiring& firing, bool before, bool row) {
   const auto& unit = As<TriggerUnit>(*trigger.unit);
-  const auto point = std::find_if(unit.points.begin(), unit.points.end(),
-                                  [&](const TriggerUnit::TimingPoint& p) { return p.before == before && p.row == row; });
+  const auto point = std::find_if(unit.points.begin(), unit.points.end(), [&](const TriggerUnit::TimingPoint& p) {
+    return p.before == before && p.row == row;
+  });
   if (point == unit.points.end()) return false;
   InTriggerFrame(trigger, firing, point->line, [&] {
     // The sections share the declarations, made at the first one that runs.
@@ -91,7 +92,8 @@ Datum* Interpreter::TriggerRecord(const std::string& bindName) const {
   return nullptr;
 }
 
-bool Interpreter::TriggerPredicate(const std::vector<Identifier>& name, const std::vector<Argument>& args, Datum& result) {
+bool Interpreter::TriggerPredicate(const std::vector<Identifier>& name, const std::vector<Argument>& args,
+                                   Datum& result) {
   if (!firing_ || name.size() != 1) return false;
   const std::string& word = name[0].name;
   DmlEvent event;
@@ -103,7 +105,8 @@ bool Interpreter::TriggerPredicate(const std::vector<Identifier>& name, const st
   if (on && event == DmlEvent::Update && !args.empty()) {
     // UPDATING('column'): the statement sets that column.
     std::string column = ToText(Eval(*args[0].value));
-    std::transform(column.begin(), column.end(), column.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(column.begin(), column.end(), column.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     const auto& set = *firing_->updatedColumns;
     on = std::find(set.begin(), set.end(), column) != set.end();
   }
@@ -112,7 +115,8 @@ bool Interpreter::TriggerPredicate(const std::vector<Identifier>& name, const st
 }
 
 uint32_t Interpreter::LineInUnit(uint32_t line) const {
-  if (trigger_ && stack_.back().unit == triggerName_ && line >= trigger_->bodyLine) return line - trigger_->bodyLine + 1;
+  if (trigger_ && stack_.back().unit == triggerName_ && line >= trigger_->bodyLine)
+    return line - trigger_->bodyLine + 1;
   return line;
 }
 

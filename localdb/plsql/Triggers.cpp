@@ -43,11 +43,13 @@ bool ColumnsMatch(const std::string& list, const std::vector<std::string>& set) 
 TypePtr FieldType(const ColumnType& column) {
   auto type = std::make_shared<TypeInfo>();
   switch (column.type) {
-    case OraType::Varchar2: case OraType::NVarchar2:
+    case OraType::Varchar2:
+    case OraType::NVarchar2:
       type->kind = TypeInfo::Kind::Varchar2;
       type->length = column.size;
       break;
-    case OraType::Char: case OraType::NChar:
+    case OraType::Char:
+    case OraType::NChar:
       type->kind = TypeInfo::Kind::Char;
       type->length = column.size;
       break;
@@ -106,7 +108,9 @@ TableTriggers::TableTriggers(Session& session, int64_t tableId, DmlEvent event, 
 // A compound trigger's interpreter, which keeps the trigger's declarations between its timing points.
 struct TableTriggers::CompoundRun {
   CompoundRun(Session& session, std::shared_ptr<LoadedUnit> loaded)
-      : unit(std::move(loaded)), runner(session), interpreter(session, runner, unit->text, binds, session.DebugHook()) {}
+      : unit(std::move(loaded)),
+        runner(session),
+        interpreter(session, runner, unit->text, binds, session.DebugHook()) {}
   std::shared_ptr<LoadedUnit> unit;
   SessionSqlRunner runner;
   BindValues binds;
@@ -186,15 +190,15 @@ namespace {
 // The trigger's unit, compiled again first when it is INVALID (a table or unit it uses changed).
 std::shared_ptr<LoadedUnit> LoadTrigger(Session& session, int64_t id, const std::string& owner, const std::string& name,
                                         bool valid, const std::string& version) {
-  if (!valid && !session.CompileUnit(id))
-    throw DbError(4098, {owner, name});
+  if (!valid && !session.CompileUnit(id)) throw DbError(4098, {owner, name});
   return SessionUnits::Of(session).Load(session, StoredRef{id, owner, name, "TRIGGER", true, version});
 }
 
 }  // namespace
 
 void TableTriggers::Fire(const Trigger& trigger, TriggerFiring& firing) {
-  std::shared_ptr<LoadedUnit> unit = LoadTrigger(session_, trigger.id, trigger.owner, trigger.name, trigger.valid, trigger.version);
+  std::shared_ptr<LoadedUnit> unit =
+      LoadTrigger(session_, trigger.id, trigger.owner, trigger.name, trigger.valid, trigger.version);
   Firing(trigger, [&] {
     SessionSqlRunner runner(session_);
     BindValues binds;

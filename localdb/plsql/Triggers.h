@@ -37,7 +37,7 @@ struct TriggerColumn {
 
 // The triggers one DML statement fires on its table, read when the statement starts.
 class TableTriggers {
- public:
+public:
   // setColumns: the columns an UPDATE sets (an UPDATE OF trigger fires when it names one of them).
   // insteadOf: the INSTEAD OF triggers of a view, which fire as BEFORE row triggers do (and no
   // others), else the BEFORE and AFTER triggers of a table.
@@ -56,7 +56,7 @@ class TableTriggers {
   // row. BEFORE triggers may change *newRow.
   void FireRow(bool before, const std::vector<Value>* oldRow, std::vector<Value>* newRow);
 
- private:
+private:
   struct Trigger {
     std::string owner, name, version;
     int64_t id = 0;

@@ -71,13 +71,15 @@ Datum Evaluator::Convert(const Datum& d, const TypePtr& type) const {
       if (!fits) throw PlsqlError(1426);
       return n.IsInt() ? n : Datum::Int(r.integer);
     }
-    case Kind::Varchar2: case Kind::Char: {
+    case Kind::Varchar2:
+    case Kind::Char: {
       if (d.IsNull()) return d;
       if (d.IsBool() || d.IsRecord() || d.IsCollection()) throw ValueError("");
       std::string s = ToText(d);
       if (type->kind == Kind::Char && type->length > 0 && static_cast<int>(s.size()) < type->length)
         s.append(type->length - s.size(), ' ');
-      if (type->length > 0 && static_cast<int>(s.size()) > type->length) throw ValueError("character string buffer too small");
+      if (type->length > 0 && static_cast<int>(s.size()) > type->length)
+        throw ValueError("character string buffer too small");
       return Datum::Text(std::move(s));
     }
     case Kind::Raw: {
@@ -98,7 +100,8 @@ Datum Evaluator::Convert(const Datum& d, const TypePtr& type) const {
         throw ValueError("raw variable length too long");
       return Datum::Raw(std::move(bytes));
     }
-    case Kind::Date: case Kind::Timestamp: {
+    case Kind::Date:
+    case Kind::Timestamp: {
       if (d.IsNull() || d.IsDate()) return d;
       if (!d.IsText()) throw ValueError("");
       if (DetectStoredKind(d.AsText()) != StoredKind::Other) return Datum::Date(d.AsText());
@@ -106,7 +109,8 @@ Datum Evaluator::Convert(const Datum& d, const TypePtr& type) const {
       DateTime dt = ParseDateTime(d.AsText(), session_.Nls().dateFormat, session_.Nls(), now);
       return Datum::Date(type->kind == Kind::Date ? FormatStoredDate(dt) : FormatStoredTimestamp(dt));
     }
-    case Kind::IntervalYearToMonth: case Kind::IntervalDayToSecond: {
+    case Kind::IntervalYearToMonth:
+    case Kind::IntervalDayToSecond: {
       if (d.IsNull()) return d;
       const bool yearToMonth = type->kind == Kind::IntervalYearToMonth;
       std::optional<IntervalValue> value;
@@ -190,7 +194,8 @@ Datum Evaluator::SqliteFunction(const std::string& name, const std::vector<Datum
     case SQLITE_FLOAT: return Datum::Num(NumberFromStoredReal(sqlite3_column_double(stmt, 0)));
     case SQLITE_NULL: return Datum();
     case SQLITE_BLOB:
-      if (auto number = DecodeLongNumber(sqlite3_column_blob(stmt, 0), static_cast<size_t>(sqlite3_column_bytes(stmt, 0))))
+      if (auto number =
+              DecodeLongNumber(sqlite3_column_blob(stmt, 0), static_cast<size_t>(sqlite3_column_bytes(stmt, 0))))
         return Datum::Num(*number);
       return Datum::Raw(std::string(static_cast<const char*>(sqlite3_column_blob(stmt, 0)),
                                     static_cast<size_t>(sqlite3_column_bytes(stmt, 0))));

@@ -48,7 +48,8 @@ ConnectTarget FromEasyConnect(std::string_view text, const std::filesystem::path
   std::string_view address = text.substr(0, slash);
   const std::string_view service = text.substr(slash + 1);
   const size_t colon = address.rfind(':');
-  if (colon != std::string_view::npos && address.find(']') == std::string_view::npos) address = address.substr(0, colon);
+  if (colon != std::string_view::npos && address.find(']') == std::string_view::npos)
+    address = address.substr(0, colon);
   if (!IsLocalHost(address)) throw DbError(12541);
   return Existing(folder, service, 12514);
 }

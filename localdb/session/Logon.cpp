@@ -35,7 +35,8 @@ int LogonLockWait(const SessionOptions& options) {
 std::unique_ptr<Session> Logon(const ConnectTarget& target, std::string_view user, std::string_view password,
                                ConnectMode mode, const SessionOptions& options) {
   std::unique_ptr<SqliteConnection> connection = OpenDatabase(target.file, LogonLockWait(options));
-  LogonResult logon = Authenticate(connection->Handle(), NormalizeUserName(user), password, mode, LocalTime(options.clock));
+  LogonResult logon =
+      Authenticate(connection->Handle(), NormalizeUserName(user), password, mode, LocalTime(options.clock));
   return std::make_unique<Session>(std::move(connection), std::move(logon), target.service, options);
 }
 

@@ -41,8 +41,8 @@ AnyPrivileges AnyPrivilegesFor(std::string_view owner, std::string_view type, st
 
 Rights RightsInForce(const Session& session) { return {session.RightsUser(), session.RolesEnabled()}; }
 
-ObjectAccess CheckObjectAccess(const Session& session, std::string_view owner, std::string_view type,
-                               int64_t objectId, std::string_view privilege) {
+ObjectAccess CheckObjectAccess(const Session& session, std::string_view owner, std::string_view type, int64_t objectId,
+                               std::string_view privilege) {
   return CheckObjectAccess(session.Connection(), RightsInForce(session), owner, type, objectId, privilege);
 }
 

@@ -49,8 +49,8 @@ enum class ObjectAccess {
 ObjectAccess CheckObjectAccess(sqlite3* db, const Rights& rights, std::string_view owner, std::string_view type,
                                int64_t objectId, std::string_view privilege);
 // The same for the rights in force.
-ObjectAccess CheckObjectAccess(const Session& session, std::string_view owner, std::string_view type,
-                               int64_t objectId, std::string_view privilege);
+ObjectAccess CheckObjectAccess(const Session& session, std::string_view owner, std::string_view type, int64_t objectId,
+                               std::string_view privilege);
 
 // A system privilege held by rights (SYS holds every one).
 bool HoldsSystemPrivilege(sqlite3* db, const Rights& rights, std::string_view privilege);

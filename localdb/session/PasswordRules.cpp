@@ -19,8 +19,8 @@ DbError VerificationFailed(std::string_view cause) {
 }
 
 // The function's answer: true only for TRUE (FALSE and NULL refuse). The passwords travel as binds, never in the text.
-bool CallVerifyFunction(Session& session, const std::string& function, std::string_view user,
-                        std::string_view password, const std::optional<std::string_view>& oldPassword) {
+bool CallVerifyFunction(Session& session, const std::string& function, std::string_view user, std::string_view password,
+                        const std::optional<std::string_view>& oldPassword) {
   const std::string block = "BEGIN IF " + QuoteSqliteIdentifier("SYS") + "." + QuoteSqliteIdentifier(function) +
                             "(:ldb_user, :ldb_password, :ldb_old_password) THEN :ldb_accepted := 'Y'; END IF; END;";
   const std::string acceptedBind = NormalizeBindName(":ldb_accepted");
@@ -48,8 +48,7 @@ void VerifyNewPassword(Session& session, std::string_view profile, std::string_v
   sqlite3* db = session.Connection();
   const std::optional<std::string> function = PasswordVerifyFunction(db, profile);
   if (!function) return;
-  if (!VerifyFunctionExists(db, *function))
-    throw VerificationFailed(ora::ErrorText(7443, {*function}));
+  if (!VerifyFunctionExists(db, *function)) throw VerificationFailed(ora::ErrorText(7443, {*function}));
   bool accepted = false;
   try {
     accepted = CallVerifyFunction(session, *function, user, password, oldPassword);

@@ -34,7 +34,8 @@ Session::Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon
   facts.sessionUser = facts.currentUser = logon_.sessionUser;
   facts.currentSchema = currentSchema_;
   facts.dbName = facts.serviceName = facts.instanceName = service_;
-  facts.isDba = logon_.mode == ConnectMode::SysDba || HasSystemPrivilege(Connection(), logon_.sessionUser, "SELECT ANY DICTIONARY");
+  facts.isDba = logon_.mode == ConnectMode::SysDba ||
+                HasSystemPrivilege(Connection(), logon_.sessionUser, "SELECT ANY DICTIONARY");
   functions_.clock.SetSource(clock_);
   connection_->SetLockWait(options.lockTimeoutMs, [this] { return breakRequested_.load(std::memory_order_relaxed); });
   RegisterOracleFunctions(connection_->Handle(), functions_);
@@ -111,7 +112,8 @@ auto Session::InStatementSavepoint(F&& body) {
 
 Session::RecursiveSql::RecursiveSql(Session& session) : session_(session) {
   constexpr int kMaxRecursiveSqlLevels = 50;
-  if (session_.recursiveSql_ >= kMaxRecursiveSqlLevels) throw DbError(ora::kRecursionTooDeep, {std::to_string(kMaxRecursiveSqlLevels)});
+  if (session_.recursiveSql_ >= kMaxRecursiveSqlLevels)
+    throw DbError(ora::kRecursionTooDeep, {std::to_string(kMaxRecursiveSqlLevels)});
   ++session_.recursiveSql_;
 }
 
@@ -129,8 +131,7 @@ ExecuteResult Session::Run(PreparedStatement& statement, const BindValues& binds
   statement.CheckBinds(binds);
   switch (statement.Role()) {
     case TransactionRole::None:
-    case TransactionRole::Control:
-      return statement.Execute(*this, binds);
+    case TransactionRole::Control: return statement.Execute(*this, binds);
     case TransactionRole::Dml: {
       // A PL/SQL block runs inside a provisional transaction (its work is undone as a whole when it
       // fails); one that changed nothing leaves no transaction open, as on the server. It is a
@@ -207,7 +208,8 @@ void Session::BeginTransaction() {
     }
   }
   // Statements still running whose savepoint a COMMIT or ROLLBACK inside them ended.
-  for (; statementLevels_ < statementDepth_; ++statementLevels_) connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
+  for (; statementLevels_ < statementDepth_; ++statementLevels_)
+    connection_->Exec("SAVEPOINT " + std::string(kStatementSavepoint));
 }
 
 void Session::BeginTransactionWaiting(int lockWaitMs) {
@@ -315,8 +317,7 @@ void Session::Savepoint(const std::string& name) {
 void Session::RollbackToSavepoint(const std::string& name) {
   RefuseInTrigger("ROLLBACK");
   auto it = std::find_if(savepoints_.begin(), savepoints_.end(), [&](const auto& s) { return s.first == name; });
-  if (!InTransaction() || it == savepoints_.end())
-    throw DbError(1086, {name});
+  if (!InTransaction() || it == savepoints_.end()) throw DbError(1086, {name});
   connection_->Exec("ROLLBACK TO " + SqliteSavepointName(name));
   AfterRollback();
   // The savepoints set after it, statement savepoints included, are gone.
@@ -352,7 +353,8 @@ plsql::NativePackage* Session::NativePackage(const std::string& name) {
   return (nativePackages_[name] = factory->second(*this)).get();
 }
 
-plsql::NativePackage* Session::AddNativePackage(const std::string& name, std::shared_ptr<plsql::NativePackage> package) {
+plsql::NativePackage* Session::AddNativePackage(const std::string& name,
+                                                std::shared_ptr<plsql::NativePackage> package) {
   return (nativePackages_[name] = std::move(package)).get();
 }
 
@@ -376,6 +378,5 @@ Session::DefinerRights::~DefinerRights() {
   session_.definer_ = definer_;
   session_.functions_.facts.currentUser = session_.RightsUser();
 }
-
 
 }  // namespace localdb

@@ -53,7 +53,7 @@ struct SessionOptions {
 };
 
 class Session {
- public:
+public:
   Session(std::unique_ptr<SqliteConnection> connection, LogonResult logon, std::string service,
           const SessionOptions& options);
   // An end without End() (a lost client) rolls open work back.
@@ -63,13 +63,13 @@ class Session {
 
   // Holds the session for one call: waits while another thread's call runs.
   class Call {
-   public:
+  public:
     explicit Call(Session& session);
     ~Call();
     Call(const Call&) = delete;
     Call& operator=(const Call&) = delete;
 
-   private:
+  private:
     Session& session_;
     std::unique_lock<std::mutex> lock_;
   };
@@ -122,10 +122,10 @@ class Session {
   // Rows a cursor of the session has yet to read. They are all read before the session changes
   // data, so that a cursor gives the rows as they were when it opened.
   class UnreadRows {
-   public:
+  public:
     virtual void ReadAll() = 0;
 
-   protected:
+  protected:
     ~UnreadRows() = default;
   };
   void AddUnreadRows(UnreadRows* rows) { unreadRows_.push_back(rows); }
@@ -160,13 +160,13 @@ class Session {
   // Until the end of its scope, the code of a stored unit or view of owner runs with the owner's
   // rights and resolves unqualified names in the owner's schema.
   class DefinerRights {
-   public:
+  public:
     DefinerRights(Session& session, const std::string& owner);
     ~DefinerRights();
     DefinerRights(const DefinerRights&) = delete;
     DefinerRights& operator=(const DefinerRights&) = delete;
 
-   private:
+  private:
     Session& session_;
     std::string schema_;
     std::string definer_;
@@ -174,37 +174,37 @@ class Session {
   // Until the end of its scope, a table (object id, shown as OWNER.NAME) changes row by row
   // between row triggers: statements that read or change it fail with ORA-04091 meanwhile.
   class ChangingRows {
-   public:
+  public:
     ChangingRows(Session& session, int64_t tableId, std::string name);
     ~ChangingRows();
     ChangingRows(const ChangingRows&) = delete;
     ChangingRows& operator=(const ChangingRows&) = delete;
 
-   private:
+  private:
     Session& session_;
   };
   // Until the end of its scope, a trigger's body runs: it may not end the transaction of the
   // statement that fired it, so COMMIT, ROLLBACK and DDL (which commits) fail with ORA-04092.
   class TriggerBody {
-   public:
+  public:
     explicit TriggerBody(Session& session) : session_(session) { ++session_.triggerDepth_; }
     ~TriggerBody() { --session_.triggerDepth_; }
     TriggerBody(const TriggerBody&) = delete;
     TriggerBody& operator=(const TriggerBody&) = delete;
 
-   private:
+  private:
     Session& session_;
   };
   // Until the end of its scope, PL/SQL runs one level deeper inside SQL (a function a statement
   // calls, which may run statements calling it again); ORA-00036 beyond 50 such levels.
   class RecursiveSql {
-   public:
+  public:
     explicit RecursiveSql(Session& session);
     ~RecursiveSql() { --session_.recursiveSql_; }
     RecursiveSql(const RecursiveSql&) = delete;
     RecursiveSql& operator=(const RecursiveSql&) = delete;
 
-   private:
+  private:
     Session& session_;
   };
   NlsSettings& Nls() { return nls_; }
@@ -231,10 +231,10 @@ class Session {
   plsql::LineHook* DebugHook() const { return debugHook_; }
   void SetDebugHook(plsql::LineHook* hook) { debugHook_ = hook; }
 
- private:
+private:
   // What the Oracle built-in functions registered on the connection read from this session.
   class FunctionContext : public FunctionHost {
-   public:
+  public:
     explicit FunctionContext(const localdb::Session& session) : session_(session) {}
     const NlsSettings& Nls() const override { return session_.Nls(); }
     const SessionFacts& Session() const override { return facts; }
@@ -243,7 +243,7 @@ class Session {
     SessionFacts facts;
     StatementClock clock;
 
-   private:
+  private:
     const localdb::Session& session_;
   };
 
@@ -263,7 +263,7 @@ class Session {
   std::unique_ptr<StatementCompiler> compiler_;
   TimeSource clock_;
   std::string currentSchema_;
-  std::string definer_;  // see DefinerRights
+  std::string definer_;                                        // see DefinerRights
   std::vector<std::pair<int64_t, std::string>> changingRows_;  // see ChangingRows, innermost last
   std::string logonTime_;
   std::size_t plsqlMemoryLimit_;
@@ -301,7 +301,7 @@ class Session {
   std::mutex breakMutex_;  // guards callRunning_ and breakSource_ against a Break() from another thread
   bool callRunning_ = false;
   std::atomic<bool> breakRequested_{false};
-  bool ended_ = false;  // set by Break(), cleared when the next call begins
+  bool ended_ = false;            // set by Break(), cleared when the next call begins
   std::stop_source breakSource_;  // the current call's; a fresh one once a break has used it
 };
 

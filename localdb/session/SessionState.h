@@ -19,7 +19,7 @@ using SessionParameters = std::map<std::string, std::string>;
 
 // What a library above the session keeps for the session's life (the PL/SQL runtime's loaded units).
 class SessionExtension {
- public:
+public:
   virtual ~SessionExtension() = default;
 };
 
@@ -32,7 +32,7 @@ struct PackageState {
 
 // The DBMS_OUTPUT buffer: lines are kept only while output is enabled; a limit of 0 is unlimited.
 class ServerOutput {
- public:
+public:
   void Enable(size_t limitBytes) {
     enabled_ = true;
     limit_ = limitBytes;
@@ -62,7 +62,7 @@ class ServerOutput {
     return true;
   }
 
- private:
+private:
   bool enabled_ = false;
   size_t limit_ = 0;
   size_t used_ = 0;

@@ -78,10 +78,10 @@ void RightsRoles(sqlite3_context* context, int, sqlite3_value**) {
   sqlite3_result_int(context, RightsInForce(*session).withRoles ? 1 : 0);
 }
 
-void Register(sqlite3* db, const char* name, int arguments,
-              void (*function)(sqlite3_context*, int, sqlite3_value**), const Session& session) {
-  const int rc = sqlite3_create_function_v2(db, name, arguments, SQLITE_UTF8, const_cast<Session*>(&session),
-                                            function, nullptr, nullptr, nullptr);
+void Register(sqlite3* db, const char* name, int arguments, void (*function)(sqlite3_context*, int, sqlite3_value**),
+              const Session& session) {
+  const int rc = sqlite3_create_function_v2(db, name, arguments, SQLITE_UTF8, const_cast<Session*>(&session), function,
+                                            nullptr, nullptr, nullptr);
   CheckSqlite(rc, db);
 }
 

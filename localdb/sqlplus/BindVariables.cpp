@@ -34,8 +34,8 @@ BindVariable Declared(const std::string& text) {
     if (length < 1 || length > limit)
       throw SqlPlusError("SP2-0" + std::string(base == "CHAR" || base == "NCHAR" ? "631" : "630") + ": " + base +
                          " length must be between 1 and " + std::to_string(limit));
-    variable.type.type = base == "CHAR" ? OraType::Char
-                         : base == "NCHAR" ? OraType::NChar
+    variable.type.type = base == "CHAR"       ? OraType::Char
+                         : base == "NCHAR"    ? OraType::NChar
                          : base == "VARCHAR2" ? OraType::Varchar2
                                               : OraType::NVarchar2;
     variable.type.size = length;
@@ -125,7 +125,8 @@ std::shared_ptr<OpenedCursor> BindVariables::TakeCursor(const std::string& name)
   return std::move(found->second.cursor);
 }
 
-std::vector<std::pair<std::string, const BindVariable*>> BindVariables::Select(const std::vector<std::string>& names) const {
+std::vector<std::pair<std::string, const BindVariable*>> BindVariables::Select(
+    const std::vector<std::string>& names) const {
   std::vector<std::pair<std::string, const BindVariable*>> selected;
   if (names.empty()) {
     for (const auto& [name, variable] : variables_) selected.emplace_back(name, &variable);

@@ -22,7 +22,7 @@ struct BindVariable {
 };
 
 class BindVariables {
- public:
+public:
   // VARIABLE with the words after it: declares a variable, or lists one or all of them.
   std::string Apply(std::string_view arguments);
   // The values of the placeholders names; SqlPlusError SP2-0552 for one that is not declared.
@@ -40,7 +40,7 @@ class BindVariables {
   // one that is not declared.
   std::vector<std::pair<std::string, const BindVariable*>> Select(const std::vector<std::string>& names) const;
 
- private:
+private:
   std::map<std::string, BindVariable> variables_;
 };
 

@@ -16,14 +16,14 @@ struct ColumnFormat {
 };
 
 class ColumnFormats {
- public:
+public:
   // Runs COLUMN with the words after it: sets options, or lists one column (or all of them when
   // there are no words). SqlPlusError for an unknown option or column.
   std::string Apply(std::string_view arguments);
   // The settings of a result column, matched without regard to letter case.
   const ColumnFormat* Find(std::string_view column) const;
 
- private:
+private:
   std::string Listing(const std::string& name, const ColumnFormat& format) const;
 
   std::map<std::string, ColumnFormat> columns_;

@@ -19,7 +19,7 @@ namespace {
 
 // One row of bind variable values, for PRINT.
 class OneRow : public RowCursor {
- public:
+public:
   explicit OneRow(Value value) : value_(std::move(value)) {}
   bool Next(std::vector<Value>& row) override {
     if (done_) return false;
@@ -28,7 +28,7 @@ class OneRow : public RowCursor {
     return true;
   }
 
- private:
+private:
   Value value_;
   bool done_ = false;
 };
@@ -314,7 +314,8 @@ void SqlPlus::PrintCursor(const std::string& name) {
     Session::Call call(*session_);
     PrintRows(cursor->columns, *cursor->rows);
   } catch (const ServerError& error) {
-    console_.Print(std::string("ERROR:\n") + error.what() + "\n\n\nSP2-0625: Error printing variable \"" + name + "\"\n");
+    console_.Print(std::string("ERROR:\n") + error.what() + "\n\n\nSP2-0625: Error printing variable \"" + name +
+                   "\"\n");
     OnSqlError(error.Code());
   }
 }

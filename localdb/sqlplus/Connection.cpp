@@ -162,7 +162,7 @@ void SqlPlus::DefineSessionVariables() {
   variables_.Define("_O_RELEASE", session_ ? release : std::string());
   variables_.Define("_USER", session_ ? session_->User() : std::string());
   variables_.Define("_CONNECT_IDENTIFIER", session_ ? connectIdentifier_ : std::string());
-  variables_.Define("_PRIVILEGE", !session_                                ? std::string()
+  variables_.Define("_PRIVILEGE", !session_                                  ? std::string()
                                   : session_->Mode() == ConnectMode::SysDba  ? "AS SYSDBA"
                                   : session_->Mode() == ConnectMode::SysOper ? "AS SYSOPER"
                                                                              : "");

@@ -15,7 +15,7 @@ namespace {
 
 // Turns the terminal's echo off for its lifetime.
 class EchoOff {
- public:
+public:
   EchoOff() {
     if (tcgetattr(STDIN_FILENO, &saved_) != 0) return;
     termios quiet = saved_;
@@ -29,7 +29,7 @@ class EchoOff {
   EchoOff& operator=(const EchoOff&) = delete;
   bool Active() const { return active_; }
 
- private:
+private:
   termios saved_{};
   bool active_ = false;
 };

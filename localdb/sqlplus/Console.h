@@ -12,7 +12,7 @@
 namespace localdb::sqlplus {
 
 class Console {
- public:
+public:
   Console(std::istream& in, std::ostream& out);
 
   // Written to the terminal unless it is silenced, and to the spool file when one is open.
@@ -29,7 +29,7 @@ class Console {
   // of the input. A hidden answer is not echoed when the input is a terminal.
   std::optional<std::string> ReadLine(std::string_view prompt, bool hidden = false);
 
- private:
+private:
   std::istream& in_;
   std::ostream& out_;
   bool silenced_ = false;

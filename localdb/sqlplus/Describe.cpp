@@ -56,7 +56,9 @@ std::string DescribeColumns(Session& session, const std::string& owner, const st
   std::string text = TrimRight(" " + Padded("Name", 41) + " " + Padded("Null?", 8) + " Type") + "\n";
   text += " " + std::string(41, '-') + " " + std::string(8, '-') + " " + std::string(28, '-') + "\n";
   for (const TextRow& c : columns)
-    text += TrimRight(" " + Padded(c[0], 41) + " " + Padded(c[1] == "N" ? "NOT NULL" : "", 8) + " " + ColumnTypeText(c)) + "\n";
+    text +=
+        TrimRight(" " + Padded(c[0], 41) + " " + Padded(c[1] == "N" ? "NOT NULL" : "", 8) + " " + ColumnTypeText(c)) +
+        "\n";
   return text;
 }
 
@@ -84,11 +86,11 @@ std::string ProgramText(const std::string& name, const std::vector<TextRow>& arg
 }
 
 std::string DescribeProgram(Session& session, const std::string& owner, const std::string& name) {
-  const std::vector<TextRow> arguments = QueryText(
-      session,
-      "SELECT argument_name, data_type, in_out, defaulted, position FROM all_arguments "
-      "WHERE owner = :o AND object_name = :n AND package_name IS NULL AND data_level = 0 ORDER BY sequence",
-      {{"O", Value::Text(owner)}, {"N", Value::Text(name)}});
+  const std::vector<TextRow> arguments =
+      QueryText(session,
+                "SELECT argument_name, data_type, in_out, defaulted, position FROM all_arguments "
+                "WHERE owner = :o AND object_name = :n AND package_name IS NULL AND data_level = 0 ORDER BY sequence",
+                {{"O", Value::Text(owner)}, {"N", Value::Text(name)}});
   return ProgramText(name, arguments);
 }
 
@@ -121,11 +123,11 @@ std::string Describe(Session& session, std::string_view text) {
   const bool ownerGiven = !owner.empty();
   if (!ownerGiven) owner = session.CurrentSchema();
   for (int hop = 0; hop < 2; ++hop) {
-    const std::vector<TextRow> found = QueryText(
-        session,
-        "SELECT object_type FROM all_objects WHERE owner = :o AND object_name = :n AND object_type IN "
-        "('TABLE', 'VIEW', 'PROCEDURE', 'FUNCTION', 'PACKAGE', 'SYNONYM')",
-        {{"O", Value::Text(owner)}, {"N", Value::Text(name)}});
+    const std::vector<TextRow> found =
+        QueryText(session,
+                  "SELECT object_type FROM all_objects WHERE owner = :o AND object_name = :n AND object_type IN "
+                  "('TABLE', 'VIEW', 'PROCEDURE', 'FUNCTION', 'PACKAGE', 'SYNONYM')",
+                  {{"O", Value::Text(owner)}, {"N", Value::Text(name)}});
     std::vector<TextRow> synonym;
     if (!found.empty() && found[0][0] != "SYNONYM") {
       if (found[0][0] == "TABLE" || found[0][0] == "VIEW") return DescribeColumns(session, owner, name);
@@ -145,13 +147,13 @@ std::string Describe(Session& session, std::string_view text) {
 
 std::string ShowErrors(Session& session, const std::string& type, const std::string& owner, const std::string& name) {
   const std::string schema = owner.empty() ? session.CurrentSchema() : owner;
-  const std::vector<TextRow> errors = QueryText(
-      session,
-      // SQL*Plus's order: by place, errors before warnings, and "Statement ignored" (message 0)
-      // before the error that caused it.
-      "SELECT line, position, text FROM all_errors WHERE owner = :o AND name = :n AND type = :t "
-      "ORDER BY line, position, attribute, message_number, sequence",
-      {{"O", Value::Text(schema)}, {"N", Value::Text(name)}, {"T", Value::Text(type)}});
+  const std::vector<TextRow> errors =
+      QueryText(session,
+                // SQL*Plus's order: by place, errors before warnings, and "Statement ignored" (message 0)
+                // before the error that caused it.
+                "SELECT line, position, text FROM all_errors WHERE owner = :o AND name = :n AND type = :t "
+                "ORDER BY line, position, attribute, message_number, sequence",
+                {{"O", Value::Text(schema)}, {"N", Value::Text(name)}, {"T", Value::Text(type)}});
   if (errors.empty()) return "No errors.\n";
   std::string text = "Errors for " + type + " " + (owner.empty() ? "" : owner + ".") + name + ":\n\n";
   text += "LINE/COL ERROR\n-------- -----------------------------------------------------------------\n";
@@ -175,7 +177,8 @@ std::vector<TextRow> QueryText(Session& session, std::string_view sql, const Bin
   while (result.cursor && result.cursor->Next(row)) {
     TextRow text;
     for (size_t i = 0; i < row.size(); ++i)
-      text.push_back(row[i].IsNull() ? std::string() : oci::DisplayText(row[i], statement->Columns()[i].type, session.Nls()));
+      text.push_back(row[i].IsNull() ? std::string()
+                                     : oci::DisplayText(row[i], statement->Columns()[i].type, session.Nls()));
     rows.push_back(std::move(text));
   }
   return rows;

@@ -31,8 +31,8 @@ std::string WordAt(const std::vector<Token>& tokens, size_t i) {
 // Where the object type follows CREATE/ALTER/DROP, after OR REPLACE and other modifiers.
 size_t ObjectTypeAt(const std::vector<Token>& tokens) {
   size_t at = 1;
-  static const char* const kModifiers[] = {"OR", "REPLACE", "UNIQUE", "BITMAP", "PUBLIC", "GLOBAL", "TEMPORARY",
-                                           "EDITIONABLE", "NONEDITIONABLE", "FORCE", "NOFORCE", "SHARED"};
+  static const char* const kModifiers[] = {"OR",        "REPLACE",     "UNIQUE",         "BITMAP", "PUBLIC",  "GLOBAL",
+                                           "TEMPORARY", "EDITIONABLE", "NONEDITIONABLE", "FORCE",  "NOFORCE", "SHARED"};
   for (;;) {
     const std::string word = WordAt(tokens, at);
     bool modifier = false;
@@ -56,7 +56,8 @@ std::string ObjectType(const std::vector<Token>& tokens, size_t& at) {
 
 std::string Capitalised(const std::string& words) {
   std::string text = words;
-  for (size_t i = 1; i < text.size(); ++i) text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+  for (size_t i = 1; i < text.size(); ++i)
+    text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
   return text;
 }
 
@@ -114,8 +115,8 @@ std::optional<StoredUnit> CreatedUnit(std::string_view text) {
   size_t at = ObjectTypeAt(tokens);
   StoredUnit unit;
   unit.type = ObjectType(tokens, at);
-  static const char* const kUnits[] = {"PROCEDURE", "FUNCTION", "PACKAGE", "PACKAGE BODY", "TRIGGER",
-                                       "TYPE",      "TYPE BODY", "VIEW", "JAVA SOURCE"};
+  static const char* const kUnits[] = {"PROCEDURE", "FUNCTION",  "PACKAGE", "PACKAGE BODY", "TRIGGER",
+                                       "TYPE",      "TYPE BODY", "VIEW",    "JAVA SOURCE"};
   bool known = false;
   for (const char* u : kUnits) known = known || unit.type == u;
   if (!known || at >= tokens.size()) return std::nullopt;

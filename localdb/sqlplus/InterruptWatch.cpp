@@ -4,7 +4,6 @@
 
 #include <ctime>
 
-
 namespace localdb::sqlplus {
 
 namespace {

@@ -9,7 +9,7 @@
 namespace localdb::sqlplus {
 
 class InterruptWatch {
- public:
+public:
   // From now on SIGINT no longer ends the process but calls onInterrupt (from another thread).
   explicit InterruptWatch(std::function<void()> onInterrupt);
   ~InterruptWatch();
@@ -19,7 +19,7 @@ class InterruptWatch {
   // Set once Ctrl+C was pressed.
   const std::atomic<bool>& Interrupted() const { return interrupted_; }
 
- private:
+private:
   void Watch();
 
   std::function<void()> onInterrupt_;

@@ -57,27 +57,19 @@ size_t DefaultWidth(const ColumnType& type, const Settings& settings, const NlsS
   switch (type.type) {
     case OraType::Number:
     case OraType::BinaryFloat:
-    case OraType::BinaryDouble:
-      return static_cast<size_t>(settings.numWidth);
-    case OraType::Date:
-      return DateWidth(nls.dateFormat, nls);
-    case OraType::Timestamp:
-      return DateWidth(nls.timestampFormat, nls);
-    case OraType::Raw:
-      return static_cast<size_t>(std::max(type.size, 1)) * 2;
+    case OraType::BinaryDouble: return static_cast<size_t>(settings.numWidth);
+    case OraType::Date: return DateWidth(nls.dateFormat, nls);
+    case OraType::Timestamp: return DateWidth(nls.timestampFormat, nls);
+    case OraType::Raw: return static_cast<size_t>(std::max(type.size, 1)) * 2;
     case OraType::Long:
     case OraType::LongRaw:
     case OraType::Clob:
     case OraType::NClob:
-    case OraType::Blob:
-      return 80;
-    case OraType::RowId:
-      return 18;
+    case OraType::Blob: return 80;
+    case OraType::RowId: return 18;
     case OraType::IntervalYearToMonth:
-    case OraType::IntervalDayToSecond:
-      return 30;
-    default:
-      return static_cast<size_t>(std::max(type.charLength > 0 ? type.charLength : type.size, 1));
+    case OraType::IntervalDayToSecond: return 30;
+    default: return static_cast<size_t>(std::max(type.charLength > 0 ? type.charLength : type.size, 1));
   }
 }
 

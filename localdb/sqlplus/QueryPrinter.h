@@ -18,7 +18,7 @@ class SubstitutionVariables;
 struct Settings;
 
 class QueryPrinter {
- public:
+public:
   QueryPrinter(const std::vector<ColumnDescription>& columns, const Settings& settings, const ColumnFormats& formats,
                const NlsSettings& nls);
 
@@ -26,7 +26,7 @@ class QueryPrinter {
   // number of rows.
   int64_t Print(RowCursor& cursor, Console& console, SubstitutionVariables& variables);
 
- private:
+private:
   struct Shown {
     size_t index = 0;
     std::vector<std::string> heading;

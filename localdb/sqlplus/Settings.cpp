@@ -14,13 +14,13 @@ namespace {
 
 // The words of a SET command, consumed left to right.
 class WordStream {
- public:
+public:
   explicit WordStream(std::vector<Word> words) : words_(std::move(words)) {}
   bool AtEnd() const { return next_ >= words_.size(); }
   const Word* Peek() const { return AtEnd() ? nullptr : &words_[next_]; }
   std::string Take() { return AtEnd() ? std::string() : words_[next_++].text; }
 
- private:
+private:
   std::vector<Word> words_;
   size_t next_ = 0;
 };
@@ -58,8 +58,7 @@ void SetDefine(Settings& s, WordStream& words) {
   else if (upper == "OFF") s.define = '\0';
   else if (value.size() == 1 && !std::isalnum(static_cast<unsigned char>(value[0])) && value[0] != ' ')
     s.define = value[0];
-  else
-    throw SqlPlusError("SP2-0272: define character cannot be alphanumeric or whitespace");
+  else throw SqlPlusError("SP2-0272: define character cannot be alphanumeric or whitespace");
 }
 
 // SET SCAN, the old name of SET DEFINE ON|OFF.
@@ -104,15 +103,13 @@ std::string OnOffText(bool value) { return value ? "ON" : "OFF"; }
 
 template <bool Settings::*Member>
 SetOption Switch(std::string_view name, size_t minLength, const char* lower) {
-  return {name, minLength,
-          [lower](Settings& s, WordStream& words) { s.*Member = OnOff(lower, words.Take()); },
+  return {name, minLength, [lower](Settings& s, WordStream& words) { s.*Member = OnOff(lower, words.Take()); },
           [lower](const Settings& s) { return std::string(lower) + " " + OnOffText(s.*Member); }};
 }
 
 template <int Settings::*Member>
 SetOption Count(std::string_view name, size_t minLength, const char* lower, int low, int high) {
-  return {name, minLength,
-          [=](Settings& s, WordStream& words) { s.*Member = Number(lower, words.Take(), low, high); },
+  return {name, minLength, [=](Settings& s, WordStream& words) { s.*Member = Number(lower, words.Take(), low, high); },
           [lower](const Settings& s) { return std::string(lower) + " " + std::to_string(s.*Member); }};
 }
 
@@ -120,7 +117,8 @@ const std::vector<SetOption>& Options() {
   static const std::vector<SetOption> options = {
       {"FEEDBACK", 4, SetFeedback,
        [](const Settings& s) {
-         return s.feedback ? "FEEDBACK ON for " + std::to_string(s.feedback) + " or more rows" : std::string("feedback OFF");
+         return s.feedback ? "FEEDBACK ON for " + std::to_string(s.feedback) + " or more rows"
+                           : std::string("feedback OFF");
        }},
       Switch<&Settings::heading>("HEADING", 3, "heading"),
       Count<&Settings::pageSize>("PAGESIZE", 5, "pagesize", 0, 50000),

@@ -19,11 +19,11 @@ struct Settings {
   bool termOut = true;
   bool sqlBlankLines = false;
   bool verify = true;
-  char define = '&';  // '\0': substitution OFF
+  char define = '&';       // '\0': substitution OFF
   bool trimSpool = false;  // lines are written without trailing blanks either way
   bool tab = false;        // blanks, never tabs, lay out the columns either way
   bool serverOutput = false;
-  std::optional<std::size_t> serverOutputSize;  // bytes; empty: UNLIMITED
+  std::optional<std::size_t> serverOutputSize;      // bytes; empty: UNLIMITED
   std::string serverOutputFormat = "WORD_WRAPPED";  // or WRAPPED, TRUNCATED: how lines wider than LINESIZE show
 };
 

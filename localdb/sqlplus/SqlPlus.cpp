@@ -54,12 +54,9 @@ bool SqlPlus::TypedTextComplete(std::string_view text) const {
   while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
   const size_t itemEnd = last->begin + last->text.size();
   switch (last->kind) {
-    case sqllang::ScriptItem::Kind::SqlPlusCommand:
-      return last->text.back() != '-' || itemEnd < end;
-    case sqllang::ScriptItem::Kind::RunBuffer:
-      return true;
-    default:
-      return !last->run || itemEnd < end;
+    case sqllang::ScriptItem::Kind::SqlPlusCommand: return last->text.back() != '-' || itemEnd < end;
+    case sqllang::ScriptItem::Kind::RunBuffer: return true;
+    default: return !last->run || itemEnd < end;
   }
 }
 
@@ -90,9 +87,7 @@ void SqlPlus::RunItem(const sqllang::ScriptItem& item, sqllang::ScriptReader& re
   using Kind = sqllang::ScriptItem::Kind;
   Echo(item);
   switch (item.kind) {
-    case Kind::SqlPlusCommand:
-      RunCommand(JoinContinuations(item.text));
-      return;
+    case Kind::SqlPlusCommand: RunCommand(JoinContinuations(item.text)); return;
     case Kind::RunBuffer:
       if (buffer_.text.empty()) throw SqlPlusError("SP2-0103: Nothing in SQL buffer to run.");
       RunBuffer();
@@ -103,7 +98,8 @@ void SqlPlus::RunItem(const sqllang::ScriptItem& item, sqllang::ScriptReader& re
         // SQL*Plus refuses the first line and reads the lines after it afresh.
         const size_t lineEnd = script.find('\n', item.begin);
         if (lineEnd != std::string_view::npos) reader.ResumeAt(lineEnd + 1);
-        UnknownCommand(script.substr(item.begin, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - item.begin));
+        UnknownCommand(script.substr(
+            item.begin, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - item.begin));
         return;
       }
       buffer_ = {JoinLeadingContinuations(item.text), item.kind == Kind::Plsql};

@@ -23,7 +23,7 @@
 namespace localdb {
 class Session;
 class ServerError;
-}
+}  // namespace localdb
 
 namespace localdb::sqlplus {
 
@@ -45,7 +45,7 @@ struct WheneverAction {
 };
 
 class SqlPlus {
- public:
+public:
   // Databases are looked up in databaseFolder; silent leaves out banners and prompts (-S).
   SqlPlus(Console& console, std::filesystem::path databaseFolder, bool silent);
   ~SqlPlus();
@@ -76,7 +76,7 @@ class SqlPlus {
   // How many SQL statements and PL/SQL blocks failed so far.
   int Failures() const { return failures_; }
 
- private:
+private:
   struct Buffer {
     std::string text;
     bool plsql = false;

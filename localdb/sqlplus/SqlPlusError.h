@@ -7,21 +7,21 @@
 namespace localdb::sqlplus {
 
 class SqlPlusError : public std::runtime_error {
- public:
+public:
   using std::runtime_error::runtime_error;
 };
 
 // A failure of the operating system (a file that cannot be read or written): WHENEVER OSERROR
 // decides what follows it.
 class OsError : public SqlPlusError {
- public:
+public:
   using SqlPlusError::SqlPlusError;
 };
 
 // Standard input ended while the client waited for an answer: the session ends as at the end of
 // its input.
 class EndOfInput : public std::runtime_error {
- public:
+public:
   EndOfInput() : std::runtime_error("end of input") {}
 };
 

@@ -29,7 +29,9 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 }  // namespace
 
-void SubstitutionVariables::Define(std::string_view name, std::string value) { values_[Upper(name)] = std::move(value); }
+void SubstitutionVariables::Define(std::string_view name, std::string value) {
+  values_[Upper(name)] = std::move(value);
+}
 
 bool SubstitutionVariables::Undefine(std::string_view name) { return values_.erase(Upper(name)) > 0; }
 

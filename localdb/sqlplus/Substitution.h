@@ -10,7 +10,7 @@
 namespace localdb::sqlplus {
 
 class SubstitutionVariables {
- public:
+public:
   void Define(std::string_view name, std::string value);
   // False when the name was not defined.
   bool Undefine(std::string_view name);
@@ -20,7 +20,7 @@ class SubstitutionVariables {
   // Every variable's listing, one a line, by name.
   std::string ListingOfAll() const;
 
- private:
+private:
   std::map<std::string, std::string> values_;
 };
 

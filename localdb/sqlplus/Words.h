@@ -10,7 +10,7 @@
 namespace localdb::sqlplus {
 
 struct Word {
-  std::string text;     // without its quotes
+  std::string text;  // without its quotes
   bool quoted = false;
 };
 

@@ -35,8 +35,7 @@ void UpdateUser(sqlite3* db, std::string_view sql, std::string_view user, const 
 
 // Whole seconds from now until the stored time in column (negative when it has passed); nothing
 // when NULL. Seconds, not fractions of days, so that limits such as 1/24 end exactly on time.
-std::optional<int64_t> SecondsUntil(sqlite3* db, std::string_view user, std::string_view column,
-                                    const DateTime& now) {
+std::optional<int64_t> SecondsUntil(sqlite3* db, std::string_view user, std::string_view column, const DateTime& now) {
   SqliteStmt query(db, "SELECT CAST(round((julianday(" + QuoteSqliteIdentifier(column) +
                            ") - julianday(?2)) * 86400) AS INTEGER) FROM ldb_users WHERE username = ?1");
   query.Bind(1, user).Bind(2, StoredTime(now));
@@ -107,13 +106,14 @@ std::string AccountStatus(const UserAccount& account) {
 }
 
 std::optional<UserAccount> FindUser(sqlite3* db, std::string_view name) {
-  SqliteStmt query(db,
-                   "SELECT username, locked, password_expired, grace, external FROM ldb_users WHERE username = ?1");
+  SqliteStmt query(db, "SELECT username, locked, password_expired, grace, external FROM ldb_users WHERE username = ?1");
   query.Bind(1, name);
   if (!query.Step()) return std::nullopt;
   const int64_t lock = query.Integer(1);
   return UserAccount{query.Text(0),
-                     lock == 2 ? AccountLock::Timed : lock ? AccountLock::Manual : AccountLock::None,
+                     lock == 2 ? AccountLock::Timed
+                     : lock    ? AccountLock::Manual
+                               : AccountLock::None,
                      query.Integer(2) != 0, query.Integer(3) != 0, query.Integer(4) != 0};
 }
 
@@ -125,18 +125,17 @@ bool RoleExists(sqlite3* db, std::string_view role) {
 
 void CreateUser(sqlite3* db, std::string_view name, const std::optional<std::string_view>& password,
                 const DateTime& now) {
-  if (FindUser(db, name) || RoleExists(db, name))
-    throw DbError(1920, {name});
+  if (FindUser(db, name) || RoleExists(db, name)) throw DbError(1920, {name});
   if (password && password->empty()) throw DbError(988);
-  SqliteStmt insert(db, "INSERT INTO ldb_users(username, password_hash, created, password_time) VALUES (?1, ?2, ?3, ?3)");
+  SqliteStmt insert(db,
+                    "INSERT INTO ldb_users(username, password_hash, created, password_time) VALUES (?1, ?2, ?3, ?3)");
   insert.Bind(1, name).Bind(2, password ? Value::Text(HashPassword(*password)) : Value::Null());
   insert.Bind(3, StoredTime(now)).Run();
   RefreshPasswordExpiry(db, "DEFAULT");
 }
 
 void CreateRole(sqlite3* db, std::string_view role) {
-  if (FindUser(db, role) || RoleExists(db, role))
-    throw DbError(1921, {role});
+  if (FindUser(db, role) || RoleExists(db, role)) throw DbError(1921, {role});
   SqliteStmt(db, "INSERT INTO ldb_roles(role) VALUES (?1)").Bind(1, role).Run();
 }
 
@@ -153,8 +152,7 @@ void SetPassword(sqlite3* db, std::string_view name, std::string_view password, 
 
 void SetLocked(sqlite3* db, std::string_view name, bool locked, const DateTime& now) {
   RequireUser(db, name);
-  UpdateUser(db, locked ? "locked = 1, lock_date = ?2" : "locked = 0, lock_date = NULL, failed_logins = 0", name,
-             now);
+  UpdateUser(db, locked ? "locked = 1, lock_date = ?2" : "locked = 0, lock_date = NULL, failed_logins = 0", name, now);
 }
 
 void ExpirePassword(sqlite3* db, std::string_view name, const DateTime& now) {
@@ -164,8 +162,7 @@ void ExpirePassword(sqlite3* db, std::string_view name, const DateTime& now) {
 
 void SetUserAttribute(sqlite3* db, std::string_view name, std::string_view column, std::string_view value) {
   RequireUser(db, name);
-  if (column != "default_tablespace" && column != "temporary_tablespace" && column != "profile")
-    throw DbError(922);
+  if (column != "default_tablespace" && column != "temporary_tablespace" && column != "profile") throw DbError(922);
   if (column == "profile") RequireProfile(db, value);
   SqliteStmt update(db, "UPDATE ldb_users SET " + QuoteSqliteIdentifier(column) + " = ?2 WHERE username = ?1");
   update.Bind(1, name).Bind(2, value).Run();
@@ -218,8 +215,7 @@ namespace {
 // logon CREATE SESSION (and SYS cannot log on normally).
 void ApplyConnectMode(sqlite3* db, const UserAccount& account, LogonResult& result) {
   switch (result.mode) {
-    case ConnectMode::SysAsm:
-      throw DbError(1031);
+    case ConnectMode::SysAsm: throw DbError(1031);
     case ConnectMode::SysDba:
       if (!HasSystemPrivilege(db, account.name, "SYSDBA")) throw DbError(1031);
       result.sessionUser = "SYS";
@@ -228,12 +224,10 @@ void ApplyConnectMode(sqlite3* db, const UserAccount& account, LogonResult& resu
       if (!HasSystemPrivilege(db, account.name, "SYSOPER")) throw DbError(1031);
       result.sessionUser = "PUBLIC";
       return;
-    case ConnectMode::Normal:
-      break;
+    case ConnectMode::Normal: break;
   }
   if (account.name == "SYS") throw DbError(28009);
-  if (!HasSystemPrivilege(db, account.name, "CREATE SESSION"))
-    throw DbError(1045, {account.name});
+  if (!HasSystemPrivilege(db, account.name, "CREATE SESSION")) throw DbError(1045, {account.name});
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ void InstallPasswordHistory(sqlite3* db) {
 }
 
 void CheckPasswordReuse(sqlite3* db, std::string_view user, std::string_view password, const DateTime& now) {
-  const ReuseLimits limits{PasswordLimit(db, user, "PASSWORD_REUSE_TIME"), PasswordLimit(db, user, "PASSWORD_REUSE_MAX")};
+  const ReuseLimits limits{PasswordLimit(db, user, "PASSWORD_REUSE_TIME"),
+                           PasswordLimit(db, user, "PASSWORD_REUSE_MAX")};
   if (limits.Unlimited()) return;
   // The password in use counts as replaced just now, with no change since.
   SqliteStmt current(db, "SELECT password_hash FROM ldb_users WHERE username = ?1");

@@ -18,7 +18,7 @@ namespace {
 
 // Closes a descriptor at the end of its scope.
 class FileDescriptor {
- public:
+public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
   ~FileDescriptor() {
     if (fd_ >= 0) ::close(fd_);
@@ -29,7 +29,7 @@ class FileDescriptor {
   // Closes now; false when the close reported an error (a write that did not reach the file).
   bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
 
- private:
+private:
   int fd_;
 };
 

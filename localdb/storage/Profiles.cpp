@@ -18,14 +18,22 @@ struct Resource {
 
 // In the order the server lists them.
 constexpr Resource kResources[] = {
-    {"COMPOSITE_LIMIT", "KERNEL", "UNLIMITED"},          {"SESSIONS_PER_USER", "KERNEL", "UNLIMITED"},
-    {"CPU_PER_SESSION", "KERNEL", "UNLIMITED"},          {"CPU_PER_CALL", "KERNEL", "UNLIMITED"},
-    {"LOGICAL_READS_PER_SESSION", "KERNEL", "UNLIMITED"}, {"LOGICAL_READS_PER_CALL", "KERNEL", "UNLIMITED"},
-    {"IDLE_TIME", "KERNEL", "UNLIMITED"},                {"CONNECT_TIME", "KERNEL", "UNLIMITED"},
-    {"PRIVATE_SGA", "KERNEL", "UNLIMITED"},              {"FAILED_LOGIN_ATTEMPTS", "PASSWORD", "10"},
-    {"PASSWORD_LIFE_TIME", "PASSWORD", "180"},           {"PASSWORD_REUSE_TIME", "PASSWORD", "UNLIMITED"},
-    {"PASSWORD_REUSE_MAX", "PASSWORD", "UNLIMITED"},     {"PASSWORD_VERIFY_FUNCTION", "PASSWORD", "NULL"},
-    {"PASSWORD_LOCK_TIME", "PASSWORD", "1"},             {"PASSWORD_GRACE_TIME", "PASSWORD", "7"},
+    {"COMPOSITE_LIMIT", "KERNEL", "UNLIMITED"},
+    {"SESSIONS_PER_USER", "KERNEL", "UNLIMITED"},
+    {"CPU_PER_SESSION", "KERNEL", "UNLIMITED"},
+    {"CPU_PER_CALL", "KERNEL", "UNLIMITED"},
+    {"LOGICAL_READS_PER_SESSION", "KERNEL", "UNLIMITED"},
+    {"LOGICAL_READS_PER_CALL", "KERNEL", "UNLIMITED"},
+    {"IDLE_TIME", "KERNEL", "UNLIMITED"},
+    {"CONNECT_TIME", "KERNEL", "UNLIMITED"},
+    {"PRIVATE_SGA", "KERNEL", "UNLIMITED"},
+    {"FAILED_LOGIN_ATTEMPTS", "PASSWORD", "10"},
+    {"PASSWORD_LIFE_TIME", "PASSWORD", "180"},
+    {"PASSWORD_REUSE_TIME", "PASSWORD", "UNLIMITED"},
+    {"PASSWORD_REUSE_MAX", "PASSWORD", "UNLIMITED"},
+    {"PASSWORD_VERIFY_FUNCTION", "PASSWORD", "NULL"},
+    {"PASSWORD_LOCK_TIME", "PASSWORD", "1"},
+    {"PASSWORD_GRACE_TIME", "PASSWORD", "7"},
 };
 
 constexpr std::string_view kProfileTable = R"sql(
@@ -140,8 +148,7 @@ void DropProfile(sqlite3* db, std::string_view profile, bool cascade) {
   if (profile == "DEFAULT") throw DbError(2381);
   SqliteStmt users(db, "SELECT 1 FROM ldb_users WHERE profile = ?1");
   users.Bind(1, profile);
-  if (users.Step() && !cascade)
-    throw DbError(2382, {profile});
+  if (users.Step() && !cascade) throw DbError(2382, {profile});
   SqliteStmt(db, "UPDATE ldb_users SET profile = 'DEFAULT' WHERE profile = ?1").Bind(1, profile).Run();
   SqliteStmt(db, "DELETE FROM ldb_profiles WHERE profile = ?1").Bind(1, profile).Run();
   RefreshPasswordExpiry(db, "DEFAULT");

@@ -81,8 +81,8 @@ std::pair<std::string, ConnectMode> UserAndMode(const std::string& text) {
 
 // The files run silently through the SQL*Plus script layer, as "sqlplus -S" would run them one
 // after the other; the status is 1 when a statement failed and EXIT gave no code of its own.
-int Run(const std::filesystem::path& folder, const std::vector<std::string>& words, std::istream& in,
-        std::ostream& out, std::ostream& err) {
+int Run(const std::filesystem::path& folder, const std::vector<std::string>& words, std::istream& in, std::ostream& out,
+        std::ostream& err) {
   const std::string name = NormalizeServiceName(words[1]);
   sqlplus::Credentials credentials;
   std::tie(credentials.user, credentials.mode) = UserAndMode(words[2]);

@@ -42,7 +42,8 @@ UserClauses ClausesOf(const sqllang::UserStatement& statement) {
   clauses.replaced = statement.replacePassword;
   clauses.expire = statement.passwordExpire.value_or(false);
   clauses.lock = statement.accountLocked;
-  if (statement.defaultTablespace) clauses.attributes.emplace_back("default_tablespace", statement.defaultTablespace->name);
+  if (statement.defaultTablespace)
+    clauses.attributes.emplace_back("default_tablespace", statement.defaultTablespace->name);
   if (statement.temporaryTablespace)
     clauses.attributes.emplace_back("temporary_tablespace", statement.temporaryTablespace->name);
   if (statement.profile) clauses.attributes.emplace_back("profile", statement.profile->name);
@@ -114,8 +115,7 @@ std::string LimitValue(const sqllang::ResourceLimit& limit) {
 std::vector<ProfileLimit> LimitsOf(const sqllang::ProfileStatement& statement) {
   std::vector<ProfileLimit> limits;
   for (const sqllang::ResourceLimit& limit : statement.limits) {
-    if (!IsProfileResource(limit.resource.name))
-      throw DbError(2376, static_cast<int>(limit.resource.span.begin));
+    if (!IsProfileResource(limit.resource.name)) throw DbError(2376, static_cast<int>(limit.resource.span.begin));
     limits.push_back({limit.resource.name, LimitValue(limit)});
   }
   return limits;

@@ -15,8 +15,8 @@ namespace localdb::translate {
 
 namespace {
 
-constexpr std::array kOptimizerModes = {"CHOOSE",        "RULE",           "ALL_ROWS",        "FIRST_ROWS",
-                                        "FIRST_ROWS_1",  "FIRST_ROWS_10",  "FIRST_ROWS_100", "FIRST_ROWS_1000"};
+constexpr std::array kOptimizerModes = {"CHOOSE",       "RULE",          "ALL_ROWS",       "FIRST_ROWS",
+                                        "FIRST_ROWS_1", "FIRST_ROWS_10", "FIRST_ROWS_100", "FIRST_ROWS_1000"};
 
 std::string LowerName(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -81,12 +81,22 @@ void ApplySessionSetting(Session& session, const SessionSetting& setting) {
 }  // namespace
 
 std::unique_ptr<PreparedStatement> CompileAlterSession(const sqllang::AlterSessionStatement& statement) {
-  static const std::vector<std::string> kKnown = {
-      "CURRENT_SCHEMA",    "NLS_LANGUAGE",      "NLS_TERRITORY",   "NLS_DATE_FORMAT",
-      "NLS_TIMESTAMP_FORMAT", "NLS_LENGTH_SEMANTICS", "NLS_NUMERIC_CHARACTERS", "NLS_SORT",
-      "NLS_COMP",          "NLS_DATE_LANGUAGE", "NLS_CURRENCY",    "NLS_ISO_CURRENCY",
-      "OPTIMIZER_MODE",    "OPTIMIZER_USE_INVISIBLE_INDEXES", "PLSQL_DEBUG",
-      "PLSQL_WARNINGS"};
+  static const std::vector<std::string> kKnown = {"CURRENT_SCHEMA",
+                                                  "NLS_LANGUAGE",
+                                                  "NLS_TERRITORY",
+                                                  "NLS_DATE_FORMAT",
+                                                  "NLS_TIMESTAMP_FORMAT",
+                                                  "NLS_LENGTH_SEMANTICS",
+                                                  "NLS_NUMERIC_CHARACTERS",
+                                                  "NLS_SORT",
+                                                  "NLS_COMP",
+                                                  "NLS_DATE_LANGUAGE",
+                                                  "NLS_CURRENCY",
+                                                  "NLS_ISO_CURRENCY",
+                                                  "OPTIMIZER_MODE",
+                                                  "OPTIMIZER_USE_INVISIBLE_INDEXES",
+                                                  "PLSQL_DEBUG",
+                                                  "PLSQL_WARNINGS"};
   std::vector<SessionSetting> settings;
   for (const sqllang::SessionParameter& parameter : statement.parameters) {
     const std::string& name = parameter.name.name;

@@ -41,7 +41,8 @@ std::string Translator::CollectionSource(const CollectionTable& rows, const Scop
   if (const auto* call = TryAs<FunctionCallExpr>(made)) {
     const std::vector<std::string> name = Parts(call->name);
     if (auto function = plsql::ResolveStoredFunction(session_, name)) {
-      std::optional<plsql::CollectionShape> result = schemaTypes_.FunctionResultRows(function->owner, function->returnType);
+      std::optional<plsql::CollectionShape> result =
+          schemaTypes_.FunctionResultRows(function->owner, function->returnType);
       if (!shape) shape = result;
       if (result) value = Expr(*call, scope).text;
     } else if (auto constructed = schemaTypes_.Rows(name)) {

@@ -33,10 +33,10 @@ std::string TypeText(const DataType& type) {
     case TypeId::Raw: return "RAW(" + length + ")";
     case TypeId::Timestamp:
     case TypeId::TimestampTz:
-    case TypeId::TimestampLtz:
-      return "TIMESTAMP(" + (type.precision ? std::to_string(*type.precision) : "6") + ")";
+    case TypeId::TimestampLtz: return "TIMESTAMP(" + (type.precision ? std::to_string(*type.precision) : "6") + ")";
     case TypeId::URowid: return "ROWID";
-    case TypeId::IntervalYearMonth: return "INTERVAL YEAR(" + std::to_string(IntervalPrecision(type.precision, 2, type)) + ") TO MONTH";
+    case TypeId::IntervalYearMonth:
+      return "INTERVAL YEAR(" + std::to_string(IntervalPrecision(type.precision, 2, type)) + ") TO MONTH";
     case TypeId::IntervalDaySecond:
       return "INTERVAL DAY(" + std::to_string(IntervalPrecision(type.precision, 2, type)) + ") TO SECOND(" +
              std::to_string(IntervalPrecision(type.secondsPrecision, 6, type)) + ")";

@@ -185,8 +185,8 @@ std::string Stored(const std::string& value, const CatalogColumn& column, const 
              SqlString(ColumnName(target, column)) + ")";
     case ColumnFit::Kind::Text: break;
   }
-  return "ldb_fit_text(" + value + ", " + std::to_string(fit.maximum) + ", " + (fit.inCharacters ? "1" : "0") +
-         ", " + (fit.pad ? "1" : "0") + ", " + SqlString(ColumnName(target, column)) + ")";
+  return "ldb_fit_text(" + value + ", " + std::to_string(fit.maximum) + ", " + (fit.inCharacters ? "1" : "0") + ", " +
+         (fit.pad ? "1" : "0") + ", " + SqlString(ColumnName(target, column)) + ")";
 }
 
 std::string Stored(const Sql& value, const CatalogColumn& column, const Target& target) {
@@ -254,7 +254,8 @@ std::vector<std::string> Defaults(Session& session, const Target& target) {
 // All columns of the table, a prefix before each.
 std::string AllColumns(const Target& target, const std::string& prefix) {
   std::string names;
-  for (const CatalogColumn& column : target.item.columns) names += (names.empty() ? "" : ", ") + prefix + SqlName(column.name);
+  for (const CatalogColumn& column : target.item.columns)
+    names += (names.empty() ? "" : ", ") + prefix + SqlName(column.name);
   return names;
 }
 
@@ -271,8 +272,7 @@ void StartPlan(const Target& target, plsql::DmlEvent event, TriggeredDmlPlan& pl
 // and its insert as the BEFORE row triggers leave it (NOT NULL is checked then, on the row as
 // written).
 void PlanInsert(Session& session, Translator& t, const Target& target, const InsertColumns& row,
-                const std::string& head, const std::string& tail, const std::string& returned,
-                TriggeredDmlPlan& plan) {
+                const std::string& head, const std::string& tail, const std::string& returned, TriggeredDmlPlan& plan) {
   StartPlan(target, plsql::DmlEvent::Insert, plan);
   const std::vector<std::string> defaults = Defaults(session, target);
   std::string all, params;
@@ -280,10 +280,12 @@ void PlanInsert(Session& session, Translator& t, const Target& target, const Ins
     const CatalogColumn& column = target.item.columns[i];
     auto it = row.stored.find(column.columnId);
     all += (all.empty() ? "" : ", ") + (it == row.stored.end() ? defaults[i] : it->second);
-    params += (params.empty() ? "" : ", ") + Inserted(Stored("?" + std::to_string(i + 1), column, target), column, target);
+    params +=
+        (params.empty() ? "" : ", ") + Inserted(Stored("?" + std::to_string(i + 1), column, target), column, target);
   }
   plan.rowsSql = head + all + tail;
-  plan.writeSql = "INSERT INTO " + SqlName(target.object.storage) + " (" + AllColumns(target) + ") VALUES (" + params + ")";
+  plan.writeSql =
+      "INSERT INTO " + SqlName(target.object.storage) + " (" + AllColumns(target) + ") VALUES (" + params + ")";
   PlanReturning(t, target, returned, plan);
 }
 

@@ -85,7 +85,6 @@ void StartPlan(const Target& target, plsql::DmlEvent event, TriggeredDmlPlan& pl
 // INSERT under row triggers: each row to insert with all columns (head, the columns, then tail),
 // and its insert as the BEFORE row triggers leave it.
 void PlanInsert(Session& session, Translator& t, const Target& target, const InsertColumns& row,
-                const std::string& head, const std::string& tail, const std::string& returned,
-                TriggeredDmlPlan& plan);
+                const std::string& head, const std::string& tail, const std::string& returned, TriggeredDmlPlan& plan);
 
 }  // namespace localdb::translate

@@ -34,9 +34,10 @@ std::string UniqueViolationMessage(sqlite3* db, const std::string& sqliteMessage
     }
     start = end + 2;
   }
-  SqliteStmt indexes(db, "SELECT o.owner, o.object_name, i.object_id FROM ldb_indexes i JOIN ldb_objects o ON "
-                         "o.object_id = i.object_id JOIN ldb_objects t ON t.object_id = i.table_object_id WHERE "
-                         "t.storage_name = ?1 AND i.uniqueness = 'UNIQUE'");
+  SqliteStmt indexes(db,
+                     "SELECT o.owner, o.object_name, i.object_id FROM ldb_indexes i JOIN ldb_objects o ON "
+                     "o.object_id = i.object_id JOIN ldb_objects t ON t.object_id = i.table_object_id WHERE "
+                     "t.storage_name = ?1 AND i.uniqueness = 'UNIQUE'");
   indexes.Bind(1, storage);
   while (indexes.Step()) {
     SqliteStmt names(db, "SELECT column_name FROM ldb_ind_columns WHERE index_object_id = ?1 ORDER BY column_position");
@@ -44,8 +45,9 @@ std::string UniqueViolationMessage(sqlite3* db, const std::string& sqliteMessage
     std::vector<std::string> indexColumns;
     while (names.Step()) indexColumns.push_back(names.Text(0));
     if (indexColumns != columns) continue;
-    SqliteStmt constraint(db, "SELECT owner, constraint_name FROM ldb_constraints WHERE index_owner = ?1 AND "
-                              "index_name = ?2 AND constraint_type IN ('P', 'U')");
+    SqliteStmt constraint(db,
+                          "SELECT owner, constraint_name FROM ldb_constraints WHERE index_owner = ?1 AND "
+                          "index_name = ?2 AND constraint_type IN ('P', 'U')");
     constraint.Bind(1, indexes.Text(0)).Bind(2, indexes.Text(1));
     if (constraint.Step()) return ora::Message(ora::kUniqueViolated, {constraint.Text(0), constraint.Text(1)});
     return ora::Message(ora::kUniqueViolated, {indexes.Text(0), indexes.Text(1)});

@@ -10,7 +10,7 @@
 namespace localdb::translate {
 
 class DmlReturning {
- public:
+public:
   // binds: the INTO binds by position ("" for a target that is no bind, such as PL/SQL's collections
   // of BULK COLLECT: those take every row); types: the returned values' types.
   DmlReturning(std::vector<std::string> binds, std::vector<ColumnType> types);
@@ -26,7 +26,7 @@ class DmlReturning {
   void Keep(std::vector<std::vector<Value>> rows);
   const ReturnedRows& Rows() const { return returned_; }
 
- private:
+private:
   ReturnedRows returned_;
   size_t capacity_ = 0;
 };

@@ -41,7 +41,7 @@ struct BindCheck {
 // RETURNING clause of its own and runs to its end at once: its row count and returned rows are
 // known when Execute returns, inside the statement's savepoint.
 class DmlStatement : public SqliteStatement {
- public:
+public:
   DmlStatement(Session& session, std::string sql, std::vector<std::string> bindNames, StatementKind kind,
                std::vector<BindCheck> checks, std::shared_ptr<DmlReturning> returning)
       : SqliteStatement(session.Database(), sql, bindNames, kind, TransactionRole::Dml),
@@ -87,7 +87,7 @@ class DmlStatement : public SqliteStatement {
   }
   bool AtomicByItself() const override { return atomic_; }
 
- protected:
+protected:
   const Value& Checked(size_t parameter, const Value& given, Value& scratch) const override {
     if (parameter >= checks_.size() || !checks_[parameter].used) return given;
     const BindCheck& check = checks_[parameter];
@@ -105,7 +105,7 @@ class DmlStatement : public SqliteStatement {
     return *value;
   }
 
- private:
+private:
   bool atomic_;
   std::vector<BindCheck> checks_;  // by parameter
   std::shared_ptr<DmlReturning> returning_;
@@ -126,7 +126,7 @@ struct MergeStep {
 // statement's bind names. Rows merged are the rows updated and inserted: those the DELETE WHERE
 // removes were counted as updated.
 class MergeStatement : public PreparedStatement {
- public:
+public:
   MergeStatement(std::vector<MergeStep> steps, std::vector<std::string> bindNames)
       : steps_(std::move(steps)), bindNames_(std::move(bindNames)) {}
   StatementKind Kind() const override { return StatementKind::Merge; }
@@ -168,7 +168,7 @@ class MergeStatement : public PreparedStatement {
     return result;
   }
 
- private:
+private:
   std::vector<MergeStep> steps_;
   std::vector<std::string> bindNames_;
   std::vector<ColumnDescription> columns_;
@@ -254,7 +254,8 @@ std::string ReturningClauseSql(const std::string& values) { return values.empty(
 // INSERT ... VALUES: a value that is a bind used once in the statement goes to its column as it is
 // and is checked while it is bound (checks, by parameter); other values are checked in the SQL.
 void InsertValues(Translator& t, const InsertStatement& s, const Target& target,
-                  const std::vector<const CatalogColumn*>& columns, InsertColumns& row, std::vector<BindCheck>& checks) {
+                  const std::vector<const CatalogColumn*>& columns, InsertColumns& row,
+                  std::vector<BindCheck>& checks) {
   Scope none;
   std::vector<std::optional<Sql>> translated;
   std::map<int, int> uses;
@@ -274,8 +275,7 @@ void InsertValues(Translator& t, const InsertStatement& s, const Target& target,
     const ColumnFit fit = FitOf(column);
     std::string value;
     if (parameter > 0 && uses[parameter] == 1 && !s.returning && fit.kind != ColumnFit::Kind::Number &&
-        fit.kind != ColumnFit::Kind::Raw &&
-        Translator::ForColumn(*translated[i], column.type) == translated[i]->text) {
+        fit.kind != ColumnFit::Kind::Raw && Translator::ForColumn(*translated[i], column.type) == translated[i]->text) {
       if (checks.size() < static_cast<size_t>(parameter)) checks.resize(parameter);
       checks[parameter - 1] = BindCheck{true, target.notNull.count(column.name) > 0, fit, ColumnName(target, column)};
       value = translated[i]->text;
@@ -310,7 +310,8 @@ std::string Insert(Session& session, Translator& t, const InsertStatement& s, Co
   if (s.query) {
     from = InsertQuery(t, s, target, columns, row);
   } else {
-    CheckValueCount(s.values.size(), columns.size(), static_cast<int>(s.span.end), ExtraValueAt(s.values, columns.size()));
+    CheckValueCount(s.values.size(), columns.size(), static_cast<int>(s.span.end),
+                    ExtraValueAt(s.values, columns.size()));
     InsertValues(t, s, target, columns, row, out.checks);
   }
   AddMissingNotNull(target, row.inserted, row.names, row.values);
@@ -323,7 +324,8 @@ std::string Insert(Session& session, Translator& t, const InsertStatement& s, Co
     plan.singleRow = from.empty();
   }
   const std::string returning = ReturningClauseSql(returned);
-  if (!from.empty()) return "INSERT INTO " + table + " (" + row.names + ") " + from + row.values + " FROM ldb_source" + returning;
+  if (!from.empty())
+    return "INSERT INTO " + table + " (" + row.names + ") " + from + row.values + " FROM ldb_source" + returning;
   if (row.names.empty()) return "INSERT INTO " + table + " DEFAULT VALUES" + returning;
   return "INSERT INTO " + table + " (" + row.names + ") VALUES (" + row.values + ")" + returning;
 }
@@ -341,7 +343,8 @@ void PlanRowChanges(const Target& target, plsql::DmlEvent event, const std::stri
   for (size_t i = 0; i < target.item.columns.size(); ++i)
     sets += (sets.empty() ? "" : ", ") + SqlName(target.item.columns[i].name) + " = " +
             Stored("?" + std::to_string(i + 1), target.item.columns[i], target);
-  plan.writeSql = "UPDATE " + table + " SET " + sets + " WHERE rowid = ?" + std::to_string(target.item.columns.size() + 1);
+  plan.writeSql =
+      "UPDATE " + table + " SET " + sets + " WHERE rowid = ?" + std::to_string(target.item.columns.size() + 1);
 }
 
 // UPDATE under row triggers: each changed row's new values, all columns, as the statement sets
@@ -371,7 +374,8 @@ std::string SetFromQuery(Translator& t, const SetClause& set, const std::vector<
   for (size_t i = 0; i < columns.size(); ++i) names += (i ? ", c" : "c") + std::to_string(i + 1);
   const std::string rows = "WITH ldb_set(" + names + ") AS (" + query.text + ") ";
   for (size_t i = 0; i < columns.size(); ++i)
-    newValue[columns[i]->columnId] = "(" + rows + "SELECT * FROM " + SingleRowValue("ldb_set", "c" + std::to_string(i + 1)) + ")";
+    newValue[columns[i]->columnId] =
+        "(" + rows + "SELECT * FROM " + SingleRowValue("ldb_set", "c" + std::to_string(i + 1)) + ")";
   // More than one row is ORA-01427, as for a single column's subquery.
   return "(" + rows + "SELECT " + names + " FROM (SELECT " + names +
          ", count(*) OVER () AS ldb_n FROM (SELECT * FROM ldb_set LIMIT 2)) WHERE ora_single_row(ldb_n, 1))";
@@ -385,8 +389,8 @@ std::string DmlWhere(Translator& t, const sqllang::Expr* where, const Target& ta
   Scope rows = scope;
   rows.items.front().sqlAlias = SqlName(t.NewAlias());
   const std::string from = SqlName(target.object.storage) + " AS " + rows.items.front().sqlAlias;
-  const std::string passed = t.RownumPassed(from, {}, {where}, rows, SqlName(t.NewAlias()),
-                                            rows.items.front().sqlAlias + ".rowid AS ldb_rid");
+  const std::string passed =
+      t.RownumPassed(from, {}, {where}, rows, SqlName(t.NewAlias()), rows.items.front().sqlAlias + ".rowid AS ldb_rid");
   return "rowid IN (SELECT ldb_rid FROM " + passed + ")";
 }
 
@@ -427,8 +431,8 @@ std::string UpdateFromSnapshot(const Target& target, const std::vector<int>& col
       if (column.columnId == columnIds[i]) sets += (i ? ", " : "") + SqlName(column.name) + " = ldb_new." + name;
   }
   return "WITH ldb_new AS MATERIALIZED (SELECT " + table + ".rowid AS ldb_rid" + values + " FROM " + table +
-         (where.empty() ? "" : " WHERE " + where) + ") UPDATE " + table + " SET " + sets +
-         " FROM ldb_new WHERE " + table + ".rowid = ldb_new.ldb_rid";
+         (where.empty() ? "" : " WHERE " + where) + ") UPDATE " + table + " SET " + sets + " FROM ldb_new WHERE " +
+         table + ".rowid = ldb_new.ldb_rid";
 }
 
 std::string Update(Translator& t, const UpdateStatement& s, Compiled& out) {
@@ -472,9 +476,9 @@ std::string Update(Translator& t, const UpdateStatement& s, Compiled& out) {
     sets += (sets.empty() ? "" : ", ") + ("(" + list + ") = " + SetFromQuery(t, set, columns, scope, newValue));
   }
   if (target.viewCondition && !numbered.empty()) throw DbError(1732, static_cast<int>(s.target->span.begin));
-  const std::string where =
-      numbered.empty() ? WithViewCondition(t, target, s.where.get(), DmlWhere(t, s.where.get(), target, scope))
-                       : SqlName(target.object.storage) + ".rowid = " + numberedAlias + ".ldb_rid";
+  const std::string where = numbered.empty()
+                                ? WithViewCondition(t, target, s.where.get(), DmlWhere(t, s.where.get(), target, scope))
+                                : SqlName(target.object.storage) + ".rowid = " + numberedAlias + ".ldb_rid";
   const std::string returned = ReturnedValues(t, s.returning, target, out.returning);
   if (out.triggers) {
     TriggeredDmlPlan& plan = out.parts.emplace_back();
@@ -620,18 +624,19 @@ std::unique_ptr<PreparedStatement> Merge(Session& session, Translator& t, const 
     // A row the update would change once for each of several source rows has no one new value.
     steps.push_back({MergeStep::Role::StableSource, "SELECT 1 FROM " + table + ", " + source + " WHERE " + updateWhere +
                                                         " GROUP BY " + table + ".rowid HAVING count(*) > 1 LIMIT 1"});
-    steps.push_back({MergeStep::Role::Update,
-                     "UPDATE " + table + " SET " + sets + " FROM " + source + " WHERE " + updateWhere + " RETURNING rowid"});
+    steps.push_back({MergeStep::Role::Update, "UPDATE " + table + " SET " + sets + " FROM " + source + " WHERE " +
+                                                  updateWhere + " RETURNING rowid"});
     if (out.triggers) {
       TriggeredDmlPlan& plan = out.parts.emplace_back();
-      PlanRowChanges(target, plsql::DmlEvent::Update,
-                     "EXISTS (SELECT 1 FROM " + source + " WHERE " + updateWhere + ")", plan);
+      PlanRowChanges(target, plsql::DmlEvent::Update, "EXISTS (SELECT 1 FROM " + source + " WHERE " + updateWhere + ")",
+                     plan);
       plan.setColumns = std::move(setColumns);
       PlanNewValues(t, target, newValue, ", " + source, updateWhere, plan);
     }
   }
   if (s.hasInsert) {
-    steps.push_back({MergeStep::Role::Insert, "INSERT INTO " + table + " (" + row.names + ") SELECT " + row.values + insertFrom});
+    steps.push_back(
+        {MergeStep::Role::Insert, "INSERT INTO " + table + " (" + row.names + ") SELECT " + row.values + insertFrom});
     if (out.triggers) PlanInsert(session, t, target, row, "SELECT ", insertFrom, "", out.parts.emplace_back());
   }
   if (s.deleteWhere) {
@@ -672,8 +677,12 @@ std::unique_ptr<PreparedStatement> CompileDml(Session& session, SchemaCatalog& c
     case StatementType::Insert:
       plain = dml(Insert(session, t, As<InsertStatement>(statement), out), StatementKind::Insert);
       break;
-    case StatementType::Update: plain = dml(Update(t, As<UpdateStatement>(statement), out), StatementKind::Update); break;
-    case StatementType::Delete: plain = dml(Delete(t, As<DeleteStatement>(statement), out), StatementKind::Delete); break;
+    case StatementType::Update:
+      plain = dml(Update(t, As<UpdateStatement>(statement), out), StatementKind::Update);
+      break;
+    case StatementType::Delete:
+      plain = dml(Delete(t, As<DeleteStatement>(statement), out), StatementKind::Delete);
+      break;
     case StatementType::Merge: plain = Merge(session, t, As<sqllang::MergeStatement>(statement), out); break;
     default: throw DbError(900);
   }

@@ -24,15 +24,15 @@ namespace {
 void ResultNumber(sqlite3_context* context, double value) {
   if (std::floor(value) == value && std::fabs(value) < 9.2e18)
     sqlite3_result_int64(context, static_cast<sqlite3_int64>(value));
-  else
-    sqlite3_result_double(context, value);
+  else sqlite3_result_double(context, value);
 }
 
 void Fail(sqlite3_context* context, const ServerError& error) { sqlite3_result_error(context, error.what(), -1); }
 
 bool EitherNull(sqlite3_value** argv) {
   auto isNull = [](sqlite3_value* v) {
-    return sqlite3_value_type(v) == SQLITE_NULL || (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
+    return sqlite3_value_type(v) == SQLITE_NULL ||
+           (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
   };
   return isNull(argv[0]) || isNull(argv[1]);
 }
@@ -66,7 +66,8 @@ void AddIntegers(sqlite3_context* context, int argc, sqlite3_value** argv) {
 // chains of + - * / become one call instead of a call nested per operator.
 void ArithmeticChain(sqlite3_context* context, int argc, sqlite3_value** argv) {
   auto isNull = [](sqlite3_value* v) {
-    return sqlite3_value_type(v) == SQLITE_NULL || (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
+    return sqlite3_value_type(v) == SQLITE_NULL ||
+           (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
   };
   if (argc % 2 == 0) return sqlite3_result_error(context, "ldb_arithmetic: operands and operators do not pair", -1);
   try {
@@ -206,8 +207,7 @@ void ConnectLoop(sqlite3_context* context, int, sqlite3_value**) { Fail(context,
 void ConnectPath(SqlCall& c) {
   const std::string separator = c.IsNull(1) ? std::string() : c.Text(1);
   const std::string value = c.IsNull(2) ? std::string() : c.Text(2);
-  if (!separator.empty() && value.find(separator) != std::string::npos)
-    throw DbError(30004);
+  if (!separator.empty() && value.find(separator) != std::string::npos) throw DbError(30004);
   std::string path = c.IsNull(0) ? std::string() : c.Text(0);
   path += separator + value;
   if (path.size() > 4000) throw DbError(1489);
@@ -228,8 +228,9 @@ void RowidText(sqlite3_context* context, int, sqlite3_value** argv) {
 
 // Takes the next number of sequence id: its CURRVAL from now on.
 double TakeNextValue(sqlite3* db, SequenceState& state, int64_t id) {
-  SqliteStmt read(db, "SELECT last_number, increment_by, min_value, max_value, cycle_flag FROM ldb_sequences "
-                      "WHERE object_id = ?1");
+  SqliteStmt read(db,
+                  "SELECT last_number, increment_by, min_value, max_value, cycle_flag FROM ldb_sequences "
+                  "WHERE object_id = ?1");
   read.Bind(1, id);
   if (!read.Step()) throw DbError(2289);
   const double value = read.Column(0).AsDouble();
@@ -296,8 +297,7 @@ void FitNumber(sqlite3_context* context, int, sqlite3_value** argv) {
     const int precision = sqlite3_value_int(argv[1]);
     const int scale = sqlite3_value_int(argv[2]);
     const Decimal rounded = RoundDecimal(ToDecimal(StoredNumber(argv[0])), scale);
-    if (!rounded.IsZero() && rounded.exponent > precision - scale)
-      throw DbError(1438);
+    if (!rounded.IsZero() && rounded.exponent > precision - scale) throw DbError(1438);
     ResultStoredNumber(context, FromDecimal(rounded));
   } catch (const ServerError& e) {
     Fail(context, e);
@@ -307,8 +307,9 @@ void FitNumber(sqlite3_context* context, int, sqlite3_value** argv) {
 // ldb_fit_text(value, maximum, in_characters, pad, column): FitText in SQL.
 void FitTextFunction(sqlite3_context* context, int, sqlite3_value** argv) {
   const int type = sqlite3_value_type(argv[0]);
-  if (type == SQLITE_NULL || (type == SQLITE_BLOB && !DecodeLongNumber(sqlite3_value_blob(argv[0]),
-                                                                        static_cast<size_t>(sqlite3_value_bytes(argv[0])))))
+  if (type == SQLITE_NULL ||
+      (type == SQLITE_BLOB &&
+       !DecodeLongNumber(sqlite3_value_blob(argv[0]), static_cast<size_t>(sqlite3_value_bytes(argv[0])))))
     return sqlite3_result_value(context, argv[0]);
   try {
     std::string converted;
@@ -321,9 +322,9 @@ void FitTextFunction(sqlite3_context* context, int, sqlite3_value** argv) {
       text = converted;
     }
     const char* column = reinterpret_cast<const char*>(sqlite3_value_text(argv[4]));
-    std::optional<std::string> stored = FitText(text, static_cast<size_t>(sqlite3_value_int64(argv[1])),
-                                                sqlite3_value_int(argv[2]) != 0, sqlite3_value_int(argv[3]) != 0,
-                                                column ? column : "");
+    std::optional<std::string> stored =
+        FitText(text, static_cast<size_t>(sqlite3_value_int64(argv[1])), sqlite3_value_int(argv[2]) != 0,
+                sqlite3_value_int(argv[3]) != 0, column ? column : "");
     if (!stored && type == SQLITE_TEXT) return sqlite3_result_value(context, argv[0]);  // stored as it is
     const std::string& result = stored ? *stored : converted;
     sqlite3_result_text(context, result.data(), static_cast<int>(result.size()), SQLITE_TRANSIENT);
@@ -346,7 +347,10 @@ void CastText(sqlite3_context* context, int, sqlite3_value** argv) {
   size_t characters = starts.size() - 1, bytes = text.size();
   if (inCharacters ? characters > maximum : bytes > maximum) {
     if (sqlite3_value_int(argv[4]) != 0) return Fail(context, DbError(25137));
-    characters = inCharacters ? maximum : static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), maximum) - starts.begin()) - 1;
+    characters =
+        inCharacters
+            ? maximum
+            : static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), maximum) - starts.begin()) - 1;
     bytes = starts[characters];
   }
   std::string result(text.substr(0, bytes));
@@ -368,7 +372,8 @@ void FitRaw(sqlite3_context* context, int, sqlite3_value** argv) {
     const int64_t length = sqlite3_value_bytes(argv[0]), maximum = sqlite3_value_int64(argv[1]);
     if (length > maximum) {
       const char* column = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
-      return Fail(context, ValueTooLarge(column ? column : "", static_cast<size_t>(length), static_cast<size_t>(maximum)));
+      return Fail(context,
+                  ValueTooLarge(column ? column : "", static_cast<size_t>(length), static_cast<size_t>(maximum)));
     }
   }
   sqlite3_result_value(context, argv[0]);
@@ -387,8 +392,7 @@ void NotNull(sqlite3_context* context, int, sqlite3_value** argv) {
 std::optional<std::string> FitText(std::string_view text, size_t maximum, bool inCharacters, bool pad,
                                    std::string_view column) {
   const size_t length = inCharacters ? CharacterCount(text) : text.size();
-  if (length > maximum)
-    throw ValueTooLarge(column, length, maximum);
+  if (length > maximum) throw ValueTooLarge(column, length, maximum);
   if (!pad || length >= maximum) return std::nullopt;
   std::string stored(text);
   stored.append(maximum - length, ' ');
@@ -409,9 +413,10 @@ Value FitText(const Value& value, size_t maximum, bool inCharacters, bool pad, s
 void RestoreSequences(sqlite3* db, SequenceState& state) {
   if (state.moved.empty()) return;
   // A cycling sequence may have started over: it takes this session's value as it stands.
-  SqliteStmt write(db, "UPDATE ldb_sequences SET last_number = CASE WHEN cycle_flag = 'Y' THEN ?2 "
-                       "WHEN increment_by > 0 THEN max(last_number, ?2) ELSE min(last_number, ?2) END "
-                       "WHERE object_id = ?1");
+  SqliteStmt write(db,
+                   "UPDATE ldb_sequences SET last_number = CASE WHEN cycle_flag = 'Y' THEN ?2 "
+                   "WHEN increment_by > 0 THEN max(last_number, ?2) ELSE min(last_number, ?2) END "
+                   "WHERE object_id = ?1");
   for (const auto& [id, next] : state.moved) {
     write.Bind(1, id).Bind(2, Value::Number(next)).Run();
     write.Reset();
@@ -434,7 +439,8 @@ void RegisterEngineFunctions(sqlite3* db, SequenceState& state) {
   sqlite3_create_function(db, "ldb_month_key", -1, deterministic, nullptr, ScalarThunk<MonthKey>, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_day_key", 1, deterministic, nullptr, ScalarThunk<DayKey>, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_connect_loop", 0, SQLITE_UTF8, nullptr, ConnectLoop, nullptr, nullptr);
-  sqlite3_create_function(db, "ldb_connect_path", 3, deterministic, nullptr, ScalarThunk<ConnectPath>, nullptr, nullptr);
+  sqlite3_create_function(db, "ldb_connect_path", 3, deterministic, nullptr, ScalarThunk<ConnectPath>, nullptr,
+                          nullptr);
   sqlite3_create_function(db, "ldb_rowid", 2, deterministic, nullptr, RowidText, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_fit_number", 3, deterministic, nullptr, FitNumber, nullptr, nullptr);
   sqlite3_create_function(db, "ldb_fit_text", 5, deterministic, nullptr, FitTextFunction, nullptr, nullptr);

@@ -18,7 +18,7 @@ namespace {
 // Resolves the names of SQLite's plan: aliases of the translated text, storage names of tables
 // and views, "I<id>" of indexes.
 class PlanObjects {
- public:
+public:
   PlanObjects(sqlite3* db, const std::vector<std::string>& engineSql) : db_(db) {
     static const std::regex alias(R"re("((?:[^"]|"")+)" AS "([^"]+)")re");
     for (const std::string& sql : engineSql)
@@ -38,7 +38,7 @@ class PlanObjects {
     return PlanObject{query.Text(0), query.Text(1), query.Text(2) == "VIEW" ? "VIEW" : "TABLE"};
   }
 
- private:
+private:
   std::optional<PlanObject> Index(int64_t id) const {
     SqliteStmt query(db_,
                      "SELECT o.owner, o.object_name, i.uniqueness, "
@@ -102,7 +102,7 @@ PlanStep StatementPlan(sqlite3* db, StatementKind kind, const std::vector<std::s
 
 // Writes plan rows into the plan table, the columns it has.
 class PlanWriter {
- public:
+public:
   PlanWriter(Session& session, SchemaCatalog& catalog, const CatalogObject& table, const std::string& statementId)
       : db_(session.Connection()), statementId_(statementId) {
     std::string names, values;
@@ -150,7 +150,7 @@ class PlanWriter {
     for (const PlanStep& child : step.children) Write(child, id, depth + 1, ++childPosition);
   }
 
- private:
+private:
   bool Has(std::string_view column) const {
     for (const std::string& name : columns_)
       if (name == column) return true;
@@ -184,8 +184,11 @@ std::unique_ptr<PreparedStatement> CompileExplainPlan(Session& session, Statemen
                                                       std::string_view text) {
   const int begin = static_cast<int>(statement.statementSpan.begin);
   switch (statement.statement ? statement.statement->type : sqllang::StatementType::Commit) {
-    case sqllang::StatementType::Select: case sqllang::StatementType::Insert: case sqllang::StatementType::Update:
-    case sqllang::StatementType::Delete: case sqllang::StatementType::Merge: break;
+    case sqllang::StatementType::Select:
+    case sqllang::StatementType::Insert:
+    case sqllang::StatementType::Update:
+    case sqllang::StatementType::Delete:
+    case sqllang::StatementType::Merge: break;
     default: throw DbError(900, begin);
   }
   std::shared_ptr<PreparedStatement> explained;

@@ -176,14 +176,14 @@ Sql ScaledInterval(BinaryOp op, const Sql& left, const Sql& right) {
   const Sql& factor = intervalFirst ? right : left;
   if (IsInterval(factor) || IsDate(factor) || (op == BinaryOp::Divide && !intervalFirst)) {
     const bool yearToMonth = (IsInterval(factor) ? factor : interval).type == OraType::IntervalYearToMonth;
-    const std::string got = IsDate(factor)     ? (factor.type == OraType::Date ? "DATE" : "TIMESTAMP")
-                            : yearToMonth ? "INTERVAL YEAR TO MONTH"
-                                          : "INTERVAL DAY TO SECOND";
+    const std::string got = IsDate(factor) ? (factor.type == OraType::Date ? "DATE" : "TIMESTAMP")
+                            : yearToMonth  ? "INTERVAL YEAR TO MONTH"
+                                           : "INTERVAL DAY TO SECOND";
     throw DbError(932, {"NUMBER", got});
   }
-  return Typed("ora_interval_scale(" + interval.text + ", " + factor.text + ", " +
-                   (op == BinaryOp::Divide ? "1" : "0") + ")",
-               interval.type);
+  return Typed(
+      "ora_interval_scale(" + interval.text + ", " + factor.text + ", " + (op == BinaryOp::Divide ? "1" : "0") + ")",
+      interval.type);
 }
 
 // CAST(operand AS type) for the types it converts here: numbers (rounded to a NUMBER(p,s)), dates
@@ -221,13 +221,15 @@ Sql Cast(const CastExpr& cast, const Sql& operand) {
         const std::string& value = literal->value;
         const size_t size = inCharacters ? CharacterCount(value) : value.size();
         if ((literal->literal == LiteralKind::String || literal->literal == LiteralKind::NationalString ||
-             literal->literal == LiteralKind::Number) && size > static_cast<size_t>(length))
+             literal->literal == LiteralKind::Number) &&
+            size > static_cast<size_t>(length))
           throw DbError(25137, static_cast<int>(literal->span.begin));
       }
       const bool strict = !IsText(operand) && operand.type;
-      Sql sql = Typed("ldb_cast_text(ora_to_char(" + operand.text + "), " + std::to_string(length) + ", " +
-                          (inCharacters ? "1" : "0") + ", " + (pad ? "1" : "0") + ", " + (strict ? "1" : "0") + ")",
-                      pad ? (national ? OraType::NChar : OraType::Char) : (national ? OraType::NVarchar2 : OraType::Varchar2));
+      Sql sql = Typed(
+          "ldb_cast_text(ora_to_char(" + operand.text + "), " + std::to_string(length) + ", " +
+              (inCharacters ? "1" : "0") + ", " + (pad ? "1" : "0") + ", " + (strict ? "1" : "0") + ")",
+          pad ? (national ? OraType::NChar : OraType::Char) : (national ? OraType::NVarchar2 : OraType::Varchar2));
       sql.column = ColumnTypeOf(target);
       return sql;
     }
@@ -397,8 +399,8 @@ std::string Translator::ForColumn(const Sql& value, const ColumnType& target) {
     return "ora_hextoraw(" + value.text + ")";
   if (target.type == OraType::IntervalYearToMonth || target.type == OraType::IntervalDayToSecond) {
     const bool yearToMonth = target.type == OraType::IntervalYearToMonth;
-    return "ora_interval_fit(" + value.text + ", " + (yearToMonth ? "1" : "0") + ", " + std::to_string(target.precision) +
-           ", " + std::to_string(target.scale) + ")";
+    return "ora_interval_fit(" + value.text + ", " + (yearToMonth ? "1" : "0") + ", " +
+           std::to_string(target.precision) + ", " + std::to_string(target.scale) + ")";
   }
   return value.text;
 }
@@ -424,7 +426,8 @@ Sql Translator::Literal(const LiteralExpr& literal) {
       return Typed("ora_number_literal(" + SqlString(v) + ")", OraType::Number);
     }
     case LiteralKind::Date:
-      return Typed("ora_to_date(" + SqlString(literal.value) + ", " + SqlString(kDateLiteralFormat) + ")", OraType::Date);
+      return Typed("ora_to_date(" + SqlString(literal.value) + ", " + SqlString(kDateLiteralFormat) + ")",
+                   OraType::Date);
     case LiteralKind::Timestamp:
       return Typed("ora_to_timestamp(" + SqlString(literal.value) + ", " + SqlString(kTimestampLiteralFormat) + ")",
                    OraType::Timestamp);
@@ -568,9 +571,7 @@ Sql Translator::Column(const ColumnRefExpr& ref, const Scope& scope) {
   throw DbError(ora::kInvalidIdentifier, {shown}, static_cast<int>(ref.parts.back().span.begin));
 }
 
-std::string Translator::Subquery(const sqllang::Query& query, const Scope& scope) {
-  return Query(query, &scope).text;
-}
+std::string Translator::Subquery(const sqllang::Query& query, const Scope& scope) { return Query(query, &scope).text; }
 
 Sql Translator::Binary(const BinaryExpr& expr, const Scope& scope) {
   if (expr.op == BinaryOp::Concat) {
@@ -616,7 +617,8 @@ Sql Translator::Comparison(BinaryOp op, const sqllang::Expr* leftExpr, Sql left,
   }
   if (IsOrdering(op) && NeedsNumberOrder(left, right))
     return Typed(NumberOrder(left, right, ComparisonOperator(op)), std::nullopt);
-  return Typed("(" + ComparedWith(left, right) + ComparisonOperator(op) + ComparedWith(right, left) + ")", std::nullopt);
+  return Typed("(" + ComparedWith(left, right) + ComparisonOperator(op) + ComparedWith(right, left) + ")",
+               std::nullopt);
 }
 
 // A left-deep chain of + - * / (a + b - c * d ...): its operands translated left to right without
@@ -754,11 +756,13 @@ Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
       if (in.subquery) {
         list = Subquery(*in.subquery, scope);
       } else {
-        if (in.items.size() > kMaxListExpressions) throw DbError(1795, static_cast<int>(in.items[kMaxListExpressions]->span.begin));
+        if (in.items.size() > kMaxListExpressions)
+          throw DbError(1795, static_cast<int>(in.items[kMaxListExpressions]->span.begin));
         std::vector<Sql> items;
         for (const ExprPtr& item : in.items) items.push_back(Expr(*item, scope));
         // Text among numbers compares as a number.
-        if (IsText(operand) && std::any_of(items.begin(), items.end(), [](const Sql& i) { return i.type == OraType::Number; }))
+        if (IsText(operand) &&
+            std::any_of(items.begin(), items.end(), [](const Sql& i) { return i.type == OraType::Number; }))
           operand = Typed("ora_to_number(" + operand.text + ")", OraType::Number);
         for (size_t i = 0; i < items.size(); ++i) list += (i ? ", " : "") + ComparedWith(items[i], operand);
       }
@@ -826,7 +830,8 @@ Sql Translator::Expr(const sqllang::Expr& expr, const Scope& scope) {
         sql.column = query.columns[0].type;
         return sql;
       }
-      Sql sql = Typed(SingleRowValue("(" + query.text + ")", SqlName(query.columns[0].name)), query.columns[0].type.type);
+      Sql sql =
+          Typed(SingleRowValue("(" + query.text + ")", SqlName(query.columns[0].name)), query.columns[0].type.type);
       sql.column = query.columns[0].type;
       return sql;
     }

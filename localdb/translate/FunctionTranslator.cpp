@@ -26,43 +26,99 @@ struct Builtin {
 };
 
 const Builtin kBuiltins[] = {
-    {"NVL", std::nullopt},         {"NVL2", std::nullopt},          {"COALESCE", std::nullopt},
-    {"NULLIF", std::nullopt},      {"DECODE", std::nullopt},        {"LNNVL", std::nullopt},
-    {"NANVL", OraType::Number},    {"GREATEST", std::nullopt},      {"LEAST", std::nullopt},
-    {"SUBSTR", OraType::Varchar2}, {"SUBSTRB", OraType::Varchar2},  {"INSTR", OraType::Number},
-    {"LENGTH", OraType::Number},   {"LENGTHB", OraType::Number},    {"UPPER", OraType::Varchar2},
-    {"LOWER", OraType::Varchar2},  {"INITCAP", OraType::Varchar2},  {"LTRIM", OraType::Varchar2},
-    {"RTRIM", OraType::Varchar2},  {"LPAD", OraType::Varchar2},     {"RPAD", OraType::Varchar2},
-    {"REPLACE", OraType::Varchar2}, {"TRANSLATE", OraType::Varchar2}, {"CONCAT", OraType::Varchar2},
-    {"ASCII", OraType::Number},    {"CHR", OraType::Varchar2},      {"REVERSE", OraType::Varchar2},
-    {"SOUNDEX", OraType::Varchar2}, {"REGEXP_SUBSTR", OraType::Varchar2}, {"REGEXP_INSTR", OraType::Number},
-    {"REGEXP_REPLACE", OraType::Varchar2}, {"REGEXP_COUNT", OraType::Number}, {"ABS", OraType::Number},
-    {"SIGN", OraType::Number},     {"CEIL", OraType::Number},       {"FLOOR", OraType::Number},
-    {"SQRT", OraType::Number},     {"EXP", OraType::Number},        {"LN", OraType::Number},
-    {"SIN", OraType::Number},      {"COS", OraType::Number},        {"TAN", OraType::Number},
-    {"ASIN", OraType::Number},     {"ACOS", OraType::Number},       {"ATAN", OraType::Number},
-    {"SINH", OraType::Number},     {"COSH", OraType::Number},       {"TANH", OraType::Number},
-    {"MOD", OraType::Number},      {"REMAINDER", OraType::Number},  {"POWER", OraType::Number},
-    {"LOG", OraType::Number},      {"ATAN2", OraType::Number},      {"BITAND", OraType::Number},
-    {"ADD_MONTHS", OraType::Date}, {"MONTHS_BETWEEN", OraType::Number}, {"LAST_DAY", OraType::Date},
-    {"NEXT_DAY", OraType::Date},   {"NUMTODSINTERVAL", OraType::IntervalDayToSecond},
-    {"NUMTOYMINTERVAL", OraType::IntervalYearToMonth}, {"TO_NCHAR", OraType::Varchar2},
-    {"TO_DSINTERVAL", OraType::IntervalDayToSecond}, {"TO_YMINTERVAL", OraType::IntervalYearToMonth},
-    {"TO_DATE", OraType::Date},    {"TO_TIMESTAMP", OraType::Timestamp}, {"TO_NUMBER", OraType::Number},
-    {"TO_CLOB", OraType::Clob},    {"TO_NCLOB", OraType::NClob},    {"HEXTORAW", OraType::Raw},
-    {"RAWTOHEX", OraType::Varchar2}, {"VSIZE", OraType::Number},    {"SYS_GUID", OraType::Raw},
-    {"USERENV", OraType::Varchar2}, {"SYS_CONTEXT", OraType::Varchar2}, {"LISTAGG", OraType::Varchar2},
-    {"VARIANCE", OraType::Number}, {"STDDEV", OraType::Number},     {"VAR_SAMP", OraType::Number},
-    {"STDDEV_SAMP", OraType::Number}, {"VAR_POP", OraType::Number}, {"STDDEV_POP", OraType::Number},
-    {"MEDIAN", OraType::Number},   {"CURRENT_DATE", OraType::Date}, {"CURRENT_TIMESTAMP", OraType::Timestamp},
-    {"LOCALTIMESTAMP", OraType::Timestamp}, {"NLS_CHARSET_ID", OraType::Number},
+    {"NVL", std::nullopt},
+    {"NVL2", std::nullopt},
+    {"COALESCE", std::nullopt},
+    {"NULLIF", std::nullopt},
+    {"DECODE", std::nullopt},
+    {"LNNVL", std::nullopt},
+    {"NANVL", OraType::Number},
+    {"GREATEST", std::nullopt},
+    {"LEAST", std::nullopt},
+    {"SUBSTR", OraType::Varchar2},
+    {"SUBSTRB", OraType::Varchar2},
+    {"INSTR", OraType::Number},
+    {"LENGTH", OraType::Number},
+    {"LENGTHB", OraType::Number},
+    {"UPPER", OraType::Varchar2},
+    {"LOWER", OraType::Varchar2},
+    {"INITCAP", OraType::Varchar2},
+    {"LTRIM", OraType::Varchar2},
+    {"RTRIM", OraType::Varchar2},
+    {"LPAD", OraType::Varchar2},
+    {"RPAD", OraType::Varchar2},
+    {"REPLACE", OraType::Varchar2},
+    {"TRANSLATE", OraType::Varchar2},
+    {"CONCAT", OraType::Varchar2},
+    {"ASCII", OraType::Number},
+    {"CHR", OraType::Varchar2},
+    {"REVERSE", OraType::Varchar2},
+    {"SOUNDEX", OraType::Varchar2},
+    {"REGEXP_SUBSTR", OraType::Varchar2},
+    {"REGEXP_INSTR", OraType::Number},
+    {"REGEXP_REPLACE", OraType::Varchar2},
+    {"REGEXP_COUNT", OraType::Number},
+    {"ABS", OraType::Number},
+    {"SIGN", OraType::Number},
+    {"CEIL", OraType::Number},
+    {"FLOOR", OraType::Number},
+    {"SQRT", OraType::Number},
+    {"EXP", OraType::Number},
+    {"LN", OraType::Number},
+    {"SIN", OraType::Number},
+    {"COS", OraType::Number},
+    {"TAN", OraType::Number},
+    {"ASIN", OraType::Number},
+    {"ACOS", OraType::Number},
+    {"ATAN", OraType::Number},
+    {"SINH", OraType::Number},
+    {"COSH", OraType::Number},
+    {"TANH", OraType::Number},
+    {"MOD", OraType::Number},
+    {"REMAINDER", OraType::Number},
+    {"POWER", OraType::Number},
+    {"LOG", OraType::Number},
+    {"ATAN2", OraType::Number},
+    {"BITAND", OraType::Number},
+    {"ADD_MONTHS", OraType::Date},
+    {"MONTHS_BETWEEN", OraType::Number},
+    {"LAST_DAY", OraType::Date},
+    {"NEXT_DAY", OraType::Date},
+    {"NUMTODSINTERVAL", OraType::IntervalDayToSecond},
+    {"NUMTOYMINTERVAL", OraType::IntervalYearToMonth},
+    {"TO_NCHAR", OraType::Varchar2},
+    {"TO_DSINTERVAL", OraType::IntervalDayToSecond},
+    {"TO_YMINTERVAL", OraType::IntervalYearToMonth},
+    {"TO_DATE", OraType::Date},
+    {"TO_TIMESTAMP", OraType::Timestamp},
+    {"TO_NUMBER", OraType::Number},
+    {"TO_CLOB", OraType::Clob},
+    {"TO_NCLOB", OraType::NClob},
+    {"HEXTORAW", OraType::Raw},
+    {"RAWTOHEX", OraType::Varchar2},
+    {"VSIZE", OraType::Number},
+    {"SYS_GUID", OraType::Raw},
+    {"USERENV", OraType::Varchar2},
+    {"SYS_CONTEXT", OraType::Varchar2},
+    {"LISTAGG", OraType::Varchar2},
+    {"VARIANCE", OraType::Number},
+    {"STDDEV", OraType::Number},
+    {"VAR_SAMP", OraType::Number},
+    {"STDDEV_SAMP", OraType::Number},
+    {"VAR_POP", OraType::Number},
+    {"STDDEV_POP", OraType::Number},
+    {"MEDIAN", OraType::Number},
+    {"CURRENT_DATE", OraType::Date},
+    {"CURRENT_TIMESTAMP", OraType::Timestamp},
+    {"LOCALTIMESTAMP", OraType::Timestamp},
+    {"NLS_CHARSET_ID", OraType::Number},
     {"NLS_CHARSET_NAME", OraType::Varchar2},
 };
 
 // Functions SQLite has under the same name with Oracle's meaning.
-const std::set<std::string> kNative = {"COUNT", "SUM", "MIN", "MAX", "AVG", "ROW_NUMBER", "RANK", "DENSE_RANK",
-                                       "LAG", "LEAD", "FIRST_VALUE", "LAST_VALUE", "NTILE", "CUME_DIST",
-                                       "PERCENT_RANK"};
+const std::set<std::string> kNative = {"COUNT",       "SUM",        "MIN",        "MAX",       "AVG",
+                                       "ROW_NUMBER",  "RANK",       "DENSE_RANK", "LAG",       "LEAD",
+                                       "FIRST_VALUE", "LAST_VALUE", "NTILE",      "CUME_DIST", "PERCENT_RANK"};
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -141,7 +197,8 @@ std::optional<Sql> Translator::StoredFunction(const FunctionCallExpr& call, cons
     throw DbError(3001, static_cast<int>(call.span.begin));
   Sql result;
   result.text = "ldb_call(" + SqlString(function->owner) + ", " + SqlString(function->unit) + ", " +
-                (function->member.empty() ? std::string("NULL") : SqlString(function->member)) + ", " + RightsArgument();
+                (function->member.empty() ? std::string("NULL") : SqlString(function->member)) + ", " +
+                RightsArgument();
   for (const Argument& argument : call.args) {
     if (argument.name) throw DbError(907, static_cast<int>(call.span.begin));
     result.text += ", " + Expr(*argument.value, scope).text;
@@ -163,7 +220,8 @@ Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
     // reads here (TABLE() reads a constructed collection as rows).
     if (schemaTypes_.Find(Parts(call.name))) throw DbError(3001, static_cast<int>(call.span.begin));
   }
-  if (call.name.size() > 1) throw DbError(ora::kInvalidIdentifier, {"\"" + name + "\""}, static_cast<int>(call.span.begin));
+  if (call.name.size() > 1)
+    throw DbError(ora::kInvalidIdentifier, {"\"" + name + "\""}, static_cast<int>(call.span.begin));
   std::vector<Sql> args;
   for (const Argument& argument : call.args) args.push_back(Expr(*argument.value, scope));
   auto joined = [&](size_t from = 0) {
@@ -204,7 +262,8 @@ Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
     std::string inner = call.star ? "*" : (call.distinct ? "DISTINCT " : "") + joined();
     std::optional<OraType> type = OraType::Number;
     if ((name == "MIN" || name == "MAX" || name == "FIRST_VALUE" || name == "LAST_VALUE" || name == "LAG" ||
-         name == "LEAD") && !args.empty())
+         name == "LEAD") &&
+        !args.empty())
       type = args[0].type;
     // SQLite's SUM and AVG are binary; NUMBER's are exact.
     std::string function = name == "SUM" || name == "AVG" ? "ora_" + Lower(name) : Lower(name);
@@ -231,8 +290,7 @@ Sql Translator::Function(const FunctionCallExpr& call, const Scope& scope) {
   } else if (name == "RATIO_TO_REPORT") {
     // The value over the sum of the values of its partition.
     if (!call.over) throw DbError(30484, static_cast<int>(call.span.end));
-    if (!call.over->orderBy.empty())
-      throw DbError(30487, static_cast<int>(call.over->orderBy.front().span.begin));
+    if (!call.over->orderBy.empty()) throw DbError(30487, static_cast<int>(call.over->orderBy.front().span.begin));
     if (args.size() != 1) throw DbError(909, static_cast<int>(call.span.begin));
     Sql sum;
     sum.text = "ora_sum(" + args[0].text + ")" + Window(*call.over, scope);

@@ -18,8 +18,8 @@ namespace {
 
 using sqllang::As;
 
-constexpr std::string_view kObjectPrivileges[] = {"SELECT", "INSERT",  "UPDATE",  "DELETE", "REFERENCES",
-                                                  "ALTER",  "INDEX",   "EXECUTE", "DEBUG"};
+constexpr std::string_view kObjectPrivileges[] = {"SELECT", "INSERT", "UPDATE",  "DELETE", "REFERENCES",
+                                                  "ALTER",  "INDEX",  "EXECUTE", "DEBUG"};
 
 std::unique_ptr<PreparedStatement> Command(ActionStatement::Action action) {
   return std::make_unique<ActionStatement>(StatementKind::Other, TransactionRole::Ddl, std::move(action));
@@ -46,8 +46,7 @@ std::vector<std::string> GranteesOf(const sqllang::PrivilegeStatement& statement
 // ORA-01917 unless every grantee is a user or a role.
 void RequireGrantees(sqlite3* db, const std::vector<std::string>& grantees) {
   for (const std::string& grantee : grantees)
-    if (!FindUser(db, grantee) && !RoleExists(db, grantee))
-      throw DbError(1917, {grantee});
+    if (!FindUser(db, grantee) && !RoleExists(db, grantee)) throw DbError(1917, {grantee});
 }
 
 // A system privilege or role named by GRANT or REVOKE.
@@ -144,8 +143,9 @@ NamedObject ObjectOf(const sqllang::ObjectName& name) {
 // holder of GRANT ANY OBJECT PRIVILEGE (ORA-01031); every grantee must exist (ORA-01917).
 int64_t GrantableObject(Session& session, const NamedObject& named, const std::vector<std::string>& grantees) {
   sqlite3* db = session.Connection();
-  SqliteStmt object(db, "SELECT object_id, owner FROM ldb_objects WHERE owner = ?1 AND object_name = ?2 "
-                        "AND namespace = 1 AND object_type <> 'SYNONYM'");
+  SqliteStmt object(db,
+                    "SELECT object_id, owner FROM ldb_objects WHERE owner = ?1 AND object_name = ?2 "
+                    "AND namespace = 1 AND object_type <> 'SYNONYM'");
   object.Bind(1, named.owner.empty() ? session.CurrentSchema() : named.owner).Bind(2, named.name);
   if (!object.Step()) throw DbError(942, named.offset);
   if (object.Text(1) != session.RightsUser() && !HoldsSystemPrivilege(session, "GRANT ANY OBJECT PRIVILEGE"))

@@ -18,7 +18,8 @@ constexpr size_t kMaxGroupingSets = 400;
 
 const FunctionCallExpr* GroupingOperator(const sqllang::Expr& e, const char* name) {
   auto* call = TryAs<FunctionCallExpr>(&e);
-  if (!call || call->over || call->name.size() != 1 || call->name[0].quoted || call->name[0].name != name) return nullptr;
+  if (!call || call->over || call->name.size() != 1 || call->name[0].quoted || call->name[0].name != name)
+    return nullptr;
   return call;
 }
 
@@ -29,7 +30,7 @@ namespace {
 // The alternatives (each the positions in `all` it groups by) one element of GROUP BY offers, its
 // expressions added to all.
 class GroupingElements {
- public:
+public:
   explicit GroupingElements(std::vector<const sqllang::Expr*>& all) : all_(all) {}
 
   std::vector<std::vector<size_t>> Alternatives(const sqllang::Expr& e) {
@@ -67,13 +68,12 @@ class GroupingElements {
     } else {
       if (units.size() > kMaxCubeExpressions) throw DbError(3001, static_cast<int>(call.span.begin));
       for (size_t mask = (size_t{1} << units.size()); mask-- > 0;)
-        alternatives.push_back(
-            joined([&](size_t i) { return (mask & (size_t{1} << (units.size() - 1 - i))) != 0; }));
+        alternatives.push_back(joined([&](size_t i) { return (mask & (size_t{1} << (units.size() - 1 - i))) != 0; }));
     }
     return alternatives;
   }
 
- private:
+private:
   // An expression, or the expressions of a composite (a, b) or of the empty set ().
   std::vector<size_t> Unit(const sqllang::Expr& e) {
     std::vector<size_t> positions;
@@ -127,7 +127,8 @@ std::vector<GroupingSet> ExpandGroupingSets(const std::vector<ExprPtr>& groupBy,
     set.grouped.resize(all.size(), false);
     std::set<std::string> key;
     for (size_t i = 0; i < all.size(); ++i)
-      if (set.grouped[i]) key.insert(ExpressionLabel(text.substr(all[i]->span.begin, all[i]->span.end - all[i]->span.begin)));
+      if (set.grouped[i])
+        key.insert(ExpressionLabel(text.substr(all[i]->span.begin, all[i]->span.end - all[i]->span.begin)));
     set.groupId = static_cast<int>(std::count(seen.begin(), seen.end(), key));
     seen.push_back(std::move(key));
   }
@@ -162,7 +163,8 @@ void GroupingTranslator::Substitute(const GroupingSet& set, const std::vector<co
       const FunctionCallExpr* grouping = GroupingOperator(e, "GROUPING");
       const FunctionCallExpr* groupingId = GroupingOperator(e, "GROUPING_ID");
       if (grouping || groupingId) {
-        if (call->args.empty() || (grouping && call->args.size() != 1)) throw DbError(909, static_cast<int>(e.span.begin));
+        if (call->args.empty() || (grouping && call->args.size() != 1))
+          throw DbError(909, static_cast<int>(e.span.begin));
         int64_t value = 0;
         for (const Argument& a : call->args) {
           const std::string text = t_.Expr(*a.value, scope_).text;

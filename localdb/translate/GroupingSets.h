@@ -22,14 +22,14 @@ std::vector<GroupingSet> ExpandGroupingSets(const std::vector<sqllang::ExprPtr>&
 GroupingSet PlainGroupingSet(const std::vector<sqllang::ExprPtr>& groupBy);
 
 class GroupingTranslator {
- public:
+public:
   GroupingTranslator(Translator& t, const Scope& scope) : t_(t), scope_(scope) {}
   // Records in the translator how the expressions in roots (the select list and HAVING) read one
   // grouping set: GROUPING(e) and GROUPING_ID(e, ...) as numbers, and the expressions the set does
   // not group by (outside aggregates) as NULL.
   void Substitute(const GroupingSet& set, const std::vector<const sqllang::Expr*>& roots);
 
- private:
+private:
   Translator& t_;
   const Scope& scope_;
 };

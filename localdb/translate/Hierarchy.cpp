@@ -17,7 +17,8 @@ std::string ItemColumns(const Scope& scope, Scope& mapped, const std::string& al
     item.hasRowid = false;
     item.rowidSql.clear();
     for (const CatalogColumn& c : scope.items[k].columns)
-      select += (select.empty() ? "" : ", ") + ColumnSql(scope.items[k], c.name) + " AS " + SqlName(item.columnPrefix + c.name);
+      select += (select.empty() ? "" : ", ") + ColumnSql(scope.items[k], c.name) + " AS " +
+                SqlName(item.columnPrefix + c.name);
   }
   return select;
 }
@@ -65,7 +66,8 @@ void HierarchyTranslator::Walk(const sqllang::Expr* expr, bool inConnect) {
         return false;
       }
     }
-    if (auto* call = TryAs<FunctionCallExpr>(&e); call && call->name.size() == 1 && call->name[0].name == "SYS_CONNECT_BY_PATH") {
+    if (auto* call = TryAs<FunctionCallExpr>(&e);
+        call && call->name.size() == 1 && call->name[0].name == "SYS_CONNECT_BY_PATH") {
       if (inConnect) throw DbError(30002, static_cast<int>(e.span.begin));
       if (call->args.size() != 2) throw DbError(909, static_cast<int>(e.span.begin));
       paths_.push_back(call);
@@ -91,7 +93,8 @@ void HierarchyTranslator::Collect(const std::vector<const sqllang::Expr*>& rest,
 // The loop key of a row: its values of CONNECT BY's PRIOR expressions, as hex digits (no "/").
 std::string HierarchyTranslator::Key(const Scope& row) {
   std::string values;
-  for (const sqllang::Expr* e : priors_) values += (values.empty() ? "" : " || ',' || ") + ("quote(" + t_.Expr(*e, row).text + ")");
+  for (const sqllang::Expr* e : priors_)
+    values += (values.empty() ? "" : " || ',' || ") + ("quote(" + t_.Expr(*e, row).text + ")");
   return "hex(" + values + ")";
 }
 
@@ -111,8 +114,8 @@ std::string HierarchyTranslator::From(const std::string& from, const std::vector
     const std::string rows = SqlName("ldb_rows_" + t_.NewAlias());
     const std::string select = ItemColumns(scope_, child, "ldb_c");
     const std::string where = joins.empty() ? std::string() : " WHERE " + JoinedRun(joins, " AND ");
-    with = rows + " AS (SELECT " + select + (select.empty() ? "" : ", ") + "row_number() OVER () AS ldb_rn FROM " + from +
-           where + "), ";
+    with = rows + " AS (SELECT " + select + (select.empty() ? "" : ", ") + "row_number() OVER () AS ldb_rn FROM " +
+           from + where + "), ";
     source = rows + " AS ldb_c";
     rowNumber = "ldb_c.ldb_rn";
   }
@@ -222,8 +225,8 @@ std::string HierarchyTranslator::From(const std::string& from, const std::vector
   if (!cycles_.empty())
     walked += ", EXISTS (SELECT 1 FROM " + tree + " AS ldb_child WHERE ldb_child.ldb_up = " + tree +
               ".ldb_path AND ldb_child.ldb_loop <> 0) AS ldb_iscycle";
-  const std::string text = "(WITH RECURSIVE " + with + tree + "(" + names + ") AS (SELECT " + anchor + " FROM " + source +
-                           start + " UNION ALL SELECT " + step + " FROM " + source + " JOIN " + tree +
+  const std::string text = "(WITH RECURSIVE " + with + tree + "(" + names + ") AS (SELECT " + anchor + " FROM " +
+                           source + start + " UNION ALL SELECT " + step + " FROM " + source + " JOIN " + tree +
                            " AS ldb_parent ON " + connect + " WHERE ldb_parent.ldb_loop = 0 ORDER BY " + queue + ") " +
                            walked + " FROM " + tree + ") AS " + alias_;
   // The rest of the block reads the walked rows.

@@ -12,7 +12,7 @@
 namespace localdb::translate {
 
 class HierarchyTranslator {
- public:
+public:
   // scope: the block's FROM items, remapped onto the walked rows by From.
   HierarchyTranslator(Translator& t, const sqllang::QueryBlock& block, Scope& scope);
 
@@ -26,24 +26,24 @@ class HierarchyTranslator {
   // a loop in the tree is ORA-01436 unless CONNECT BY NOCYCLE leaves it out.
   std::string Where(const std::string& condition) const;
 
- private:
+private:
   struct Column {
     std::string name;  // in the walked rows
     std::string anchor, step;
   };
-  std::string Key(const Scope& row) ;
+  std::string Key(const Scope& row);
   void Walk(const sqllang::Expr* expr, bool inConnect);
   void Register(const sqllang::Expr& expr, const std::string& name, const Sql& type);
 
   Translator& t_;
   const sqllang::QueryBlock& block_;
   Scope& scope_;
-  std::string alias_;  // the walked rows' alias
-  std::vector<const sqllang::Expr*> priors_;   // PRIOR operands of CONNECT BY: the loop key
-  std::vector<const sqllang::Expr*> roots_;    // CONNECT_BY_ROOT x
+  std::string alias_;                                    // the walked rows' alias
+  std::vector<const sqllang::Expr*> priors_;             // PRIOR operands of CONNECT BY: the loop key
+  std::vector<const sqllang::Expr*> roots_;              // CONNECT_BY_ROOT x
   std::vector<const sqllang::FunctionCallExpr*> paths_;  // SYS_CONNECT_BY_PATH
-  std::vector<const sqllang::Expr*> parents_;  // PRIOR x outside CONNECT BY
-  std::vector<const sqllang::Expr*> leaves_, cycles_;  // CONNECT_BY_ISLEAF, CONNECT_BY_ISCYCLE
+  std::vector<const sqllang::Expr*> parents_;            // PRIOR x outside CONNECT BY
+  std::vector<const sqllang::Expr*> leaves_, cycles_;    // CONNECT_BY_ISLEAF, CONNECT_BY_ISCYCLE
 };
 
 }  // namespace localdb::translate

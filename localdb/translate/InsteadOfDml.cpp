@@ -29,7 +29,7 @@ struct InsteadOfPlan {
 };
 
 class InsteadOfStatement : public PreparedStatement {
- public:
+public:
   explicit InsteadOfStatement(InsteadOfPlan plan) : plan_(std::move(plan)) {}
   StatementKind Kind() const override { return plan_.kind; }
   TransactionRole Role() const override { return TransactionRole::Dml; }
@@ -70,7 +70,7 @@ class InsteadOfStatement : public PreparedStatement {
     return result;
   }
 
- private:
+private:
   InsteadOfPlan plan_;
 };
 
@@ -107,15 +107,20 @@ std::unique_ptr<PreparedStatement> InsteadOfDml(Session& session, SchemaCatalog&
   plan.kind = statement.type == StatementType::Insert   ? StatementKind::Insert
               : statement.type == StatementType::Update ? StatementKind::Update
                                                         : StatementKind::Delete;
-  plan.event = plan.kind == StatementKind::Insert ? DmlEvent::Insert
+  plan.event = plan.kind == StatementKind::Insert   ? DmlEvent::Insert
                : plan.kind == StatementKind::Update ? DmlEvent::Update
                                                     : DmlEvent::Delete;
   for (const CatalogColumn& column : catalog.Columns(view->id)) plan.columns.push_back({column.name, column.type});
   if (plsql::TableTriggers(session, view->id, plan.event, {}, plan.columns, true).Empty()) return nullptr;
   const int at = static_cast<int>(named.name.span.begin);
-  catalog.CheckAccess(session, *view, plan.kind == StatementKind::Insert ? "INSERT" : plan.kind == StatementKind::Update ? "UPDATE" : "DELETE", at);
+  catalog.CheckAccess(session, *view,
+                      plan.kind == StatementKind::Insert   ? "INSERT"
+                      : plan.kind == StatementKind::Update ? "UPDATE"
+                                                           : "DELETE",
+                      at);
   std::string columns;
-  for (const plsql::TriggerColumn& column : plan.columns) columns += (columns.empty() ? "" : ", ") + QuoteSqliteIdentifier(column.name);
+  for (const plsql::TriggerColumn& column : plan.columns)
+    columns += (columns.empty() ? "" : ", ") + QuoteSqliteIdentifier(column.name);
   std::string sql;
   const std::string from = " FROM " + Cut(text, *target);
   auto where = [&](const ExprPtr& condition, const std::optional<Identifier>& currentOf) {

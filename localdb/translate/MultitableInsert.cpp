@@ -32,8 +32,9 @@ void BindByPosition(SqliteStmt& stmt, const std::vector<std::string>& names, con
 
 // One INTO clause's insert, prepared when it runs (the rows it reads are filled in just before).
 class IntoStep : public PreparedStatement {
- public:
-  IntoStep(std::string sql, std::vector<std::string> bindNames) : sql_(std::move(sql)), bindNames_(std::move(bindNames)) {}
+public:
+  IntoStep(std::string sql, std::vector<std::string> bindNames)
+      : sql_(std::move(sql)), bindNames_(std::move(bindNames)) {}
   StatementKind Kind() const override { return StatementKind::Insert; }
   TransactionRole Role() const override { return TransactionRole::Dml; }
   const std::vector<std::string>& BindNames() const override { return bindNames_; }
@@ -47,7 +48,7 @@ class IntoStep : public PreparedStatement {
     return result;
   }
 
- private:
+private:
   std::string sql_;
   std::vector<std::string> bindNames_;
   std::vector<ColumnDescription> columns_;
@@ -57,7 +58,7 @@ class IntoStep : public PreparedStatement {
 // each run) that every INTO clause then reads in order, so that all of them see the rows as they
 // were before the statement inserted any. Rows inserted are counted over all INTO clauses.
 class MultitableInsertStatement : public PreparedStatement {
- public:
+public:
   explicit MultitableInsertStatement(size_t width) : width_(width) {
     char name[64];
     std::snprintf(name, sizeof name, "ldb_multi_%jx_%zu", static_cast<uintmax_t>(reinterpret_cast<uintptr_t>(this)),
@@ -68,7 +69,8 @@ class MultitableInsertStatement : public PreparedStatement {
   // The subquery's rows, column n (1-based) as ldb_n.
   static std::string Column(size_t n) { return "ldb_" + std::to_string(n); }
 
-  void Set(std::string fill, std::vector<std::unique_ptr<PreparedStatement>> intos, std::vector<std::string> bindNames) {
+  void Set(std::string fill, std::vector<std::unique_ptr<PreparedStatement>> intos,
+           std::vector<std::string> bindNames) {
     fill_ = std::move(fill);
     intos_ = std::move(intos);
     bindNames_ = std::move(bindNames);
@@ -112,17 +114,17 @@ class MultitableInsertStatement : public PreparedStatement {
     return result;
   }
 
- private:
+private:
   // Empties the table when the statement ends. Should that fail, the rows left are deleted when
   // the statement next runs, before it reads any: nothing depends on them in between.
   class Emptied {
-   public:
+  public:
     Emptied(sqlite3* db, std::string table) : db_(db), table_(std::move(table)) {}
     ~Emptied() { sqlite3_exec(db_, ("DELETE FROM " + table_).c_str(), nullptr, nullptr, nullptr); }
     Emptied(const Emptied&) = delete;
     Emptied& operator=(const Emptied&) = delete;
 
-   private:
+  private:
     sqlite3* db_;
     std::string table_;
   };
@@ -140,7 +142,7 @@ class MultitableInsertStatement : public PreparedStatement {
 // with, so that each row takes one number (whether or not a WHEN holds for it) that every INTO
 // clause inserts; CURRVAL of such a sequence reads the same number.
 class RowNumbers {
- public:
+public:
   RowNumbers(Translator& t, const InsertStatement& s) {
     for (const InsertBranch& branch : s.branches)
       for (const InsertInto& into : branch.into)
@@ -173,7 +175,7 @@ class RowNumbers {
     }
   }
 
- private:
+private:
   std::vector<std::pair<const ColumnRefExpr*, std::string>> refs_;
   std::vector<std::string> calls_;
 };
@@ -201,8 +203,7 @@ std::string BranchCondition(const InsertStatement& s, const std::vector<std::str
 
 std::unique_ptr<PreparedStatement> CompileMultitableInsert(Session& session, Translator& t, const InsertStatement& s) {
   const QuerySql query = t.Query(*s.query, nullptr);
-  if (UsesSequence(query.text))
-    throw DbError(2287, static_cast<int>(s.query->span.begin));
+  if (UsesSequence(query.text)) throw DbError(2287, static_cast<int>(s.query->span.begin));
   const RowNumbers numbers(t, s);
   const size_t width = query.columns.size();
   auto statement = std::make_unique<MultitableInsertStatement>(width + numbers.Calls().size());
@@ -221,8 +222,8 @@ std::unique_ptr<PreparedStatement> CompileMultitableInsert(Session& session, Tra
   std::string names;
   for (size_t n = 1; n <= width + numbers.Calls().size(); ++n)
     names += (n > 1 ? ", " : "") + MultitableInsertStatement::Column(n);
-  const std::string from = " FROM (SELECT " + select + names + " FROM " + statement->Table() + " ORDER BY ldb_k) AS " +
-                           kSourceAlias;
+  const std::string from =
+      " FROM (SELECT " + select + names + " FROM " + statement->Table() + " ORDER BY ldb_k) AS " + kSourceAlias;
   Scope scope;
   scope.items.push_back(source);
   numbers.Read(t, kSourceAlias, width);
@@ -249,7 +250,9 @@ std::unique_ptr<PreparedStatement> CompileMultitableInsert(Session& session, Tra
         Sql value;
         if (clause.values.empty()) {
           value = Sql{std::string(kSourceAlias) + "." + MultitableInsertStatement::Column(i + 1),
-                      query.columns[i].type.type, {}, false};
+                      query.columns[i].type.type,
+                      {},
+                      false};
         } else if (clause.values[i]->kind == ExprKind::Default) {
           continue;
         } else {
@@ -283,8 +286,9 @@ std::unique_ptr<PreparedStatement> CompileMultitableInsert(Session& session, Tra
   }
   std::string calls;
   for (const std::string& call : numbers.Calls()) calls += ", " + call;
-  statement->Set("INSERT INTO " + statement->Table() + " (" + names + ") SELECT *" + calls + " FROM (" + query.text + ")",
-                 std::move(steps), t.BindNames());
+  statement->Set(
+      "INSERT INTO " + statement->Table() + " (" + names + ") SELECT *" + calls + " FROM (" + query.text + ")",
+      std::move(steps), t.BindNames());
   // Errors surface now, and EXPLAIN PLAN finds the table the INTO clauses read.
   statement->MakeTable(session.Connection());
   for (const std::string& sql : statement->EngineSql()) SqliteStmt(session.Connection(), sql);

@@ -21,9 +21,7 @@ bool IsConstant(const sqllang::Expr& e) {
   return e.kind == ExprKind::Literal || e.kind == ExprKind::Bind;
 }
 
-[[noreturn]] void NotConstant(const sqllang::Expr& e) {
-  throw DbError(56901, static_cast<int>(e.span.begin));
-}
+[[noreturn]] void NotConstant(const sqllang::Expr& e) { throw DbError(56901, static_cast<int>(e.span.begin)); }
 
 // An aggregate's SQLite call f(...) with a FILTER, which keeps the rows it reads to those where
 // condition holds; anything else is no plain call and is refused.
@@ -121,7 +119,8 @@ std::string PivotTranslator::Pivot(const PivotRef& pivot, const std::string& sou
       column.type = sql.column;
       if (!sql.isColumn) column.type.type = sql.type.value_or(OraType::Varchar2);
       column.columnId = static_cast<int>(item.columns.size() + 1);
-      select += (select.empty() ? "" : ", ") + Filtered(sql, condition, *aggregate.call) + " AS " + SqlName(column.name);
+      select +=
+          (select.empty() ? "" : ", ") + Filtered(sql, condition, *aggregate.call) + " AS " + SqlName(column.name);
       item.columns.push_back(column);
     }
   }
@@ -195,7 +194,8 @@ std::string PivotTranslator::Unpivot(const PivotRef& pivot, const std::string& s
     kept.push_back(SqlName(pivot.measures[m].name) + " IS NOT NULL");
   }
   std::string items;
-  for (size_t i = 1; i <= pivot.unpivotIn.size(); ++i) items += (i > 1 ? " UNION ALL SELECT " : "SELECT ") + std::to_string(i);
+  for (size_t i = 1; i <= pivot.unpivotIn.size(); ++i)
+    items += (i > 1 ? " UNION ALL SELECT " : "SELECT ") + std::to_string(i);
   const std::string numbers = "(WITH n(k) AS (" + items + ") SELECT k FROM n) AS " + k.substr(0, k.size() - 2);
   std::string rows = "SELECT " + select + " FROM " + source + " CROSS JOIN " + numbers;
   if (!pivot.includeNulls) rows = "SELECT * FROM (" + rows + ") WHERE " + JoinedRun(kept, " OR ");

@@ -11,13 +11,13 @@
 namespace localdb::translate {
 
 class PivotTranslator {
- public:
+public:
   explicit PivotTranslator(Translator& t) : t_(t) {}
   // The derived table for pivot over source (its SQLite FROM text, whose items are inner), and
   // its scope item.
   std::string Translate(const sqllang::PivotRef& pivot, const std::string& source, const Scope& inner, ScopeItem& item);
 
- private:
+private:
   std::string Pivot(const sqllang::PivotRef& pivot, const std::string& source, const Scope& inner, ScopeItem& item);
   std::string Unpivot(const sqllang::PivotRef& pivot, const std::string& source, const Scope& inner, ScopeItem& item);
   // A column of the source by name: its SQLite text and type.

@@ -31,12 +31,12 @@ PlanStep Step(std::string operation, std::string options = {}, std::vector<PlanS
 }
 
 class PlanBuilder {
- public:
+public:
   explicit PlanBuilder(const PlanObjectResolver& resolve) : resolve_(resolve) {}
 
   std::optional<PlanStep> Block(const std::vector<const Node*>& nodes);
 
- private:
+private:
   PlanStep WithObject(PlanStep step, std::string_view engineName, std::string_view defaultType) const;
   PlanStep Access(std::string_view detail);
   PlanStep IndexAccess(std::string_view table, std::string_view index, std::string_view condition, bool covering);
@@ -90,8 +90,7 @@ PlanStep PlanBuilder::Access(std::string_view detail) {
   }
   std::string_view rest = detail.substr(detail.find(name) + name.size());
   if (StartsWith(rest, " USING INTEGER PRIMARY KEY"))
-    return WithObject(Step("TABLE ACCESS", Contains(rest, "rowid=?") ? "BY ROWID" : "BY ROWID RANGE"), name,
-                      "TABLE");
+    return WithObject(Step("TABLE ACCESS", Contains(rest, "rowid=?") ? "BY ROWID" : "BY ROWID RANGE"), name, "TABLE");
   for (std::string_view kind : {" USING COVERING INDEX ", " USING INDEX "}) {
     if (!StartsWith(rest, kind) || Contains(rest, "AUTOMATIC")) continue;
     std::string_view index = rest.substr(kind.size());

@@ -31,9 +31,9 @@ struct EngineStep {
 struct PlanObject {
   std::string owner;
   std::string name;
-  std::string type;          // "TABLE", "VIEW", "INDEX"
-  bool unique = false;       // indexes
-  int indexColumns = 0;      // indexes: how many columns the key has
+  std::string type;      // "TABLE", "VIEW", "INDEX"
+  bool unique = false;   // indexes
+  int indexColumns = 0;  // indexes: how many columns the key has
 };
 using PlanObjectResolver = std::function<std::optional<PlanObject>(std::string_view engineName)>;
 

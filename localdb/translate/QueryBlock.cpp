@@ -34,7 +34,8 @@ void SplitAnd(const sqllang::Expr* expr, std::vector<const sqllang::Expr*>& out)
 void Marks(const sqllang::Expr* expr, std::vector<const ColumnRefExpr*>& out) {
   if (!expr) return;
   if (const auto* ref = TryAs<ColumnRefExpr>(expr); ref && ref->outerJoin) out.push_back(ref);
-  ForEachPart(*expr, [&](const sqllang::Expr& part) { Marks(&part, out); }, [](const sqllang::Query&) {});
+  ForEachPart(
+      *expr, [&](const sqllang::Expr& part) { Marks(&part, out); }, [](const sqllang::Query&) {});
 }
 
 // A value a ROWNUM condition may compare with: a number, a bind, or either negated.
@@ -93,14 +94,14 @@ std::string Translator::RownumPassed(const std::string& from, const std::vector<
   return "(WITH RECURSIVE " + rows + " AS (SELECT " + (columns.empty() ? "" : columns + ", ") +
          "row_number() OVER () AS ldb_k FROM " + from + (where.empty() ? "" : " WHERE " + JoinedRun(where, " AND ")) +
          "), " + walk + "(ldb_k, ldb_n, ldb_before) AS (SELECT 0, 0, 0 UNION ALL SELECT " + alias + ".ldb_k, " + walk +
-         ".ldb_n + " + passes + ", " + walk + ".ldb_n FROM " + walk + " JOIN " + next + " + 1) SELECT " + alias + ".*, " +
-         walk + ".ldb_n AS ldb_rownum FROM " + walk + " JOIN " + next + " WHERE " + walk + ".ldb_n > " + walk +
+         ".ldb_n + " + passes + ", " + walk + ".ldb_n FROM " + walk + " JOIN " + next + " + 1) SELECT " + alias +
+         ".*, " + walk + ".ldb_n AS ldb_rownum FROM " + walk + " JOIN " + next + " WHERE " + walk + ".ldb_n > " + walk +
          ".ldb_before ORDER BY " + walk + ".ldb_k) AS " + alias;
 }
 
 bool IsAggregateCall(const FunctionCallExpr& call) {
-  static const std::set<std::string> kAggregates = {"COUNT",   "SUM",      "MIN",        "MAX",     "AVG",
-                                                    "LISTAGG", "VARIANCE", "STDDEV",     "VAR_SAMP", "STDDEV_SAMP",
+  static const std::set<std::string> kAggregates = {"COUNT",   "SUM",        "MIN",    "MAX",      "AVG",
+                                                    "LISTAGG", "VARIANCE",   "STDDEV", "VAR_SAMP", "STDDEV_SAMP",
                                                     "VAR_POP", "STDDEV_POP", "MEDIAN"};
   return call.name.size() == 1 && kAggregates.count(call.name[0].name) > 0;
 }
@@ -111,7 +112,7 @@ Sql Translator::ExprWithRownum(const sqllang::Expr& expr, const Scope& scope, co
 }
 
 class QueryBlockTranslator {
- public:
+public:
   QueryBlockTranslator(Translator& t, const QueryBlock& block, const Scope* outer) : t_(t), block_(block) {
     scope_.outer = outer;
   }
@@ -129,7 +130,7 @@ class QueryBlockTranslator {
     std::vector<const sqllang::Expr*> conjuncts;
     SplitAnd(block_.where.get(), conjuncts);
     std::map<size_t, std::vector<std::string>> joinConditions;  // FROM position -> ON terms
-    std::map<size_t, std::set<size_t>> outerJoinedTo;  // FROM position -> those its (+) terms read
+    std::map<size_t, std::set<size_t>> outerJoinedTo;           // FROM position -> those its (+) terms read
     std::vector<std::string> where;
     std::vector<const sqllang::Expr*> walked;  // a hierarchy's conditions on its walked rows
     std::optional<std::string> limit;
@@ -192,8 +193,8 @@ class QueryBlockTranslator {
     }
     // ROWNUM counts the rows before they are sorted, grouped, made distinct or given to analytic
     // functions.
-    if (limit && (order || block_.quantifier == SetQuantifier::Distinct || !block_.groupBy.empty() ||
-                  block_.having || Aggregates() || Analytics())) {
+    if (limit && (order || block_.quantifier == SetQuantifier::Distinct || !block_.groupBy.empty() || block_.having ||
+                  Aggregates() || Analytics())) {
       from = FirstRows(from, where, *limit);
       where.clear();
       limit.reset();
@@ -254,16 +255,16 @@ class QueryBlockTranslator {
     return result;
   }
 
- private:
+private:
   // Sets the translator's refusal of ROWNUM (conditions other than a plain limit) while it lives.
   class Refusing {
-   public:
+  public:
     explicit Refusing(Translator& t) : t_(t), saved_(t.rownumRefused_) { t_.rownumRefused_ = true; }
     ~Refusing() { t_.rownumRefused_ = saved_; }
     Refusing(const Refusing&) = delete;
     Refusing& operator=(const Refusing&) = delete;
 
-   private:
+  private:
     Translator& t_;
     bool saved_;
   };
@@ -288,8 +289,11 @@ class QueryBlockTranslator {
       bound = binary->right.get();
     } else if (IsRownum(binary->right.get()) && IsRownumBound(binary->left.get())) {
       bound = binary->left.get();
-      op = op == BinaryOp::Lt ? BinaryOp::Gt : op == BinaryOp::Gt ? BinaryOp::Lt : op == BinaryOp::Le ? BinaryOp::Ge
-           : op == BinaryOp::Ge ? BinaryOp::Le : op;
+      op = op == BinaryOp::Lt   ? BinaryOp::Gt
+           : op == BinaryOp::Gt ? BinaryOp::Lt
+           : op == BinaryOp::Le ? BinaryOp::Ge
+           : op == BinaryOp::Ge ? BinaryOp::Le
+                                : op;
     } else {
       return std::nullopt;
     }
@@ -301,7 +305,8 @@ class QueryBlockTranslator {
       case BinaryOp::Ge: return "(CASE WHEN " + n + " <= 1 THEN -1 ELSE 0 END)";
       case BinaryOp::Gt: return "(CASE WHEN " + n + " < 1 THEN -1 ELSE 0 END)";
       case BinaryOp::Ne:
-        return "(CASE WHEN " + n + " >= 1 AND " + n + " = floor(" + n + ") THEN CAST(" + n + " AS INTEGER) - 1 ELSE -1 END)";
+        return "(CASE WHEN " + n + " >= 1 AND " + n + " = floor(" + n + ") THEN CAST(" + n +
+               " AS INTEGER) - 1 ELSE -1 END)";
       default: return std::nullopt;
     }
   }
@@ -471,8 +476,7 @@ class QueryBlockTranslator {
       }
       const std::string column = "ldb_keep" + std::to_string(i);
       select += (select.empty() ? "" : ", ") + std::string("dense_rank() OVER (") +
-                (partition.empty() ? "" : partition + " ") + "ORDER BY " + order +
-                ") AS " + column;
+                (partition.empty() ? "" : partition + " ") + "ORDER BY " + order + ") AS " + column;
       t_.keepRanks_[&call] = alias + "." + column;
     }
     for (size_t k = 0; k < scope_.items.size(); ++k) scope_.items[k] = mapped.items[k];
@@ -796,7 +800,7 @@ std::string OrderedByColumns(const QuerySql& query, const std::vector<OrderItem>
 // columns, then the hidden ORDER BY expressions): positions and select-list labels order by those
 // columns; any other expression is computed in each set's query, as that set reads it.
 class GroupingSetsOrder {
- public:
+public:
   GroupingSetsOrder(const QueryBlock& block, std::string_view text, const std::vector<OrderItem>& order) {
     for (const SelectItem& item : block.items) {
       if (item.star) return;  // the columns a star gives are known only once translated: labels only
@@ -814,7 +818,7 @@ class GroupingSetsOrder {
     return OrderedRows(sql, columns, labels_, order, hidden_.size());
   }
 
- private:
+private:
   std::vector<std::string> labels_;
   std::vector<const sqllang::Expr*> hidden_;
 };
@@ -876,7 +880,8 @@ QuerySql Translator::Body(const QueryExpr& body, const Scope* outer, const std::
     // One grouped query per grouping set, their rows together.
     const std::optional<GroupingSetsOrder> ordering =
         order ? std::optional<GroupingSetsOrder>(std::in_place, block, text_, *order) : std::nullopt;
-    const std::vector<const sqllang::Expr*> hidden = ordering ? ordering->Hidden() : std::vector<const sqllang::Expr*>();
+    const std::vector<const sqllang::Expr*> hidden =
+        ordering ? ordering->Hidden() : std::vector<const sqllang::Expr*>();
     for (const GroupingSet& set : sets) {
       QuerySql part = QueryBlockTranslator(*this, block, outer).Run(nullptr, &set, hidden);
       result.text += (result.text.empty() ? "" : " UNION ALL ") + ("SELECT * FROM (" + part.text + ")");
@@ -918,8 +923,7 @@ QuerySql Translator::Body(const QueryExpr& body, const Scope* outer, const std::
       if (result.columns[i].type.type == OraType::Varchar2 && right.columns[i].type.type != OraType::Varchar2 &&
           result.columns[i].type.size == 4000)
         result.columns[i].type = right.columns[i].type;
-      else
-        result.columns[i].type = CombinedColumn(result.columns[i].type, right.columns[i].type);
+      else result.columns[i].type = CombinedColumn(result.columns[i].type, right.columns[i].type);
     // CHAR values of different lengths come out as VARCHAR2.
     for (size_t i = 0; i < result.columns.size() && i < result.valueTypes.size(); ++i)
       if (result.valueTypes[i] && TypeFamily(*result.valueTypes[i]) == 2)

@@ -37,7 +37,6 @@ sqlite3_stmt* PrepareLookup(sqlite3* db, CatalogLookup which, unsigned flags) {
   return stmt;
 }
 
-
 CatalogObject ReadObject(const CatalogQuery& stmt) {
   CatalogObject object;
   object.id = stmt.Integer(0);
@@ -79,9 +78,9 @@ CatalogQuery::~CatalogQuery() {
 }
 
 CatalogQuery& CatalogQuery::Bind(int index, std::string_view text) {
-  const int rc = text.empty() ? sqlite3_bind_null(stmt_, index)
-                              : sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                                                    SQLITE_UTF8);
+  const int rc = text.empty()
+                     ? sqlite3_bind_null(stmt_, index)
+                     : sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   CheckSqlite(rc, db_);
   return *this;
 }
@@ -258,8 +257,9 @@ void SessionTables::Reach(int64_t objectId, const std::string& storage) {
 
 void SessionTables::Create(const std::string& storage) {
   // The table first, then its indexes and triggers.
-  SqliteStmt definitions(db_, "SELECT type, sql FROM main.sqlite_master WHERE tbl_name = ?1 AND sql IS NOT NULL "
-                              "ORDER BY type <> 'table', type");
+  SqliteStmt definitions(db_,
+                         "SELECT type, sql FROM main.sqlite_master WHERE tbl_name = ?1 AND sql IS NOT NULL "
+                         "ORDER BY type <> 'table', type");
   definitions.Bind(1, storage);
   std::vector<std::string> statements;
   while (definitions.Step()) statements.push_back(TemporaryDefinition(definitions.Text(0), definitions.Text(1)));
@@ -317,7 +317,8 @@ int64_t SchemaCatalog::AddObject(std::string_view owner, std::string_view name, 
 
 void SchemaCatalog::InvalidateDependants(std::string_view owner, std::string_view name) {
   // The units that use owner.name, and those that use them in turn.
-  SqliteStmt invalidate(db_,
+  SqliteStmt invalidate(
+      db_,
       "WITH RECURSIVE used(owner, name) AS (SELECT ?1, ?2 UNION SELECT o.owner, o.object_name FROM used u "
       "JOIN ldb_dependencies d ON d.referenced_owner = u.owner AND d.referenced_name = u.name AND "
       "d.referenced_namespace = 1 JOIN ldb_objects o ON o.object_id = d.object_id AND o.namespace = 1) "
@@ -331,13 +332,12 @@ void SchemaCatalog::RemoveObject(int64_t id) {
     const std::optional<CatalogObject> named = FindStored(object->owner, object->name, kTableNamespace);
     if (named && named->id == id) InvalidateDependants(object->owner, object->name);
   }
-  for (const char* sql : {"DELETE FROM ldb_objects WHERE object_id = ?1", "DELETE FROM ldb_tables WHERE object_id = ?1",
-                          "DELETE FROM ldb_columns WHERE object_id = ?1", "DELETE FROM ldb_views WHERE object_id = ?1",
-                          "DELETE FROM ldb_sequences WHERE object_id = ?1",
-                          "DELETE FROM ldb_synonyms WHERE object_id = ?1",
-                          "DELETE FROM ldb_comments WHERE object_id = ?1",
-                          "DELETE FROM ldb_tab_privs WHERE object_id = ?1",
-                          "DELETE FROM ldb_dependencies WHERE object_id = ?1"}) {
+  for (const char* sql :
+       {"DELETE FROM ldb_objects WHERE object_id = ?1", "DELETE FROM ldb_tables WHERE object_id = ?1",
+        "DELETE FROM ldb_columns WHERE object_id = ?1", "DELETE FROM ldb_views WHERE object_id = ?1",
+        "DELETE FROM ldb_sequences WHERE object_id = ?1", "DELETE FROM ldb_synonyms WHERE object_id = ?1",
+        "DELETE FROM ldb_comments WHERE object_id = ?1", "DELETE FROM ldb_tab_privs WHERE object_id = ?1",
+        "DELETE FROM ldb_dependencies WHERE object_id = ?1"}) {
     SqliteStmt stmt(db_, sql);
     stmt.Bind(1, id).Run();
   }

@@ -54,13 +54,13 @@ class CatalogStatements;
 // and constraint triggers too) made when it first names the table. A rollback that undid the making
 // makes it again; COMMIT deletes the rows of tables ON COMMIT DELETE ROWS.
 class SessionTables {
- public:
+public:
   SessionTables(sqlite3* db, CatalogStatements* kept) : db_(db), kept_(kept) {}
   void Reach(int64_t objectId, const std::string& storage);
   void AfterCommit();
   void AfterRollback();
 
- private:
+private:
   void Create(const std::string& storage);
   sqlite3* db_;
   CatalogStatements* kept_;
@@ -69,7 +69,7 @@ class SessionTables {
 // One run of a look-up: a kept statement while it is free, else one prepared for this run only
 // (a look-up started while the same one is still being read). Reset, bindings cleared, on release.
 class CatalogQuery {
- public:
+public:
   CatalogQuery(sqlite3* db, CatalogLookup which, CatalogStatements* kept);
   ~CatalogQuery();
   CatalogQuery(const CatalogQuery&) = delete;
@@ -83,7 +83,7 @@ class CatalogQuery {
   int64_t Integer(int index) const;
   bool IsNull(int index) const;
 
- private:
+private:
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
   bool* busy_ = nullptr;  // the kept statement's in-use flag; null for a statement of its own
@@ -91,13 +91,13 @@ class CatalogQuery {
 
 // The kept look-up statements of one connection; destroy before the connection closes.
 class CatalogStatements {
- public:
+public:
   explicit CatalogStatements(sqlite3* db) : db_(db) {}
   CatalogStatements(const CatalogStatements&) = delete;
   CatalogStatements& operator=(const CatalogStatements&) = delete;
   sqlite3* Db() const { return db_; }
 
- private:
+private:
   friend class CatalogQuery;
   friend class SessionTables;
   // The global temporary tables the connection has its own rows of (SessionTables), by SQLite
@@ -118,8 +118,8 @@ struct CatalogObject {
   int64_t id = 0;
   std::string owner;
   std::string name;
-  std::string type;     // TABLE, VIEW, SEQUENCE, SYNONYM ...
-  std::string storage;  // the SQLite relation; empty for a user view and for objects without rows
+  std::string type;        // TABLE, VIEW, SEQUENCE, SYNONYM ...
+  std::string storage;     // the SQLite relation; empty for a user view and for objects without rows
   bool temporary = false;  // a global temporary table
   bool valid = true;       // false for an INVALID view (created with FORCE) or unit
 };
@@ -133,7 +133,7 @@ struct CatalogColumn {
 };
 
 class SchemaCatalog {
- public:
+public:
   // kept: the connection's prepared look-ups, when the caller holds them (they must belong to db);
   // without them each look-up prepares its statement anew.
   explicit SchemaCatalog(sqlite3* db, CatalogStatements* kept = nullptr) : db_(db), kept_(kept) {}
@@ -143,8 +143,7 @@ class SchemaCatalog {
   // dictionary view named several times in one statement).
   void RememberLookups() { remember_ = true; }
 
-  std::optional<CatalogObject> Find(std::string_view owner, std::string_view name,
-                                    int ns = kTableNamespace) const;
+  std::optional<CatalogObject> Find(std::string_view owner, std::string_view name, int ns = kTableNamespace) const;
   std::optional<CatalogObject> FindById(int64_t id) const;
   // owner.name, or name in the current schema, then a private synonym, then a public synonym;
   // synonyms are followed to their target. Nothing when the name does not resolve.
@@ -186,7 +185,7 @@ class SchemaCatalog {
   // The next server-made constraint name "SYS_Cnnnnnn".
   std::string NextConstraintName();
 
- private:
+private:
   std::optional<CatalogObject> FollowSynonym(const CatalogObject& synonym, int depth) const;
   std::optional<CatalogObject> FindStored(std::string_view owner, std::string_view name, int ns) const;
   CatalogQuery Query(CatalogLookup which) const { return CatalogQuery(db_, which, kept_); }

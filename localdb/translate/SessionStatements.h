@@ -8,7 +8,7 @@
 namespace sqllang {
 struct Statement;
 struct AlterSessionStatement;
-}
+}  // namespace sqllang
 
 namespace localdb::translate {
 

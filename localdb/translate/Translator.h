@@ -33,12 +33,12 @@ struct ScopeItem {
   std::string owner;      // the table's owner (for three-part names); empty for derived tables
   std::string sqlAlias;   // how the item is named in the SQLite text
   std::vector<CatalogColumn> columns;
-  int64_t objectId = 0;   // tables: for ROWID
+  int64_t objectId = 0;  // tables: for ROWID
   bool hasRowid = false;
   // How the item's columns are named in the SQLite text: the prefix before each name (an item
   // read through a derived table that holds the columns of several items).
   std::string columnPrefix;
-  std::string rowidSql;   // the SQLite rowid when it is not sqlAlias.rowid
+  std::string rowidSql;  // the SQLite rowid when it is not sqlAlias.rowid
   // The rows of a collection (ldb_collection): its SQLite columns are c0, c1, ... in the order of columns.
   bool collectionRows = false;
 };
@@ -68,7 +68,7 @@ struct QuerySql {
 };
 
 class Translator {
- public:
+public:
   Translator(Session& session, SchemaCatalog& catalog, std::string_view text);
 
   Sql Expr(const sqllang::Expr& expr, const Scope& scope);
@@ -111,7 +111,7 @@ class Translator {
   // Reads expr as sql wherever it is translated next, until the query block being translated ends.
   void ReadAs(const sqllang::Expr& expr, Sql sql) { computed_[&expr] = std::move(sql); }
 
- private:
+private:
   friend class QueryBlockTranslator;
   friend class HierarchyTranslator;
   friend class GroupingTranslator;
@@ -180,13 +180,13 @@ class Translator {
 // Sets a translator field for as long as it lives.
 template <typename T>
 class Setting {
- public:
+public:
   Setting(T& field, T value) : field_(field), saved_(std::move(field)) { field_ = std::move(value); }
   ~Setting() { field_ = std::move(saved_); }
   Setting(const Setting&) = delete;
   Setting& operator=(const Setting&) = delete;
 
- private:
+private:
   T& field_;
   T saved_;
 };

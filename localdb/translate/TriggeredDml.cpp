@@ -17,7 +17,7 @@ namespace {
 using plsql::DmlEvent;
 
 class TriggeredDml : public PreparedStatement {
- public:
+public:
   TriggeredDml(std::unique_ptr<PreparedStatement> plain, std::vector<TriggeredDmlPlan> parts,
                std::vector<std::string> bindNames, std::shared_ptr<DmlReturning> returning)
       : plain_(std::move(plain)),
@@ -40,16 +40,17 @@ class TriggeredDml : public PreparedStatement {
     std::vector<std::unique_ptr<plsql::TableTriggers>> triggers;
     bool any = false, rowTriggers = false;
     for (const TriggeredDmlPlan& part : parts_) {
-      triggers.push_back(std::make_unique<plsql::TableTriggers>(session, part.tableId, part.event, part.setColumns,
-                                                                part.columns));
+      triggers.push_back(
+          std::make_unique<plsql::TableTriggers>(session, part.tableId, part.event, part.setColumns, part.columns));
       any = any || !triggers.back()->Empty();
       rowTriggers = rowTriggers || triggers.back()->HasRowTriggers();
     }
     if (!any) return plain_->Execute(session, binds);
     std::vector<plsql::TableTriggers*> byEvent;
     for (const auto& t : triggers) byEvent.push_back(t.get());
-    std::stable_sort(byEvent.begin(), byEvent.end(),
-                     [](const plsql::TableTriggers* a, const plsql::TableTriggers* b) { return a->Event() < b->Event(); });
+    std::stable_sort(byEvent.begin(), byEvent.end(), [](const plsql::TableTriggers* a, const plsql::TableTriggers* b) {
+      return a->Event() < b->Event();
+    });
     for (plsql::TableTriggers* t : byEvent) t->FireStatement(true);
     ExecuteResult result;
     if (!rowTriggers) {
@@ -68,7 +69,7 @@ class TriggeredDml : public PreparedStatement {
     return result;
   }
 
- private:
+private:
   // The statement's own placeholders of stmt.
   void BindStatement(SqliteStmt& stmt, const BindValues& binds) const {
     const int used = std::min<int>(sqlite3_bind_parameter_count(stmt.Handle()), static_cast<int>(bindNames_.size()));
@@ -128,7 +129,8 @@ class TriggeredDml : public PreparedStatement {
     if (part.event == DmlEvent::Delete) {
       write.Bind(1, rowid);
     } else {
-      for (int i = 0; i < columns; ++i) write.Bind(i + 1, i < static_cast<int>(newRow.size()) ? newRow[i] : Value::Null());
+      for (int i = 0; i < columns; ++i)
+        write.Bind(i + 1, i < static_cast<int>(newRow.size()) ? newRow[i] : Value::Null());
       if (part.event == DmlEvent::Update) write.Bind(columns + 1, rowid);
     }
     try {
@@ -159,15 +161,17 @@ class TriggeredDml : public PreparedStatement {
     std::vector<std::vector<Value>> newRows;
     if (newValues) {
       int64_t number = 0;
-      for (const auto& row : rows) newRows.push_back(RowValues(*newValues, binds, row.first, part.numbered ? ++number : 0));
+      for (const auto& row : rows)
+        newRows.push_back(RowValues(*newValues, binds, row.first, part.numbered ? ++number : 0));
     }
     std::vector<std::vector<Value>> returned;
     size_t index = 0;
     for (const auto& [rowid, values] : rows) {
       const std::vector<Value>* oldRow = part.event == DmlEvent::Insert ? nullptr : &values;
       // INSERT's new values are the row.
-      std::vector<Value> newRow = newValues ? std::move(newRows[index])
-                                            : part.event == DmlEvent::Insert ? values : std::vector<Value>{};
+      std::vector<Value> newRow = newValues                        ? std::move(newRows[index])
+                                  : part.event == DmlEvent::Insert ? values
+                                                                   : std::vector<Value>{};
       ++index;
       triggers.FireRow(true, oldRow, part.event == DmlEvent::Delete ? nullptr : &newRow);
       if (part.event == DmlEvent::Delete) {
@@ -200,8 +204,7 @@ std::string RowidArray(const std::vector<int64_t>& rowids) {
 }
 
 std::unique_ptr<PreparedStatement> WithTriggers(std::unique_ptr<PreparedStatement> plain,
-                                                std::vector<TriggeredDmlPlan> parts,
-                                                std::vector<std::string> bindNames,
+                                                std::vector<TriggeredDmlPlan> parts, std::vector<std::string> bindNames,
                                                 std::shared_ptr<DmlReturning> returning) {
   return std::make_unique<TriggeredDml>(std::move(plain), std::move(parts), std::move(bindNames), std::move(returning));
 }

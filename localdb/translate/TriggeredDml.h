@@ -52,13 +52,11 @@ struct TriggeredDmlPlan {
 // rowids as the JSON array a statement's SQL reads with json_each.
 std::string RowidArray(const std::vector<int64_t>& rowids);
 
-
 // plain: the statement without triggers; parts: its parts in the order they change rows;
 // bindNames: the statement's placeholders in order; returning: the RETURNING ... INTO that plain
 // shares (null without one), which takes the rows returned as written.
 std::unique_ptr<PreparedStatement> WithTriggers(std::unique_ptr<PreparedStatement> plain,
-                                                std::vector<TriggeredDmlPlan> parts,
-                                                std::vector<std::string> bindNames,
+                                                std::vector<TriggeredDmlPlan> parts, std::vector<std::string> bindNames,
                                                 std::shared_ptr<DmlReturning> returning);
 
 }  // namespace localdb::translate

@@ -53,7 +53,8 @@ std::optional<IntervalValue> OffsetInterval(const std::vector<std::string>& toke
   if (tokens.size() != 6 || tokens[1] != "(" || tokens[3] != "," || tokens[5] != ")") throw DbError(3001);
   const Number n = ParseNumber(tokens[2]);
   const std::string unit = Unquoted(tokens[4]);
-  const std::string stored = head == "NUMTOYMINTERVAL" ? NumToYearToMonth(n.AsDouble(), unit) : NumToDayToSecond(n, unit);
+  const std::string stored =
+      head == "NUMTOYMINTERVAL" ? NumToYearToMonth(n.AsDouble(), unit) : NumToDayToSecond(n, unit);
   return ParseStoredInterval(stored);
 }
 
@@ -70,7 +71,8 @@ std::vector<FrameOffset> FrameOffsets(const std::vector<std::string>& tokens) {
       offset.first = start;
       offset.last = i;
       offset.preceding = word == "PRECEDING";
-      offset.interval = OffsetInterval({tokens.begin() + static_cast<std::ptrdiff_t>(start), tokens.begin() + static_cast<std::ptrdiff_t>(i)});
+      offset.interval = OffsetInterval(
+          {tokens.begin() + static_cast<std::ptrdiff_t>(start), tokens.begin() + static_cast<std::ptrdiff_t>(i)});
       offsets.push_back(std::move(offset));
       start = i + 1;
     }
@@ -106,7 +108,8 @@ std::string Translator::Window(const OverClause& over, const Scope& scope) {
   std::string text = " OVER (";
   if (!over.partitionBy.empty()) {
     text += "PARTITION BY ";
-    for (size_t i = 0; i < over.partitionBy.size(); ++i) text += (i ? ", " : "") + Expr(*over.partitionBy[i], scope).text;
+    for (size_t i = 0; i < over.partitionBy.size(); ++i)
+      text += (i ? ", " : "") + Expr(*over.partitionBy[i], scope).text;
   }
   const std::vector<std::string>& tokens = over.frame;
   const int at = static_cast<int>(over.span.begin);
@@ -125,11 +128,11 @@ std::string Translator::Window(const OverClause& over, const Scope& scope) {
     const OrderItem& item = over.orderBy.front();
     const Sql key = Expr(*item.expr, scope);
     const bool date = key.type == OraType::Date || key.type == OraType::Timestamp;
-    if (!date && key.type != OraType::Number)
-      throw DbError(30486, at);
+    if (!date && key.type != OraType::Number) throw DbError(30486, at);
     const auto months = [](const FrameOffset& o) { return o.interval && o.interval->yearToMonth; };
     const size_t monthOffsets = static_cast<size_t>(std::count_if(offsets.begin(), offsets.end(), months));
-    const bool intervals = std::any_of(offsets.begin(), offsets.end(), [](const FrameOffset& o) { return o.interval.has_value(); });
+    const bool intervals =
+        std::any_of(offsets.begin(), offsets.end(), [](const FrameOffset& o) { return o.interval.has_value(); });
     // Intervals along a number, and months beside days, are not measured here.
     if ((intervals && !date) || (monthOffsets && monthOffsets != offsets.size())) throw DbError(3001, at);
     std::string term;
@@ -141,7 +144,8 @@ std::string Translator::Window(const OverClause& over, const Scope& scope) {
       for (const FrameOffset& o : offsets)
         term += ", " + std::to_string(o.preceding != item.descending ? -o.interval->months : o.interval->months);
       term += ")";
-      frame = RewriteFrame(tokens, offsets, [](const FrameOffset& o) { return std::to_string(o.interval->months * kMonthKeyUnit); });
+      frame = RewriteFrame(tokens, offsets,
+                           [](const FrameOffset& o) { return std::to_string(o.interval->months * kMonthKeyUnit); });
     } else {
       term = "ldb_day_key(" + key.text + ")";
       frame = RewriteFrame(tokens, offsets, [&](const FrameOffset& o) {

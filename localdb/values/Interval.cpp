@@ -134,7 +134,8 @@ IntervalValue ScaleInterval(const IntervalValue& value, const Number& factor, bo
     const Decimal whole = RoundDecimal(product, 0);
     if (Compare(FromDecimal(whole), FromDecimal(product)) != 0) throw ServerError(3001);
     const Number wholeMonths = FromDecimal(whole);
-    if (!wholeMonths.isInteger || !LeadingFits(wholeMonths.integer / 12, kMaxIntervalPrecision)) throw ServerError(1873);
+    if (!wholeMonths.isInteger || !LeadingFits(wholeMonths.integer / 12, kMaxIntervalPrecision))
+      throw ServerError(1873);
     result.months = wholeMonths.integer;
   } else {
     result.nanoseconds =
@@ -321,9 +322,7 @@ std::optional<IntervalValue> ParseStoredInterval(std::string_view text) {
   }
 }
 
-bool LeadingFits(int64_t leading, int precision) {
-  return (leading < 0 ? -leading : leading) < PowerOfTen(precision);
-}
+bool LeadingFits(int64_t leading, int precision) { return (leading < 0 ? -leading : leading) < PowerOfTen(precision); }
 
 IntervalValue FitInterval(IntervalValue value, int leading, int fraction) {
   value.leadingPrecision = leading;

@@ -12,16 +12,17 @@ namespace {
 
 // Territories and the ISO code of their currency.
 constexpr std::pair<std::string_view, std::string_view> kIsoCurrencies[] = {
-    {"AMERICA", "USD"},     {"AUSTRALIA", "AUD"}, {"AUSTRIA", "EUR"},        {"BELGIUM", "EUR"},
-    {"CANADA", "CAD"},      {"CZECH REPUBLIC", "CZK"}, {"DENMARK", "DKK"},   {"FINLAND", "EUR"},
-    {"FRANCE", "EUR"},      {"GERMANY", "EUR"},   {"IRELAND", "EUR"},        {"ITALY", "EUR"},
-    {"JAPAN", "JPY"},       {"NETHERLANDS", "EUR"}, {"NORWAY", "NOK"},       {"POLAND", "PLN"},
-    {"PORTUGAL", "EUR"},    {"SPAIN", "EUR"},     {"SWEDEN", "SEK"},         {"SWITZERLAND", "CHF"},
+    {"AMERICA", "USD"},        {"AUSTRALIA", "AUD"}, {"AUSTRIA", "EUR"}, {"BELGIUM", "EUR"},     {"CANADA", "CAD"},
+    {"CZECH REPUBLIC", "CZK"}, {"DENMARK", "DKK"},   {"FINLAND", "EUR"}, {"FRANCE", "EUR"},      {"GERMANY", "EUR"},
+    {"IRELAND", "EUR"},        {"ITALY", "EUR"},     {"JAPAN", "JPY"},   {"NETHERLANDS", "EUR"}, {"NORWAY", "NOK"},
+    {"POLAND", "PLN"},         {"PORTUGAL", "EUR"},  {"SPAIN", "EUR"},   {"SWEDEN", "SEK"},      {"SWITZERLAND", "CHF"},
     {"UNITED KINGDOM", "GBP"},
 };
 
 bool ValidNumericCharacters(std::string_view v) {
-  auto allowed = [](char c) { return !std::isdigit(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '<' && c != '>'; };
+  auto allowed = [](char c) {
+    return !std::isdigit(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '<' && c != '>';
+  };
   return v.size() == 2 && v[0] != v[1] && allowed(v[0]) && allowed(v[1]);
 }
 
@@ -97,7 +98,8 @@ NlsSettings WithNlsParameters(NlsSettings nls, std::string_view text) {
       const size_t begin = at;
       size_t end = text.size();
       for (size_t i = at + 1; i + 4 <= text.size(); ++i)
-        if (std::isspace(static_cast<unsigned char>(text[i - 1])) && sqllang::ToUpperAscii(text.substr(i, 4)) == "NLS_") {
+        if (std::isspace(static_cast<unsigned char>(text[i - 1])) &&
+            sqllang::ToUpperAscii(text.substr(i, 4)) == "NLS_") {
           end = i;
           break;
         }

@@ -94,7 +94,8 @@ TEST(DataGridTest, CellsShowAtMostTheirLineCount) {
       {QStringLiteral("a\rb"), 1, {"a..."}},
       {QString(), 3, {""}},
   };
-  for (const Case& c : cases) EXPECT_EQ(TGridCellDelegate::VisibleLines(c.text, c.maxLines), c.expected) << c.text.toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(TGridCellDelegate::VisibleLines(c.text, c.maxLines), c.expected) << c.text.toStdString();
 }
 
 TEST(DataGridTest, NullCellsAreToldApartAndRowsGrowToTheirLines) {
@@ -115,7 +116,8 @@ TEST(DataGridTest, NullCellsAreToldApartAndRowsGrowToTheirLines) {
   EXPECT_GT(threeLines, 2 * oneLine);
   EXPECT_EQ(grid.View()->rowHeight(1), threeLines + (grid.View()->showGrid() ? 1 : 0));  // and the grid line
   const QFontMetrics metrics(option.font);
-  EXPECT_GE(delegate->sizeHint(option, model.index(0, 0)).width(), metrics.horizontalAdvance(components::TGridCellDelegate::NullText()));
+  EXPECT_GE(delegate->sizeHint(option, model.index(0, 0)).width(),
+            metrics.horizontalAdvance(components::TGridCellDelegate::NullText()));
 }
 
 TEST(DataGridTest, BestFitMeasuresTheFirstRowsOnlyAndKeepsToTheLimit) {
@@ -169,7 +171,8 @@ TEST(DataGridTest, GroupingShowsGroupsInValueOrderWithCountsFootersAndCollapsedG
   EXPECT_EQ(shown().mid(0, 3), QStringList({"- DEPT : (null)  (1)", "row 3", "Count: 1"}));
   grid.SetGroupFootersVisible(false);
   grid.View()->clicked(grid.View()->model()->index(2, 0));  // a click on a group's row collapses it
-  EXPECT_EQ(shown(), QStringList({"- DEPT : (null)  (1)", "row 3", "+ DEPT : 20  (2)", "- DEPT : 100  (2)", "row 0", "row 2"}));
+  EXPECT_EQ(shown(),
+            QStringList({"- DEPT : (null)  (1)", "row 3", "+ DEPT : 20  (2)", "- DEPT : 100  (2)", "row 0", "row 2"}));
   EXPECT_EQ(grid.ViewRow(1), -1);
   grid.SetGroupsExpanded(true);
   EXPECT_EQ(shown().size(), 8);
@@ -180,8 +183,8 @@ TEST(DataGridTest, GroupingShowsGroupsInValueOrderWithCountsFootersAndCollapsedG
 
 // Employees of three departments; one salary is NULL.
 void FillStaff(QStandardItemModel& model) {
-  const char* rows[][3] = {{"50", "Fripp", "8200"}, {"90", "King", "24000"}, {"50", "Weiss", "8000"},
-                           {"90", "Kochhar", "17000"}, {"50", "Vollman", ""}, {"10", "Whalen", "4400"}};
+  const char* rows[][3] = {{"50", "Fripp", "8200"},    {"90", "King", "24000"}, {"50", "Weiss", "8000"},
+                           {"90", "Kochhar", "17000"}, {"50", "Vollman", ""},   {"10", "Whalen", "4400"}};
   model.setColumnCount(3);
   model.setRowCount(6);
   model.setHorizontalHeaderLabels({QStringLiteral("DEPT"), QStringLiteral("NAME"), QStringLiteral("SALARY")});
@@ -205,8 +208,10 @@ TEST(DataGridTest, FooterSummariesSkipNullsAndFollowEdits) {
     TSummaryKind kind;
     const char* expected;
   };
-  const Case cases[] = {{TSummaryKind::Sum, "Sum: 61600"},  {TSummaryKind::Min, "Min: 4400"},
-                        {TSummaryKind::Max, "Max: 24000"},  {TSummaryKind::Average, "Average: 12320"},
+  const Case cases[] = {{TSummaryKind::Sum, "Sum: 61600"},
+                        {TSummaryKind::Min, "Min: 4400"},
+                        {TSummaryKind::Max, "Max: 24000"},
+                        {TSummaryKind::Average, "Average: 12320"},
                         {TSummaryKind::Count, "Count: 6"}};
   for (const Case& c : cases) {
     grid.SetColumnSummary(2, TSummaryKind::None, true);
@@ -269,7 +274,8 @@ TEST(DataGridTest, GroupFootersSumUpTheirOwnRowsUnderTheirColumns) {
     QStringList lines;
     const QAbstractItemModel* view = grid.View()->model();
     for (int row = 0; row < view->rowCount(); ++row) {
-      if (grid.SourceRow(row) >= 0 || !view->index(row, 0).data().toString().startsWith(QLatin1String("Count"))) continue;
+      if (grid.SourceRow(row) >= 0 || !view->index(row, 0).data().toString().startsWith(QLatin1String("Count")))
+        continue;
       lines << view->index(row, 0).data().toString() + QStringLiteral(" | ") + view->index(row, 2).data().toString();
     }
     return lines;

@@ -207,10 +207,20 @@ TEST_F(FlowChartTest, ObjectsPaintedOnceAtZoomUpTo100UntilTheyChange) {
       {"moved only", [&] { object->SetBounds(12, 10, 40, 20); }, 1.0, Qt::green, 3},
       {"half size", [] {}, 0.5, Qt::green, 4},
       {"half size again", [] {}, 0.5, Qt::green, 4},
-      {"new colour", [&] { object->SetColor(Qt::blue); colour = Qt::blue; }, 0.5, Qt::blue, 5},
+      {"new colour",
+       [&] {
+         object->SetColor(Qt::blue);
+         colour = Qt::blue;
+       },
+       0.5, Qt::blue, 5},
       {"enlarged views paint anew", [] {}, 2.0, Qt::blue, 6},
       {"and again", [] {}, 2.0, Qt::blue, 7},
-      {"new background", [&] { colour = Qt::yellow; chart.SetBackgroundColor(Qt::white); }, 1.0, Qt::yellow, 8},
+      {"new background",
+       [&] {
+         colour = Qt::yellow;
+         chart.SetBackgroundColor(Qt::white);
+       },
+       1.0, Qt::yellow, 8},
   };
   for (const TStep& step : steps) {
     step.Change();
@@ -307,8 +317,8 @@ TEST_F(FlowChartTest, LinesMeetTheirObjectsOnScreenAtEveryZoom) {
       return lightness;
     };
     const QList<QPointF> route = line->Route();
-    const QPointF along = (route.last() - route.first()) / std::hypot(route.last().x() - route.first().x(),
-                                                                       route.last().y() - route.first().y());
+    const QPointF along = (route.last() - route.first()) /
+                          std::hypot(route.last().x() - route.first().x(), route.last().y() - route.first().y());
     // Just inside each object at the line's end: the object; just past the end, on the line: the line.
     EXPECT_EQ(screen.pixelColor(at(route.first() - QPointF(3, 0) * 100 / zoom)), QColor(Qt::red));
     EXPECT_EQ(screen.pixelColor(at(route.last() + QPointF(3, 0) * 100 / zoom)), QColor(Qt::blue));

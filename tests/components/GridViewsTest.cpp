@@ -39,14 +39,12 @@ TEST(GridViewsTest, TypingFindsTheFirstRowFromTheCurrentOneThatStartsWithTheType
     const char* expectedSearch;
   };
   const Case cases[] = {
-      {0, "at", 2, "at"},     // case does not matter
-      {0, "AU", 3, "AU"},
-      {0, "ax", 0, "a"},      // a letter that matches nothing is dropped
-      {3, "a", 3, "a"},       // the current row counts
-      {4, "a", 4, ""},        // nothing below: no search starts
-      {0, "ba", 4, "ba"},
-      {0, "bat", 6, "bat"},   // from Baer on to Bates
-      {0, "z", 0, ""},        // the NULL cell is never found
+      {0, "at", 2, "at"},                        // case does not matter
+      {0, "AU", 3, "AU"}, {0, "ax", 0, "a"},     // a letter that matches nothing is dropped
+      {3, "a", 3, "a"},                          // the current row counts
+      {4, "a", 4, ""},                           // nothing below: no search starts
+      {0, "ba", 4, "ba"}, {0, "bat", 6, "bat"},  // from Baer on to Bates
+      {0, "z", 0, ""},                           // the NULL cell is never found
   };
   for (const Case& c : cases) {
     QStandardItemModel model;
@@ -126,9 +124,11 @@ struct BandedGrid {
   BandedGrid() {
     model.setHorizontalHeaderLabels({"A", "B", "C", "KEY", "E", "F"});
     for (int row = 0; row < 20; ++row)
-      for (int column = 0; column < 6; ++column) model.setData(model.index(row, column), QStringLiteral("r%1c%2").arg(row).arg(column));
+      for (int column = 0; column < 6; ++column)
+        model.setData(model.index(row, column), QStringLiteral("r%1c%2").arg(row).arg(column));
     grid.SetModel(&model);
-    grid.SetBands({{QStringLiteral("Lookup Column"), {3}, true}, {QStringLiteral("Other Columns"), {0, 1, 2, 4, 5}, false}});
+    grid.SetBands(
+        {{QStringLiteral("Lookup Column"), {3}, true}, {QStringLiteral("Other Columns"), {0, 1, 2, 4, 5}, false}});
     for (int column = 0; column < 6; ++column) grid.View()->setColumnWidth(column, 150);
     grid.resize(500, 300);
     grid.show();
@@ -167,7 +167,7 @@ TEST(GridViewsTest, AFixedBandStandsFirstAndStaysAtTheLeftWhileTheRestScroll) {
   QCoreApplication::processEvents();
   ASSERT_GT(sideways->value(), 0);
   EXPECT_EQ(fixed->geometry().left(), cells.left());
-  EXPECT_EQ(strip->ColumnAt(origin + 10), 3);  // the caption stays over the frozen column
+  EXPECT_EQ(strip->ColumnAt(origin + 10), 3);   // the caption stays over the frozen column
   EXPECT_NE(strip->ColumnAt(origin + 160), 0);  // the others have scrolled
 
   // Going to a column that has scrolled under the frozen one brings it out from under it.

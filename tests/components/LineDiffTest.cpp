@@ -95,7 +95,7 @@ QString GnuDiff() {
   version.start(program, {QStringLiteral("--version")});
   if (!version.waitForFinished(10000)) return {};
   return QString::fromUtf8(version.readAllStandardOutput()).contains(QStringLiteral("GNU diffutils")) ? program
-                                                                                                       : QString();
+                                                                                                      : QString();
 }
 
 std::string Spaced(const std::string& letters) {
@@ -162,7 +162,8 @@ TEST(LineDiff, AmbiguousChangesSlideToOneCanonicalPlace) {
 // output of `diff`.
 TEST(LineDiff, HunksAgreeWithGnuDiffOnRandomSmallTexts) {
   const QString diff = GnuDiff();
-  ASSERT_FALSE(diff.isEmpty()) << "GNU diff is not installed (Debian package diffutils, installed by scripts/install-deps.sh)";
+  ASSERT_FALSE(diff.isEmpty())
+      << "GNU diff is not installed (Debian package diffutils, installed by scripts/install-deps.sh)";
   constexpr int kPairs = 2000;
   QRandomGenerator random(56005);
   std::vector<std::pair<std::string, std::string>> pairs;
@@ -207,7 +208,8 @@ TEST(LineDiff, HunksAgreeWithGnuDiffOnRandomSmallTexts) {
           for (const std::string& h : list) text += (text.empty() ? "" : ", ") + h;
           return text;
         };
-        examples += "\n  " + Spaced(a) + "  against  " + Spaced(b) + ": diff " + join(expected) + ", engine " + join(hunks);
+        examples +=
+            "\n  " + Spaced(a) + "  against  " + Spaced(b) + ": diff " + join(expected) + ", engine " + join(hunks);
       }
       expected.clear();
       ++pair;

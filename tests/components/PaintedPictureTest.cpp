@@ -34,8 +34,8 @@ int Differing(const QImage& a, const QImage& b) {
   for (int y = 0; y < a.height(); ++y) {
     for (int x = 0; x < a.width(); ++x) {
       const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-      differing += std::abs(p.red() - q.red()) > 1 || std::abs(p.green() - q.green()) > 1 ||
-                   std::abs(p.blue() - q.blue()) > 1;
+      differing +=
+          std::abs(p.red() - q.red()) > 1 || std::abs(p.green() - q.green()) > 1 || std::abs(p.blue() - q.blue()) > 1;
     }
   }
   return differing;
@@ -51,7 +51,7 @@ TEST(PaintedPicture, CopyHoldsThePixelsOfTheDrawingPaintedInPlace) {
   // Cases with the same tip and key but other hints or another fraction of a pixel must not
   // share a picture.
   const TCase cases[] = {
-      {{20, 20}, {1, 0}, false},    {{20, 20}, {1, 0}, true},      {{20.5, 19.25}, {-1, 0}, true},
+      {{20, 20}, {1, 0}, false},      {{20, 20}, {1, 0}, true},      {{20.5, 19.25}, {-1, 0}, true},
       {{20.25, 20.5}, {0, 1}, false}, {{30.75, 18.5}, {s, s}, true}, {{30.75, 18.5}, {s, -s}, false},
   };
   TPaintedPicture picture;

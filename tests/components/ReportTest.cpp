@@ -46,8 +46,10 @@ TReport ListReport(int rows) {
   report.data = Numbers(rows);
   TReportPage& page = report.AddPage();
   page.orientation = QPageLayout::Portrait;
-  page.AddBand(TReportBandKind::ReportTitle, QStringLiteral("ReportTitle1"), 0, 50).texts.push_back(Cell(QStringLiteral("The title"), 0, 300));
-  page.AddBand(TReportBandKind::Header, QStringLiteral("Header1"), 60, 20).texts.push_back(Cell(QStringLiteral("Id"), 0));
+  page.AddBand(TReportBandKind::ReportTitle, QStringLiteral("ReportTitle1"), 0, 50)
+      .texts.push_back(Cell(QStringLiteral("The title"), 0, 300));
+  page.AddBand(TReportBandKind::Header, QStringLiteral("Header1"), 60, 20)
+      .texts.push_back(Cell(QStringLiteral("Id"), 0));
   TReportBand& master = page.AddBand(TReportBandKind::MasterData, QStringLiteral("MasterData1"), 100, 20);
   master.texts.push_back(Cell(report.FieldExpression(QStringLiteral("ID")), 0));
   master.texts.push_back(Cell(report.FieldExpression(QStringLiteral("NAME")), 100));
@@ -77,7 +79,9 @@ TEST(ReportRendererTest, RowsFlowOverPagesWithTheHeaderOnEachAndTheTitleOnlyOnTh
     EXPECT_EQ(pages[p].texts.front().rect.top(), MmToReportPx(10)) << "every page starts at its top margin";
     for (const TPreparedText& text : pages[p].texts) {
       EXPECT_LE(text.rect.bottom(), bottom + 0.01) << text.text.toStdString();
-      if (text.rect.left() == MmToReportPx(10) && text.text != QLatin1String("Id") && text.text != QLatin1String("The title")) ids << text.text;
+      if (text.rect.left() == MmToReportPx(10) && text.text != QLatin1String("Id") &&
+          text.text != QLatin1String("The title"))
+        ids << text.text;
     }
   }
   // Every row once, in order, and the footer's total after the last row.
@@ -93,19 +97,20 @@ TEST(ReportRendererTest, ExpressionsAreFilledIn) {
     const char* text;
   };
   const TCase cases[] = {
-      {"[DefaultDataSet.\"NAME\"]", "name 2"},                                // the current row (the second)
-      {"<[DefaultDataSet.\"ID\"]>", "<2>"},                                   // inside other text
-      {"[SUM(<DefaultDataSet.\"ID\">,MasterData1)]", "6"},                     // whole numbers stay whole
-      {"[SUM(<DefaultDataSet.\"AMOUNT\">,MasterData1)]", "9"},                 // 1.5 + 3 + 4.5
+      {"[DefaultDataSet.\"NAME\"]", "name 2"},                  // the current row (the second)
+      {"<[DefaultDataSet.\"ID\"]>", "<2>"},                     // inside other text
+      {"[SUM(<DefaultDataSet.\"ID\">,MasterData1)]", "6"},      // whole numbers stay whole
+      {"[SUM(<DefaultDataSet.\"AMOUNT\">,MasterData1)]", "9"},  // 1.5 + 3 + 4.5
       {"Page [<Page#>] of [TotalPages#]", "Page 1 of 1"},
-      {"[unknown] and [", "[unknown] and ["},                                  // no expression: as written
-      {"[DefaultDataSet.\"A]B\"]", nullptr},                                   // a field the data lacks
+      {"[unknown] and [", "[unknown] and ["},  // no expression: as written
+      {"[DefaultDataSet.\"A]B\"]", nullptr},   // a field the data lacks
   };
   for (const TCase& c : cases) {
     TReport report;
     report.data = Numbers(3);
     TReportPage& page = report.AddPage();
-    page.AddBand(TReportBandKind::MasterData, QStringLiteral("MasterData1"), 0, 20).texts.push_back(Cell(QString::fromUtf8(c.memo), 0, 300));
+    page.AddBand(TReportBandKind::MasterData, QStringLiteral("MasterData1"), 0, 20)
+        .texts.push_back(Cell(QString::fromUtf8(c.memo), 0, 300));
     if (!c.text) {
       EXPECT_THROW(PrepareReport(report), platform::EErrorMessage) << c.memo;
       continue;
@@ -136,7 +141,8 @@ TEST(ReportRendererTest, PageFooterNumbersEveryPage) {
   const double footerTop = pages[0].sizePx.height() - MmToReportPx(10) - 20;
   for (size_t p = 0; p < pages.size(); ++p) {
     const QString expected = QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages.size());
-    const auto it = std::find_if(pages[p].texts.begin(), pages[p].texts.end(), [&](const TPreparedText& t) { return t.text == expected; });
+    const auto it = std::find_if(pages[p].texts.begin(), pages[p].texts.end(),
+                                 [&](const TPreparedText& t) { return t.text == expected; });
     ASSERT_NE(it, pages[p].texts.end()) << expected.toStdString();
     EXPECT_DOUBLE_EQ(it->rect.top(), footerTop);
     for (const TPreparedText& text : pages[p].texts)
@@ -148,7 +154,8 @@ TEST(ReportRendererTest, StretchingBandsGrowWithTheirLongestTextAndChildBandsFol
   TReport report;
   report.data = Numbers(2);
   report.data.value = [](int row, int field) -> QVariant {
-    if (field == 1 && row == 0) return QStringLiteral("a long text that has to wrap over several lines in its narrow cell");
+    if (field == 1 && row == 0)
+      return QStringLiteral("a long text that has to wrap over several lines in its narrow cell");
     return Numbers(2).value(row, field);
   };
   TReportPage& page = report.AddPage();
@@ -177,8 +184,10 @@ TEST(ReportRendererTest, StretchingBandsGrowWithTheirLongestTextAndChildBandsFol
 TEST(ReportRendererTest, AWordWiderThanItsTextObjectBreaksInsideTheWord) {
   TReportText text;
   text.bounds = QRectF(0, 0, 40, 20);
-  EXPECT_GT(ReportTextHeight(text, QStringLiteral("FI_ACCOUNTANT_CLERK")), ReportTextHeight(text, QStringLiteral("FI")));
-  EXPECT_GT(ReportTextHeight(text, QStringLiteral("a\nb")), ReportTextHeight(text, QStringLiteral("ab"))) << "a line break starts a new line";
+  EXPECT_GT(ReportTextHeight(text, QStringLiteral("FI_ACCOUNTANT_CLERK")),
+            ReportTextHeight(text, QStringLiteral("FI")));
+  EXPECT_GT(ReportTextHeight(text, QStringLiteral("a\nb")), ReportTextHeight(text, QStringLiteral("ab")))
+      << "a line break starts a new line";
 }
 
 TEST(ReportRendererTest, CrossGridOrdersValuesAndTotalsCells) {
@@ -191,7 +200,8 @@ TEST(ReportRendererTest, CrossGridOrdersValuesAndTotalsCells) {
   };
   data.rowCount = int(rows.size());
   data.value = [rows](int row, int field) { return rows[row][field]; };
-  const TCrossGrid grid = BuildCrossGrid(data, {QStringLiteral("X"), {}, QStringLiteral("COL"), QStringLiteral("ROW"), QStringLiteral("CELL")});
+  const TCrossGrid grid = BuildCrossGrid(
+      data, {QStringLiteral("X"), {}, QStringLiteral("COL"), QStringLiteral("ROW"), QStringLiteral("CELL")});
   EXPECT_EQ(grid.columns, (QList<QVariant>{qint64(2), qint64(10)})) << "numbers by size, not as texts";
   ASSERT_EQ(grid.rows.size(), 3);
   EXPECT_EQ(grid.rows[0], QVariant(QStringLiteral("a")));
@@ -204,10 +214,14 @@ TEST(ReportRendererTest, CrossGridOrdersValuesAndTotalsCells) {
   EXPECT_EQ(grid.cells[2][0], QVariant(qint64(7)));
 
   TReportDataSet texts = data;
-  texts.value = [](int row, int field) -> QVariant { return field == 2 ? QVariant(row % 2 ? QStringLiteral("x") : QStringLiteral("y")) : QVariant(qint64(1)); };
-  EXPECT_EQ(BuildCrossGrid(texts, {{}, {}, QStringLiteral("COL"), QStringLiteral("ROW"), QStringLiteral("CELL")}).cells[0][0],
-            QVariant(QStringLiteral("y, x")));
-  EXPECT_THROW(BuildCrossGrid(data, {{}, {}, QStringLiteral("COL"), QStringLiteral("NONE"), QStringLiteral("CELL")}), platform::EErrorMessage);
+  texts.value = [](int row, int field) -> QVariant {
+    return field == 2 ? QVariant(row % 2 ? QStringLiteral("x") : QStringLiteral("y")) : QVariant(qint64(1));
+  };
+  EXPECT_EQ(
+      BuildCrossGrid(texts, {{}, {}, QStringLiteral("COL"), QStringLiteral("ROW"), QStringLiteral("CELL")}).cells[0][0],
+      QVariant(QStringLiteral("y, x")));
+  EXPECT_THROW(BuildCrossGrid(data, {{}, {}, QStringLiteral("COL"), QStringLiteral("NONE"), QStringLiteral("CELL")}),
+               platform::EErrorMessage);
 }
 
 TEST(ReportRendererTest, WideCrossTablesContinueOnFurtherPagesWithTheRowValuesRepeated) {
@@ -220,7 +234,8 @@ TEST(ReportRendererTest, WideCrossTablesContinueOnFurtherPagesWithTheRowValuesRe
     return qint64(1);
   };
   TReportPage& page = report.AddPage();
-  page.crosses.push_back({QStringLiteral("Cross1"), QRectF(30, 150, 300, 100), QStringLiteral("C"), QStringLiteral("R"), QStringLiteral("V")});
+  page.crosses.push_back({QStringLiteral("Cross1"), QRectF(30, 150, 300, 100), QStringLiteral("C"), QStringLiteral("R"),
+                          QStringLiteral("V")});
   const std::vector<TPreparedPage> pages = PrepareReport(report);
   ASSERT_GT(pages.size(), 2u);
   int cells = 0;
@@ -254,7 +269,8 @@ TEST_F(ReportExportTest, PdfHasOnePagePerReportPage) {
   ExportReport(TReportExportFormat::Pdf, pages, Path("r.pdf"), QStringLiteral("List"));
   const QByteArray pdf = Read(Path("r.pdf"));
   ASSERT_TRUE(pdf.startsWith("%PDF"));
-  const qsizetype pageObjects = QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]")));
+  const qsizetype pageObjects =
+      QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]")));
   EXPECT_EQ(pageObjects, qsizetype(pages.size()));
 }
 

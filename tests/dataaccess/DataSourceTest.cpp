@@ -60,7 +60,7 @@ TEST_F(DataSourceTest, DetailFollowsTheMastersRowWhenItIsUsed) {
   depts.next();
   depts.next();
   EXPECT_FALSE(emps.isActive());
-  EXPECT_EQ(detailOpens, 1);  // scanning the master alone reopens nothing
+  EXPECT_EQ(detailOpens, 1);    // scanning the master alone reopens nothing
   EXPECT_TRUE(emps.isEmpty());  // dept 3
   depts.prior();
   EXPECT_EQ(emps.fieldByName(QStringLiteral("ENAME")).asString(), QStringLiteral("E101"));

@@ -78,7 +78,9 @@ sword OCIDescriptorFree(void* descriptor, ub4) {
   delete static_cast<FakeHandle*>(descriptor);
   return OCI_SUCCESS;
 }
-sword OCIAttrGet(const void*, ub4, void*, ub4*, ub4, OCIError* error) { return fail(error, 3114, "ORA-03114: not connected to ORACLE"); }
+sword OCIAttrGet(const void*, ub4, void*, ub4*, ub4, OCIError* error) {
+  return fail(error, 3114, "ORA-03114: not connected to ORACLE");
+}
 sword OCIAttrSet(void* target, ub4 type, void* value, ub4 size, ub4 attribute, OCIError*) {
   auto* handle = static_cast<FakeHandle*>(target);
   if (type == OCI_HTYPE_SESSION && attribute == OCI_ATTR_USERNAME)
@@ -94,7 +96,9 @@ sword OCIErrorGet(void* handle, ub4 record, OraText*, sb4* code, OraText* buffer
   std::snprintf(reinterpret_cast<char*>(buffer), size, "%s\n", error->errorText.c_str());
   return OCI_SUCCESS;
 }
-sword OCIParamGet(const void*, ub4, OCIError* error, void**, ub4) { return fail(error, 3114, "ORA-03114: not connected to ORACLE"); }
+sword OCIParamGet(const void*, ub4, OCIError* error, void**, ub4) {
+  return fail(error, 3114, "ORA-03114: not connected to ORACLE");
+}
 sword OCIServerAttach(OCIServer*, OCIError* error, const OraText* link, sb4 length, ub4) {
   std::lock_guard lock(record.mutex);
   record.lastConnectString.assign(reinterpret_cast<const char*>(link), size_t(length));
@@ -147,7 +151,9 @@ sword OCIStmtRelease(OCIStmt*, OCIError*, const OraText*, ub4, ub4) { return OCI
 sword OCIStmtExecute(OCISvcCtx*, OCIStmt*, OCIError* error, ub4, ub4, const OCISnapshot*, OCISnapshot*, ub4) {
   return fail(error, 3114, "ORA-03114: not connected to ORACLE");
 }
-sword OCIStmtFetch2(OCIStmt*, OCIError* error, ub4, ub2, sb4, ub4) { return fail(error, 3114, "ORA-03114: not connected to ORACLE"); }
+sword OCIStmtFetch2(OCIStmt*, OCIError* error, ub4, ub2, sb4, ub4) {
+  return fail(error, 3114, "ORA-03114: not connected to ORACLE");
+}
 sword OCIBindByName(OCIStmt*, OCIBind**, OCIError* error, const OraText*, sb4, void*, sb4, ub2, void*, ub2*, ub2*, ub4,
                     ub4*, ub4) {
   return fail(error, 3114, "ORA-03114: not connected to ORACLE");
@@ -155,8 +161,12 @@ sword OCIBindByName(OCIStmt*, OCIBind**, OCIError* error, const OraText*, sb4, v
 sword OCIDefineByPos(OCIStmt*, OCIDefine**, OCIError* error, ub4, void*, sb4, ub2, void*, ub2*, ub2*, ub4) {
   return fail(error, 3114, "ORA-03114: not connected to ORACLE");
 }
-sword OCIDefineDynamic(OCIDefine*, OCIError* error, void*, OCICallbackDefine) { return fail(error, 3114, "ORA-03114: not connected to ORACLE"); }
-sword OCILobGetLength2(OCISvcCtx*, OCIError* error, OCILobLocator*, oraub8*) { return fail(error, 3114, "ORA-03114: not connected to ORACLE"); }
+sword OCIDefineDynamic(OCIDefine*, OCIError* error, void*, OCICallbackDefine) {
+  return fail(error, 3114, "ORA-03114: not connected to ORACLE");
+}
+sword OCILobGetLength2(OCISvcCtx*, OCIError* error, OCILobLocator*, oraub8*) {
+  return fail(error, 3114, "ORA-03114: not connected to ORACLE");
+}
 #ifndef FAKEOCI_WITHOUT_LOB_READ
 sword OCILobRead2(OCISvcCtx*, OCIError* error, OCILobLocator*, oraub8*, oraub8*, oraub8, void*, oraub8, ub1, void*,
                   OCICallbackLobRead2, ub2, ub1) {

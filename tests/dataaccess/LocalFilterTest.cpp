@@ -22,9 +22,12 @@ protected:
     datest::exec(*session, QStringLiteral("CREATE TABLE q_filter (id NUMBER, name VARCHAR2(20), sal NUMBER, "
                                           "comm NUMBER, hired DATE)"));
     const char* rows[] = {
-        "1, 'Olsen', 900, NULL, DATE '2001-03-05'",  "2, 'oates', 1500, 100, DATE '2003-07-01'",
-        "3, 'King', 5000, NULL, DATE '1999-11-17'",  "4, 'O''Neil', 1500, 0, DATE '2003-07-01'",
-        "5, NULL, 250, 30, NULL",                    "6, 'Kong', 10000, NULL, DATE '2010-01-02'",
+        "1, 'Olsen', 900, NULL, DATE '2001-03-05'",
+        "2, 'oates', 1500, 100, DATE '2003-07-01'",
+        "3, 'King', 5000, NULL, DATE '1999-11-17'",
+        "4, 'O''Neil', 1500, 0, DATE '2003-07-01'",
+        "5, NULL, 250, 30, NULL",
+        "6, 'Kong', 10000, NULL, DATE '2010-01-02'",
     };
     for (const char* row : rows)
       datest::exec(*session, QStringLiteral("INSERT INTO q_filter VALUES (%1)").arg(QLatin1String(row)));
@@ -105,8 +108,8 @@ TEST_F(LocalFilterTest, BadTextsRaiseWithThePositionAndKeepTheFilter) {
     const char* message;
   };
   const Case cases[] = {
-      {"SAL =", "position 6"},   {"SAL 5", "position 5"},   {"NAME = 'x", "position 8"},
-      {"(SAL = 1", "position 9"}, {"SAL = 1)", "position 8"}, {"SAL ! 1", "position 5"},
+      {"SAL =", "position 6"},     {"SAL 5", "position 5"},    {"NAME = 'x", "position 8"},
+      {"(SAL = 1", "position 9"},  {"SAL = 1)", "position 8"}, {"SAL ! 1", "position 5"},
       {"COMM IS 5", "position 9"}, {"SAL IN 1", "position 8"}, {"AND SAL = 1", "position 1"},
       {"[SAL = 1", "position 1"},
   };

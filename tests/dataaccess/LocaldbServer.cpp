@@ -28,8 +28,7 @@ void runTool(const QStringList& arguments, const QByteArray& input) {
 void createAppUser(const QString& folder) {
   const QString script = folder + QStringLiteral("/app-user.sql");
   QFile file(script);
-  if (!file.open(QIODevice::WriteOnly))
-    throw std::runtime_error("cannot write " + script.toStdString());
+  if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + script.toStdString());
   file.write(QStringLiteral("CREATE USER %1 IDENTIFIED BY \"%2\";\nGRANT CONNECT, RESOURCE TO %1;\nCOMMIT;\n")
                  .arg(QString::fromLatin1(AppUser), QString::fromLatin1(AppPassword))
                  .toUtf8());

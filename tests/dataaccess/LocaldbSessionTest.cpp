@@ -33,9 +33,8 @@ protected:
     auto system = datest::connectSystem();
     for (const char* sql : {"CREATE USER da_open IDENTIFIED BY Open1", "GRANT CONNECT TO da_open",
                             "CREATE USER da_locked IDENTIFIED BY Locked1 ACCOUNT LOCK", "GRANT CONNECT TO da_locked",
-                            "CREATE USER da_expired IDENTIFIED BY Old1 PASSWORD EXPIRE",
-                            "GRANT CONNECT TO da_expired", "CREATE USER da_changer IDENTIFIED BY First1",
-                            "GRANT CONNECT TO da_changer"})
+                            "CREATE USER da_expired IDENTIFIED BY Old1 PASSWORD EXPIRE", "GRANT CONNECT TO da_expired",
+                            "CREATE USER da_changer IDENTIFIED BY First1", "GRANT CONNECT TO da_changer"})
       datest::exec(*system, QString::fromLatin1(sql));
     system->commit();
   }
@@ -49,12 +48,9 @@ TEST_F(LocaldbSessionTest, AccountStatesGiveTheServersAnswers) {
     ConnectMode mode;
     int code;
   } const cases[] = {
-      {"DA_OPEN", "Open1", ConnectMode::Normal, 0},
-      {"DA_OPEN", "wrong", ConnectMode::Normal, 1017},
-      {"DA_LOCKED", "Locked1", ConnectMode::Normal, 28000},
-      {"DA_EXPIRED", "Old1", ConnectMode::Normal, 28001},
-      {"DA_OPEN", "Open1", ConnectMode::SysDba, 1031},
-      {"SYS", "Sys-da-1", ConnectMode::SysDba, 0},
+      {"DA_OPEN", "Open1", ConnectMode::Normal, 0},         {"DA_OPEN", "wrong", ConnectMode::Normal, 1017},
+      {"DA_LOCKED", "Locked1", ConnectMode::Normal, 28000}, {"DA_EXPIRED", "Old1", ConnectMode::Normal, 28001},
+      {"DA_OPEN", "Open1", ConnectMode::SysDba, 1031},      {"SYS", "Sys-da-1", ConnectMode::SysDba, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(connectError(QString::fromLatin1(c.user), QString::fromLatin1(c.password), c.mode), c.code) << c.user;

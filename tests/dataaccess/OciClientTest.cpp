@@ -43,7 +43,8 @@ TEST_F(OciClientTest, AMissingEntryPointIsNamedAndNothingStaysLoaded) {
   OciClient& client = OciClient::instance();
   client.setLibraryPath(QStringLiteral(FAKEOCI_NOLOBREAD));
   const QString message = messageOf([&] { client.initialise(); });
-  EXPECT_TRUE(message.startsWith(QStringLiteral("Client library " FAKEOCI_NOLOBREAD ": entry point OCILobRead2 missing")))
+  EXPECT_TRUE(
+      message.startsWith(QStringLiteral("Client library " FAKEOCI_NOLOBREAD ": entry point OCILobRead2 missing")))
       << message.toStdString();
   EXPECT_FALSE(client.isInitialised());
   EXPECT_FALSE(fakeoci::IsLoaded(FAKEOCI_NOLOBREAD));
@@ -54,7 +55,8 @@ TEST_F(OciClientTest, LoadFailuresNameThePathAndTheReason) {
   const QString missing = QStringLiteral("/nonexistent/folder/libclntsh.so");
   client.setLibraryPath(missing);
   const QString message = messageOf([&] { client.initialise(); });
-  EXPECT_TRUE(message.startsWith(QStringLiteral("Client library /nonexistent/folder/libclntsh.so could not be loaded: ")));
+  EXPECT_TRUE(
+      message.startsWith(QStringLiteral("Client library /nonexistent/folder/libclntsh.so could not be loaded: ")));
   EXPECT_TRUE(message.contains(QStringLiteral("No such file"))) << message.toStdString();
 
   // A bare name would make the loader search the system's folders: refused.
@@ -83,8 +85,7 @@ TEST_F(OciClientTest, SetOciDllDirectoryOnlyRecordsTheFolder) {
 
 TEST(OciVersionNumber, FollowsTheClientVersionFormula) {
   const std::pair<const char*, int> cases[] = {
-      {"10.2.0.1.0", 1020}, {"9.2.0.8", 920}, {"11.1.0.6.0", 1110}, {"10.2", 1000},
-      {"8.1.7", 810},       {"11", 0},        {"", 0},
+      {"10.2.0.1.0", 1020}, {"9.2.0.8", 920}, {"11.1.0.6.0", 1110}, {"10.2", 1000}, {"8.1.7", 810}, {"11", 0}, {"", 0},
   };
   for (const auto& [text, number] : cases) EXPECT_EQ(OciVersionNumber(QString::fromLatin1(text)), number) << text;
 }

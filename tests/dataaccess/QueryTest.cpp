@@ -117,7 +117,8 @@ TEST(OrderByTest, ReplacesOrInsertsTheTopLevelClause) {
       {"select a from t union select b from u order by 1", "select a from t union select b from u ORDER BY 2"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ApplyOrderBy(QString::fromLatin1(c.text), QStringLiteral("2")), QString::fromLatin1(c.expected)) << c.text;
+    EXPECT_EQ(ApplyOrderBy(QString::fromLatin1(c.text), QStringLiteral("2")), QString::fromLatin1(c.expected))
+        << c.text;
   EXPECT_EQ(ApplyOrderBy(QStringLiteral("select 1 from t order by 1"), QString()),
             QStringLiteral("select 1 from t order by 1"));
 }
@@ -185,14 +186,16 @@ TEST_F(QueryTest, DaysOnlyTheServersCalendarHasShowAndPostBack) {
   for (const char* row : rows)
     datest::exec(*session, QStringLiteral("INSERT INTO q_days VALUES (%1)").arg(QLatin1String(row)));
   Query query(session.get());
-  query.setText(QStringLiteral("SELECT id, name, d, TO_CHAR(d, 'SYYYY MM DD HH24 MI SS') AS shown, "
-                               "TRIM(TO_CHAR(d, 'SYYYY-MM-DD HH24:MI:SS')) AS iso FROM q_days ORDER BY id"));
+  query.setText(
+      QStringLiteral("SELECT id, name, d, TO_CHAR(d, 'SYYYY MM DD HH24 MI SS') AS shown, "
+                     "TRIM(TO_CHAR(d, 'SYYYY-MM-DD HH24:MI:SS')) AS iso FROM q_days ORDER BY id"));
   query.updatingTable = QStringLiteral("q_days");
   query.keyFields = QStringLiteral("D");  // the date is bound back to find its row
   query.open();
   int rowsSeen = 0;
   for (; !query.eof(); query.next(), ++rowsSeen) {
-    const QStringList shown = query.fieldByName(QStringLiteral("SHOWN")).asString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList shown =
+        query.fieldByName(QStringLiteral("SHOWN")).asString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     ASSERT_EQ(shown.size(), 6);
     const DateFields fields{shown[0].toInt(), shown[1].toInt(), shown[2].toInt(),
                             shown[3].toInt(), shown[4].toInt(), shown[5].toInt()};
@@ -210,9 +213,10 @@ TEST_F(QueryTest, DaysOnlyTheServersCalendarHasShowAndPostBack) {
   EXPECT_EQ(rowsSeen, 4);
   // Each update found its row by the date as fetched; no date changed.
   Query check(session.get());
-  check.setText(QStringLiteral("SELECT COUNT(*) FROM q_days WHERE name = 'posted' AND d IN (DATE '1500-02-29', "
-                               "TO_DATE('1300-02-29 10:11:12', 'YYYY-MM-DD HH24:MI:SS'), TO_DATE('-0004-02-29', "
-                               "'SYYYY-MM-DD'), TO_DATE('2024-02-29 23:59:58', 'YYYY-MM-DD HH24:MI:SS'))"));
+  check.setText(
+      QStringLiteral("SELECT COUNT(*) FROM q_days WHERE name = 'posted' AND d IN (DATE '1500-02-29', "
+                     "TO_DATE('1300-02-29 10:11:12', 'YYYY-MM-DD HH24:MI:SS'), TO_DATE('-0004-02-29', "
+                     "'SYYYY-MM-DD'), TO_DATE('2024-02-29 23:59:58', 'YYYY-MM-DD HH24:MI:SS'))"));
   check.open();
   EXPECT_EQ(check.field(0).asInteger(), 4);
 }
@@ -294,7 +298,8 @@ TEST_F(QueryTest, AMemoryTableCopiesAQueryWithItsLobContents) {
   datest::exec(*session, QStringLiteral("INSERT INTO q_notes VALUES (1, 'first note')"));
   datest::exec(*session, QStringLiteral("INSERT INTO q_notes VALUES (2, NULL)"));
   Query query(session.get());
-  query.setText(QStringLiteral("SELECT n.id, n.body, e.name, e.hired FROM q_notes n, q_emp e WHERE e.id = n.id ORDER BY 1"));
+  query.setText(
+      QStringLiteral("SELECT n.id, n.body, e.name, e.hired FROM q_notes n, q_emp e WHERE e.id = n.id ORDER BY 1"));
   query.open();
   VirtualTable copy;
   copy.copyFrom(query);

@@ -10,10 +10,15 @@
 using namespace dataaccess;
 
 TEST(CompactRow, ValuesComeBackWithTheirTypes) {
-  const RowValues values = {QVariant(), QVariant(qint64(-9007199254740993LL)), QVariant(12345.67),
-                            QVariant(QStringLiteral("Zoë ✓")), QVariant(QByteArray("\x00\xff", 2)),
-                            QVariant(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58, 250))), QVariant(QString()),
-                            QVariant(QDate(2024, 2, 29)), QVariant(7)};
+  const RowValues values = {QVariant(),
+                            QVariant(qint64(-9007199254740993LL)),
+                            QVariant(12345.67),
+                            QVariant(QStringLiteral("Zoë ✓")),
+                            QVariant(QByteArray("\x00\xff", 2)),
+                            QVariant(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58, 250))),
+                            QVariant(QString()),
+                            QVariant(QDate(2024, 2, 29)),
+                            QVariant(7)};
   const Row row(values);
   ASSERT_EQ(row.size(), values.size());
   EXPECT_TRUE(row.isNull(0));
@@ -58,11 +63,23 @@ TEST(CompactRow, FetchedCellsAndCopiesStayIndependent) {
 // Numbers are kept in as few bytes as hold them and come back with their type and value; cells
 // after the eighth, long texts and QVariant cells between them are found again.
 TEST(CompactRow, EveryWidthAndPositionReadsBack) {
-  RowValues values = {QVariant(qint64(-128)), QVariant(qint64(127)), QVariant(qint64(-32768)), QVariant(qint64(40000)),
-                      QVariant(qint64(-2147483648LL)), QVariant(qint64(2147483648LL)), QVariant(-3.0), QVariant(300.0),
-                      QVariant(-70000.0), QVariant(4294967296.0), QVariant(-0.0), QVariant(0.5),
-                      QVariant(QString(300, QLatin1Char('x'))), QVariant::fromValue(QStringList{QStringLiteral("v")}),
-                      QVariant(QByteArray(256, '\x01')), QVariant(QString()), QVariant(qint64(0))};
+  RowValues values = {QVariant(qint64(-128)),
+                      QVariant(qint64(127)),
+                      QVariant(qint64(-32768)),
+                      QVariant(qint64(40000)),
+                      QVariant(qint64(-2147483648LL)),
+                      QVariant(qint64(2147483648LL)),
+                      QVariant(-3.0),
+                      QVariant(300.0),
+                      QVariant(-70000.0),
+                      QVariant(4294967296.0),
+                      QVariant(-0.0),
+                      QVariant(0.5),
+                      QVariant(QString(300, QLatin1Char('x'))),
+                      QVariant::fromValue(QStringList{QStringLiteral("v")}),
+                      QVariant(QByteArray(256, '\x01')),
+                      QVariant(QString()),
+                      QVariant(qint64(0))};
   const Row row(values);
   ASSERT_EQ(row.size(), values.size());
   for (size_t i = 0; i < values.size(); ++i) {

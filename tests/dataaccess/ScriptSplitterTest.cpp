@@ -84,7 +84,8 @@ TEST(SplitScript, TerminatorsInsideSkippedTextAndEmptyStatements) {
   expectTexts("DESC employees\nselect 1 from dual;", {{"DESC employees", Sql}, {"select 1 from dual", Sql}});
   expectTexts("exec p\nselect 1 from dual;", {{"exec p", Sql}, {"select 1 from dual", Sql}});
   expectTexts("@file\ninsert into t values (1);", {{"@file", Sql}, {"insert into t values (1)", Sql}});
-  expectTexts("PROMPT x\nEXEC p('a;\nb')\nselect 1 from dual", {{"PROMPT x\nEXEC p('a;\nb')", Sql}, {"select 1 from dual", Sql}});
+  expectTexts("PROMPT x\nEXEC p('a;\nb')\nselect 1 from dual",
+              {{"PROMPT x\nEXEC p('a;\nb')", Sql}, {"select 1 from dual", Sql}});
   expectTexts("execute p; select 1\nfrom dual;", {{"execute p", Sql}, {"select 1\nfrom dual", Sql}});
   expectTexts("descend\nfrom t;", {{"descend\nfrom t", Sql}});
   expectTexts("select 1\n/\n;;", {{"select 1", Sql}});

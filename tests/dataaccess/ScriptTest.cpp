@@ -37,8 +37,9 @@ protected:
 TEST_F(ScriptTest, ErrorOffsetIsTheFirstCharacterOfTheExecutedSuffix) {
   Script script(session.get());
   script.sqlplusPrefixes = {QStringLiteral("PROMPT ")};
-  const QString text = QStringLiteral("INSERT INTO sc_log VALUES (1);\nPROMPT x\nINSERT INTO nosuch VALUES (2);\n"
-                                      "INSERT INTO sc_log VALUES (3);");
+  const QString text = QStringLiteral(
+      "INSERT INTO sc_log VALUES (1);\nPROMPT x\nINSERT INTO nosuch VALUES (2);\n"
+      "INSERT INTO sc_log VALUES (3);");
   script.setText(text);
   QList<int> ends;
   script.beforeExecute = [&](Script& s, QString& sql, bool&, std::exception_ptr&) {
@@ -70,7 +71,9 @@ TEST_F(ScriptTest, ActionsAndHandedOverFailures) {
   {
     Script script(session.get());
     script.setText(text);
-    script.onError = [](Script&, const std::exception&, const QString&, ErrorAction& action) { action = ErrorAction::Abort; };
+    script.onError = [](Script&, const std::exception&, const QString&, ErrorAction& action) {
+      action = ErrorAction::Abort;
+    };
     EXPECT_NO_THROW(script.execute());
     EXPECT_EQ(logCount(), 0);
   }
@@ -80,7 +83,8 @@ TEST_F(ScriptTest, ActionsAndHandedOverFailures) {
     script.setText(QStringLiteral("INSERT INTO sc_log VALUES (1);\nINSERT INTO sc_log VALUES (2);"));
     int runs = 0;
     script.beforeExecute = [&](Script&, QString& sql, bool&, std::exception_ptr& failure) {
-      if (sql.contains(QLatin1String("(2)"))) failure = std::make_exception_ptr(DataAccessError(QStringLiteral("mine")));
+      if (sql.contains(QLatin1String("(2)")))
+        failure = std::make_exception_ptr(DataAccessError(QStringLiteral("mine")));
       ++runs;
     };
     QString reported;

@@ -37,8 +37,7 @@ TEST_F(SessionRegistryTest, ServerTextsReachTheAttachCallAsDecided) {
       {"", false, ""},
       {"  orcl.world ", false, "orcl.world"},
       {"db1:1521/svc", false, "db1:1521/svc"},
-      {"db1:1521:ORCL", true,
-       "(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=db1)(PORT=1521))(CONNECT_DATA=(SID=ORCL)))"},
+      {"db1:1521:ORCL", true, "(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=db1)(PORT=1521))(CONNECT_DATA=(SID=ORCL)))"},
   };
   for (const Case& c : cases) {
     Session session;

@@ -37,8 +37,8 @@ TEST(MacroScan, FindsNamesOutsideLiteralsAndComments) {
 
 TEST(MacroExpansion, ReplacesValuesAndMapsPositionsBack) {
   const QString text = QStringLiteral("select &cols from &tab where x = 1");
-  const ExpandedText expanded =
-      ExpandMacros(text, {{QStringLiteral("COLS"), QStringLiteral("a, bb")}, {QStringLiteral("TAB"), QStringLiteral("emp")}});
+  const ExpandedText expanded = ExpandMacros(
+      text, {{QStringLiteral("COLS"), QStringLiteral("a, bb")}, {QStringLiteral("TAB"), QStringLiteral("emp")}});
   EXPECT_EQ(expanded.text, QStringLiteral("select a, bb from emp where x = 1"));
   // Inside a value: the "&" of the macro; elsewhere the shifted position.
   EXPECT_EQ(expanded.originalIndex(expanded.text.indexOf("bb")), text.indexOf("&cols"));

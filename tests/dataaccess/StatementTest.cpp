@@ -18,8 +18,9 @@ protected:
   void SetUp() override {
     session = datest::connectApp();
     datest::dropTable(*session, QStringLiteral("st_items"));
-    datest::exec(*session, QStringLiteral("CREATE TABLE st_items (id NUMBER(9), amount NUMBER(10,2), name VARCHAR2(40), "
-                                          "born DATE, raw_bytes RAW(16), notes CLOB, picture BLOB, memo LONG)"));
+    datest::exec(*session,
+                 QStringLiteral("CREATE TABLE st_items (id NUMBER(9), amount NUMBER(10,2), name VARCHAR2(40), "
+                                "born DATE, raw_bytes RAW(16), notes CLOB, picture BLOB, memo LONG)"));
   }
 
   std::vector<Row> selectAll(const QString& sql, int rowsPerFetch, std::vector<FieldDef>* defsOut = nullptr) {
@@ -44,8 +45,9 @@ protected:
 
 TEST_F(StatementTest, BindsEveryScalarKindAndReadsThemBack) {
   SqlStatement insert(session.get());
-  insert.setText(QStringLiteral("INSERT INTO st_items (id, amount, name, born, raw_bytes, notes, picture) "
-                                "VALUES (:id, :amount, :name, :born, :raw, :notes, :pic)"));
+  insert.setText(
+      QStringLiteral("INSERT INTO st_items (id, amount, name, born, raw_bytes, notes, picture) "
+                     "VALUES (:id, :amount, :name, :born, :raw, :notes, :pic)"));
   insert.declareParam(QStringLiteral("NOTES"), ParamType::Clob);
   insert.declareParam(QStringLiteral("PIC"), ParamType::Blob);
   const QString longText = QString(100000, QLatin1Char('x')) + QStringLiteral("ü");

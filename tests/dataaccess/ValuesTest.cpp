@@ -26,8 +26,8 @@ TEST(Varnum, KnownEncodings) {
 }
 
 TEST(Varnum, RoundTripsExactDecimals) {
-  for (const char* text : {"12345678901234567890123456789012345678", "-98765.4321", "0.000001", "1000000",
-                           "-100", "99.99", "1.1"}) {
+  for (const char* text :
+       {"12345678901234567890123456789012345678", "-98765.4321", "0.000001", "1000000", "-100", "99.99", "1.1"}) {
     EXPECT_EQ(DecimalFromVarnum(VarnumFromDecimal(QString::fromLatin1(text))), QString::fromLatin1(text)) << text;
   }
   EXPECT_EQ(DecimalFromVarnum(VarnumFromDecimal(QStringLiteral("+007.50"))), QStringLiteral("7.5"));
@@ -84,8 +84,8 @@ TEST(OraDate, DaysQtLacksKeepTheServersFields) {
   const QString format = QStringLiteral("d MMM yyyy HH:mm:ss");
   const QDateTime leap(QDate(2024, 2, 29), QTime(7, 8, 9));
   EXPECT_EQ(DateFieldsText({2024, 2, 29, 7, 8, 9}, format), QLocale().toString(leap, format));
-  EXPECT_EQ(DateFieldsText({1500, 2, 29, 0, 0, 0}, format), QLocale().toString(leap, QStringLiteral("d MMM ")) +
-                                                               QStringLiteral("1500 00:00:00"));
+  EXPECT_EQ(DateFieldsText({1500, 2, 29, 0, 0, 0}, format),
+            QLocale().toString(leap, QStringLiteral("d MMM ")) + QStringLiteral("1500 00:00:00"));
   // A text that is no date is no DATE; a date only drops the time.
   EXPECT_TRUE(OraDateFromValue(QStringLiteral("31.13.1500"), false).isEmpty());
   EXPECT_TRUE(OraDateFromValue(QStringLiteral("29.02.1500x"), false).isEmpty());

@@ -96,7 +96,8 @@ TEST_F(DebugRunTest, TraceIntoStepOverTraceOutAndAbort) {
   EXPECT_FALSE(form->fraEditor->GetReadOnly());
   EXPECT_EQ(form->fraEditor->CurrentLine(), -1);
   EXPECT_EQ(form->StatusBar->PanelText(framework::TMainStatusBar::pnlStatus), QStringLiteral("Debugging completed."));
-  EXPECT_EQ(form->StatusBar->PanelText(framework::TMainStatusBar::pnlConnection), QString()) << "every panel is emptied";
+  EXPECT_EQ(form->StatusBar->PanelText(framework::TMainStatusBar::pnlConnection), QString())
+      << "every panel is emptied";
   // The user asked for the abort: the target's cancel is no error.
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
@@ -224,7 +225,8 @@ public:
 
 protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && (texts.isEmpty() || texts.last() != m_label->text())) texts << m_label->text();
+    if (event->type() == QEvent::Paint && (texts.isEmpty() || texts.last() != m_label->text()))
+      texts << m_label->text();
     return false;
   }
 

@@ -68,9 +68,9 @@ protected:
     system.setUsername(QStringLiteral("SYSTEM"));
     system.setPassword(QString::fromLatin1(kSystemPassword));
     system.connect();
-    for (const QString& sql : {QStringLiteral("CREATE USER hr IDENTIFIED BY \"%1\"").arg(QString::fromLatin1(kHrPassword)),
-                               QStringLiteral("GRANT CONNECT, RESOURCE TO hr"),
-                               QStringLiteral("GRANT DEBUG CONNECT SESSION TO hr")}) {
+    for (const QString& sql :
+         {QStringLiteral("CREATE USER hr IDENTIFIED BY \"%1\"").arg(QString::fromLatin1(kHrPassword)),
+          QStringLiteral("GRANT CONNECT, RESOURCE TO hr"), QStringLiteral("GRANT DEBUG CONNECT SESSION TO hr")}) {
       dataaccess::SqlStatement s(&system);
       s.setText(sql);
       s.execute();

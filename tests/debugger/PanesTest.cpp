@@ -169,7 +169,8 @@ TEST_F(DebugPanesTest, BreakpointInProcedureReachedThroughTriggerWatchedAndRemov
   // its tab is reused.
   emit form->lbBacktrace->itemClicked(form->lbBacktrace->item(1));
   EXPECT_EQ(form->Displayed.Name, QStringLiteral("UPDATE_JOB_HISTORY"));
-  EXPECT_TRUE(Shown().text.startsWith(QStringLiteral("add_job_history(:old.employee_id"))) << Shown().text.toStdString();
+  EXPECT_TRUE(Shown().text.startsWith(QStringLiteral("add_job_history(:old.employee_id")))
+      << Shown().text.toStdString();
   EXPECT_EQ(form->tcSourceCode->count(), 3);
   emit form->lbBacktrace->itemClicked(form->lbBacktrace->item(0));
   EXPECT_EQ(form->Displayed.Name, QStringLiteral("ADD_JOB_HISTORY"));
@@ -238,18 +239,21 @@ TEST_F(DebugPanesTest, BreakpointInProcedureReachedThroughTriggerWatchedAndRemov
   EXPECT_FALSE(form->Debugging);
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
   EXPECT_EQ(dialogs.Pending(), 0);
-  EXPECT_EQ(SelectAsHr(QStringLiteral("select job_id from job_history where employee_id = 101")), QStringLiteral("AD_VP"));
-  EXPECT_EQ(SelectAsHr(QStringLiteral("select job_id from employees where employee_id = 101")), QStringLiteral("IT_PROG"));
+  EXPECT_EQ(SelectAsHr(QStringLiteral("select job_id from job_history where employee_id = 101")),
+            QStringLiteral("AD_VP"));
+  EXPECT_EQ(SelectAsHr(QStringLiteral("select job_id from employees where employee_id = 101")),
+            QStringLiteral("IT_PROG"));
 }
 
 // Modify assigns a variable of the stopped program: a value with an apostrophe arrives intact,
 // "null" in any case assigns NULL, and the program goes on with what was assigned last.
 TEST_F(DebugPanesTest, ModifiedVariableReachesTheTable) {
-  ExecAsHr({QStringLiteral("create or replace procedure set_job(p_emp number) is\n"
-                           "  l_job varchar2(10) := 'AD_PRES';\n"
-                           "begin\n"
-                           "  update employees set job_id = l_job where employee_id = p_emp;\n"
-                           "end;")});
+  ExecAsHr(
+      {QStringLiteral("create or replace procedure set_job(p_emp number) is\n"
+                      "  l_job varchar2(10) := 'AD_PRES';\n"
+                      "begin\n"
+                      "  update employees set job_id = l_job where employee_id = p_emp;\n"
+                      "end;")});
   ASSERT_NO_FATAL_FAILURE(ConnectWithTarget(QStringLiteral("begin\n  set_job(101);\nend;")));
   testsupport::DialogScript dialogs;
   form->actTraceInto->trigger();
@@ -285,7 +289,8 @@ TEST_F(DebugPanesTest, ModifiedVariableReachesTheTable) {
   form->actRun->trigger();
   WaitForRunEnd();
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-  EXPECT_EQ(SelectAsHr(QStringLiteral("select job_id from employees where employee_id = 101")), QStringLiteral("SA_MAN'X"));
+  EXPECT_EQ(SelectAsHr(QStringLiteral("select job_id from employees where employee_id = 101")),
+            QStringLiteral("SA_MAN'X"));
 }
 
 // A package's specification and body are two programs with tabs and breakpoints of their own;
@@ -368,13 +373,14 @@ TEST_F(DebugPanesTest, ANewConnectListsNoBreakpointsOfTheOldSession) {
 // In a call stack deeper than the list holds, the list shows the deepest frames: the current one
 // first, each with its own depth.
 TEST_F(DebugPanesTest, ADeepCallStackShowsTheCurrentFrame) {
-  ExecAsHr({QStringLiteral("create or replace function depth_of(n number) return number is\n"
-                           "begin\n"
-                           "  if n <= 1 then\n"
-                           "    return 1;\n"
-                           "  end if;\n"
-                           "  return 1 + depth_of(n - 1);\n"
-                           "end;")});
+  ExecAsHr(
+      {QStringLiteral("create or replace function depth_of(n number) return number is\n"
+                      "begin\n"
+                      "  if n <= 1 then\n"
+                      "    return 1;\n"
+                      "  end if;\n"
+                      "  return 1 + depth_of(n - 1);\n"
+                      "end;")});
   ASSERT_NO_FATAL_FAILURE(ConnectWithTarget(QStringLiteral("declare\n  d number;\nbegin\n  d := depth_of(60);\nend;")));
   testsupport::DialogScript dialogs;
   form->actTraceInto->trigger();
@@ -426,9 +432,9 @@ TEST_F(DebugPanesTest, TheCurrentLineAndBreakpointLinesArePainted) {
     const int top = int(memo->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position));
     const int height = int(memo->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, l.line));
     const int textLeft = int(memo->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position));
-    const int textRight = int(memo->SendScintilla(
-        QsciScintillaBase::SCI_POINTXFROMPOSITION, 0,
-        memo->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, l.line)));
+    const int textRight =
+        int(memo->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0,
+                                memo->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, l.line)));
     ASSERT_GT(textRight, textLeft);
     const QRgb beyond = shot.pixelColor(shot.width() - 4, top + height / 2).rgb();
     if (l.background.isValid()) {

@@ -32,8 +32,9 @@ TEST(ProgramInfoTest, DisplayTextShowsOwnerOnlyForOtherSchemasAndEntryPointOnlyW
       {"SYS", "P", "", 7, 2, 0, "HR", "SYS.P"},
   };
   for (const Case& c : cases) {
-    const TProgramInfo p = TProgramInfo::CreateProgram(1, c.type, QString::fromLatin1(c.owner), QString::fromLatin1(c.name),
-                                                       QString(), QString::fromLatin1(c.entry), c.depth, c.line);
+    const TProgramInfo p =
+        TProgramInfo::CreateProgram(1, c.type, QString::fromLatin1(c.owner), QString::fromLatin1(c.name), QString(),
+                                    QString::fromLatin1(c.entry), c.depth, c.line);
     EXPECT_EQ(p.DisplayText(true, QString::fromLatin1(c.schema)), QString::fromLatin1(c.expected)) << c.expected;
   }
 }
@@ -45,10 +46,14 @@ TEST(ProgramInfoTest, TypeNamesRoundTripAndUnknownTypesGiveMinusOne) {
     const char* typeName;
     int image;
   };
-  const Case cases[] = {{"PROCEDURE", 7, "Procedure", 17}, {"FUNCTION", 8, "Function", 18},
-                        {"PACKAGE", 9, "Package", 15},     {"PACKAGE BODY", 11, "Package Body", 16},
-                        {"TRIGGER", 12, "Trigger", 19},    {"TYPE BODY", -1, "", -1},
-                        {"", -1, "", -1},                  {"package body", -1, "", -1}};
+  const Case cases[] = {{"PROCEDURE", 7, "Procedure", 17},
+                        {"FUNCTION", 8, "Function", 18},
+                        {"PACKAGE", 9, "Package", 15},
+                        {"PACKAGE BODY", 11, "Package Body", 16},
+                        {"TRIGGER", 12, "Trigger", 19},
+                        {"TYPE BODY", -1, "", -1},
+                        {"", -1, "", -1},
+                        {"package body", -1, "", -1}};
   for (const Case& c : cases) {
     TProgramInfo p;
     p.SetTypeName(QString::fromLatin1(c.name));
@@ -66,7 +71,8 @@ TEST(ProgramInfoTest, TypeNamesRoundTripAndUnknownTypesGiveMinusOne) {
 }
 
 TEST(ProgramInfoTest, SameProgramIgnoresPositionButNotTypeOrOwner) {
-  const TProgramInfo body = TProgramInfo::CreateProgram(2, 11, QStringLiteral(" HR "), QStringLiteral("PKG"), {}, {}, 2, 10);
+  const TProgramInfo body =
+      TProgramInfo::CreateProgram(2, 11, QStringLiteral(" HR "), QStringLiteral("PKG"), {}, {}, 2, 10);
   TProgramInfo moved = body;
   moved.Line = 30;
   moved.StackDepth = 4;
@@ -102,8 +108,8 @@ TEST(DebugTextsTest, ErrorAndBreakpointListingTexts) {
   EXPECT_EQ(TdmDebug::ErrorText(99), QStringLiteral("Unknown error 99 occured."));
   QStringList texts;
   std::vector<TBreakPointInfo> breakpoints;
-  TdmDebug::ParseBreakpointListing(QStringLiteral("1. PKG, line#  12 [active]\r\nno bracket here\r2. PROC, line#  4 [x]"),
-                                   texts, breakpoints);
+  TdmDebug::ParseBreakpointListing(
+      QStringLiteral("1. PKG, line#  12 [active]\r\nno bracket here\r2. PROC, line#  4 [x]"), texts, breakpoints);
   ASSERT_EQ(breakpoints.size(), 2u);
   EXPECT_EQ(breakpoints[0].Number, 1);
   EXPECT_EQ(breakpoints[0].Name, QStringLiteral("PKG"));
@@ -115,7 +121,8 @@ TEST(DebugTextsTest, ErrorAndBreakpointListingTexts) {
 
 // A package and its body, or same-named units of two schemas, keep their own breakpoints.
 TEST(BreakPointInfoTest, BelongsToTheProgramOfTheSameOwnerNameAndType) {
-  const TProgramInfo body = TProgramInfo::CreateProgram(2, 11, QStringLiteral("HR"), QStringLiteral("PKG"), {}, {}, 2, 1);
+  const TProgramInfo body =
+      TProgramInfo::CreateProgram(2, 11, QStringLiteral("HR"), QStringLiteral("PKG"), {}, {}, 2, 1);
   const TProgramInfo anonymous = TProgramInfo::CreateProgram(0, 0, {}, {}, {}, {}, 1, 1);
   struct Case {
     int type;
@@ -125,11 +132,9 @@ TEST(BreakPointInfoTest, BelongsToTheProgramOfTheSameOwnerNameAndType) {
     bool inAnonymous;
   };
   const Case cases[] = {
-      {11, "HR", "PKG", true, false},
-      {9, "HR", "PKG", false, false},      // the package specification
-      {11, "SCOTT", "PKG", false, false},  // another schema's package
-      {11, "HR", "OTHER", false, false},
-      {0, "HR", "<ANONYMOUS>", false, true},
+      {11, "HR", "PKG", true, false},     {9, "HR", "PKG", false, false},  // the package specification
+      {11, "SCOTT", "PKG", false, false},                                  // another schema's package
+      {11, "HR", "OTHER", false, false},  {0, "HR", "<ANONYMOUS>", false, true},
       {-1, "", "PKG", true, false},  // an old server's listing names neither owner nor type
   };
   for (const Case& c : cases) {

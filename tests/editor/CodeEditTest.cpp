@@ -68,12 +68,9 @@ TEST(CodeEdit, InsertTextPlacesPiecesAndCaret) {
     QStringList expected;
     QPoint caretAfter;
   } cases[] = {
-      {{2, 0}, "XY", {"abXYcd", "ef"}, {4, 0}},
-      {{2, 0}, "X\r\nY", {"abX", "Ycd", "ef"}, {1, 1}},
-      {{2, 0}, "X\n", {"abX", "cd", "ef"}, {0, 1}},
-      {{0, 1}, "X\rY\r", {"abcd", "X", "Y", "ef"}, {0, 3}},
-      {{0, 1}, "X\nY", {"abcd", "X", "Yef"}, {1, 2}},
-      {{4, 0}, "", {"abcd", "ef"}, {4, 0}},
+      {{2, 0}, "XY", {"abXYcd", "ef"}, {4, 0}},       {{2, 0}, "X\r\nY", {"abX", "Ycd", "ef"}, {1, 1}},
+      {{2, 0}, "X\n", {"abX", "cd", "ef"}, {0, 1}},   {{0, 1}, "X\rY\r", {"abcd", "X", "Y", "ef"}, {0, 3}},
+      {{0, 1}, "X\nY", {"abcd", "X", "Yef"}, {1, 2}}, {{4, 0}, "", {"abcd", "ef"}, {4, 0}},
   };
   for (const Case& c : cases) {
     Pane pane({QStringLiteral("abcd"), QStringLiteral("ef")});
@@ -95,11 +92,9 @@ TEST(CodeEdit, ClearSelectionJoinsTheRemainingParts) {
     int anchor, caret;
     QStringList expected;
   } cases[] = {
-      {1, 3, {"ad", "ef", "gh"}},
-      {2, 7, {"abf", "gh"}},     // from inside line 0 to inside line 1
-      {0, 6, {"ef", "gh"}},      // whole first line with its break
-      {6, 7, {"abcd", "f", "gh"}},
-      {0, 14, {}},                // everything
+      {1, 3, {"ad", "ef", "gh"}},  {2, 7, {"abf", "gh"}},  // from inside line 0 to inside line 1
+      {0, 6, {"ef", "gh"}},                                // whole first line with its break
+      {6, 7, {"abcd", "f", "gh"}}, {0, 14, {}},            // everything
   };
   for (const Case& c : cases) {
     Pane pane({QStringLiteral("abcd"), QStringLiteral("ef"), QStringLiteral("gh")});

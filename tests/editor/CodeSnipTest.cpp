@@ -34,12 +34,16 @@ struct FileCase {
 
 class SnippetFile : public ::testing::TestWithParam<FileCase> {};
 
-TEST_P(SnippetFile, GivesTheTree) { EXPECT_EQ(Outline(editor::ParseCodeSnippets(QString::fromUtf8(GetParam().content))), GetParam().outline); }
+TEST_P(SnippetFile, GivesTheTree) {
+  EXPECT_EQ(Outline(editor::ParseCodeSnippets(QString::fromUtf8(GetParam().content))), GetParam().outline);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SnippetFile,
     ::testing::Values(
-        FileCase{"a two-line snippet", "Queries\n\tCount\tselect count(*)\tfrom t\n", {"0 Queries", "1 Count=select count(*)\nfrom t"}},
+        FileCase{"a two-line snippet",
+                 "Queries\n\tCount\tselect count(*)\tfrom t\n",
+                 {"0 Queries", "1 Count=select count(*)\nfrom t"}},
         FileCase{"blanks indent like tabs", "A\n B\n  C\n D\r\nE\r", {"0 A", "1 B", "2 C", "1 D", "0 E"}},
         FileCase{"a line three levels deeper ends the reading", "A\n\tB\n\t\t\t\tC\n\tD\n", {"0 A", "1 B"}},
         FileCase{"the first line is a top node whatever its indentation", "\tA\n\tB\n", {"0 A", "1 B"}},
@@ -58,7 +62,8 @@ protected:
     EditorTest::TearDown();
   }
   QTreeWidgetItem* Find(const QString& caption) {
-    const QList<QTreeWidgetItem*> found = window->TreeCodeSnip->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem*> found =
+        window->TreeCodeSnip->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
   }
   std::unique_ptr<editor::TdlgCodeSnip> window;
@@ -72,7 +77,8 @@ TEST_F(CodeSnipTest, AClickShowsTheSnippetAndDragsInsertCaptionOrSnippet) {
   window->TreeCodeSnipClick();
   EXPECT_EQ(window->MemoCodeSnip->toPlainText(), QStringLiteral("FOR r IN c LOOP\n  NULL;\nEND LOOP;"));
   EXPECT_EQ(editor::DroppedText(window->TreeCodeSnip->viewport()), QStringLiteral("Loop"));
-  EXPECT_EQ(editor::DroppedText(window->MemoCodeSnip->viewport()), QStringLiteral("FOR r IN c LOOP\n  NULL;\nEND LOOP;"));
+  EXPECT_EQ(editor::DroppedText(window->MemoCodeSnip->viewport()),
+            QStringLiteral("FOR r IN c LOOP\n  NULL;\nEND LOOP;"));
   // A heading has no snippet.
   window->TreeCodeSnip->setCurrentItem(Find(QStringLiteral("PL/SQL")));
   window->TreeCodeSnipClick();

@@ -23,18 +23,18 @@ class CompletionTest : public ScrivoLocalDbTest {
 protected:
   void SetUp() override {
     ScrivoLocalDbTest::SetUp();
-    for (const char* sql : {
-             "CREATE TABLE employees (employee_id NUMBER(6) NOT NULL, email VARCHAR2(25) NOT NULL, ename VARCHAR2(20), "
-             "first_name VARCHAR2(20))",
-             "COMMENT ON TABLE employees IS 'People we pay'",
-             "CREATE SYNONYM emp_syn FOR employees",
-             "CREATE USER scott IDENTIFIED BY \"Tiger-1\"",
-             "CREATE TABLE scott.dept (deptno NUMBER(2), dname VARCHAR2(14))",
-             "CREATE OR REPLACE PACKAGE calc IS\n-- Sums and resets\nFUNCTION add2(a NUMBER, b NUMBER) RETURN NUMBER;\n"
-             "PROCEDURE reset(p NUMBER);\nEND;",
-             "CREATE OR REPLACE PACKAGE BODY calc IS\nFUNCTION add2(a NUMBER, b NUMBER) RETURN NUMBER IS BEGIN RETURN a + b; "
-             "END;\nPROCEDURE reset(p NUMBER) IS BEGIN NULL; END;\nEND;",
-             "CREATE OR REPLACE PROCEDURE bump(p_amount NUMBER, p_note VARCHAR2) IS BEGIN NULL; END;"}) {
+    for (
+        const char* sql :
+        {"CREATE TABLE employees (employee_id NUMBER(6) NOT NULL, email VARCHAR2(25) NOT NULL, ename VARCHAR2(20), "
+         "first_name VARCHAR2(20))",
+         "COMMENT ON TABLE employees IS 'People we pay'", "CREATE SYNONYM emp_syn FOR employees",
+         "CREATE USER scott IDENTIFIED BY \"Tiger-1\"",
+         "CREATE TABLE scott.dept (deptno NUMBER(2), dname VARCHAR2(14))",
+         "CREATE OR REPLACE PACKAGE calc IS\n-- Sums and resets\nFUNCTION add2(a NUMBER, b NUMBER) RETURN NUMBER;\n"
+         "PROCEDURE reset(p NUMBER);\nEND;",
+         "CREATE OR REPLACE PACKAGE BODY calc IS\nFUNCTION add2(a NUMBER, b NUMBER) RETURN NUMBER IS BEGIN RETURN a + b; "
+         "END;\nPROCEDURE reset(p NUMBER) IS BEGIN NULL; END;\nEND;",
+         "CREATE OR REPLACE PROCEDURE bump(p_amount NUMBER, p_note VARCHAR2) IS BEGIN NULL; END;"}) {
       dataaccess::SqlStatement statement(&form->OraSession);
       statement.setText(QString::fromLatin1(sql));
       statement.execute();
@@ -110,12 +110,9 @@ TEST_F(CompletionTest, NamesResolveThroughOwnersSynonymsAndTheStandardPackage) {
     const char* object;
     const char* sub;
   } cases[] = {
-      {"employees", "TABLE", "SYSTEM", "EMPLOYEES", ""},
-      {"scott.dept.dn", "TABLE", "SCOTT", "DEPT", "DN"},
-      {"emp_syn", "TABLE", "SYSTEM", "EMPLOYEES", ""},
-      {"dbms_output.put", "PACKAGE", "SYS", "DBMS_OUTPUT", "PUT"},
-      {"upper(", "FUNCTION", "SYS", "STANDARD", "UPPER"},
-      {"calc", "PACKAGE", "SYSTEM", "CALC", ""},
+      {"employees", "TABLE", "SYSTEM", "EMPLOYEES", ""},  {"scott.dept.dn", "TABLE", "SCOTT", "DEPT", "DN"},
+      {"emp_syn", "TABLE", "SYSTEM", "EMPLOYEES", ""},    {"dbms_output.put", "PACKAGE", "SYS", "DBMS_OUTPUT", "PUT"},
+      {"upper(", "FUNCTION", "SYS", "STANDARD", "UPPER"}, {"calc", "PACKAGE", "SYSTEM", "CALC", ""},
       {"\"employees\"", "", "SYSTEM", "employees", ""},
   };
   for (const Case& c : cases) {
@@ -165,8 +162,8 @@ TEST_F(CompletionTest, TypingAFullStopOpensTheColumnListOfTheEditorTypedIn) {
 
 TEST_F(CompletionTest, HintsNameTheObjectWithItsCommentOrSynonymTarget) {
   framework::WriteRegBool(QStringLiteral("Shared"), QStringLiteral("Editor"), QStringLiteral("Auto Completion"), true);
-  frame->SetText(QStringLiteral("select * from employees; exec dbms_output.put_line('x'); exec calc.reset(1);"), QString(),
-                 QStringLiteral("sql"));
+  frame->SetText(QStringLiteral("select * from employees; exec dbms_output.put_line('x'); exec calc.reset(1);"),
+                 QString(), QStringLiteral("sql"));
   frame->SyntaxMemo->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
   const QString text = frame->GetText();
   EXPECT_EQ(frame->Completion->SyntaxMemoGetTokenHint(int(text.indexOf(QStringLiteral("employees")) + 2)),
@@ -191,10 +188,11 @@ TEST_F(CompletionTest, DescribeShowsThePackageAndNamesWhatItCannotFind) {
   form->QueryRun->actDescribe->trigger();
   frame->SyntaxMemo->setCursorPosition(0, 0);
   form->QueryRun->actDescribe->trigger();
-  EXPECT_EQ(errors, QStringList({"Object nosuch is unknown in schema SYSTEM.",
-                                 "Object scott.nosuch is unknown in schema SCOTT.\nBe sure both schema prefix and object "
-                                 "name are selected",
-                                 "No object name selected"}));
+  EXPECT_EQ(errors,
+            QStringList({"Object nosuch is unknown in schema SYSTEM.",
+                         "Object scott.nosuch is unknown in schema SCOTT.\nBe sure both schema prefix and object "
+                         "name are selected",
+                         "No object name selected"}));
 }
 
 TEST_F(CompletionTest, ExecuteQueryPicksTheStatementAtTheCaretAmongMany) {
@@ -213,13 +211,14 @@ TEST_F(CompletionTest, ExecuteQueryPicksTheStatementAtTheCaretAmongMany) {
   }
   // The second statement of a line starts at its own first character, not at the ";" before it.
   const QString line = QStringLiteral("select 1 from dual;select 2 from dual");
-  EXPECT_EQ(editor::TEditorQueryRun::PickStatement(line, 3), std::make_pair(int(line.indexOf(QStringLiteral("select 2"))),
-                                                                           int(line.size()) - 1));
+  EXPECT_EQ(editor::TEditorQueryRun::PickStatement(line, 3),
+            std::make_pair(int(line.indexOf(QStringLiteral("select 2"))), int(line.size()) - 1));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(CompletionTest, AFailingStatementSelectsTheFailingTokenAndTurnsRed) {
-  frame->SetText(QStringLiteral("select 1 from dual;\n\nselect ename\n  from nosuch_table\n"), QString(), QStringLiteral("sql"));
+  frame->SetText(QStringLiteral("select 1 from dual;\n\nselect ename\n  from nosuch_table\n"), QString(),
+                 QStringLiteral("sql"));
   frame->SyntaxMemo->setCursorPosition(2, 0);
   form->actExecuteQuery->trigger();
   ASSERT_EQ(errors.size(), 1);
@@ -227,7 +226,8 @@ TEST_F(CompletionTest, AFailingStatementSelectsTheFailingTokenAndTurnsRed) {
   ASSERT_EQ(frame->StatementMarks().size(), 1u);
   EXPECT_EQ(frame->StatementMarks()[0].kind, editor::TStatementMark::ExecErr);
 
-  frame->SetText(QStringLiteral("select 1 from dual;\n\nselect ename\n  from employees\n"), QString(), QStringLiteral("sql"));
+  frame->SetText(QStringLiteral("select 1 from dual;\n\nselect ename\n  from employees\n"), QString(),
+                 QStringLiteral("sql"));
   frame->SyntaxMemo->setCursorPosition(3, 0);
   form->actExecuteQuery->trigger();
   EXPECT_EQ(errors.size(), 1);

@@ -17,12 +17,12 @@ TEST(StatementScanTest, TheNameLeftOfTheCaret) {
       {"select e.en from emp e", 11, "e.en"},
       {"select e. from emp e", 9, "e."},
       {"  x := pkg.proc(", 16, "pkg.proc("},
-      {"select upper(e.", 15, "e."},           // a "(" inside the name ends it
-      {"select a..b", 11, ".b"},               // two separators in a row end the walk
+      {"select upper(e.", 15, "e."},  // a "(" inside the name ends it
+      {"select a..b", 11, ".b"},      // two separators in a row end the walk
       {"v$session.sid", 13, "v$session.sid"},
-      {"select x", 20, ""},                    // beyond the line's end
+      {"select x", 20, ""},  // beyond the line's end
       {"select x ", 9, ""},
-      {"where t.\"Col", 12, "Col"},            // the scan stops at quotes
+      {"where t.\"Col", 12, "Col"},  // the scan stops at quotes
   };
   for (const Case& c : cases)
     EXPECT_EQ(GetIdentifierAtCaret(QString::fromLatin1(c.line), c.column).toStdString(), c.expected) << c.line;
@@ -30,18 +30,18 @@ TEST(StatementScanTest, TheNameLeftOfTheCaret) {
 
 TEST(StatementScanTest, TheStatementAroundTheCaret) {
   const QStringList lines{
-      "select 1 from dual;",       // 0
-      "select e.",                 // 1
-      "-- a comment",              // 2
-      "  from employees e",        // 3
-      "where 1 = 1",               // 4
-      "",                          // 5
+      "select 1 from dual;",                 // 0
+      "select e.",                           // 1
+      "-- a comment",                        // 2
+      "  from employees e",                  // 3
+      "where 1 = 1",                         // 4
+      "",                                    // 5
       "for r in (select 1 from dual) loop",  // 6
-      "  x := r.",                 // 7
-      "end loop;",                 // 8
-      "select a from t",           // 9
-      "union",                     // 10
-      "select b from u",           // 11
+      "  x := r.",                           // 7
+      "end loop;",                           // 8
+      "select a from t",                     // 9
+      "union",                               // 10
+      "select b from u",                     // 11
   };
   EXPECT_EQ(GetStatementAtCaret(lines, 1), QStringLiteral("select e.   from employees e where 1 = 1  "));
   EXPECT_EQ(GetStatementAtCaret(lines, 4), QStringLiteral("select e.   from employees e where 1 = 1  "));
@@ -56,8 +56,7 @@ TEST(StatementScanTest, TablesAndAliasesOfAStatement) {
     bool parentheses;
     std::vector<TTableAlias> expected;
   } cases[] = {
-      {"select e. from employees e, hr.departments d where 1=1", true,
-       {{"employees", "e"}, {"hr.departments", "d"}}},
+      {"select e. from employees e, hr.departments d where 1=1", true, {{"employees", "e"}, {"hr.departments", "d"}}},
       {"select * from emp@remote r", true, {{"emp@remote", "r"}}},
       {"select (select x from inner_t i) from outer_t o", true, {{"outer_t", "o"}}},
       {"select (select x from inner_t i) from outer_t o", false, {{"inner_t", "i"}}},
@@ -92,12 +91,8 @@ TEST(ObjectResolverTest, DottedNamesSplitIntoAtMostThreeParts) {
     const char* text;
     QStringList expected;
   } cases[] = {
-      {"scott.emp.ename", {"SCOTT", "EMP", "ENAME"}},
-      {"pkg.proc(", {"PKG", "PROC", ""}},
-      {"emp.", {"EMP", ""}},
-      {"\"MixedCase\".\"a.b\"", {"MixedCase", "a.b"}},
-      {"a.b.c.d", {"A", "B", "C"}},
-      {"upper(", {"UPPER", ""}},
+      {"scott.emp.ename", {"SCOTT", "EMP", "ENAME"}},  {"pkg.proc(", {"PKG", "PROC", ""}}, {"emp.", {"EMP", ""}},
+      {"\"MixedCase\".\"a.b\"", {"MixedCase", "a.b"}}, {"a.b.c.d", {"A", "B", "C"}},       {"upper(", {"UPPER", ""}},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitDottedName(QString::fromLatin1(c.text)), c.expected) << c.text;
 }
@@ -105,7 +100,8 @@ TEST(ObjectResolverTest, DottedNamesSplitIntoAtMostThreeParts) {
 TEST(CompletionModelTest, EntriesRankByMatchThenScopeAndKeepTheirOrderWithin) {
   TCompletionModel model;
   auto add = [&](const char* name, TCompletionScope scope) {
-    model.Add({QStringLiteral("table"), QLatin1String(name), QLatin1String(name), QString(), CompletionStyleMarker("TABLE"), scope});
+    model.Add({QStringLiteral("table"), QLatin1String(name), QLatin1String(name), QString(),
+               CompletionStyleMarker("TABLE"), scope});
   };
   add("EMPLOYEES_HIST", TCompletionScope::Other);
   add("EMPLOYEES", TCompletionScope::Other);

@@ -29,10 +29,14 @@ class DataTransferTest : public ScrivoLocalDbTest {
 protected:
   void SetUp() override {
     ScrivoLocalDbTest::SetUp();
-    Run(QStringLiteral("CREATE TABLE emp_x (employee_id NUMBER(6) PRIMARY KEY, last_name VARCHAR2(25), "
+    Run(
+        QStringLiteral("CREATE TABLE emp_x (employee_id NUMBER(6) PRIMARY KEY, last_name VARCHAR2(25), "
                        "hire_date DATE, salary NUMBER(8,2))"));
     for (int i = 0; i < 12; ++i)
-      Run(QStringLiteral("INSERT INTO emp_x VALUES (%1, 'Name %1', DATE '2004-01-%2', %3)").arg(100 + i).arg(i + 1, 2, 10, QLatin1Char('0')).arg(1000.5 + i));
+      Run(QStringLiteral("INSERT INTO emp_x VALUES (%1, 'Name %1', DATE '2004-01-%2', %3)")
+              .arg(100 + i)
+              .arg(i + 1, 2, 10, QLatin1Char('0'))
+              .arg(1000.5 + i));
     Run(QStringLiteral("INSERT INTO emp_x VALUES (200, 'O''Brien', NULL, NULL)"));
     form->OraSession.commit();
     result = editor::EnsureSqlQueryForm();
@@ -103,13 +107,16 @@ TEST_F(DataTransferTest, ExportToExcelImportedIntoANewTableGivesTheSameRows) {
   result->actEMSImport->trigger();
   EXPECT_EQ(Transfer().ErrorList, QStringList());
   form->OraSession.commit();
-  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM emp_copy")), Value(QStringLiteral("SELECT COUNT(*) FROM emp_x")));
-  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM emp_x x JOIN emp_copy c ON c.employee_id = x.employee_id "
-                                 "AND c.last_name = x.last_name AND c.salary = x.salary AND c.hire_date = x.hire_date")),
-            QStringLiteral("12"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM emp_copy")),
+            Value(QStringLiteral("SELECT COUNT(*) FROM emp_x")));
+  EXPECT_EQ(
+      Value(QStringLiteral("SELECT COUNT(*) FROM emp_x x JOIN emp_copy c ON c.employee_id = x.employee_id "
+                           "AND c.last_name = x.last_name AND c.salary = x.salary AND c.hire_date = x.hire_date")),
+      QStringLiteral("12"));
   EXPECT_EQ(Value(QStringLiteral("SELECT last_name FROM emp_copy WHERE employee_id = 200 AND hire_date IS NULL")),
             QStringLiteral("O'Brien"));
-  EXPECT_EQ(Value(QStringLiteral("SELECT DATA_TYPE FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'EMP_COPY' AND COLUMN_NAME = 'SALARY'")),
+  EXPECT_EQ(Value(QStringLiteral(
+                "SELECT DATA_TYPE FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'EMP_COPY' AND COLUMN_NAME = 'SALARY'")),
             QStringLiteral("NUMBER"));
   EXPECT_EQ(Value(QStringLiteral("SELECT COMMENTS FROM USER_TAB_COMMENTS WHERE TABLE_NAME = 'EMP_COPY'")),
             QStringLiteral("Copy of ") + QFileInfo(file).fileName());
@@ -160,7 +167,9 @@ TEST_F(DataTransferTest, TheExportWizardsProposedFileIsPrivate) {
     ASSERT_EQ(script.Pending(), 0);
     EXPECT_EQ(QFileInfo(proposed).absolutePath(), framework::PrivateTempDir());
     ASSERT_TRUE(QFileInfo::exists(proposed)) << proposed.toStdString();
-    EXPECT_EQ(QFileInfo(proposed).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner), 0)
+    EXPECT_EQ(QFileInfo(proposed).permissions() &
+                  ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+              0)
         << proposed.toStdString();
     EXPECT_EQ(framework::ReadTable(format, proposed, {}).rows.size(), 13);
     QFile::remove(proposed);
@@ -168,8 +177,9 @@ TEST_F(DataTransferTest, TheExportWizardsProposedFileIsPrivate) {
 }
 
 TEST_F(DataTransferTest, ImportingIntoTheLiveResultSetListsTheRowsThatFail) {
-  const QString path = WriteSource(QStringLiteral("more.csv"),
-                                   "EMPLOYEE_ID;LAST_NAME\r\n300;New One\r\n100;Duplicate\r\nabc;Not a number\r\n301;New Two\r\n");
+  const QString path =
+      WriteSource(QStringLiteral("more.csv"),
+                  "EMPLOYEE_ID;LAST_NAME\r\n300;New One\r\n100;Duplicate\r\nabc;Not a number\r\n301;New Two\r\n");
   Execute(QStringLiteral("select employee_id, last_name from emp_x"));
   result->btnReQueryClick();
   ASSERT_TRUE(result->SqlQuery.canModify());
@@ -191,8 +201,8 @@ TEST_F(DataTransferTest, ImportingIntoTheLiveResultSetListsTheRowsThatFail) {
 
 // A read-only result set takes no rows: one message says what to do, not one line per row.
 TEST_F(DataTransferTest, ImportingIntoAReadOnlyResultSetSaysToRequestALiveOneFirst) {
-  const QString path =
-      WriteSource(QStringLiteral("more.csv"), "EMPLOYEE_ID;LAST_NAME\r\n300;New One\r\n301;New Two\r\n302;New Three\r\n");
+  const QString path = WriteSource(QStringLiteral("more.csv"),
+                                   "EMPLOYEE_ID;LAST_NAME\r\n300;New One\r\n301;New Two\r\n302;New Three\r\n");
   Execute(QStringLiteral("select employee_id, last_name from emp_x"));
   ASSERT_FALSE(result->SqlQuery.canModify());
   testsupport::DialogScript script;  // no list of failed rows comes up
@@ -224,7 +234,8 @@ TEST_F(DataTransferTest, CancellingTheTableNameCreatesNothing) {
     return int(QDialog::Rejected);
   });
   EXPECT_THROW(form->dmGlobal().ImportWizard(result->SqlQuery), platform::EAbort);
-  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM USER_TABLES WHERE TABLE_NAME = 'KUNDEN_UEBERSICHT'")), QStringLiteral("0"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM USER_TABLES WHERE TABLE_NAME = 'KUNDEN_UEBERSICHT'")),
+            QStringLiteral("0"));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ public:
   bool failGetLines = false;
   bool failEnable = false;
   bool failJava = false;
-  std::vector<int> returnedCounts;           // lines each GetLines call returned
+  std::vector<int> returnedCounts;             // lines each GetLines call returned
   std::vector<std::optional<double>> enables;  // the buffer size of each Enable
   std::vector<double> javaSizes;
   int disables = 0;

@@ -34,15 +34,11 @@ TEST_F(DbmsOutputLocalDbTest, AThousandLinesShowInOrder) {
   ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 
   dataaccess::SqlStatement block(&form->OraSession);
-  block.setLines({QStringLiteral("begin"),
-                  QStringLiteral("  for i in 1 .. 1000 loop"),
+  block.setLines({QStringLiteral("begin"), QStringLiteral("  for i in 1 .. 1000 loop"),
                   QStringLiteral("    if i = 500 then"),
-                  QStringLiteral("      dbms_output.put_line(rpad('x', 1000, 'x'));"),
-                  QStringLiteral("    else"),
-                  QStringLiteral("      dbms_output.put_line('line ' || i);"),
-                  QStringLiteral("    end if;"),
-                  QStringLiteral("  end loop;"),
-                  QStringLiteral("end;")});
+                  QStringLiteral("      dbms_output.put_line(rpad('x', 1000, 'x'));"), QStringLiteral("    else"),
+                  QStringLiteral("      dbms_output.put_line('line ' || i);"), QStringLiteral("    end if;"),
+                  QStringLiteral("  end loop;"), QStringLiteral("end;")});
   block.execute();
   platform::PostMessage(window, platform::WM_GETDBMSOUTPUT);
   qsizetype before = -1;

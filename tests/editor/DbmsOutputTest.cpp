@@ -36,7 +36,9 @@ TEST_F(DbmsOutputTest, TextsBecomeLinesWhateverTheirLineBreaks) {
       {[](auto& w) { w.AddText(QStringLiteral("row\r\n"), false); }, {"row"}},
       {[](auto& w) { w.AddText(QString(), false); }, {" "}},
       {[](auto& w) { w.AddLines({}, false); }, {" "}},
-      {[](auto& w) { w.AddLines({QStringLiteral("x"), QString(), QStringLiteral("y\nz")}, false); },
+      {[](auto& w) {
+         w.AddLines({QStringLiteral("x"), QString(), QStringLiteral("y\nz")}, false);
+       },
        {"x", "", "y", "z"}},
   };
   for (size_t i = 0; i < cases.size(); ++i) {

@@ -136,7 +136,8 @@ protected:
   // Lines of a pane with their tags and whether they are coloured.
   static std::vector<std::pair<QString, int>> Shown(const TCodeEdit& pane) {
     std::vector<std::pair<QString, int>> shown;
-    for (int i = 0; i < pane.Lines()->Count(); ++i) shown.emplace_back(pane.Lines()->Strings(i), pane.Lines()->GetLineObj(i).tag);
+    for (int i = 0; i < pane.Lines()->Count(); ++i)
+      shown.emplace_back(pane.Lines()->Strings(i), pane.Lines()->GetLineObj(i).tag);
     return shown;
   }
   void Focus(TCodeEdit* pane) {
@@ -150,13 +151,12 @@ protected:
   TdlgDiffForm form;
 };
 
-
 TEST_F(DiffFormTest, ReportDifferencesAreGnuDiffs) {
   const QString v1 = testsupport::SourcePath(QStringLiteral("tests/fixtures/hr/hr_create.sql"));
   const QString v2 = testsupport::SourcePath(QStringLiteral("tests/fixtures/hr/hr_create_v2.sql"));
   // A second pair: the populate script with a few hundred scattered edits.
-  QStringList populate = ReadAll(testsupport::SourcePath(QStringLiteral("tests/fixtures/hr/hr_populate.sql")))
-                             .split(QLatin1Char('\n'));
+  QStringList populate =
+      ReadAll(testsupport::SourcePath(QStringLiteral("tests/fixtures/hr/hr_populate.sql"))).split(QLatin1Char('\n'));
   QStringList edited;
   QRandomGenerator random(35);
   for (const QString& line : populate) {

@@ -128,7 +128,8 @@ TEST_F(ActionListTest, TheContextMenuGroupsTheCommands) {
                                 "Recall Command from SQL History ...", "Show SQL Result"}));
   const QMenu* format = al->pmEditor->actions()[4]->menu();
   QStringList formats;
-  for (const QAction* entry : format->actions()) formats << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+  for (const QAction* entry : format->actions())
+    formats << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
   EXPECT_EQ(formats, QStringList({"Pretty Print ...", "-", "Decrease Indent", "Increase Indent", "-", "Quote block",
                                   "Unquote block", "Comment block", "-", "Lower Case", "Capitalize", "Upper Case", "-",
                                   "Trim and Sort lines"}));
@@ -260,13 +261,15 @@ TEST_F(ActionListTest, KeyMappingMovesAKeyForEveryEditor) {
   dialogs.Expect(QStringLiteral("Key Mapping"), [&keys](QDialog& dialog) {
     auto& mapping = static_cast<TdlgKeyMapping&>(dialog);
     for (int row = 0; row < mapping.tvCommands->rowCount(); ++row)
-      if (mapping.tvCommands->item(row, 0)->data(Qt::UserRole).toInt() == int(QsciCommand::LineDelete)) mapping.SetKey(row, 1, keys);
+      if (mapping.tvCommands->item(row, 0)->data(Qt::UserRole).toInt() == int(QsciCommand::LineDelete))
+        mapping.SetKey(row, 1, keys);
     return int(QDialog::Accepted);
   });
   al->mnuKeyMapping->trigger();
   for (TfraEditor* editor : {frame.get(), &other})
     EXPECT_EQ(editor->SyntaxMemo->standardCommands()->find(QsciCommand::LineDelete)->key(), keys[0].toCombined());
-  EXPECT_TRUE(tpl->KeyMapping().contains(QStringLiteral("%1=%2").arg(int(QsciCommand::LineDelete)).arg(keys[0].toCombined())));
+  EXPECT_TRUE(
+      tpl->KeyMapping().contains(QStringLiteral("%1=%2").arg(int(QsciCommand::LineDelete)).arg(keys[0].toCombined())));
 }
 
 TEST_F(ActionListTest, SyntaxHighlightingAndLexerPropertiesAreSavedToTheLibrary) {
@@ -366,7 +369,8 @@ namespace {
 
 TEST_F(ActionListTest, ASyncRangeEditsEveryOccurrenceOfTheWordAtOnce) {
   frame->show();
-  frame->SetText(QStringLiteral("declare\n  x number;\nbegin\n  x := x + 1;\nend;\nx"), QString(), QStringLiteral("sql"));
+  frame->SetText(QStringLiteral("declare\n  x number;\nbegin\n  x := x + 1;\nend;\nx"), QString(),
+                 QStringLiteral("sql"));
   QsciScintilla* memo = frame->SyntaxMemo;
   TEditorSyncEdit& sync = *frame->SyncEdit;
   memo->setSelection(1, 0, 4, 4);
@@ -399,16 +403,24 @@ TEST_F(ActionListTest, ActionsAreEnabledWhileTheyCanAct) {
     bool selected;
     bool modified;
     bool readOnly;
-  } states[] = {{"plain", false, false, false}, {"selected", true, false, false}, {"modified", false, true, false},
+  } states[] = {{"plain", false, false, false},
+                {"selected", true, false, false},
+                {"modified", false, true, false},
                 {"read-only selection", true, false, true}};
   // For each action: enabled in the states above, in order.
   const std::pair<QAction*, std::array<bool, 4>> expected[] = {
-      {al->Edit->actCut, {false, true, false, false}},        {al->Edit->actCopy, {false, true, false, true}},
-      {al->Edit->actUpperCase, {false, true, false, false}},  {al->actCommentOut, {false, true, false, false}},
-      {al->mnuTrimSortLines, {false, true, false, false}},    {al->actFileSave, {false, false, true, false}},
-      {al->actExecute, {true, true, true, true}},             {al->actDescribe, {true, true, true, true}},
-      {al->actProfiler, {true, true, true, true}},            {al->actEMail, {true, true, true, true}},
-      {al->actProperties, {true, true, true, true}},          {al->mnuKeyMapping, {true, true, true, true}},
+      {al->Edit->actCut, {false, true, false, false}},
+      {al->Edit->actCopy, {false, true, false, true}},
+      {al->Edit->actUpperCase, {false, true, false, false}},
+      {al->actCommentOut, {false, true, false, false}},
+      {al->mnuTrimSortLines, {false, true, false, false}},
+      {al->actFileSave, {false, false, true, false}},
+      {al->actExecute, {true, true, true, true}},
+      {al->actDescribe, {true, true, true, true}},
+      {al->actProfiler, {true, true, true, true}},
+      {al->actEMail, {true, true, true, true}},
+      {al->actProperties, {true, true, true, true}},
+      {al->mnuKeyMapping, {true, true, true, true}},
   };
   al->actFileSave->setVisible(true);  // as a host shows it; a hidden action is never enabled
   for (size_t s = 0; s < std::size(states); ++s) {

@@ -20,7 +20,9 @@ namespace {
 void Touch(const QString& path, int seconds) {
   struct stat info {};
   ASSERT_EQ(stat(QFile::encodeName(path).constData(), &info), 0);
-  struct utimbuf times {info.st_atime, info.st_mtime + seconds};
+  struct utimbuf times {
+    info.st_atime, info.st_mtime + seconds
+  };
   ASSERT_EQ(utime(QFile::encodeName(path).constData(), &times), 0);
 }
 
@@ -97,16 +99,20 @@ TEST_F(EditorTest, AReadOnlyFileOpensReadOnlyAndNewMakesTheEditorWritable) {
 }
 
 TEST_F(EditorTest, SaveKeepsTheFilesEncodingAndLineBreaks) {
-  const QString file = Write(QStringLiteral("w.sql"), "select 'Gr\xFC\xDF" "e' from dual;\r\n");
+  const QString file = Write(QStringLiteral("w.sql"),
+                             "select 'Gr\xFC\xDF"
+                             "e' from dual;\r\n");
   frame->LoadFromFile(file);
   EXPECT_EQ(frame->FileEncoding(), TTextEncoding::Windows1252);
   frame->GotoLine(0, 0, false);
   frame->SetSelText(QStringLiteral("-- x\r\n"));
   frame->actFileSaveExecute();
   EXPECT_FALSE(frame->GetModified());
-  EXPECT_EQ(Read(file), QByteArray("-- x\r\nselect 'Gr\xFC\xDF" "e' from dual;\r\n"));
-  EXPECT_EQ(framework::ReadRegString(QStringLiteral("fraEditor"), QStringLiteral("Files"), QStringLiteral("LastUsed"), {}),
-            dir->path());
+  EXPECT_EQ(Read(file), QByteArray("-- x\r\nselect 'Gr\xFC\xDF"
+                                   "e' from dual;\r\n"));
+  EXPECT_EQ(
+      framework::ReadRegString(QStringLiteral("fraEditor"), QStringLiteral("Files"), QStringLiteral("LastUsed"), {}),
+      dir->path());
 }
 
 TEST_F(EditorTest, AFailedSaveKeepsTextNameAndModifiedState) {
@@ -151,7 +157,8 @@ TEST_F(EditorTest, CancelledSaveAsAbortsAndCloseFileKeepsTheUnsavedText) {
 }
 
 TEST_F(EditorTest, SaveAsStartsInLastUsedWithNewFileAndSwitchesTheLexer) {
-  framework::WriteRegString(QStringLiteral("fraEditor"), QStringLiteral("Files"), QStringLiteral("LastUsed"), dir->path());
+  framework::WriteRegString(QStringLiteral("fraEditor"), QStringLiteral("Files"), QStringLiteral("LastUsed"),
+                            dir->path());
   frame->actFileNewExecute();
   frame->SetSelText(QStringLiteral("<a/>"));
   testsupport::DialogScript script;
@@ -185,7 +192,8 @@ TEST_F(EditorTest, AnOutsideChangeReloadsSilentlyWithoutEditsAndKeepsTheCaret) {
 
 TEST_F(EditorTest, WithEditsTheDateQuestionDecides) {
   const QString file = Write(QStringLiteral("d.sql"), "theirs 1\n");
-  const QString question = QStringLiteral("File ") + file + QStringLiteral("'s time/date changed. Reload and discard changes?");
+  const QString question =
+      QStringLiteral("File ") + file + QStringLiteral("'s time/date changed. Reload and discard changes?");
   struct Case {
     int answer;
     QByteArray fileAfter;
@@ -204,10 +212,8 @@ TEST_F(EditorTest, WithEditsTheDateQuestionDecides) {
     Touch(file, later += 20);
     testsupport::DialogScript script;
     script.Expect(question, c.answer);
-    if (c.aborts)
-      EXPECT_THROW(frame->actFileSaveExecute(), platform::EAbort);
-    else
-      frame->actFileSaveExecute();
+    if (c.aborts) EXPECT_THROW(frame->actFileSaveExecute(), platform::EAbort);
+    else frame->actFileSaveExecute();
     EXPECT_EQ(Read(file), c.fileAfter) << c.answer;
     EXPECT_EQ(frame->GetText(), c.textAfter) << c.answer;
     frame->SetModified(false);
@@ -244,8 +250,9 @@ TEST_F(EditorTest, OpenAsksToDiscardEditsAndStoresTheFolder) {
   script.Expect(QStringLiteral("Open"), ChooseFile(file));
   frame->actFileOpenExecute();
   EXPECT_EQ(frame->GetText(), QStringLiteral("select 1 from dual;\n"));
-  EXPECT_EQ(framework::ReadRegString(QStringLiteral("fraEditor"), QStringLiteral("Files"), QStringLiteral("LastUsed"), {}),
-            dir->path());
+  EXPECT_EQ(
+      framework::ReadRegString(QStringLiteral("fraEditor"), QStringLiteral("Files"), QStringLiteral("LastUsed"), {}),
+      dir->path());
 }
 
 }  // namespace

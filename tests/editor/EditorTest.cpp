@@ -76,9 +76,9 @@ TEST_F(EditorTest, SelectTokenAtSelectsTheWordsLengthFromTheCaret) {
 }
 
 TEST_F(EditorTest, LexerIsChosenByExtension) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"SQL", "PL/SQL"}, {"pkb", "PL/SQL"}, {"/tmp/a/b.TRG", "PL/SQL"}, {"TXT", "Def text"}, {"xml", "XML documents"},
-      {"unknown", ""}};
+  const std::pair<const char*, const char*> cases[] = {{"SQL", "PL/SQL"},          {"pkb", "PL/SQL"},
+                                                       {"/tmp/a/b.TRG", "PL/SQL"}, {"TXT", "Def text"},
+                                                       {"xml", "XML documents"},   {"unknown", ""}};
   for (const auto& [extension, lexer] : cases) {
     frame->SetLexerByExt(QString::fromLatin1(extension));
     EXPECT_EQ(frame->LexerName(), QString::fromLatin1(lexer)) << extension;
@@ -221,12 +221,15 @@ TEST_F(EditorTest, EditingInsideAMarkDeletesThatMarkOnly) {
   ASSERT_EQ(frame->StatementMarks().size(), 1u) << "the merged block is gone";
   EXPECT_EQ(frame->StatementMarkAt(TStatementMark::ExecOK, 2), 0);
   EXPECT_EQ(frame->StatementMarkAt(TStatementMark::ExecOK, 14), 0);
-  EXPECT_NE(frame->StatementMarkAt(TStatementMark::ExecOK, 23), 0) << "the third statement's mark stays, moved by the edit";
+  EXPECT_NE(frame->StatementMarkAt(TStatementMark::ExecOK, 23), 0)
+      << "the third statement's mark stays, moved by the edit";
 }
 
 TEST_F(EditorTest, OutlineFollowsTheTextAndTheCaretAndItsSettingsAreKept) {
-  frame->SetText(QStringLiteral("create package body zeta is\n  procedure b is begin null; end;\n  procedure a is begin null; end;\nend;\n"),
-                 {}, QStringLiteral("SQL"));
+  frame->SetText(
+      QStringLiteral(
+          "create package body zeta is\n  procedure b is begin null; end;\n  procedure a is begin null; end;\nend;\n"),
+      {}, QStringLiteral("SQL"));
   QSignalSpy updated(frame.get(), &TfraEditor::OutlineUpdated);
   ASSERT_TRUE(updated.wait(5000)) << "the outline is built after a pause";
   QTreeWidget* tree = frame->SyntaxTreeView;
@@ -241,8 +244,10 @@ TEST_F(EditorTest, OutlineFollowsTheTextAndTheCaretAndItsSettingsAreKept) {
   emit tree->itemClicked(tree->topLevelItem(0)->child(1), 0);
   EXPECT_EQ(frame->CaretLine(), 2);
   frame->SetOutlineAutoSync(false);
-  EXPECT_FALSE(framework::ReadRegBool(QStringLiteral("fraEditor"), QStringLiteral("SyntaxTreeView"), QStringLiteral("AutoSync"), true));
-  EXPECT_FALSE(framework::ReadRegBool(QStringLiteral("fraEditor"), QStringLiteral("SyntaxTreeView"), QStringLiteral("AlphaSort"), true));
+  EXPECT_FALSE(framework::ReadRegBool(QStringLiteral("fraEditor"), QStringLiteral("SyntaxTreeView"),
+                                      QStringLiteral("AutoSync"), true));
+  EXPECT_FALSE(framework::ReadRegBool(QStringLiteral("fraEditor"), QStringLiteral("SyntaxTreeView"),
+                                      QStringLiteral("AlphaSort"), true));
   TfraEditor other;
   other.InitEditor();
   EXPECT_FALSE(other.OutlineAutoSync());
@@ -270,7 +275,12 @@ TEST_F(EditorTest, EditsAreReportedOnceAfterEachPassOfTheEventLoop) {
       {"typed line break", [&] { Type(memo, QStringLiteral("\n")); }, 1},
       {"deletion of the last word",
        [&] { memo->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, memo->length() - 4UL, 4L); }, 0},
-      {"undo of the deletion and the line break", [&] { memo->undo(); memo->undo(); }, 1},
+      {"undo of the deletion and the line break",
+       [&] {
+         memo->undo();
+         memo->undo();
+       },
+       1},
   };
   for (const Case& c : cases) {
     QSignalSpy changed(memo, &QsciScintilla::textChanged);
@@ -296,8 +306,10 @@ TEST_F(EditorTest, TreeWidthAndSplitterStateAreKeptPerWindowAndParent) {
   QWidget windowA, windowB;
   windowA.setObjectName(QStringLiteral("frmA"));
   windowB.setObjectName(QStringLiteral("frmB"));
-  framework::WriteRegInteger(QStringLiteral("fraEditor"), QStringLiteral("SyntaxTreeViewWidth"), QStringLiteral("frmA_frmA"), 220);
-  framework::WriteRegBool(QStringLiteral("fraEditor"), QStringLiteral("SplitterIsOpen"), QStringLiteral("frmB_frmB"), false);
+  framework::WriteRegInteger(QStringLiteral("fraEditor"), QStringLiteral("SyntaxTreeViewWidth"),
+                             QStringLiteral("frmA_frmA"), 220);
+  framework::WriteRegBool(QStringLiteral("fraEditor"), QStringLiteral("SplitterIsOpen"), QStringLiteral("frmB_frmB"),
+                          false);
   TfraEditor a(&windowA), b(&windowB);
   a.InitEditor();
   b.InitEditor();

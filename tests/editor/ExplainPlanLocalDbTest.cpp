@@ -86,18 +86,21 @@ TEST_F(ExplainPlanTest, AQueryOfDualWithASemicolonShowsTwoLevels) {
 }
 
 TEST_F(ExplainPlanTest, AJoinShowsBothTablesAndASecondExplainReplacesTheFirst) {
-  const QStringList join = Explain(QStringLiteral("select e.ename, d.dname from emp_t e, dept_t d where e.deptno = d.deptno"));
+  const QStringList join =
+      Explain(QStringLiteral("select e.ename, d.dname from emp_t e, dept_t d where e.deptno = d.deptno"));
   ASSERT_GE(join.size(), 3);
   EXPECT_EQ(join.first(), QStringLiteral("0 SELECT STATEMENT"));
   EXPECT_EQ(join.filter(QStringLiteral("EMP_T")).size(), 1);
   EXPECT_EQ(join.filter(QStringLiteral("DEPT_T")).size(), 1);
-  EXPECT_EQ(Explain(QStringLiteral("select * from dual")), QStringList({"0 SELECT STATEMENT", "1 TABLE ACCESS FULL DUAL"}));
+  EXPECT_EQ(Explain(QStringLiteral("select * from dual")),
+            QStringList({"0 SELECT STATEMENT", "1 TABLE ACCESS FULL DUAL"}));
 }
 
 TEST_F(ExplainPlanTest, TheEditorsActionExplainsTheSelectionAndTheDialogPaints) {
   editor::TfraEditor* frame = form->fraEditor;
-  frame->SetText(QStringLiteral("select 1 from dual;\nselect e.ename, d.dname from emp_t e, dept_t d where e.deptno = d.deptno"),
-                 QString(), QStringLiteral("sql"));
+  frame->SetText(
+      QStringLiteral("select 1 from dual;\nselect e.ename, d.dname from emp_t e, dept_t d where e.deptno = d.deptno"),
+      QString(), QStringLiteral("sql"));
   frame->SyntaxMemo->setSelection(1, 0, 1, frame->SyntaxMemo->text(1).size());
   ASSERT_TRUE(frame->alEditor->actExplainPlan->isEnabled());
   QStringList objects;
@@ -118,7 +121,8 @@ TEST_F(ExplainPlanTest, TheEditorsActionExplainsTheSelectionAndTheDialogPaints) 
   EXPECT_EQ(script.Pending(), 0);
   EXPECT_TRUE(objects.contains(QStringLiteral("DEPT_T"))) << objects.join(' ').toStdString();
   EXPECT_TRUE(objects.contains(QStringLiteral("EMP_T"))) << objects.join(' ').toStdString();
-  EXPECT_EQ(dialog->SqlText(), QStringLiteral("select e.ename, d.dname from emp_t e, dept_t d where e.deptno = d.deptno"));
+  EXPECT_EQ(dialog->SqlText(),
+            QStringLiteral("select e.ename, d.dname from emp_t e, dept_t d where e.deptno = d.deptno"));
 }
 
 TEST_F(ExplainPlanTest, ExplainingCommitsAndCancelRollsBack) {
@@ -170,11 +174,13 @@ TEST_F(ExplainPlanTest, AMissingPlanTableIsCreatedUnderTheConfiguredNameWhenTheU
 }
 
 TEST_F(ExplainPlanTest, AnOlderPlanTableShowsNoPlanIdAndOnlyItsColumns) {
-  Run(QStringLiteral("CREATE TABLE old_plan (statement_id VARCHAR2(30), timestamp DATE, operation VARCHAR2(30), "
+  Run(
+      QStringLiteral("CREATE TABLE old_plan (statement_id VARCHAR2(30), timestamp DATE, operation VARCHAR2(30), "
                      "options VARCHAR2(255), object_owner VARCHAR2(30), object_name VARCHAR2(30), id NUMBER, "
                      "parent_id NUMBER, position NUMBER, cost NUMBER)"));
   settings->edPlanTable->setText(QStringLiteral("OLD_PLAN"));
-  EXPECT_EQ(Explain(QStringLiteral("select * from dual")), QStringList({"0 SELECT STATEMENT", "1 TABLE ACCESS FULL DUAL"}));
+  EXPECT_EQ(Explain(QStringLiteral("select * from dual")),
+            QStringList({"0 SELECT STATEMENT", "1 TABLE ACCESS FULL DUAL"}));
   EXPECT_FALSE(dialog->edPlanId->isEnabled());
   EXPECT_FALSE(dialog->lblPlanId->isEnabled());
   EXPECT_FALSE(dialog->TreePlan->isColumnHidden(ColumnOf("COST")));
@@ -188,8 +194,10 @@ TEST_F(ExplainPlanTest, TheInvisibleIndexBoxFollowsAndSetsTheSessionParameter) {
   const Qt::CheckState before = dialog->cbUseInvisibleIndexes->checkState();
   EXPECT_NE(before, Qt::PartiallyChecked);
   dialog->cbUseInvisibleIndexes->click();
-  const QString expected = dialog->cbUseInvisibleIndexes->isChecked() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-  EXPECT_EQ(framework::GetInitParameter(QStringLiteral("optimizer_use_invisible_indexes")).toString().toUpper(), expected);
+  const QString expected =
+      dialog->cbUseInvisibleIndexes->isChecked() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+  EXPECT_EQ(framework::GetInitParameter(QStringLiteral("optimizer_use_invisible_indexes")).toString().toUpper(),
+            expected);
 }
 
 TEST(PlanTableName, IsQualifiedAndQuotedOrRefused) {

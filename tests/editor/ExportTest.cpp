@@ -64,7 +64,7 @@ THtml ParseHtml(const QByteArray& html) {
 // the header tables, with "\par" between lines. Also returns the colour table.
 struct TRtf {
   std::vector<TPiece> groups;
-  QString text;  // all groups' text with line breaks
+  QString text;        // all groups' text with line breaks
   QStringList colors;  // "#rrggbb", index 1 first
 };
 
@@ -181,7 +181,8 @@ TEST_F(ExportTest, HtmlIsWellFormedKeepsTheTextAndColoursEachTokenByItsStyle) {
     EXPECT_TRUE(span->style.contains(QStringLiteral("color: ") + Lexer().color(style).name())) << c.token;
     EXPECT_EQ(span->style.contains(QStringLiteral("font-weight: bold")), c.bold) << c.token;
     EXPECT_EQ(span->style.contains(QStringLiteral("font-style: italic")), c.italic) << c.token;
-    EXPECT_TRUE(span->style.contains(QStringLiteral("/* ") + QString::fromUtf8(c.style) + QStringLiteral(" */"))) << c.token;
+    EXPECT_TRUE(span->style.contains(QStringLiteral("/* ") + QString::fromUtf8(c.style) + QStringLiteral(" */")))
+        << c.token;
   }
 }
 
@@ -201,15 +202,16 @@ TEST_F(ExportTest, RtfIsAsciiWithBalancedGroupsEscapesAndColoursEachTokenByItsSt
   }
   EXPECT_EQ(depth, 0);
   // 😀 is U+1F600: the UTF-16 pair D83D DE00 as signed 16-bit numbers.
-  for (const char* escaped : {"\\{x\\}", "\\\\ ", "\\u-10179?\\u-8704?", "\\u26085?\\u26412?", "Gr\\u252?\\u223?e",
-                              "\\u8364?"})
+  for (const char* escaped :
+       {"\\{x\\}", "\\\\ ", "\\u-10179?\\u-8704?", "\\u26085?\\u26412?", "Gr\\u252?\\u223?e", "\\u8364?"})
     EXPECT_TRUE(rtf.contains(escaped)) << escaped;
 
   const TRtf doc = ParseRtf(rtf);
   EXPECT_EQ(doc.text, kSnippet);
   for (const TTokenCase& c : kTokens) {
     const QString token = QString::fromUtf8(c.token);
-    const auto group = std::find_if(doc.groups.begin(), doc.groups.end(), [&](const TPiece& p) { return p.text == token; });
+    const auto group =
+        std::find_if(doc.groups.begin(), doc.groups.end(), [&](const TPiece& p) { return p.text == token; });
     ASSERT_NE(group, doc.groups.end()) << c.token;
     const int style = StyleNamed(QString::fromUtf8(c.style));
     EXPECT_EQ(GroupColor(doc, group->style), Lexer().color(style).name()) << c.token;
@@ -230,7 +232,8 @@ TEST_F(ExportTest, LineEndsTabsAndControlCharactersAreWrittenSafely) {
   EXPECT_FALSE(HtmlOf(text).contains("<x>"));
 
   const QByteArray rtf = RtfOf(text);
-  EXPECT_TRUE(rtf.contains("{\\f0\\fs20\\cf1\\b a}\\par\n{\\f0\\fs20\\cf1\\b b}\\par\n{\\f0\\fs20\\cf1\\b c\\tab d\\'01}"))
+  EXPECT_TRUE(
+      rtf.contains("{\\f0\\fs20\\cf1\\b a}\\par\n{\\f0\\fs20\\cf1\\b b}\\par\n{\\f0\\fs20\\cf1\\b c\\tab d\\'01}"))
       << rtf.constData();
 }
 

@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
   for (std::string line; std::getline(file, line);) std::cout << "script: " << line << "\n";
   std::string input;
   if (std::getline(std::cin, input)) std::cout << "stdin: " << input << "\n";
-  std::cout << "Gr\xc3\xbc\xc3\x9f" "e\r\n" << "end\n";
+  std::cout << "Gr\xc3\xbc\xc3\x9f"
+               "e\r\n"
+            << "end\n";
   return 0;
 }

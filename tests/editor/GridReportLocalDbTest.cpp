@@ -25,16 +25,20 @@ class GridReportTest : public ScrivoLocalDbTest {
 protected:
   void SetUp() override {
     ScrivoLocalDbTest::SetUp();
-    Run(QStringLiteral("CREATE TABLE rep_t (id NUMBER(6), code VARCHAR2(2), descr VARCHAR2(200), amount NUMBER(8,2), "
+    Run(
+        QStringLiteral("CREATE TABLE rep_t (id NUMBER(6), code VARCHAR2(2), descr VARCHAR2(200), amount NUMBER(8,2), "
                        "exact NUMBER, hired DATE)"));
     for (int i = 1; i <= 5; ++i)
       Run(QStringLiteral("INSERT INTO rep_t VALUES (%1, 'c%2', 'row %1', %1 * 10.25, %1, "
-                         "TO_DATE('2020-03-0%1 05:06:07', 'YYYY-MM-DD HH24:MI:SS'))").arg(i).arg(i % 2));
+                         "TO_DATE('2020-03-0%1 05:06:07', 'YYYY-MM-DD HH24:MI:SS'))")
+              .arg(i)
+              .arg(i % 2));
     form->OraSession.commit();
     result = editor::EnsureSqlQueryForm();
     ASSERT_NE(result, nullptr);
     // Numbers without a precision come as exact decimals (the BCD kind).
-    framework::WriteRegBool(QStringLiteral("Shared"), QStringLiteral("Data Contents"), QStringLiteral("LongNumbersAsString"), true);
+    framework::WriteRegBool(QStringLiteral("Shared"), QStringLiteral("Data Contents"),
+                            QStringLiteral("LongNumbersAsString"), true);
   }
 
   void Run(const QString& sql) {
@@ -110,13 +114,15 @@ TEST_F(GridReportTest, TableReportSpreadsWideColumnsOverPagesAndTotalsOnlyWholeA
   EXPECT_DOUBLE_EQ(first.bands[1].height, 51) << "three header lines";
   EXPECT_EQ(first.marginsMm, QMarginsF(10, 20, 10, 10)) << "landscape widens the top margin";
   ASSERT_NE(TextNamed(first, QStringLiteral("Data_CODE")), nullptr);
-  EXPECT_DOUBLE_EQ(TextNamed(first, QStringLiteral("Data_CODE"))->bounds.width(), 25) << "two characters are raised to 25";
+  EXPECT_DOUBLE_EQ(TextNamed(first, QStringLiteral("Data_CODE"))->bounds.width(), 25)
+      << "two characters are raised to 25";
   const components::TReportPage& second = design.pages[1];
   EXPECT_EQ(second.marginsMm, QMarginsF(20, 50, 20, 20));
   EXPECT_NE(second.bands[0].kind, TReportBandKind::ReportTitle) << "further pages have no title";
   ASSERT_NE(TextNamed(second, QStringLiteral("Data_DESCR")), nullptr);
   EXPECT_DOUBLE_EQ(TextNamed(second, QStringLiteral("Data_DESCR"))->bounds.width(),
-                   second.WidthPx() - second.MarginsPx().left() - second.MarginsPx().right()) << "capped by the page";
+                   second.WidthPx() - second.MarginsPx().left() - second.MarginsPx().right())
+      << "capped by the page";
   ASSERT_NE(TextNamed(design.pages[2], QStringLiteral("Data_AMOUNT")), nullptr);
 
   // Totals under the whole-number and floating-point columns only.
@@ -152,7 +158,8 @@ TEST_F(GridReportTest, CardReportShowsOneCardPerRowWithDatesAndPageNumbers) {
   EXPECT_EQ(texts.count(QStringLiteral("ID")), 5) << "a label per card";
   // Dates in the field's display format; without one in "dd.mm.yyyy hh:nn".
   const QDateTime hired(QDate(2020, 3, 2), QTime(5, 6, 7));
-  EXPECT_TRUE(texts.contains(hired.toString(result->SqlQuery.field(1).displayFormat))) << texts.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(texts.contains(hired.toString(result->SqlQuery.field(1).displayFormat)))
+      << texts.join(QLatin1Char('|')).toStdString();
   result->SqlQuery.field(1).displayFormat.clear();
   EXPECT_TRUE(Texts(RunReport([](TdlgGridReport&) {})).contains(QStringLiteral("02.03.2020 05:06")));
   EXPECT_TRUE(texts.contains(QStringLiteral("Page 1 of %1").arg(pages.size())));
@@ -166,12 +173,16 @@ TEST_F(GridReportTest, CardReportShowsOneCardPerRowWithDatesAndPageNumbers) {
 
 TEST_F(GridReportTest, CrossTableSumsTheThirdFieldByTheFirstTwo) {
   Execute(QStringLiteral("SELECT code, MOD(id, 2) odd, id FROM rep_t"));
-  const std::vector<TPreparedPage> pages = RunReport([](TdlgGridReport& report) { report.SetLayout(TdlgGridReport::rlCrossTable); });
+  const std::vector<TPreparedPage> pages =
+      RunReport([](TdlgGridReport& report) { report.SetLayout(TdlgGridReport::rlCrossTable); });
   ASSERT_EQ(pages.size(), 1u);
   // Columns c0 and c1; rows 0 and 1; ids 2 + 4 under (c0, 0), 1 + 3 + 5 under (c1, 1).
   const QStringList texts = Texts(pages);
-  const QStringList expected{QStringLiteral("ODD"), QStringLiteral("c0"), QStringLiteral("c1"), QStringLiteral("0"), QStringLiteral("6"),
-                             QString(), QStringLiteral("1"), QString(), QStringLiteral("9")};
+  const QStringList expected{QStringLiteral("ODD"), QStringLiteral("c0"),
+                             QStringLiteral("c1"),  QStringLiteral("0"),
+                             QStringLiteral("6"),   QString(),
+                             QStringLiteral("1"),   QString(),
+                             QStringLiteral("9")};
   EXPECT_EQ(texts.mid(1), expected) << texts.join(QLatin1Char('|')).toStdString();
 }
 
@@ -207,7 +218,8 @@ TEST(QtDateTimeMaskTest, DisplayMasksBecomeQtMasks) {
       {"d/m/yy \"at\" h:nn", "d/M/yy 'at' H:mm"},
       {"mmm yyyy", "MMM yyyy"},
   };
-  for (const auto& [mask, qt] : cases) EXPECT_EQ(editor::QtDateTimeMask(QString::fromUtf8(mask)), QString::fromUtf8(qt)) << mask;
+  for (const auto& [mask, qt] : cases)
+    EXPECT_EQ(editor::QtDateTimeMask(QString::fromUtf8(mask)), QString::fromUtf8(qt)) << mask;
 }
 
 }  // namespace

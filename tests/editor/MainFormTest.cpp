@@ -50,29 +50,37 @@ TEST_F(MainFormTest, MenusListTheCommandsInTheirGroups) {
       {form->mnuEdit, {"&Undo", "&Redo", "-", "&Cut", "Cop&y", "&Paste", "-", "Select &All"}},
       {form->mnuSearch,
        {"Oracle Help ...", "-", "&Find ...", "&Search Again", "&Replace ...", "-", "&Goto line number ...", "-",
-        "&Toggle Bookmark 0",
-        "&Clear All Bookmarks"}},
+        "&Toggle Bookmark 0", "&Clear All Bookmarks"}},
       {form->mnuFormat,
        {"&Indent", "Unindent", "-", "&Quote block", "Unquote block", "-", "&Upper Case", "&Capitalize", "&Lower Case"}},
       {form->mnuOptions,
-       {"&Settings ...", "-", "&Editor Options ...", "&Syntax Highlighting ...", "Lexer Properties ...", "Key mapping ..."}},
+       {"&Settings ...", "-", "&Editor Options ...", "&Syntax Highlighting ...", "Lexer Properties ...",
+        "Key mapping ..."}},
   };
   for (const auto& [menu, items] : menus) EXPECT_EQ(Items(menu), items) << menu->title().toStdString();
   const editor::TEditorActions& a = *form->EditorActions;
   const std::pair<QAction*, QKeySequence> shortcuts[] = {
-      {a.actLowerCase, QKeySequence(Qt::CTRL | Qt::Key_F5)}, {a.actInitCap, QKeySequence(Qt::Key_F5)},
-      {a.actUpperCase, QKeySequence(Qt::ALT | Qt::Key_F5)},  {form->actExecuteScript, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
-      {a.actGotoLine, QKeySequence(Qt::CTRL | Qt::Key_G)},   {a.actFind, QKeySequence(Qt::CTRL | Qt::Key_F)},
-      {a.actSearchAgain, QKeySequence(Qt::Key_F3)},          {a.actReplace, QKeySequence(Qt::CTRL | Qt::Key_R)},
-      {form->actFileSave, QKeySequence(Qt::CTRL | Qt::Key_S)}, {form->actExecuteQuery, QKeySequence(Qt::CTRL | Qt::Key_E)}, {a.actResetBgColor, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}};
-  for (const auto& [action, keys] : shortcuts) EXPECT_EQ(action->shortcut(), keys) << action->objectName().toStdString();
+      {a.actLowerCase, QKeySequence(Qt::CTRL | Qt::Key_F5)},
+      {a.actInitCap, QKeySequence(Qt::Key_F5)},
+      {a.actUpperCase, QKeySequence(Qt::ALT | Qt::Key_F5)},
+      {form->actExecuteScript, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+      {a.actGotoLine, QKeySequence(Qt::CTRL | Qt::Key_G)},
+      {a.actFind, QKeySequence(Qt::CTRL | Qt::Key_F)},
+      {a.actSearchAgain, QKeySequence(Qt::Key_F3)},
+      {a.actReplace, QKeySequence(Qt::CTRL | Qt::Key_R)},
+      {form->actFileSave, QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {form->actExecuteQuery, QKeySequence(Qt::CTRL | Qt::Key_E)},
+      {a.actResetBgColor, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}};
+  for (const auto& [action, keys] : shortcuts)
+    EXPECT_EQ(action->shortcut(), keys) << action->objectName().toStdString();
 }
 
 // Started without a file, the window opens a new script through New: typed SQL is coloured as
 // SQL and a name under the mouse shows its hint.
 TEST_F(MainFormTest, TheStartUpScriptIsColouredSqlWithHints) {
   dataaccess::SqlStatement statement(&form->OraSession);
-  for (const char* sql : {"CREATE TABLE staff_t (id NUMBER)", "COMMENT ON TABLE staff_t IS 'Everyone on the payroll'"}) {
+  for (const char* sql :
+       {"CREATE TABLE staff_t (id NUMBER)", "COMMENT ON TABLE staff_t IS 'Everyone on the payroll'"}) {
     statement.setText(QString::fromLatin1(sql));
     statement.execute();
   }
@@ -84,15 +92,20 @@ TEST_F(MainFormTest, TheStartUpScriptIsColouredSqlWithHints) {
   EXPECT_EQ(form->fraEditor->FileName(), QStringLiteral("<No name>"));
   // The frame took the template's shared tools when the window was shown: its spell checker too.
   EXPECT_NE(form->fraEditor->SpellChecker, nullptr);
-  EXPECT_TRUE(form->windowTitle().contains(QStringLiteral(" - SQL Editor - <No name>"))) << form->windowTitle().toStdString();
+  EXPECT_TRUE(form->windowTitle().contains(QStringLiteral(" - SQL Editor - <No name>")))
+      << form->windowTitle().toStdString();
   QTest::keyClicks(memo, QStringLiteral("select id from staff_t"));
   memo->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
-  const auto styleAt = [memo](int position) { return int(memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, position)); };
+  const auto styleAt = [memo](int position) {
+    return int(memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, position));
+  };
   EXPECT_EQ(styleAt(0), editor::psReservedWord);
   EXPECT_EQ(styleAt(16), editor::psIdentifier);
   // The keyword is painted in its style's colour, which differs from the names'.
-  const QColor keyword = QColor::fromRgb(QRgb(memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, editor::psReservedWord)));
-  const QColor plain = QColor::fromRgb(QRgb(memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, editor::psIdentifier)));
+  const QColor keyword =
+      QColor::fromRgb(QRgb(memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, editor::psReservedWord)));
+  const QColor plain =
+      QColor::fromRgb(QRgb(memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, editor::psIdentifier)));
   ASSERT_NE(keyword.rgb(), plain.rgb());
   const QImage shown = memo->viewport()->grab().toImage();
   const int top = int(memo->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, 0L));
@@ -136,14 +149,44 @@ TEST_F(MainFormTest, PopupAndTitleTexts) {
 
 TEST_F(MainFormTest, ToolBarHoldsTheDatabaseAndEditingButtonsInGroups) {
   const editor::TEditorActions& a = *form->EditorActions;
-  const QList<QAction*> expected{form->actFileNew, form->actFileOpen, form->actFileSave, nullptr,
-                                 a.actFilePrint, form->actConnect, form->actCompare, nullptr,
-                                 form->actCommit, form->actRollback, form->actExecuteQuery, form->actExecuteScript, a.actResetBgColor, nullptr,
-                                 a.actUndo, a.actRedo, nullptr, a.actCut, a.actCopy, a.actPaste, nullptr,
-                                 a.actFind, a.actSearchAgain, a.actReplace, a.actGotoLine, a.actToggleBookmark[0],
-                                 a.actGotoBookmark[0], a.actClearAllBookmarks, nullptr,
-                                 a.actUnIndent, a.actIndent, nullptr, a.actQuoteBlock, a.actUnquoteBlock, nullptr,
-                                 a.actLowerCase, a.actInitCap, a.actUpperCase};
+  const QList<QAction*> expected{form->actFileNew,
+                                 form->actFileOpen,
+                                 form->actFileSave,
+                                 nullptr,
+                                 a.actFilePrint,
+                                 form->actConnect,
+                                 form->actCompare,
+                                 nullptr,
+                                 form->actCommit,
+                                 form->actRollback,
+                                 form->actExecuteQuery,
+                                 form->actExecuteScript,
+                                 a.actResetBgColor,
+                                 nullptr,
+                                 a.actUndo,
+                                 a.actRedo,
+                                 nullptr,
+                                 a.actCut,
+                                 a.actCopy,
+                                 a.actPaste,
+                                 nullptr,
+                                 a.actFind,
+                                 a.actSearchAgain,
+                                 a.actReplace,
+                                 a.actGotoLine,
+                                 a.actToggleBookmark[0],
+                                 a.actGotoBookmark[0],
+                                 a.actClearAllBookmarks,
+                                 nullptr,
+                                 a.actUnIndent,
+                                 a.actIndent,
+                                 nullptr,
+                                 a.actQuoteBlock,
+                                 a.actUnquoteBlock,
+                                 nullptr,
+                                 a.actLowerCase,
+                                 a.actInitCap,
+                                 a.actUpperCase};
   QList<QAction*> seen;
   for (QAction* action : form->Toolbar->actions()) {
     seen << (action->isSeparator() ? nullptr : action);
@@ -213,13 +256,15 @@ TEST_F(MainFormTest, SaveAndSaveAsNameTheWindowAndTheRecentFiles) {
   testsupport::DialogScript dialogs;
   dialogs.Expect(QString(), choose(first));
   form->fraEditoractFileSaveExecute();
-  EXPECT_TRUE(form->windowTitle().contains(QStringLiteral(" - SQL Editor - ") + first)) << form->windowTitle().toStdString();
+  EXPECT_TRUE(form->windowTitle().contains(QStringLiteral(" - SQL Editor - ") + first))
+      << form->windowTitle().toStdString();
   EXPECT_EQ(editor::ReadMruList().value(0), first);
 
   dialogs.Expect(QString(), choose(second));
   form->fraEditoractFileSaveAsExecute();
   EXPECT_EQ(dialogs.Pending(), 0);
-  EXPECT_TRUE(form->windowTitle().contains(QStringLiteral(" - SQL Editor - ") + second)) << form->windowTitle().toStdString();
+  EXPECT_TRUE(form->windowTitle().contains(QStringLiteral(" - SQL Editor - ") + second))
+      << form->windowTitle().toStdString();
   EXPECT_EQ(editor::ReadMruList().mid(0, 2), (QStringList{second, first}));
   // The menu lists the earlier file (never the one open) without the File menu being opened.
   const QStringList reopen = Items(form->mnuReopen);

@@ -27,7 +27,9 @@ protected:
         "FUNCTION get (k NUMBER) RETURN VARCHAR2; END;");
     browser = std::make_unique<TdlgObjBrowser>(
         nullptr, form->OraSession, [] { return QStringLiteral("SYSTEM"); },
-        [] { return QStringList{QStringLiteral("HR"), QStringLiteral("SYSTEM")}; });
+        [] {
+          return QStringList{QStringLiteral("HR"), QStringLiteral("SYSTEM")};
+        });
     browser->FormShow();
   }
   void TearDown() override {

@@ -33,7 +33,8 @@ protected:
 };
 
 TEST_F(PrettyPrintTest, WithNothingSelectedTheWholeTextIsFormattedAndReplaced) {
-  frame->SetText(QStringLiteral("select a from t;\nselect b from u;\n"), QStringLiteral("x.sql"), QStringLiteral("SQL"));
+  frame->SetText(QStringLiteral("select a from t;\nselect b from u;\n"), QStringLiteral("x.sql"),
+                 QStringLiteral("SQL"));
   testsupport::DialogScript script;
   script.Expect(QStringLiteral("Code Formatter - Pretty-Print SQL or PL/SQL"), [&](QDialog&) {
     Dialog().cmbCaseKeywords->setCurrentIndex(0);
@@ -167,7 +168,8 @@ TEST_F(PrettyPrintTest, OkAfterAParseErrorKeepsTheDialogOpenWithTheMessages) {
     EXPECT_TRUE(DialogText().isEmpty());
     // The messages take the width the status text and the buttons leave, and wrap within it.
     const QWidget* buttons = Dialog().plOkCancel;
-    EXPECT_GE(Dialog().MemoParserErrors->width() + Dialog().lblStatusBar->width() + buttons->width() + 40, dialog.width());
+    EXPECT_GE(Dialog().MemoParserErrors->width() + Dialog().lblStatusBar->width() + buttons->width() + 40,
+              dialog.width());
     EXPECT_FALSE(Dialog().MemoParserErrors->horizontalScrollBar()->isVisible());
     dialog.hide();
     return QDialog::Rejected;

@@ -185,9 +185,9 @@ TEST(QueryBldFile, RefusesBrokenAndHostileFiles) {
   QByteArray manyColumns = table + "<columns>";
   for (int i = 0; i <= editor::TQBFileLimits::MaxColumnsPerTable; ++i) manyColumns += "<column/>";
   manyColumns += "</columns></table>";
-  const QByteArray longText =
-      table + "<columns><column><column_name>C</column_name><where>" +
-      QByteArray(editor::TQBFileLimits::MaxTextLength + 1, 'x') + "</where></column></columns></table>";
+  const QByteArray longText = table + "<columns><column><column_name>C</column_name><where>" +
+                              QByteArray(editor::TQBFileLimits::MaxTextLength + 1, 'x') +
+                              "</where></column></columns></table>";
   struct Case {
     const char* name;
     QByteArray file;
@@ -212,8 +212,9 @@ TEST(QueryBldFile, RefusesBrokenAndHostileFiles) {
       {"too long text", wrap(longText), "longer than 100000 characters"},
       {"missing number", wrap("<table id='0'><name>T</name><left>1</left><top>1</top><width>1</width></table>"),
        "\"\" is not a valid integer value (element height of table 0)"},
-      {"non-numeric", wrap("<table id='0'><name>T</name><left>1x</left><top>1</top><height>1</height>"
-                           "<width>1</width></table>"),
+      {"non-numeric",
+       wrap("<table id='0'><name>T</name><left>1x</left><top>1</top><height>1</height>"
+            "<width>1</width></table>"),
        "\"1x\" is not a valid integer value (element left of table 0)"},
       {"huge number", wrap(table + "</table>").replace("<left>1</left>", "<left>99999999999</left>"),
        "not a valid integer value"},
@@ -224,8 +225,9 @@ TEST(QueryBldFile, RefusesBrokenAndHostileFiles) {
       {"broken reference", wrap(QByteArray(table + "</table>").replace("<name>T</name>", "<name>T&amp;#x</name>")),
        "broken character reference"},
       {"unknown aggregation",
-       wrap(table + "<columns><column><column_name>C</column_name><column_alias/><aggregation>DROP&amp;#40;</aggregation>"
-                    "</column></columns></table>"),
+       wrap(table +
+            "<columns><column><column_name>C</column_name><column_alias/><aggregation>DROP&amp;#40;</aggregation>"
+            "</column></columns></table>"),
        "no choice of the grid"},
       {"statement type out of range",
        "<sql_query_definition><options><statement_type_index>7</statement_type_index></options></sql_query_definition>",

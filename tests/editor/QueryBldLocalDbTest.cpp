@@ -42,15 +42,18 @@ protected:
   void SetUp() override {
     ScrivoLocalDbTest::SetUp();
     Run(QStringLiteral("CREATE TABLE dept_t (deptno NUMBER PRIMARY KEY, dname VARCHAR2(20), loc VARCHAR2(20))"));
-    Run(QStringLiteral("CREATE TABLE emp_t (empno NUMBER PRIMARY KEY, ename VARCHAR2(20), sal NUMBER, "
+    Run(
+        QStringLiteral("CREATE TABLE emp_t (empno NUMBER PRIMARY KEY, ename VARCHAR2(20), sal NUMBER, "
                        "deptno NUMBER CONSTRAINT emp_dept_fk REFERENCES dept_t (deptno), mgr NUMBER "
                        "CONSTRAINT emp_mgr_fk REFERENCES emp_t (empno))"));
     Run(QStringLiteral("INSERT INTO dept_t VALUES (10, 'SALES', 'ROME')"));
     Run(QStringLiteral("INSERT INTO dept_t VALUES (20, 'O''Brien', 'OSLO')"));
     Run(QStringLiteral("INSERT INTO emp_t VALUES (1, 'KING', 5000, 10, NULL)"));
     Run(QStringLiteral("INSERT INTO emp_t VALUES (2, 'SMITH', 800, 20, 1)"));
-    Run(QStringLiteral("CREATE TABLE pair_t (a NUMBER, b NUMBER, note VARCHAR2(10), CONSTRAINT pair_pk PRIMARY KEY (a, b))"));
-    Run(QStringLiteral("CREATE TABLE pair_ref_t (id NUMBER, ra NUMBER, rb NUMBER, "
+    Run(QStringLiteral(
+        "CREATE TABLE pair_t (a NUMBER, b NUMBER, note VARCHAR2(10), CONSTRAINT pair_pk PRIMARY KEY (a, b))"));
+    Run(
+        QStringLiteral("CREATE TABLE pair_ref_t (id NUMBER, ra NUMBER, rb NUMBER, "
                        "CONSTRAINT pair_fk FOREIGN KEY (ra, rb) REFERENCES pair_t (a, b))"));
     Run(QStringLiteral("COMMIT"));
     dialog = &editor::EnsureQueryBldDialog();
@@ -118,7 +121,8 @@ TEST_F(QueryBldTest, ForeignKeysBecomeJoinsInEitherOrder) {
   // A key over two columns gives one join per column pair.
   canvas->AddTable(QStringLiteral("SYSTEM"), QStringLiteral("PAIR_REF_T"), 10, 300);
   canvas->AddTable(QStringLiteral("SYSTEM"), QStringLiteral("PAIR_T"), 200, 300);
-  EXPECT_EQ(Joins().mid(1), QStringList({"PAIR_FK-1 PAIR_T.A = PAIR_REF_T.RA(keep)", "PAIR_FK-2 PAIR_T.B = PAIR_REF_T.RB(keep)"}));
+  EXPECT_EQ(Joins().mid(1),
+            QStringList({"PAIR_FK-1 PAIR_T.A = PAIR_REF_T.RA(keep)", "PAIR_FK-2 PAIR_T.B = PAIR_REF_T.RB(keep)"}));
 
   // The join menu: an inner join has its own item disabled; Left keeps the master rows.
   canvas->Canvas()->repaint();
@@ -165,7 +169,8 @@ TEST_F(QueryBldTest, TableWindowsOfferRelatedTablesDropJoinsAndGoWithTheDeleteKe
   // The related tables of EMP_T: the referenced ones, a separator, the referring ones.
   emp->PopupMenu->aboutToShow();
   QStringList related;
-  for (const QAction* item : emp->AddRelatedItem->menu()->actions()) related << (item->isSeparator() ? "-" : item->text());
+  for (const QAction* item : emp->AddRelatedItem->menu()->actions())
+    related << (item->isSeparator() ? "-" : item->text());
   EXPECT_EQ(related, QStringList({"DEPT_T", "EMP_T", "-", "EMP_T"}));
   emp->AddRelatedItem->menu()->actions().first()->trigger();
   ASSERT_EQ(canvas->TableFormCount(), 3);
@@ -238,7 +243,8 @@ TEST_F(QueryBldTest, DeleteAfterAClickOnAColumnRemovesTheTable) {
   EXPECT_EQ(dialog->cxGrid1->currentIndex().row(), 2);
   ASSERT_NE(QApplication::focusWidget(), nullptr);
   EXPECT_EQ(QApplication::focusWidget()->window(), dialog);
-  EXPECT_TRUE(dept->isAncestorOf(QApplication::focusWidget())) << QApplication::focusWidget()->metaObject()->className();
+  EXPECT_TRUE(dept->isAncestorOf(QApplication::focusWidget()))
+      << QApplication::focusWidget()->metaObject()->className();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
   QCoreApplication::processEvents();
   ASSERT_EQ(canvas->TableFormCount(), 1);
@@ -294,7 +300,8 @@ TEST_F(QueryBldTest, IncludedTablesDoNotCoverEachOther) {
   EXPECT_EQ(canvas->GetTableForm(0)->pos(), QPoint(10, 10));
   for (int i = 0; i < 3; ++i)
     for (int j = i + 1; j < 3; ++j)
-      EXPECT_FALSE(canvas->GetTableForm(i)->geometry().intersects(canvas->GetTableForm(j)->geometry())) << i << " " << j;
+      EXPECT_FALSE(canvas->GetTableForm(i)->geometry().intersects(canvas->GetTableForm(j)->geometry()))
+          << i << " " << j;
   dialog->hide();
 }
 
@@ -321,7 +328,8 @@ TEST_F(QueryBldTest, DeleteJoinAsksWithTheJoinOnOneLine) {
     else canvas->DeleteJoin();
     const QStringList parts = text.split(QLatin1Char('\n'));
     ASSERT_EQ(parts.size(), 3) << text.toStdString();
-    EXPECT_EQ(QString(parts[1]).replace(QChar::Nbsp, QLatin1Char(' ')), QStringLiteral("   DEPT_T.DEPTNO  <---  EMP_T.DEPTNO"));
+    EXPECT_EQ(QString(parts[1]).replace(QChar::Nbsp, QLatin1Char(' ')),
+              QStringLiteral("   DEPT_T.DEPTNO  <---  EMP_T.DEPTNO"));
     EXPECT_FALSE(parts[1].contains(QLatin1Char(' ')));
     EXPECT_EQ(canvas->JoinCount(), answer == QMessageBox::Cancel ? 1 : 0);
   }
@@ -338,7 +346,8 @@ TEST_F(QueryBldTest, TheConditionDialogShowsItsButtonsWhole) {
     EXPECT_EQ(operators.size(), 13);
     for (const QPushButton* button : operators) {
       EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
-      EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << button->text().toStdString();
+      EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+          << button->text().toStdString();
     }
     const QRect lookup(cond.btnLookupValue->mapTo(&cond, QPoint(0, 0)), cond.btnLookupValue->size());
     EXPECT_TRUE(cond.rect().contains(lookup));
@@ -374,7 +383,8 @@ TEST_F(QueryBldTest, APickedDateMakesAConditionTheServerAccepts) {
     for (int i = 0; i < shown.size(); ++i) {
       const QString condition =
           editor::AppendLookupValue(QString(), QStringLiteral("DATE"), shown[i], dataaccess::oracleDateMask());
-      EXPECT_EQ(Rows({QStringLiteral("SELECT id FROM hire_t WHERE hired ") + condition}), QStringList{QString::number(i + 1)})
+      EXPECT_EQ(Rows({QStringLiteral("SELECT id FROM hire_t WHERE hired ") + condition}),
+                QStringList{QString::number(i + 1)})
           << condition.toStdString();
     }
   }
@@ -406,7 +416,8 @@ TEST_F(QueryBldTest, TheDialogWritesASelectThatRunsAndReadsBackItsFile) {
                   {editor::TQBColumnsModel::colWhere, "Settings", "Where condition"}};
   for (const auto& c : captions) {
     EXPECT_EQ(bands->TextOver(c.column), QString::fromLatin1(c.band));
-    EXPECT_EQ(grid.headerData(int(c.column), Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromLatin1(c.caption));
+    EXPECT_EQ(grid.headerData(int(c.column), Qt::Horizontal, Qt::DisplayRole).toString(),
+              QString::fromLatin1(c.caption));
   }
   grid.SetField(2, editor::TQBColumnsModel::colWhere, QStringLiteral("> 1000"));
   grid.SetField(2, editor::TQBColumnsModel::colSort, QStringLiteral("DESC"));
@@ -453,10 +464,11 @@ TEST_F(QueryBldTest, NamesFromAFileReachTheServerOnlyAsBindsAndTheStatementOnlyQ
   const QString file = dir->path() + QStringLiteral("/hostile.xml");
   QFile out(file);
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write("<sql_query_definition><tables><table id='0'><owner>SYSTEM</owner>"
-            "<name>DEPT_T&amp;#39;&amp;#59;DROP&amp;#32;TABLE&amp;#32;DEPT_T</name>"
-            "<left>1</left><top>1</top><height>100</height><width>100</width></table></tables>"
-            "<options><statement_type_index>0</statement_type_index></options></sql_query_definition>");
+  out.write(
+      "<sql_query_definition><tables><table id='0'><owner>SYSTEM</owner>"
+      "<name>DEPT_T&amp;#39;&amp;#59;DROP&amp;#32;TABLE&amp;#32;DEPT_T</name>"
+      "<left>1</left><top>1</top><height>100</height><width>100</width></table></tables>"
+      "<options><statement_type_index>0</statement_type_index></options></sql_query_definition>");
   out.close();
   dialog->LoadFromFile(file);
   ASSERT_EQ(canvas->TableFormCount(), 1);
@@ -479,8 +491,8 @@ TEST_F(QueryBldTest, LookupsReadTheReferencedTableOrTheColumnsOwnValues) {
       {"PAIR_REF_T", "RB", "Foreign key lookup", {"SELECT DISTINCT B, NOTE", "FROM SYSTEM.PAIR_T"}},
   };
   for (const Case& c : cases) {
-    const editor::TLookupPlan plan = editor::PlanLookup(QStringLiteral("SYSTEM"), QString::fromLatin1(c.table),
-                                                        QString::fromLatin1(c.column));
+    const editor::TLookupPlan plan =
+        editor::PlanLookup(QStringLiteral("SYSTEM"), QString::fromLatin1(c.table), QString::fromLatin1(c.column));
     EXPECT_EQ(plan.Caption, QString::fromLatin1(c.caption)) << c.column;
     EXPECT_EQ(plan.Sql, c.sql) << c.column;
   }

@@ -63,7 +63,9 @@ const std::vector<Case> kCases = {
      TQBStatementType::Select,
      {"SELECT D.DNAME, E.ENAME, E.SAL", "FROM DEPT D, EMP E", "WHERE D.DEPTNO (+) = E.DEPTNO", "AND E.SAL > 1000",
       "ORDER BY E.SAL DESC"}},
-    {"ExpandedSelectList", [](TQBDesign& d) { d.ExpandedSelectList = true; }, TQBStatementType::Select,
+    {"ExpandedSelectList",
+     [](TQBDesign& d) { d.ExpandedSelectList = true; },
+     TQBStatementType::Select,
      {"SELECT ", "  D.DNAME, ", "  E.ENAME, ", "  E.SAL", "FROM DEPT D, EMP E", "WHERE D.DEPTNO (+) = E.DEPTNO"}},
     {"CursorLoopKeepsDistinct",
      [](TQBDesign& d) {
@@ -79,7 +81,8 @@ const std::vector<Case> kCases = {
        d.Joins.clear();
        d.Rows.clear();
      },
-     TQBStatementType::Select, {"SELECT ", "FROM "}},
+     TQBStatementType::Select,
+     {"SELECT ", "FROM "}},
     {"OtherOwnerWithoutAliasIsQualifiedAndQuoted",
      [](TQBDesign& d) {
        d.Tables = {{"SALES", "DEPT", ""}, {"SALES", "emp list", ""}};
@@ -120,7 +123,8 @@ const std::vector<Case> kCases = {
        d.Rows = {{1, "SAL"}};
        d.Rows[0].Aggregation = "MAX(";
      },
-     TQBStatementType::Select, {"SELECT MAX(E.SAL)", "FROM DEPT D, EMP E", "WHERE D.DEPTNO (+) = E.DEPTNO"}},
+     TQBStatementType::Select,
+     {"SELECT MAX(E.SAL)", "FROM DEPT D, EMP E", "WHERE D.DEPTNO (+) = E.DEPTNO"}},
     {"ReservedAndLowerCaseNamesAreQuoted",
      [](TQBDesign& d) {
        d.Tables[0].Alias = "level";
@@ -139,7 +143,9 @@ const std::vector<Case> kCases = {
      TQBStatementType::Select,
      {"SELECT EMPLOYEES_HISTORY_TABLE.FIRST_NAME_OF_EMPLOYEE, ", "  EMPLOYEES_HISTORY_TABLE.LAST_NAME_OF_EMPLOYEE, ",
       "  EMPLOYEES_HISTORY_TABLE.PHONE_NUMBER_AT_WORK", "FROM EMPLOYEES_HISTORY_TABLE"}},
-    {"EmpInsert", nullptr, TQBStatementType::Insert,
+    {"EmpInsert",
+     nullptr,
+     TQBStatementType::Insert,
      {"INSERT INTO EMP (", "  ENAME, SAL", ")", "VALUES ( ", "  :ENAME, :SAL", ");"}},
     {"EmpInsertQuotesNamesAndSkipsUnselectedRows",
      [](TQBDesign& d) {
@@ -149,7 +155,9 @@ const std::vector<Case> kCases = {
      },
      TQBStatementType::Insert,
      {"INSERT INTO SALES.EMP (", "  ENAME, \"last name\"", ")", "VALUES ( ", "  :ENAME, :\"last name\"", ");"}},
-    {"EmpUpdate", [](TQBDesign& d) { d.Rows[1].Where = "> 1000"; }, TQBStatementType::Update,
+    {"EmpUpdate",
+     [](TQBDesign& d) { d.Rows[1].Where = "> 1000"; },
+     TQBStatementType::Update,
      {"UPDATE EMP", "SET ", "  ENAME = :ENAME, ", "  SAL = :SAL", "WHERE SAL > 1000"}},
     {"EmpUpdateWithTwoConditionsAndAnUnselectedRow",
      [](TQBDesign& d) {
@@ -181,10 +189,8 @@ TEST(QueryBldSqlRefusals, InsertAndUpdateNeedOneTableAndASelectedColumn) {
   empty.Tables.clear();
   empty.Rows.clear();
   const std::vector<Refusal> refusals = {
-      {DeptEmp(), "This works only on a single table."},
-      {empty, "This works only on a single table."},
-      {noRows, "Please select at least one column."},
-      {noneSelected, "Please select at least one column."},
+      {DeptEmp(), "This works only on a single table."}, {empty, "This works only on a single table."},
+      {noRows, "Please select at least one column."},    {noneSelected, "Please select at least one column."},
       {onlyStar, "Please select at least one column."},
   };
   for (const Refusal& r : refusals) {
@@ -227,9 +233,9 @@ TEST(QueryBldCanvas, AutomaticAliasesSkipReservedWordsAndAliasesInUse) {
       {"EMP_HIST", {"E"}, "EH"},
       {"EMP", {"E", "EH"}, "EP"},
       {"INVOICE_NUMBERS", {"I"}, "I1"},
-      {"emp", {"e"}, "EP"},         // taken in any letter case
+      {"emp", {"e"}, "EP"},  // taken in any letter case
       {"ORDERS", {"O"}, "OS"},
-      {"A_B_C_", {"A"}, "ABC"},     // a "_" at the end starts no part
+      {"A_B_C_", {"A"}, "ABC"},  // a "_" at the end starts no part
       {"X", {"X", "XX", "X1", "X2", "X3", "X4", "X5", "X6", "X7", "X8"}, ""},
       {"ITEMS", {"i", "is", "I1"}, "I2"},
   };
@@ -244,11 +250,12 @@ TEST(QueryBldCanvas, AJoinIsHitWithinThreePixelsOfItsLines) {
     bool hit;
   };
   const std::vector<Case> cases = {
-      {{90, 53}, true},   {{90, 47}, true},   {{90, 54}, false},  {{74, 50}, false},  // master stub
-      {{210, 153}, true}, {{210, 146}, false}, {{226, 150}, false},                  // detail stub
-      {{150, 100}, true}, {{150, 104}, true}, {{150, 105}, false}, {{250, 200}, false},  // the line
+      {{90, 53}, true},   {{90, 47}, true},    {{90, 54}, false},   {{74, 50}, false},    // master stub
+      {{210, 153}, true}, {{210, 146}, false}, {{226, 150}, false},                       // detail stub
+      {{150, 100}, true}, {{150, 104}, true},  {{150, 105}, false}, {{250, 200}, false},  // the line
   };
-  for (const Case& c : cases) EXPECT_EQ(editor::JoinHit(master, detail, c.press), c.hit) << c.press.x() << "," << c.press.y();
+  for (const Case& c : cases)
+    EXPECT_EQ(editor::JoinHit(master, detail, c.press), c.hit) << c.press.x() << "," << c.press.y();
   // A vertical line is hit only on it: the press must lie between the ends' x as well.
   EXPECT_TRUE(editor::JoinHit({100, 50}, {100, 150}, {100, 80}));
   EXPECT_FALSE(editor::JoinHit({100, 50}, {100, 150}, {103, 80}));
@@ -271,7 +278,8 @@ TEST(QueryBldCondition, LookedUpValuesBecomeLiteralsOfTheirType) {
       {" IN (", "CHAR", "A", " IN ( 'A'"},
       {"=", "DATE", "01.03.2009", "= TO_DATE('01.03.2009', 'DD.MM.YYYY')"},
       {"=", "DATE", "01.03.2009 12:30:00", "= TO_DATE('01.03.2009 12:30:00', 'DD.MM.YYYY HH24:MI:SS')"},
-      {"<", "TIMESTAMP(6)", "01.03.2009 12:30:00.5", "< TO_TIMESTAMP('01.03.2009 12:30:00.5', 'DD.MM.YYYY HH24:MI:SS.FF')"},
+      {"<", "TIMESTAMP(6)", "01.03.2009 12:30:00.5",
+       "< TO_TIMESTAMP('01.03.2009 12:30:00.5', 'DD.MM.YYYY HH24:MI:SS.FF')"},
       {"=", "DATE", "x') OR 1=1 --", "= TO_DATE('x'') OR 1=1 --', 'DD.MM.YYYY')"},
       // A date format with blanks keeps all of its date part.
       {"=", "DATE", "13 Jan 2011", "= TO_DATE('13 Jan 2011', 'DD MON YYYY')", "DD MON YYYY HH24:MI:SS"},
@@ -309,7 +317,7 @@ TEST(QueryBldGrid, DraggedRowsLandWhereTheMoveRulePutsThem) {
     const char* order;
   };
   const std::vector<Case> cases = {
-      {0, 2, "BACDE"}, {0, 4, "BCDAE"}, {1, 4, "ACDBE"}, {3, 1, "DABCE"},
+      {0, 2, "BACDE"}, {0, 4, "BCDAE"}, {1, 4, "ACDBE"},  {3, 1, "DABCE"},
       {4, 2, "EABCD"}, {2, 0, "CABDE"}, {1, -1, "ACDEB"}, {4, -1, "ABCDE"},
   };
   for (const Case& c : cases) {

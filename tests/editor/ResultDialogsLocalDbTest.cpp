@@ -118,7 +118,8 @@ TEST_F(ResultDialogsTest, DontPromptCommitsOnceAndNeverAsksAgain) {
   }
   EXPECT_EQ(CommittedTitle(), QStringLiteral("second"));
   EXPECT_FALSE(settings->cbShowDlgTransende->isChecked());
-  EXPECT_FALSE(framework::ReadRegBool(QStringLiteral("Shared"), QStringLiteral("SQL"), QStringLiteral("Show Dlg Transende"), true));
+  EXPECT_FALSE(framework::ReadRegBool(QStringLiteral("Shared"), QStringLiteral("SQL"),
+                                      QStringLiteral("Show Dlg Transende"), true));
   // No dialog is expected now: an unexpected one fails the test.
   testsupport::DialogScript none;
   Execute(QStringLiteral("UPDATE notes_t SET title = 'third' WHERE id = 1"));

@@ -68,7 +68,8 @@ protected:
 
 TEST_F(ScriptRunLocalDbTest, RunsStatementByStatementWithOutput) {
   ASSERT_TRUE(form->OraSession.connected());
-  Run(QStringLiteral("REM the demo table\n"
+  Run(
+      QStringLiteral("REM the demo table\n"
                      "CREATE TABLE sr_t (id NUMBER, name VARCHAR2(20));\n"
                      "PROMPT Filling the table\n"
                      "INSERT INTO sr_t VALUES (1, 'one');\n"
@@ -109,9 +110,9 @@ TEST_F(ScriptRunLocalDbTest, RunsStatementByStatementWithOutput) {
 
 struct ErrorCase {
   const char* name;
-  int answer;            // the button pressed in the first dialog
-  int dialogs;           // dialogs shown in the run
-  qint64 rows;           // rows in the table afterwards
+  int answer;   // the button pressed in the first dialog
+  int dialogs;  // dialogs shown in the run
+  qint64 rows;  // rows in the table afterwards
   bool lastStatementRan;
 };
 
@@ -121,8 +122,10 @@ TEST_P(ScriptErrorCases, AsksWhetherToGoOn) {
   const ErrorCase& c = GetParam();
   Exec(QStringLiteral("CREATE TABLE sr_e (id NUMBER)"));
   testsupport::DialogScript dialogs;
-  for (int i = 0; i < c.dialogs; ++i) dialogs.Expect(QStringLiteral("Continue with execution?"), i == 0 ? c.answer : QMessageBox::Yes);
-  Run(QStringLiteral("INSERT INTO sr_e VALUES (1);\n"
+  for (int i = 0; i < c.dialogs; ++i)
+    dialogs.Expect(QStringLiteral("Continue with execution?"), i == 0 ? c.answer : QMessageBox::Yes);
+  Run(
+      QStringLiteral("INSERT INTO sr_e VALUES (1);\n"
                      "INSERT INTO sr_missing VALUES (2);\n"
                      "INSERT INTO sr_e VALUES (3);\n"
                      "INSERT INTO sr_missing2 VALUES (4);\n"
@@ -175,7 +178,8 @@ TEST_F(ScriptRunLocalDbTest, SelectionRunsAloneAndReportsEditorLines) {
 // Consecutive statements of one outcome form one block; a statement behind stripped SQL*Plus
 // lines starts a block of its own, and the stripped lines stay unmarked.
 TEST_F(ScriptRunLocalDbTest, MarksMergeIntoBlocks) {
-  Run(QStringLiteral("select 1 from dual;\n"
+  Run(
+      QStringLiteral("select 1 from dual;\n"
                      "PROMPT between\n"
                      "select 2 from dual;\n"
                      "select 3 from dual;\n"
@@ -202,7 +206,8 @@ TEST_F(ScriptRunLocalDbTest, MarksMergeIntoBlocks) {
 // Statements side by side on one line run one by one, each whole; the rows show the server's
 // NULL ordering and its rounding of ties.
 TEST_F(ScriptRunLocalDbTest, AdjacentStatementsOnOneLine) {
-  Run(QStringLiteral("CREATE TABLE sr_adj (id NUMBER, v NUMBER);INSERT INTO sr_adj VALUES (1, NULL);"
+  Run(
+      QStringLiteral("CREATE TABLE sr_adj (id NUMBER, v NUMBER);INSERT INTO sr_adj VALUES (1, NULL);"
                      "INSERT INTO sr_adj VALUES (2, 2.5);INSERT INTO sr_adj VALUES (3, -0.5);\n"
                      "SELECT id, TO_CHAR(v, '9') r FROM sr_adj ORDER BY v;SELECT id FROM sr_adj ORDER BY v DESC;"));
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
@@ -224,7 +229,8 @@ TEST_F(ScriptRunLocalDbTest, AdjacentStatementsOnOneLine) {
                                 QString()};
   EXPECT_EQ(Output()->Lines(), expected);
   EXPECT_EQ(Count(QStringLiteral("sr_adj")), 3);
-  for (const char* statement : {"CREATE TABLE", "INSERT INTO sr_adj VALUES (3", "SELECT id FROM sr_adj ORDER BY v DESC"})
+  for (const char* statement :
+       {"CREATE TABLE", "INSERT INTO sr_adj VALUES (3", "SELECT id FROM sr_adj ORDER BY v DESC"})
     EXPECT_TRUE(Marked(editor::TStatementMark::ExecOK, QString::fromUtf8(statement))) << statement;
 }
 
@@ -235,7 +241,8 @@ TEST_F(ScriptRunLocalDbTest, SqlPlusLineWithoutTerminatorFailsAloneAndTheNextSta
   testsupport::DialogScript dialogs;
   dialogs.Expect(QStringLiteral("Continue with execution?"), QMessageBox::Yes);
   dialogs.Expect(QStringLiteral("Continue with execution?"), QMessageBox::Yes);
-  Run(QStringLiteral("DESC sr_desc\n"
+  Run(
+      QStringLiteral("DESC sr_desc\n"
                      "INSERT INTO sr_desc VALUES (1);\n"
                      "EXEC p\n"
                      "INSERT INTO sr_desc VALUES (2);\n"));
@@ -279,7 +286,8 @@ TEST_F(ScriptRunLocalDbTest, WindowIsUpToDateWhenTheQuestionComesUp) {
     commitAtQuestion = form->actCommit->isEnabled();
     return editor::TScriptRunner::caNo;
   };
-  Run(QStringLiteral("INSERT INTO sr_q VALUES (1);\n"
+  Run(
+      QStringLiteral("INSERT INTO sr_q VALUES (1);\n"
                      "INSERT INTO sr_q VALUES (2);\n"
                      "INSERT INTO sr_q_missing VALUES (3);\n"
                      "INSERT INTO sr_q VALUES (4);\n"));

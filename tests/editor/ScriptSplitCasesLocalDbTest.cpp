@@ -28,8 +28,7 @@ const SplitCase kCases[] = {
     {"LabelledBlock",
      "<<outer>>\nBEGIN\n  INSERT INTO ssc_log VALUES (1, 'a');\n  INSERT INTO ssc_log VALUES (2, 'b');\nEND outer;\n/\n",
      "a,b"},
-    {"CommandLineWithSemicolonAndApostrophe",
-     "PROMPT it's; done\nINSERT INTO ssc_log VALUES (1, 'q');\n", "q"},
+    {"CommandLineWithSemicolonAndApostrophe", "PROMPT it's; done\nINSERT INTO ssc_log VALUES (1, 'q');\n", "q"},
     {"CommentsBeforeAndAfter",
      "-- first; not a statement\n/* a block ; comment */\nINSERT INTO ssc_log VALUES (1, 'c;d');\n"
      "INSERT INTO ssc_log VALUES (2, 'e'); -- trailing ;\n",

@@ -66,7 +66,6 @@ TEST_F(ScrivoConnectTest, ConnectShowsOnlyTheDialogAndNamesTheProgram) {
   EXPECT_TRUE(editor::EnsureDbmsOutputForm()->FetchArmed());
 }
 
-
 // After a run of queries the output window's fetches bring every buffered line, 25 at a time,
 // and leave no transaction behind, so Commit and Rollback stay disabled.
 TEST_F(ScrivoConnectTest, QueriesLeaveNoTransactionAndTheOutputArrives) {
@@ -76,7 +75,8 @@ TEST_F(ScrivoConnectTest, QueriesLeaveNoTransactionAndTheOutputArrives) {
   dataaccess::SqlStatement block(&form->OraSession);
   block.setText(QStringLiteral("begin for i in 1 .. 60 loop dbms_output.put_line('line ' || i); end loop; end;"));
   block.execute();
-  form->fraEditor->SetText(QStringLiteral("select 1 from dual;\nselect 2 from dual;\n"), QString(), QStringLiteral("SQL"));
+  form->fraEditor->SetText(QStringLiteral("select 1 from dual;\nselect 2 from dual;\n"), QString(),
+                           QStringLiteral("SQL"));
   form->fraEditoractExecuteScriptExecute();
   // The window re-posts its fetch until the buffer is empty.
   editor::TfrmDbmsOutput* output = editor::EnsureDbmsOutputForm();

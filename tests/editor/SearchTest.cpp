@@ -41,7 +41,9 @@ testsupport::DialogScript::Answer Fill(FormInput input, int result) {
   return [input, result](QDialog& dialog) {
     dialog.findChild<QLineEdit*>(QStringLiteral("edFind"))->setText(input.find);
     if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("edReplace"))) edit->setText(input.replace);
-    const auto check = [&](const char* name, bool on) { dialog.findChild<QCheckBox*>(QLatin1String(name))->setChecked(on); };
+    const auto check = [&](const char* name, bool on) {
+      dialog.findChild<QCheckBox*>(QLatin1String(name))->setChecked(on);
+    };
     check("cbMatchCase", input.matchCase);
     check("cbWholeWord", input.wholeWord);
     check("cbRegExp", input.regExp);
@@ -111,8 +113,8 @@ TEST_F(SearchTest, FindDialogSelectsAndSearchAgainMovesOnUntilNotFound) {
   SetCaret(0);
   {
     testsupport::DialogScript script;
-    script.Expect(QStringLiteral("Find text"), Fill(In(QStringLiteral("emp"), QString(), kWholeWord | kNoWrap),
-                                                    QDialog::Accepted));
+    script.Expect(QStringLiteral("Find text"),
+                  Fill(In(QStringLiteral("emp"), QString(), kWholeWord | kNoWrap), QDialog::Accepted));
     EXPECT_TRUE(frame->actFindExecute());
     EXPECT_EQ(script.Pending(), 0);
   }
@@ -155,8 +157,7 @@ TEST_F(SearchTest, PromptAnswersDecideWhatIsReplacedAndCounted) {
   frame->SetText(QStringLiteral("x1 x2 x3 x4 x5"), QString(), QStringLiteral("SQL"));
   testsupport::DialogScript script;
   script.Expect(QStringLiteral("Replace text"),
-                Fill(In(QStringLiteral("x"), QStringLiteral("y"), kPrompt),
-                     TSyntReplaceDialog::mrReplaceAll));
+                Fill(In(QStringLiteral("x"), QStringLiteral("y"), kPrompt), TSyntReplaceDialog::mrReplaceAll));
   script.Expect(QStringLiteral("Replace this occurence of 'x'?"), QMessageBox::Yes);
   script.Expect(QStringLiteral("Replace this occurence of 'x'?"), QMessageBox::No);
   script.Expect(QStringLiteral("Replace this occurence of 'x'?"), QMessageBox::SaveAll);  // "All"
@@ -170,8 +171,7 @@ TEST_F(SearchTest, CancelAtThePromptStopsAndNothingReplacedShowsNoCount) {
   frame->SetText(QStringLiteral("x1 x2"), QString(), QStringLiteral("SQL"));
   testsupport::DialogScript script;
   script.Expect(QStringLiteral("Replace text"),
-                Fill(In(QStringLiteral("x"), QStringLiteral("y"), kPrompt),
-                     TSyntReplaceDialog::mrReplaceAll));
+                Fill(In(QStringLiteral("x"), QStringLiteral("y"), kPrompt), TSyntReplaceDialog::mrReplaceAll));
   script.Expect(QStringLiteral("Replace this occurence of 'x'?"), QMessageBox::No);
   script.Expect(QStringLiteral("Replace this occurence of 'x'?"), QMessageBox::Cancel);
   EXPECT_EQ(frame->actReplaceExecute(), 0);
@@ -195,8 +195,7 @@ TEST_F(SearchTest, SingleReplaceTakesTheNextOccurrenceAndWrapsRound) {
   frame->SetText(QStringLiteral("ab ab ab"), QString(), QStringLiteral("SQL"));
   SetCaret(7);  // inside the last "ab": the first one after the caret is at the start
   testsupport::DialogScript script;
-  script.Expect(QStringLiteral("Replace text"),
-                Fill(In(QStringLiteral("ab"), QStringLiteral("X")), QDialog::Accepted));
+  script.Expect(QStringLiteral("Replace text"), Fill(In(QStringLiteral("ab"), QStringLiteral("X")), QDialog::Accepted));
   script.Expect(QStringLiteral("1 occurences replaced."), QMessageBox::Ok);
   EXPECT_EQ(frame->actReplaceExecute(), 1);
   EXPECT_EQ(frame->GetText(), QStringLiteral("X ab ab"));

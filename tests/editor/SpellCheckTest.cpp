@@ -12,10 +12,11 @@ using editor::TEditorSpellChecker;
 
 TEST(SpellCheckWords, OnlyWordsWrittenAsWordsAreLookedUp) {
   const std::pair<const char*, bool> cases[] = {
-      {"word", true},  {"Word", true},   {"don't", true},     {"naïve", true}, {"a", false},
+      {"word", true},    {"Word", true},    {"don't", true},   {"naïve", true}, {"a", false},
       {"SELECT", false}, {"McNeil", false}, {"emp_id", false}, {"v2", false},   {"x$y", false},
   };
-  for (const auto& [word, checked] : cases) EXPECT_EQ(editor::IsSpellCheckedWord(QString::fromUtf8(word)), checked) << word;
+  for (const auto& [word, checked] : cases)
+    EXPECT_EQ(editor::IsSpellCheckedWord(QString::fromUtf8(word)), checked) << word;
 }
 
 TEST(SpellCheckWords, TheDictionaryOfTheLanguageOrAmericanEnglish) {

@@ -80,14 +80,10 @@ TEST_P(SqlPlusSettingCases, ChangesFeedbackAndTiming) {
 }
 
 const SettingCase kSettings[] = {
-    {"SET FEEDBACK OFF", -1, true, 0, true},
-    {"set feedback on", 0, true, -1, true},
-    {"SET FEEDBACK 10", -1, true, 10, true},
-    {"SET FEEDBACK many", 7, true, 7, true},
-    {"SET FEED 5", -1, true, -1, true},
-    {"SET TIMING OFF", -1, true, -1, false},
-    {"set timing on", -1, false, -1, true},
-    {"SET TIMING maybe", -1, false, -1, false},
+    {"SET FEEDBACK OFF", -1, true, 0, true}, {"set feedback on", 0, true, -1, true},
+    {"SET FEEDBACK 10", -1, true, 10, true}, {"SET FEEDBACK many", 7, true, 7, true},
+    {"SET FEED 5", -1, true, -1, true},      {"SET TIMING OFF", -1, true, -1, false},
+    {"set timing on", -1, false, -1, true},  {"SET TIMING maybe", -1, false, -1, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, SqlPlusSettingCases, ::testing::ValuesIn(kSettings));

@@ -50,7 +50,9 @@ TEST(SqlPlusScript, ConnectLineQuotesNamesAndAddsTheMode) {
 
 TEST(ConsoleRunner, LinesEndInCrLfAndATimeOutEndsTheProgram) {
   EXPECT_EQ(ConsoleText("a\r\nb\nc\rd"), QStringLiteral("a\r\nb\r\ncd"));
-  EXPECT_EQ(ConsoleText("Gr\xc3\xbc\xc3\x9f" "e\n"), QStringLiteral("Grüße\r\n"));
+  EXPECT_EQ(ConsoleText("Gr\xc3\xbc\xc3\x9f"
+                        "e\n"),
+            QStringLiteral("Grüße\r\n"));
   QString output;
   RunDosCommand(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo begun; exec sleep 20")}, 300, {},
                 output);
@@ -121,11 +123,11 @@ TEST_F(SqlPlusRunTest, RunsTheScriptWithThePasswordOnStandardInputOnly) {
   action->trigger();
   ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
   const QString text = OutputText();
-  const QRegularExpressionMatch args =
-      QRegularExpression(QStringLiteral("args: /nolog\\|@(\\S+\\.sql)\n")).match(text);
+  const QRegularExpressionMatch args = QRegularExpression(QStringLiteral("args: /nolog\\|@(\\S+\\.sql)\n")).match(text);
   ASSERT_TRUE(args.hasMatch()) << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("script: connect SYSTEM\nscript: set serveroutput on size 20000\n"
-                                           "script: whenever sqlerror exit\nscript: select * from dual;\n")))
+  EXPECT_TRUE(
+      text.contains(QStringLiteral("script: connect SYSTEM\nscript: set serveroutput on size 20000\n"
+                                   "script: whenever sqlerror exit\nscript: select * from dual;\n")))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("script: Exit;\n")));
   EXPECT_EQ(text.count(QString::fromLatin1(kPassword)), 1) << "only on standard input";
@@ -151,8 +153,9 @@ TEST_F(SqlPlusRunTest, WithoutSqlPlusOrConnectionTheActionSaysSo) {
   EXPECT_EQ(LeftScripts(), before);
 
   form->OraSession.disconnect();
-  EXPECT_EQ(MessageOf(*action), QStringLiteral("This requires an active SQL*Net connection. It does not work unconnected "
-                                               "or with a direct TCP/IP connection."));
+  EXPECT_EQ(MessageOf(*action),
+            QStringLiteral("This requires an active SQL*Net connection. It does not work unconnected "
+                           "or with a direct TCP/IP connection."));
 }
 
 TEST_F(SqlPlusRunTest, LocalDbsSqlPlusRunsTheScriptAgainstTheBuiltInServer) {
@@ -166,8 +169,9 @@ TEST_F(SqlPlusRunTest, LocalDbsSqlPlusRunsTheScriptAgainstTheBuiltInServer) {
   ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
   const QString text = OutputText();
   // What SQL*Plus printed for each statement, up to the error that ends the run.
-  EXPECT_TRUE(text.contains(QStringLiteral("Enter password: Connected.\n\nTable created.\n\n\n1 row created.\n\n\n"
-                                           "Commit complete.\n\n\n         N\n----------\n        42\n\n")))
+  EXPECT_TRUE(
+      text.contains(QStringLiteral("Enter password: Connected.\n\nTable created.\n\n\n1 row created.\n\n\n"
+                                   "Commit complete.\n\n\n         N\n----------\n        42\n\n")))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("from SYSTEM\n\nPL/SQL procedure successfully completed.\n")))
       << text.toStdString();

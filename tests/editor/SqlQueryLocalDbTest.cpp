@@ -37,7 +37,8 @@ class SqlQueryTest : public ScrivoLocalDbTest {
 protected:
   void SetUp() override {
     ScrivoLocalDbTest::SetUp();
-    Run(QStringLiteral("CREATE TABLE emp_t (employee_id NUMBER(6) PRIMARY KEY, last_name VARCHAR2(25), "
+    Run(
+        QStringLiteral("CREATE TABLE emp_t (employee_id NUMBER(6) PRIMARY KEY, last_name VARCHAR2(25), "
                        "salary NUMBER(8,2), commission_pct NUMBER(2,2), notes CLOB, photo BLOB)"));
     Run(QStringLiteral("INSERT INTO emp_t VALUES (100, 'King', 24000, NULL, 'first line', NULL)"));
     Run(QStringLiteral("INSERT INTO emp_t VALUES (101, 'Kochhar', 17000, 0.1, NULL, NULL)"));
@@ -159,7 +160,8 @@ TEST_F(SqlQueryTest, TheGridAsksForNoColumnThatTheNextStatementDropped) {
 
 TEST_F(SqlQueryTest, GridModeFetchesInStepsAndInMemoryModeShowsEveryRow) {
   const auto fetchSize = [](int rows) {
-    framework::WriteRegInteger(QStringLiteral("Shared"), QStringLiteral("Data Contents"), QStringLiteral("ArrayFetchSize"), rows);
+    framework::WriteRegInteger(QStringLiteral("Shared"), QStringLiteral("Data Contents"),
+                               QStringLiteral("ArrayFetchSize"), rows);
   };
   fetchSize(1);
   Execute(QStringLiteral("select employee_id from emp_t order by 1"));
@@ -221,7 +223,8 @@ TEST_F(SqlQueryTest, ALongParameterNameStopsTheRunBeforeAnyPrompt) {
 
 TEST_F(SqlQueryTest, OtherStatementsReportTheirRowCountAndTime) {
   Execute(QStringLiteral("update emp_t set salary = salary + 1 where employee_id = 100"));
-  EXPECT_TRUE(result->StatusText().startsWith(QStringLiteral("1 Row processed. "))) << result->StatusText().toStdString();
+  EXPECT_TRUE(result->StatusText().startsWith(QStringLiteral("1 Row processed. ")))
+      << result->StatusText().toStdString();
   EXPECT_TRUE(result->StatusText().endsWith(QStringLiteral(" elapsed.")));
   Execute(QStringLiteral("update emp_t set salary = salary where salary > 1000"));
   EXPECT_TRUE(result->StatusText().startsWith(QStringLiteral("3 Rows processed. ")));
@@ -242,7 +245,8 @@ TEST_F(SqlQueryTest, AnErrorReportsItsPositionWithinTheStatement) {
 TEST_F(SqlQueryTest, BreakEndsASlowQueryAndTheSessionGoesOn) {
   Run(QStringLiteral("CREATE TABLE big_t (id NUMBER(9))"));
   Run(QStringLiteral("INSERT INTO big_t VALUES (1)"));
-  for (int rows = 1; rows < 4096; rows *= 2) Run(QStringLiteral("INSERT INTO big_t SELECT id + %1 FROM big_t").arg(rows));
+  for (int rows = 1; rows < 4096; rows *= 2)
+    Run(QStringLiteral("INSERT INTO big_t SELECT id + %1 FROM big_t").arg(rows));
   bool shown = false;
   QTimer::singleShot(300, result, [&] {
     editor::TdlgBreakExec* box = result->BreakBox();
@@ -271,14 +275,16 @@ editor::TdlgBreakExec* RunningBox() {
 TEST_F(SqlQueryTest, AScriptsRunningStatementCanBeBrokenAndTheRunGoesOnWhenTheUserSaysSo) {
   Run(QStringLiteral("CREATE TABLE big_s (id NUMBER(9))"));
   Run(QStringLiteral("INSERT INTO big_s VALUES (1)"));
-  for (int rows = 1; rows < 4096; rows *= 2) Run(QStringLiteral("INSERT INTO big_s SELECT id + %1 FROM big_s").arg(rows));
+  for (int rows = 1; rows < 4096; rows *= 2)
+    Run(QStringLiteral("INSERT INTO big_s SELECT id + %1 FROM big_s").arg(rows));
   editor::TScriptRunner runner;
   QStringList asked, output;
   runner.AskContinue = [&asked](const QString& message, const QString& label) {
     asked << label + QLatin1Char(' ') + message.section(QLatin1Char('\n'), 0, 0);
     return editor::TScriptRunner::caYes;
   };
-  QObject::connect(&runner, &editor::TScriptRunner::OutputLines, [&output](const QStringList& lines) { output << lines; });
+  QObject::connect(&runner, &editor::TScriptRunner::OutputLines,
+                   [&output](const QStringList& lines) { output << lines; });
   bool painted = false;
   QTimer::singleShot(300, result, [&] {
     if (editor::TdlgBreakExec* box = RunningBox()) {
@@ -286,7 +292,8 @@ TEST_F(SqlQueryTest, AScriptsRunningStatementCanBeBrokenAndTheRunGoesOnWhenTheUs
       box->btnCancel->click();
     }
   });
-  runner.Run(form->OraSession, QStringLiteral("select count(*) from big_s a, big_s b, big_s c;\nselect 'after' from dual;\n"));
+  runner.Run(form->OraSession,
+             QStringLiteral("select count(*) from big_s a, big_s b, big_s c;\nselect 'after' from dual;\n"));
   EXPECT_TRUE(painted);
   ASSERT_EQ(asked.size(), 1);
   EXPECT_TRUE(asked[0].startsWith(QStringLiteral("ORA-01013 "))) << asked[0].toStdString();
@@ -309,7 +316,8 @@ TEST_F(SqlQueryTest, ALiveResultSetPostsAnEditByKeyAndAnotherSessionSeesItAfterC
   result->actNavigateExecute(8);  // Post
   EXPECT_EQ(result->SqlQuery.state(), dataaccess::DataSetState::Browse);
   form->OraSession.commit();
-  EXPECT_EQ(CommittedValue(QStringLiteral("select salary from emp_t where employee_id = 101")), QStringLiteral("17500"));
+  EXPECT_EQ(CommittedValue(QStringLiteral("select salary from emp_t where employee_id = 101")),
+            QStringLiteral("17500"));
 }
 
 // An edit typed into the grid and posted by moving to the next row opens a transaction: Commit
@@ -318,8 +326,8 @@ TEST_F(SqlQueryTest, AnEditPostedInTheGridEnablesCommitWhichEndsIt) {
   form->resize(1000, 700);
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  form->fraEditor->SetText(QStringLiteral("select e.employee_id, e.last_name, e.salary from emp_t e order by 1"), QString(),
-                           QStringLiteral("sql"));
+  form->fraEditor->SetText(QStringLiteral("select e.employee_id, e.last_name, e.salary from emp_t e order by 1"),
+                           QString(), QStringLiteral("sql"));
   form->actExecuteQuery->trigger();
   ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
   QTest::mouseClick(result->btnReQuery, Qt::LeftButton);
@@ -341,7 +349,8 @@ TEST_F(SqlQueryTest, AnEditPostedInTheGridEnablesCommitWhichEndsIt) {
   EXPECT_TRUE(form->actRollback->isEnabled());
   form->actCommit->trigger();
   EXPECT_FALSE(form->actCommit->isEnabled());
-  EXPECT_EQ(CommittedValue(QStringLiteral("select salary from emp_t where employee_id = 101")), QStringLiteral("17500"));
+  EXPECT_EQ(CommittedValue(QStringLiteral("select salary from emp_t where employee_id = 101")),
+            QStringLiteral("17500"));
 }
 
 // The error of a text that is no statement, then a cross join of four tables selected and run
@@ -351,9 +360,11 @@ TEST_F(SqlQueryTest, AfterAnInvalidStatementASelectedCrossJoinRunsFromTheKeyboar
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   editor::TfraEditor* frame = form->fraEditor;
-  const QString join = QStringLiteral("select a.last_name, b.last_name, c.salary, d.employee_id\n"
-                                      "from emp_t a, emp_t b, emp_t c, emp_t d");
-  frame->SetText(QStringLiteral("this is no statement;\n\n") + join + QStringLiteral(";\n"), QString(), QStringLiteral("sql"));
+  const QString join = QStringLiteral(
+      "select a.last_name, b.last_name, c.salary, d.employee_id\n"
+      "from emp_t a, emp_t b, emp_t c, emp_t d");
+  frame->SetText(QStringLiteral("this is no statement;\n\n") + join + QStringLiteral(";\n"), QString(),
+                 QStringLiteral("sql"));
   QsciScintilla* memo = frame->SyntaxMemo;
   memo->setFocus();
   memo->setCursorPosition(0, 2);
@@ -398,11 +409,13 @@ TEST_F(SqlQueryTest, TheRowCountLineOfAStatementIsWrittenOnce) {
   ASSERT_NE(output, nullptr);
   for (const bool breakable : {true, false}) {
     SCOPED_TRACE(breakable ? "breakable" : "blocking");
-    framework::WriteRegBool(QStringLiteral("Shared"), QStringLiteral("Data Contents"), QStringLiteral("Breakable"), breakable);
+    framework::WriteRegBool(QStringLiteral("Shared"), QStringLiteral("Data Contents"), QStringLiteral("Breakable"),
+                            breakable);
     const int before = int(output->Lines().size());
     Execute(QStringLiteral("update emp_t set salary = salary + 1 where employee_id = 100"));
     const QStringList added = output->Lines().mid(before);
-    EXPECT_EQ(added.filter(QStringLiteral("1 Row processed. ")).size(), 1) << added.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(added.filter(QStringLiteral("1 Row processed. ")).size(), 1)
+        << added.join(QLatin1Char('|')).toStdString();
   }
 }
 

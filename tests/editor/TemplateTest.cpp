@@ -107,7 +107,8 @@ TEST_F(TemplateTest, ADamagedComponentFileIsReportedAndStartUpGoesOn) {
       },
       UserFile("SyntStyles.ecs"), ProgramFile("SyntStyles.ecs")));
   EXPECT_EQ(loaded, 1);
-  EXPECT_FALSE(TfrmEditorTemplate::LoadComponentFile([&](const QString&) { ++loaded; }, UserFile("none"), ProgramFile("none")));
+  EXPECT_FALSE(
+      TfrmEditorTemplate::LoadComponentFile([&](const QString&) { ++loaded; }, UserFile("none"), ProgramFile("none")));
   EXPECT_EQ(loaded, 1);
 }
 
@@ -132,25 +133,27 @@ TEST(ObjectCache, FilledOnceSortedWithoutUnderscoreNamesAndQueriedWithAQuotedSch
   EXPECT_FALSE(queries[0].contains(QStringLiteral("'OTHER'")));
   std::vector<QString> names;
   for (const auto& entry : cache.Entries()) names.push_back(entry.ObjectName);
-  EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("DBMS_LOB"), QStringLiteral("dbms_local"), QStringLiteral("DBMS_OUTPUT"),
-                                         QStringLiteral("DBMS_OUTPUT"), QStringLiteral("NO_DATA_FOUND")}));
+  EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("DBMS_LOB"), QStringLiteral("dbms_local"),
+                                         QStringLiteral("DBMS_OUTPUT"), QStringLiteral("DBMS_OUTPUT"),
+                                         QStringLiteral("NO_DATA_FOUND")}));
   QStringList items, display;
   cache.GetCompletionItems(QStringLiteral("DBMS_"), items, display);
-  EXPECT_EQ(items, (QStringList{QStringLiteral("DBMS_LOB"), QStringLiteral("DBMS_OUTPUT"), QStringLiteral("DBMS_OUTPUT")}));
+  EXPECT_EQ(items,
+            (QStringList{QStringLiteral("DBMS_LOB"), QStringLiteral("DBMS_OUTPUT"), QStringLiteral("DBMS_OUTPUT")}));
   EXPECT_EQ(display, (QStringList{QStringLiteral("\\s1\\synonym\\t\\\\s4\\DBMS_LOB\\t\\\\s0\\PUBLIC"),
                                   QStringLiteral("\\s1\\package\\t\\\\s3\\DBMS_OUTPUT\\t\\\\s0\\SYS"),
                                   QStringLiteral("\\s1\\view\\t\\\\s2\\DBMS_OUTPUT\\t\\\\s0\\HR")}));
 }
 
 TEST(ObjectCache, DisplayStyleMarkers) {
-  const std::pair<const char*, const char*> cases[] = {{"TABLE", "\\s2\\"},    {"VIEW", "\\s2\\"},     {"PACKAGE", "\\s3\\"},
-                                                       {"PROCEDURE", "\\s3\\"}, {"FUNCTION", "\\s3\\"}, {"SYNONYM", "\\s4\\"},
-                                                       {"SEQUENCE", "\\s6\\"},  {"EXCEPTION", "\\s6\\"}, {"TYPE", "\\s5\\"},
-                                                       {"table", "\\s5\\"}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"TABLE", "\\s2\\"},    {"VIEW", "\\s2\\"},    {"PACKAGE", "\\s3\\"},  {"PROCEDURE", "\\s3\\"},
+      {"FUNCTION", "\\s3\\"}, {"SYNONYM", "\\s4\\"}, {"SEQUENCE", "\\s6\\"}, {"EXCEPTION", "\\s6\\"},
+      {"TYPE", "\\s5\\"},     {"table", "\\s5\\"}};
   for (const auto& [type, marker] : cases) {
     const TAutoCompletionObj entry(QString::fromLatin1(type), QStringLiteral("N"), QString());
-    EXPECT_EQ(entry.GetDisplayText(),
-              QStringLiteral("\\s1\\") + QString::fromLatin1(type).toLower() + QStringLiteral("\\t\\") + QLatin1String(marker) + 'N');
+    EXPECT_EQ(entry.GetDisplayText(), QStringLiteral("\\s1\\") + QString::fromLatin1(type).toLower() +
+                                          QStringLiteral("\\t\\") + QLatin1String(marker) + 'N');
   }
 }
 

@@ -23,12 +23,12 @@ TEST(TextPositions, LineBreaksCountTwoAndMultiByteCharactersOneWhateverTheBreaks
     int64_t bytePos;
   };
   const Case cases[] = {
-      {"ab\ncd", 4, 3},            // LF: "c" is character 4 (a b CR LF)
-      {"ab\r\ncd", 4, 4},          // CR LF
-      {"ab\rcd", 4, 3},            // CR
-      {"\xC3\xA9x\ny", 4, 4},      // é x LF y: y at char 4, byte 4
+      {"ab\ncd", 4, 3},                             // LF: "c" is character 4 (a b CR LF)
+      {"ab\r\ncd", 4, 4},                           // CR LF
+      {"ab\rcd", 4, 3},                             // CR
+      {"\xC3\xA9x\ny", 4, 4},                       // é x LF y: y at char 4, byte 4
       {"\xE2\x82\xAC\r\n\xF0\x9D\x84\x9Ez", 5, 9},  // € CRLF 𝄞 z: z at char 1+2+2=5, byte 3+2+4=9
-      {"a\n\nb", 5, 3},            // two LFs
+      {"a\n\nb", 5, 3},                             // two LFs
   };
   for (const Case& c : cases) {
     const std::string_view text(c.text);
@@ -38,7 +38,10 @@ TEST(TextPositions, LineBreaksCountTwoAndMultiByteCharactersOneWhateverTheBreaks
 }
 
 TEST(TextPositions, PositionsInsideALineBreakOrCharacterAndPastTheEndClamp) {
-  const std::string_view lf("ab\ncd"), crlf("ab\r\ncd"), multi("x\xE2\x82\xAC" "y");
+  const std::string_view lf("ab\ncd"), crlf("ab\r\ncd"),
+      multi(
+          "x\xE2\x82\xAC"
+          "y");
   EXPECT_EQ(CharToBytePos(lf, 3), 2) << "between the virtual CR and LF: at the break";
   EXPECT_EQ(ByteToCharPos(crlf, 3), 2) << "the LF of CR LF belongs to the break";
   EXPECT_EQ(ByteToCharPos(multi, 2), 1) << "inside the euro sign";
@@ -54,8 +57,11 @@ TEST(TextFile, EncodingsAreRecognisedAndKeptOnWriting) {
   const std::pair<QByteArray, TTextEncoding> files[] = {
       {text.toUtf8(), TTextEncoding::Utf8},
       {QByteArray("\xEF\xBB\xBF") + text.toUtf8(), TTextEncoding::Utf8Bom},
-      {QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2), TTextEncoding::Utf16LE},
-      {QByteArray("select 'Gr\xFC\xDF" "e \x80' from dual;\r\n"), TTextEncoding::Windows1252},
+      {QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2),
+       TTextEncoding::Utf16LE},
+      {QByteArray("select 'Gr\xFC\xDF"
+                  "e \x80' from dual;\r\n"),
+       TTextEncoding::Windows1252},
   };
   for (const auto& [bytes, encoding] : files) {
     const QString path = dir.filePath(QStringLiteral("f.sql"));
@@ -163,15 +169,15 @@ TEST(PlSqlScanner, CommentsAndStringsCarryOverLinesAndResumeFromTheLineState) {
 
 TEST(PlSqlScanner, FoldingFollowsBlocks) {
   const std::string text =
-      "create package body pk is\n"     // 0 opens the package
-      "  procedure a is\n"              // 1 opens the procedure
-      "  begin\n"                       // 2 begin of the procedure: no new level
-      "    if x then\n"                 // 3 opens
-      "      null;\n"                   // 4
-      "    end if;\n"                   // 5 closes
-      "  end;\n"                        // 6 closes the procedure
-      "  procedure b;\n"                // 7 forward declaration: nothing
-      "end pk;\n";                      // 8 closes the package
+      "create package body pk is\n"  // 0 opens the package
+      "  procedure a is\n"           // 1 opens the procedure
+      "  begin\n"                    // 2 begin of the procedure: no new level
+      "    if x then\n"              // 3 opens
+      "      null;\n"                // 4
+      "    end if;\n"                // 5 closes
+      "  end;\n"                     // 6 closes the procedure
+      "  procedure b;\n"             // 7 forward declaration: nothing
+      "end pk;\n";                   // 8 closes the package
   std::vector<uint8_t> styles;
   std::vector<TPlSqlLine> lines;
   ScanPlSql(text, {}, styles, lines);
@@ -203,7 +209,8 @@ TEST(Outline, PackagesFunctionsConstantsAndTriggers) {
   const std::vector<TOutlineNode> nodes = ScanOutline(text);
   std::vector<std::pair<QString, int>> got;
   for (const TOutlineNode& node : nodes)
-    got.emplace_back(node.text + (node.parent >= 0 ? QStringLiteral(" <") + nodes[node.parent].text : QString()), node.line);
+    got.emplace_back(node.text + (node.parent >= 0 ? QStringLiteral(" <") + nodes[node.parent].text : QString()),
+                     node.line);
   const std::vector<std::pair<QString, int>> expected = {
       {QStringLiteral("package body Billing"), 1},
       {QStringLiteral("Constants <package body Billing"), 2},

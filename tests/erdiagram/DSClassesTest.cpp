@@ -15,7 +15,8 @@ using namespace erdiagram;
 
 namespace {
 
-TErRelation* AddFk(TErDiagram& d, const QString& name, const QString& child, const QString& parent, TErRelationFlags flags = {}) {
+TErRelation* AddFk(TErDiagram& d, const QString& name, const QString& child, const QString& parent,
+                   TErRelationFlags flags = {}) {
   return d.AddRelation(name, QStringLiteral("PK"), flags, child, QStringLiteral("HR"), parent, QStringLiteral("HR"));
 }
 
@@ -140,13 +141,16 @@ TEST(Hints, RelationHintShowsBothKeysAndTheRules) {
   flags.Mandatory = true;
   flags.Cascade = true;
   flags.Enabled = false;
-  TErRelation* r = AddFk(d, QStringLiteral("EMP_DEPT_FK"), QStringLiteral("EMPLOYEES"), QStringLiteral("DEPARTMENTS"), flags);
+  TErRelation* r =
+      AddFk(d, QStringLiteral("EMP_DEPT_FK"), QStringLiteral("EMPLOYEES"), QStringLiteral("DEPARTMENTS"), flags);
   r->Parent->AddColumn(QStringLiteral("DEPARTMENT_ID"), 1, false);
   r->Parent->PkCount = 1;
   r->FkColumns = QStringList{QStringLiteral("A"), QStringLiteral("B")};
   THintText hint = RelationHint(*r);
   EXPECT_EQ(hint.Caption, QStringLiteral("EMP_DEPT_FK"));
-  EXPECT_EQ(hint.Text, QStringLiteral("DEPARTMENTS( DEPARTMENT_ID)  <--  EMPLOYEES( A,B)\r\nmandatory\r\non delete cascade\r\ndisabled"));
+  EXPECT_EQ(hint.Text,
+            QStringLiteral(
+                "DEPARTMENTS( DEPARTMENT_ID)  <--  EMPLOYEES( A,B)\r\nmandatory\r\non delete cascade\r\ndisabled"));
   r->Mandatory = r->Cascade = false;
   r->Enabled = true;
   EXPECT_EQ(RelationHint(*r).Text, QStringLiteral("DEPARTMENTS( DEPARTMENT_ID)  <--  EMPLOYEES( A,B)"));

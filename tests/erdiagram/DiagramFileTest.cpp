@@ -15,7 +15,7 @@ namespace {
 const QString kFileHr = QStringLiteral("HR");
 
 TErRelation* FileFk(TErDiagram& d, const QString& name, const QString& child, const QString& parent,
-                const QString& parentOwner = kFileHr) {
+                    const QString& parentOwner = kFileHr) {
   TErRelationFlags flags;
   flags.Cascade = name.endsWith(QLatin1Char('C'));
   flags.Mandatory = true;
@@ -30,7 +30,8 @@ void FillFileDiagram(TErDiagram& d, TSubsetTabs& tabs) {
   d.IgnorePlanTable = false;
   FileFk(d, QStringLiteral("EMP_DEPT_FK"), QStringLiteral("EMPLOYEES"), QStringLiteral("DEPARTMENTS"));
   FileFk(d, QStringLiteral("EMP_MGR_FKC"), QStringLiteral("EMPLOYEES"), QStringLiteral("EMPLOYEES"));
-  FileFk(d, QStringLiteral("DEPT_LOC_FK"), QStringLiteral("DEPARTMENTS"), QStringLiteral("LOCATIONS"), QStringLiteral("GEO"));
+  FileFk(d, QStringLiteral("DEPT_LOC_FK"), QStringLiteral("DEPARTMENTS"), QStringLiteral("LOCATIONS"),
+         QStringLiteral("GEO"));
   d.FindOrAddTable(kFileHr, QStringLiteral("PLAN_TABLE"));
   TErTable* emp = d.FindTable(kFileHr, QStringLiteral("EMPLOYEES"));
   emp->AddColumn(QStringLiteral("EMPLOYEE_ID"), 1, false);
@@ -109,7 +110,11 @@ TEST(ErSaveStream, RecordsAreTaggedLittleEndianAndStringsUtf8) {
   s.WriteInteger(-2);
   s.WriteBoolean(true);
   s.WriteString(QStringLiteral("\u20ACa"));
-  EXPECT_EQ(s.Bytes(), QByteArray("I\xFE\xFF\xFF\xFF" "B\x01" "S\x04\x00\x00\x00\xE2\x82\xAC" "a\x00", 17));
+  EXPECT_EQ(s.Bytes(), QByteArray("I\xFE\xFF\xFF\xFF"
+                                  "B\x01"
+                                  "S\x04\x00\x00\x00\xE2\x82\xAC"
+                                  "a\x00",
+                                  17));
   EXPECT_EQ(s.ReadInteger(), -2);
   EXPECT_TRUE(s.ReadBoolean());
   EXPECT_EQ(s.ReadString(), QStringLiteral("\u20ACa"));
@@ -157,7 +162,10 @@ TEST(ErSaveStream, ReadErrorsNameWhatWasExpected) {
       {QByteArray("I\x01\x00\x00\x00", 5), 1, "Stream read error, boolean value expected", 0},
       {QByteArray("I\x01\x00\x00\x00", 5), 2, "Stream read error, string value expected", 1},
       // The text needs its terminating byte as well.
-      {QByteArray("S\x02\x00\x00\x00" "ab", 7), 2, "Stream read error, end of stream exceeded", 5},
+      {QByteArray("S\x02\x00\x00\x00"
+                  "ab",
+                  7),
+       2, "Stream read error, end of stream exceeded", 5},
       {QByteArray("S\x00\x01\x00\x00", 5) + QByteArray(257, 'x'), 2, "String size exceeds 255 characters.", 5},
   };
   for (const Case& c : cases) {
@@ -216,7 +224,8 @@ TEST(ErDiagramFile, SavedAndLoadedAgainIsTheSameByteForByte) {
   EXPECT_EQ(UnpackPoint(staff->LinePoints[0].Packed), QPoint(40000, 7));
   EXPECT_EQ(UnpackPoint(staff->LinePoints[1].Packed), QPoint(3, 65535));
   const TErTableSubsetDef* places = loc->FindSubsetDef(QStringLiteral("Places"));
-  const TErTableSubsetDef* placesBefore = DefOf(d, QStringLiteral("GEO"), QStringLiteral("LOCATIONS"), QStringLiteral("Places"));
+  const TErTableSubsetDef* placesBefore =
+      DefOf(d, QStringLiteral("GEO"), QStringLiteral("LOCATIONS"), QStringLiteral("Places"));
   ASSERT_TRUE(places);
   ASSERT_TRUE(placesBefore);
   EXPECT_EQ(places->Visible, placesBefore->Visible);
@@ -226,7 +235,8 @@ TEST(ErDiagramFile, SavedAndLoadedAgainIsTheSameByteForByte) {
 
 TEST(ErDiagramFile, CyrillicAndCjkNamesComeBackFromTheFileUnchanged) {
   const QString schema = QStringLiteral("ПРОДАЖИ"), order = QStringLiteral("ЗАКАЗ"), number = QStringLiteral("НОМЕР");
-  const QString client = QStringLiteral("顧客"), foreignOwner = QStringLiteral("倉庫"), subset = QStringLiteral("订单と顧客");
+  const QString client = QStringLiteral("顧客"), foreignOwner = QStringLiteral("倉庫"),
+                subset = QStringLiteral("订单と顧客");
   TErDiagram d;
   d.Schema = schema;
   TErRelationFlags flags;
@@ -283,10 +293,10 @@ TEST(ErDiagramFile, RoundedCornersOfDependentTablesFollowTheKeysAfterLoading) {
   identifying.Identifying = true;
   TErRelationFlags plain;
   plain.Identifying = false;
-  d.AddRelation(QStringLiteral("LINE_ORDER_FK"), QStringLiteral("ORDER_PK"), identifying, QStringLiteral("LINES"), kFileHr,
-                QStringLiteral("ORDERS"), kFileHr);
-  d.AddRelation(QStringLiteral("ORDER_CLIENT_FK"), QStringLiteral("CLIENT_PK"), plain, QStringLiteral("ORDERS"), kFileHr,
-                QStringLiteral("CLIENTS"), kFileHr);
+  d.AddRelation(QStringLiteral("LINE_ORDER_FK"), QStringLiteral("ORDER_PK"), identifying, QStringLiteral("LINES"),
+                kFileHr, QStringLiteral("ORDERS"), kFileHr);
+  d.AddRelation(QStringLiteral("ORDER_CLIENT_FK"), QStringLiteral("CLIENT_PK"), plain, QStringLiteral("ORDERS"),
+                kFileHr, QStringLiteral("CLIENTS"), kFileHr);
   const TSubsetTabs tabs = DefaultSubsetTabs();
   TErDiagram e;
   TSubsetTabs read;
@@ -309,7 +319,8 @@ TEST(ErDiagramFile, DefinitionsFollowTheTabsWhateverOrderTheTableMadeThemIn) {
   // Made after both subsets existed, shown in "B" before "A".
   t->AddSubsetDef(QStringLiteral("B")).Left = 2;
   t->AddSubsetDef(QStringLiteral("A")).Left = 1;
-  const TSubsetTabs tabs = {{kEntireDiagram, 100}, {QStringLiteral("A"), 100}, {QStringLiteral("B"), 100}, {kRemainingTables, 100}};
+  const TSubsetTabs tabs = {
+      {kEntireDiagram, 100}, {QStringLiteral("A"), 100}, {QStringLiteral("B"), 100}, {kRemainingTables, 100}};
   TErDiagram e;
   TSubsetTabs read;
   LoadBytes(e, read, SavedBytes(d, tabs));
@@ -356,9 +367,9 @@ TEST(ErDiagramFile, MissingOptionFlagsAreDerived) {
   d.GrayedShapes = true;
   TSubsetTabs tabs;
   LoadBytes(d, tabs, f.Bytes());
-  EXPECT_FALSE(d.ShowPkOnly);            // the ColoredShapes in force
-  EXPECT_TRUE(d.IgnoreVireoTemporary);   // the GrayedShapes in force
-  EXPECT_FALSE(d.IgnorePlanTable);       // the ShowPkOnly just derived
+  EXPECT_FALSE(d.ShowPkOnly);           // the ColoredShapes in force
+  EXPECT_TRUE(d.IgnoreVireoTemporary);  // the GrayedShapes in force
+  EXPECT_FALSE(d.IgnorePlanTable);      // the ShowPkOnly just derived
   EXPECT_FALSE(d.ColoredRelations);
   EXPECT_FALSE(d.ColoredShapes);
   EXPECT_FALSE(d.GrayedShapes);

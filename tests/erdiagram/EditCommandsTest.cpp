@@ -104,25 +104,26 @@ protected:
     return error;
   }
   QString CreateTable(const std::function<void(TdlgCreateTable&)>& fill, const QString& inside = {}) {
-    return RunDialog<TdlgCreateTable>(QStringLiteral("Create table"), &TfrmMain::mnuCreateTableClick,
-                                      [&](TdlgCreateTable& d) {
-                                        fill(d);
-                                        d.edTableNameExit();
-                                      },
-                                      inside);
+    return RunDialog<TdlgCreateTable>(
+        QStringLiteral("Create table"), &TfrmMain::mnuCreateTableClick,
+        [&](TdlgCreateTable& d) {
+          fill(d);
+          d.edTableNameExit();
+        },
+        inside);
   }
   // Adds a foreign key of the selected table to `refTable`'s first key over `columns`.
   QString AddForeignKey(const QString& refTable, const QStringList& columns) {
-    return RunDialog<TdlgCreateFk>(QStringLiteral("Create foreign key"), &TfrmMain::mnuAddForeignKeyClick,
-                                   [&](TdlgCreateFk& d) {
-                                     d.cmbRefTableDropDown();
-                                     SelectListItem(d.cmbRefTable, refTable);
-                                     d.cmbRefTableChange();
-                                     for (const QString& column : columns) {
-                                       d.lbColumns->setCurrentItem(d.lbColumns->findItems(column, Qt::MatchExactly).value(0));
-                                       d.MoveToKey();
-                                     }
-                                   });
+    return RunDialog<TdlgCreateFk>(
+        QStringLiteral("Create foreign key"), &TfrmMain::mnuAddForeignKeyClick, [&](TdlgCreateFk& d) {
+          d.cmbRefTableDropDown();
+          SelectListItem(d.cmbRefTable, refTable);
+          d.cmbRefTableChange();
+          for (const QString& column : columns) {
+            d.lbColumns->setCurrentItem(d.lbColumns->findItems(column, Qt::MatchExactly).value(0));
+            d.MoveToKey();
+          }
+        });
   }
   // Changes the selected relation: `change` sets the dialog up and may run SQL first.
   QString ModifyForeignKey(const std::function<void(TdlgCreateFk&)>& change) {
@@ -130,7 +131,8 @@ protected:
   }
   QString DeleteRule(const QString& constraint) const {
     return framework::SelectValueParams(
-        QStringLiteral("SELECT DELETE_RULE FROM ALL_CONSTRAINTS WHERE OWNER = 'HR' AND CONSTRAINT_NAME = :N"), {constraint});
+        QStringLiteral("SELECT DELETE_RULE FROM ALL_CONSTRAINTS WHERE OWNER = 'HR' AND CONSTRAINT_NAME = :N"),
+        {constraint});
   }
 };
 
@@ -161,8 +163,9 @@ TEST_F(EditCommandsTest, CreatedTableShowsAtTheCornerWithItsColumnsKeyAndComment
   EXPECT_EQ(Value("SELECT COMMENTS FROM ALL_COL_COMMENTS WHERE OWNER = 'HR' AND TABLE_NAME = 'DDL_ORDERS' "
                   "AND COLUMN_NAME = 'CHANGED_BY'"),
             QStringLiteral("Name of the user that performed the last change."));
-  EXPECT_EQ(Value("SELECT CONSTRAINT_TYPE FROM ALL_CONSTRAINTS WHERE OWNER = 'HR' AND CONSTRAINT_NAME = 'DDL_ORDERS_PK'"),
-            QStringLiteral("P"));
+  EXPECT_EQ(
+      Value("SELECT CONSTRAINT_TYPE FROM ALL_CONSTRAINTS WHERE OWNER = 'HR' AND CONSTRAINT_NAME = 'DDL_ORDERS_PK'"),
+      QStringLiteral("P"));
 }
 
 TEST_F(EditCommandsTest, RefusedTableKeepsTheDialogOpenAndTheDiagramAsItWas) {
@@ -186,25 +189,26 @@ TEST_F(EditCommandsTest, AddedColumnCarriesItsTypeNullabilityAndCheck) {
   TErTable* table = Table(QStringLiteral("DDL_ITEMS"));
   ASSERT_TRUE(table);
   Select(table);
-  const QString error = RunDialog<TdlgAddColumn>(QStringLiteral("Add Column"), &TfrmMain::mnuAddColumnClick,
-                                                 [](TdlgAddColumn& d) {
-                                                   d.cbUpperCase->setChecked(false);
-                                                   d.edColumnName->setText(QStringLiteral(" Qty "));
-                                                   d.cmbDataType->setCurrentText(QStringLiteral("NUMBER"));
-                                                   d.cmbLength->setEditText(QStringLiteral("5"));
-                                                   d.cbNullable->setChecked(false);
-                                                   d.MemoDataDefault->setPlainText(QStringLiteral("1"));
-                                                   d.edCheckConstraint->setText(QStringLiteral("\"Qty\" > 0"));
-                                                   d.btnSuggestNameClick();
-                                                 });
+  const QString error =
+      RunDialog<TdlgAddColumn>(QStringLiteral("Add Column"), &TfrmMain::mnuAddColumnClick, [](TdlgAddColumn& d) {
+        d.cbUpperCase->setChecked(false);
+        d.edColumnName->setText(QStringLiteral(" Qty "));
+        d.cmbDataType->setCurrentText(QStringLiteral("NUMBER"));
+        d.cmbLength->setEditText(QStringLiteral("5"));
+        d.cbNullable->setChecked(false);
+        d.MemoDataDefault->setPlainText(QStringLiteral("1"));
+        d.edCheckConstraint->setText(QStringLiteral("\"Qty\" > 0"));
+        d.btnSuggestNameClick();
+      });
   EXPECT_EQ(error, QString());
   const TERColumn* column = table->FindColumn(QStringLiteral("Qty"));
   ASSERT_TRUE(column);
   EXPECT_EQ(column->Name, QStringLiteral("Qty"));
   EXPECT_FALSE(column->Nullable);
   EXPECT_EQ(column->ImageIndex, 1);
-  EXPECT_EQ(Value("SELECT CONSTRAINT_TYPE FROM ALL_CONSTRAINTS WHERE OWNER = 'HR' AND CONSTRAINT_NAME = 'DDL_ITEMS_Qty_CHK'"),
-            QStringLiteral("C"));
+  EXPECT_EQ(
+      Value("SELECT CONSTRAINT_TYPE FROM ALL_CONSTRAINTS WHERE OWNER = 'HR' AND CONSTRAINT_NAME = 'DDL_ITEMS_Qty_CHK'"),
+      QStringLiteral("C"));
   try {
     framework::ExecSqlQuiet(QStringLiteral("INSERT INTO DDL_ITEMS (ID, \"Qty\") VALUES (1, -1)"));
     ADD_FAILURE() << "the check constraint let a negative quantity in";
@@ -221,7 +225,8 @@ TEST_F(EditCommandsTest, DroppedForeignKeyLeavesModelChartAndMarks) {
   SelectRelation(relation);
   ASSERT_EQ(form->SelectedRelation, relation);
   testsupport::DialogScript dialogs;
-  dialogs.Expect(QStringLiteral("Confirmation"), Confirm(QStringLiteral("Drop Foreign Key DEPT_LOC_FK?"), QMessageBox::Ok));
+  dialogs.Expect(QStringLiteral("Confirmation"),
+                 Confirm(QStringLiteral("Drop Foreign Key DEPT_LOC_FK?"), QMessageBox::Ok));
   form->mnuDropForeignKeyClick();
   EXPECT_EQ(dialogs.Pending(), 0);
   EXPECT_FALSE(Relation(QStringLiteral("DEPARTMENTS"), QStringLiteral("DEPT_LOC_FK")));
@@ -246,7 +251,8 @@ TEST_F(EditCommandsTest, DropRefusedByTheServerKeepsTheRelation) {
   ASSERT_TRUE(relation);
   SelectRelation(relation);
   testsupport::DialogScript dialogs;
-  dialogs.Expect(QStringLiteral("Confirmation"), Confirm(QStringLiteral("Drop Foreign Key JHIST_DEPT_FK?"), QMessageBox::Ok));
+  dialogs.Expect(QStringLiteral("Confirmation"),
+                 Confirm(QStringLiteral("Drop Foreign Key JHIST_DEPT_FK?"), QMessageBox::Ok));
   try {
     form->mnuDropForeignKeyClick();
     ADD_FAILURE() << "dropping a missing constraint succeeded";
@@ -308,8 +314,9 @@ TEST_F(EditCommandsTest, ForeignKeyToDepartmentsIsDrawnChangedAndKeptTrueWhenRef
 }
 
 TEST_F(EditCommandsTest, KeyThatCannotBeRestoredLeavesTheDiagramWithoutIt) {
-  TErTable* table = SqlTable("DDL_ORPHANS", "ID NUMBER PRIMARY KEY, DEPARTMENT_ID NUMBER(4) "
-                                            "CONSTRAINT DDL_ORPHANS_FK REFERENCES DEPARTMENTS");
+  TErTable* table = SqlTable("DDL_ORPHANS",
+                             "ID NUMBER PRIMARY KEY, DEPARTMENT_ID NUMBER(4) "
+                             "CONSTRAINT DDL_ORPHANS_FK REFERENCES DEPARTMENTS");
   ASSERT_TRUE(table);
   TErRelation* relation = Relation(QStringLiteral("DDL_ORPHANS"), QStringLiteral("DDL_ORPHANS_FK"));
   ASSERT_TRUE(relation);
@@ -355,8 +362,9 @@ TEST_F(EditCommandsTest, IndexDialogProposesByKindAndCreatesWhatIsChosen) {
   EXPECT_EQ(seen, QStringList({"Primary Key DDL_CODES_PK", "DDL_CODES_IDX", "NAME, \nCODE"}));
   EXPECT_EQ(table->PkCount, 1);
   EXPECT_EQ(table->Column(0).Name, QStringLiteral("CODE"));
-  EXPECT_EQ(Value("SELECT CONSTRAINT_TYPE FROM ALL_CONSTRAINTS WHERE OWNER = 'HR' AND CONSTRAINT_NAME = 'DDL_CODES_PK'"),
-            QStringLiteral("P"));
+  EXPECT_EQ(
+      Value("SELECT CONSTRAINT_TYPE FROM ALL_CONSTRAINTS WHERE OWNER = 'HR' AND CONSTRAINT_NAME = 'DDL_CODES_PK'"),
+      QStringLiteral("P"));
 
   // With a key in place the dialog offers a unique key; a typed name survives a change of kind.
   seen.clear();
@@ -508,19 +516,20 @@ TEST_F(SalesDiagramTest, DdlOnTheTablesOfBothSchemasReachesTheTablesTheDiagramSh
 
   // A foreign key from SALES.CUSTOMERS to HR.EMPLOYEES references HR's table.
   Select(customers);
-  ASSERT_EQ(RunDialog<TdlgCreateFk>(QStringLiteral("Create foreign key"), &TfrmMain::mnuAddForeignKeyClick,
-                                    [](TdlgCreateFk& d) {
-                                      d.cmbRefOwnerDropDown();
-                                      SelectListItem(d.cmbRefOwner, QStringLiteral("HR"));
-                                      d.cmbRefOwnerChange();
-                                      d.cmbRefTableDropDown();
-                                      SelectListItem(d.cmbRefTable, QStringLiteral("EMPLOYEES"));
-                                      d.cmbRefTableChange();
-                                      d.edConstraintName->setText(QStringLiteral("CUST_MGR_FK"));
-                                      d.lbColumns->setCurrentItem(
-                                          d.lbColumns->findItems(QStringLiteral("ACCOUNT_MGR_ID"), Qt::MatchExactly).value(0));
-                                      d.MoveToKey();
-                                    }),
+  ASSERT_EQ(RunDialog<TdlgCreateFk>(
+                QStringLiteral("Create foreign key"), &TfrmMain::mnuAddForeignKeyClick,
+                [](TdlgCreateFk& d) {
+                  d.cmbRefOwnerDropDown();
+                  SelectListItem(d.cmbRefOwner, QStringLiteral("HR"));
+                  d.cmbRefOwnerChange();
+                  d.cmbRefTableDropDown();
+                  SelectListItem(d.cmbRefTable, QStringLiteral("EMPLOYEES"));
+                  d.cmbRefTableChange();
+                  d.edConstraintName->setText(QStringLiteral("CUST_MGR_FK"));
+                  d.lbColumns->setCurrentItem(
+                      d.lbColumns->findItems(QStringLiteral("ACCOUNT_MGR_ID"), Qt::MatchExactly).value(0));
+                  d.MoveToKey();
+                }),
             QString());
   EXPECT_EQ(Value("SELECT R_OWNER || '.' || R_CONSTRAINT_NAME FROM ALL_CONSTRAINTS "
                   "WHERE OWNER = 'SALES' AND CONSTRAINT_NAME = 'CUST_MGR_FK'"),
@@ -561,8 +570,9 @@ TEST_F(SalesDiagramTest, ColumnCommentOnlyWhenGivenAndARefusedOneReportedAsWhatI
   });
   form->mnuAddColumnClick();
   EXPECT_EQ(dialogs.Pending(), 0);
-  EXPECT_TRUE(warning.startsWith(QStringLiteral("The column SCORE was added to SALES.CUSTOMERS, but a comment could "
-                                                "not be stored:")))
+  EXPECT_TRUE(
+      warning.startsWith(QStringLiteral("The column SCORE was added to SALES.CUSTOMERS, but a comment could "
+                                        "not be stored:")))
       << warning.toStdString();
   EXPECT_TRUE(warning.contains(QStringLiteral("ORA-01031"))) << warning.toStdString();
   EXPECT_EQ(ColumnCount("SALES", "CUSTOMERS", "SCORE"), "1");

@@ -12,7 +12,7 @@ namespace {
 const QString kLayoutHr = QStringLiteral("HR");
 
 TErRelation* LayoutFk(TErDiagram& d, const QString& name, const QString& child, const QString& parent,
-                const QString& parentOwner = kLayoutHr) {
+                      const QString& parentOwner = kLayoutHr) {
   return d.AddRelation(name, QStringLiteral("PK"), {}, child, kLayoutHr, parent, parentOwner);
 }
 
@@ -107,9 +107,11 @@ TEST(ErAutoLayout, HubsColourTheirGroupUpToEightAndForeignHubsNone) {
   // more children than any.
   for (int h = 0; h < 9; ++h) {
     for (int c = 0; c < 9 - h + 1; ++c)
-      LayoutFk(d, QStringLiteral("H%1_%2").arg(h).arg(c), QStringLiteral("C%1_%2").arg(h).arg(c), QStringLiteral("H%1").arg(h));
+      LayoutFk(d, QStringLiteral("H%1_%2").arg(h).arg(c), QStringLiteral("C%1_%2").arg(h).arg(c),
+               QStringLiteral("H%1").arg(h));
   }
-  for (int c = 0; c < 12; ++c) LayoutFk(d, QStringLiteral("F_%1").arg(c), QStringLiteral("FC%1").arg(c), QStringLiteral("F"), QStringLiteral("X"));
+  for (int c = 0; c < 12; ++c)
+    LayoutFk(d, QStringLiteral("F_%1").arg(c), QStringLiteral("FC%1").arg(c), QStringLiteral("F"), QStringLiteral("X"));
   d.GrayedShapes = true;
   LayOutAll(d);
   for (int h = 0; h < 8; ++h) {
@@ -173,7 +175,9 @@ const TWrapCase kWrapCases[] = {
     {"fan", 121, [](int i) { return i > 1 ? 1 : 0; }, [](int) { return 0; }, true},
     {"binary tree with cross keys", 300, [](int i) { return i / 2; }, [](int i) { return i >= 200 ? i - 150 : 0; },
      true},
-    {"two fans in a row", 80, [](int i) { return i == 2 ? 1 : i > 2 ? 2 : 0; }, [](int) { return 0; }, true},
+    {"two fans in a row", 80, [](int i) { return i == 2  ? 1
+                                                 : i > 2 ? 2
+                                                         : 0; }, [](int) { return 0; }, true},
     {"chain", 6, [](int i) { return i - 1; }, [](int) { return 0; }, false},
     {"small tree", 7, [](int i) { return i / 2; }, [](int) { return 0; }, false},
 };

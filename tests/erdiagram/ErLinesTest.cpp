@@ -8,7 +8,8 @@ using namespace erdiagram;
 
 namespace {
 
-TErRelation* Fk(TErDiagram& d, const QString& name, const QString& child, const QString& parent, TErRelationFlags flags = {}) {
+TErRelation* Fk(TErDiagram& d, const QString& name, const QString& child, const QString& parent,
+                TErRelationFlags flags = {}) {
   return d.AddRelation(name, QStringLiteral("PK"), flags, child, QStringLiteral("HR"), parent, QStringLiteral("HR"));
 }
 
@@ -30,8 +31,10 @@ TEST(ErRelationLine, ColourAndStyleFollowTheRelation) {
     TWinColor colour;
     bool dashed;
   };
-  const Case cases[] = {{true, false, true, true, clBlack, false},   {true, true, true, true, clRed, false},
-                        {false, true, true, true, clSilver, false},  {true, false, false, true, clBlack, true},
+  const Case cases[] = {{true, false, true, true, clBlack, false},
+                        {true, true, true, true, clRed, false},
+                        {false, true, true, true, clSilver, false},
+                        {true, false, false, true, clBlack, true},
                         {false, true, false, false, clBlack, false}};
   for (const Case& c : cases) {
     TErDiagram d;

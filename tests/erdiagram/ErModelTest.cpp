@@ -31,8 +31,10 @@ TEST_F(ErModelTest, IgnoredTableNamesMakeNoTableAndNoRelation) {
     const char* name;
     bool ignoreVireo, ignorePlan, added;
   };
-  const Case cases[] = {{"VIREO_TEMPORARY", true, true, false}, {"PLAN_TABLE", true, true, false},
-                        {"VIREO_TEMPORARY", false, true, true}, {"PLAN_TABLE", true, false, true},
+  const Case cases[] = {{"VIREO_TEMPORARY", true, true, false},
+                        {"PLAN_TABLE", true, true, false},
+                        {"VIREO_TEMPORARY", false, true, true},
+                        {"PLAN_TABLE", true, false, true},
                         {"plan_table", true, true, true}};
   for (const Case& c : cases) {
     TErDiagram d;
@@ -66,8 +68,9 @@ TEST_F(ErModelTest, TablesAreFoundByOwnerAndNameInAnyCase) {
 }
 
 TEST_F(ErModelTest, RelationFlagsLandInTheirFields) {
-  TErRelation* r = diagram.AddRelation(QStringLiteral("FK"), QStringLiteral("PK"), Flags(true, false, false),
-                                       QStringLiteral("C"), QStringLiteral("HR"), QStringLiteral("P"), QStringLiteral("HR"));
+  TErRelation* r =
+      diagram.AddRelation(QStringLiteral("FK"), QStringLiteral("PK"), Flags(true, false, false), QStringLiteral("C"),
+                          QStringLiteral("HR"), QStringLiteral("P"), QStringLiteral("HR"));
   ASSERT_NE(r, nullptr);
   EXPECT_TRUE(r->Mandatory);
   EXPECT_FALSE(r->Cascade);

@@ -36,7 +36,8 @@ void ErServerTest::SetUpTestSuite() {
   auto hr = localdbtest::LogonHr(target);
   RunStatements(*hr, {"GRANT REFERENCES ON regions TO erx"});
   auto erx = localdb::Logon(target, "erx", "Erx_test_1", localdb::ConnectMode::Normal, localdbtest::CompilerOptions());
-  RunStatements(*erx, {
+  RunStatements(
+      *erx, {
                 "CREATE TABLE p (id NUMBER CONSTRAINT p_pk PRIMARY KEY, code VARCHAR2(10) CONSTRAINT p_code_uk UNIQUE)",
                 "CREATE TABLE c (p_id NUMBER NOT NULL, seq NUMBER, note VARCHAR2(20), "
                 "CONSTRAINT c_pk PRIMARY KEY (p_id, seq), "
@@ -49,8 +50,12 @@ void ErServerTest::SetUpTestSuite() {
                 "CREATE TABLE \"LOG$_X\" (id NUMBER)",
                 "CREATE TABLE lone (id NUMBER, stamp DATE, raw_value RAW(16))",
                 // HR scans this schema: the dictionary shows it the tables it may read.
-                "GRANT SELECT ON p TO hr", "GRANT SELECT ON c TO hr", "GRANT SELECT ON d TO hr",
-                "GRANT SELECT ON e TO hr", "GRANT SELECT ON plan_table TO hr", "GRANT SELECT ON \"LOG$_X\" TO hr",
+                "GRANT SELECT ON p TO hr",
+                "GRANT SELECT ON c TO hr",
+                "GRANT SELECT ON d TO hr",
+                "GRANT SELECT ON e TO hr",
+                "GRANT SELECT ON plan_table TO hr",
+                "GRANT SELECT ON \"LOG$_X\" TO hr",
                 "GRANT SELECT ON lone TO hr",
             });
 }
@@ -64,14 +69,16 @@ void ErServerTest::AddSalesSchema() {
   RunStatements(*hr, {"GRANT REFERENCES ON employees TO sales"});
   auto sales =
       localdb::Logon(target, "sales", "Sales_test_1", localdb::ConnectMode::Normal, localdbtest::CompilerOptions());
-  RunStatements(*sales, {
-                "CREATE TABLE employees (id NUMBER CONSTRAINT s_emp_pk PRIMARY KEY, name VARCHAR2(30))",
-                "CREATE TABLE orders (id NUMBER CONSTRAINT orders_pk PRIMARY KEY, "
-                "sales_rep_id NUMBER(6) CONSTRAINT orders_rep_fk REFERENCES hr.employees)",
-                "CREATE TABLE customers (id NUMBER CONSTRAINT customers_pk PRIMARY KEY, account_mgr_id NUMBER(6))",
-                "GRANT SELECT, ALTER ON employees TO hr", "GRANT SELECT, ALTER ON orders TO hr",
-                "GRANT SELECT, ALTER ON customers TO hr",
-            });
+  RunStatements(*sales,
+                {
+                    "CREATE TABLE employees (id NUMBER CONSTRAINT s_emp_pk PRIMARY KEY, name VARCHAR2(30))",
+                    "CREATE TABLE orders (id NUMBER CONSTRAINT orders_pk PRIMARY KEY, "
+                    "sales_rep_id NUMBER(6) CONSTRAINT orders_rep_fk REFERENCES hr.employees)",
+                    "CREATE TABLE customers (id NUMBER CONSTRAINT customers_pk PRIMARY KEY, account_mgr_id NUMBER(6))",
+                    "GRANT SELECT, ALTER ON employees TO hr",
+                    "GRANT SELECT, ALTER ON orders TO hr",
+                    "GRANT SELECT, ALTER ON customers TO hr",
+                });
 }
 
 void ErServerTest::SetUp() {

@@ -195,14 +195,22 @@ struct TOptionCase {
   int changed;  // spin edits: the value; check boxes: 0 or 1
 };
 const TOptionCase kOptionCases[] = {
-    {"edHorizontalSpace", "Horizontal Space", 450}, {"edVerticalSpace", "Vertical Space", 150},
-    {"edShapeWidth", "Default Shape Width", 250},   {"edMaxShapeHeight", "Max Shape Height", 900},
-    {"cbShowPkOnly", "Show Pk Only", 1},            {"cbShowBitmap", "Show Bitmap", 0},
-    {"cbIgnoreVireoTemporary", "Ignore VIREO_TEMPORARY", 0}, {"cbIgnorePlanTable", "Ignore PLAN_TABLE", 0},
-    {"cbShowFkNames", "Show Fk Names", 0},          {"cbAutoZoom", "AutoZoom", 0},
-    {"edDefaultZoom", "Default Zoom", 40},          {"cbColoredRelations", "Colored Relations", 0},
-    {"cbColoredShapes", "Colored Shapes", 0},       {"cbGrayedShapes", "Grayed Shapes", 0},
-    {"cbSnapToGrid", "Snap To Grid", 0},            {"cbGridVisible", "Grid Visible", 0},
+    {"edHorizontalSpace", "Horizontal Space", 450},
+    {"edVerticalSpace", "Vertical Space", 150},
+    {"edShapeWidth", "Default Shape Width", 250},
+    {"edMaxShapeHeight", "Max Shape Height", 900},
+    {"cbShowPkOnly", "Show Pk Only", 1},
+    {"cbShowBitmap", "Show Bitmap", 0},
+    {"cbIgnoreVireoTemporary", "Ignore VIREO_TEMPORARY", 0},
+    {"cbIgnorePlanTable", "Ignore PLAN_TABLE", 0},
+    {"cbShowFkNames", "Show Fk Names", 0},
+    {"cbAutoZoom", "AutoZoom", 0},
+    {"edDefaultZoom", "Default Zoom", 40},
+    {"cbColoredRelations", "Colored Relations", 0},
+    {"cbColoredShapes", "Colored Shapes", 0},
+    {"cbGrayedShapes", "Grayed Shapes", 0},
+    {"cbSnapToGrid", "Snap To Grid", 0},
+    {"cbGridVisible", "Grid Visible", 0},
     {"edGridStep", "Grid Size", 25},
 };
 
@@ -219,7 +227,8 @@ void SetOption(QDialog& dialog, const TOptionCase& c) {
 
 // The stored value of a setting, or -1 when it is not stored (read with two defaults).
 int StoredOption(const TOptionCase& c) {
-  const QString scope = QStringLiteral("frmMain"), section = QStringLiteral("Options"), name = QString::fromLatin1(c.setting);
+  const QString scope = QStringLiteral("frmMain"), section = QStringLiteral("Options"),
+                name = QString::fromLatin1(c.setting);
   if (c.control[0] == 'e') {
     const int value = framework::ReadRegInteger(scope, section, name, -1);
     return value == framework::ReadRegInteger(scope, section, name, -2) ? value : -1;
@@ -389,9 +398,11 @@ TEST_F(MainTest, ShapeColorOffersTheSixteenColoursAndColoursEverySelectedShape) 
       TERDiagramBlock* block = form->Chart().Block(t);
       EXPECT_EQ(block->GetColor(), expectedCustom[c.custom]) << c.what;
       const QRectF box = block->sceneBoundingRect();
-      const QPoint inside = form->dxFlowChart->mapFromScene(QPointF(box.left() + box.width() * 0.9, box.top() + box.height() * 0.6));
+      const QPoint inside =
+          form->dxFlowChart->mapFromScene(QPointF(box.left() + box.width() * 0.9, box.top() + box.height() * 0.6));
       ASSERT_TRUE(picture.rect().contains(inside)) << c.what << " " << t->Name.toStdString();
-      EXPECT_EQ(picture.pixelColor(inside), ToQColor(expectedCustom[c.custom])) << c.what << " " << t->Name.toStdString();
+      EXPECT_EQ(picture.pixelColor(inside), ToQColor(expectedCustom[c.custom]))
+          << c.what << " " << t->Name.toStdString();
     }
   }
 }

@@ -35,13 +35,14 @@ protected:
 TEST_F(SchemaScanTest, ReadsHrTablesRelationsColumnsAndKeys) {
   Scan(QStringLiteral("HR"));
   // ERX.D holds a foreign key into HR, so it comes in as another schema's table.
-  EXPECT_EQ(TableNames(),
-            (QStringList{"COUNTRIES", "DEPARTMENTS", "EMPLOYEES", "ERX.D", "JOBS", "JOB_HISTORY", "LOCATIONS", "REGIONS"}));
+  EXPECT_EQ(TableNames(), (QStringList{"COUNTRIES", "DEPARTMENTS", "EMPLOYEES", "ERX.D", "JOBS", "JOB_HISTORY",
+                                       "LOCATIONS", "REGIONS"}));
   QStringList relations;
   for (TErRelation* r : diagram.Relations()) relations.append(r->FkName);
   relations.sort();
-  EXPECT_EQ(relations, (QStringList{"COUNTR_REG_FK", "DEPT_LOC_FK", "DEPT_MGR_FK", "D_REG_FK", "EMP_DEPT_FK", "EMP_JOB_FK",
-                                    "EMP_MANAGER_FK", "JHIST_DEPT_FK", "JHIST_EMP_FK", "JHIST_JOB_FK", "LOC_C_ID_FK"}));
+  EXPECT_EQ(relations,
+            (QStringList{"COUNTR_REG_FK", "DEPT_LOC_FK", "DEPT_MGR_FK", "D_REG_FK", "EMP_DEPT_FK", "EMP_JOB_FK",
+                         "EMP_MANAGER_FK", "JHIST_DEPT_FK", "JHIST_EMP_FK", "JHIST_JOB_FK", "LOC_C_ID_FK"}));
   TErRelation* jhistEmp = Relation(QStringLiteral("JHIST_EMP_FK"));
   ASSERT_NE(jhistEmp, nullptr);
   EXPECT_EQ(jhistEmp->Parent->Name, QStringLiteral("EMPLOYEES"));

@@ -59,7 +59,9 @@ TEST(SqlGenTest, AddForeignKeyWritesEveryOption) {
     framework::TServerVersion version;
     const char* expected;
   } cases[] = {
-      {"plain", [](TForeignKeyDef&) {}, {11, 1, 0},
+      {"plain",
+       [](TForeignKeyDef&) {},
+       {11, 1, 0},
        "ALTER TABLE HR.EMP2 ADD\r\n(\r\n  CONSTRAINT EMP2_DEPARTMENTS_FK \r\n  FOREIGN KEY( DEPARTMENT_ID)\r\n"
        "  REFERENCES HR.DEPARTMENTS( DEPARTMENT_ID)\r\n  NOT DEFERRABLE\r\n  ENABLE\r\n) \r\n"},
       {"view of another schema, cascade, two quoted columns, no name",
@@ -96,7 +98,9 @@ TEST(SqlGenTest, AddForeignKeyWritesEveryOption) {
        "ALTER TABLE HR.EMP2 ADD\r\n(\r\n  CONSTRAINT EMP2_DEPARTMENTS_FK \r\n  FOREIGN KEY( DEPARTMENT_ID)\r\n"
        "  REFERENCES HR.DEPARTMENTS( DEPARTMENT_ID)\r\n  INITIALLY DEFERRED DEFERRABLE\r\n"
        "  ENABLE EXCEPTIONS INTO \"my_exceptions\"\r\n) \r\n"},
-      {"disabled", [](TForeignKeyDef& k) { k.Enabled = false; }, {11, 1, 0},
+      {"disabled",
+       [](TForeignKeyDef& k) { k.Enabled = false; },
+       {11, 1, 0},
        "ALTER TABLE HR.EMP2 ADD\r\n(\r\n  CONSTRAINT EMP2_DEPARTMENTS_FK \r\n  FOREIGN KEY( DEPARTMENT_ID)\r\n"
        "  REFERENCES HR.DEPARTMENTS( DEPARTMENT_ID)\r\n  NOT DEFERRABLE\r\n  DISABLE \r\n) \r\n"},
       {"server 7.3 knows neither deferrable nor ENABLE nor NOVALIDATE",
@@ -119,10 +123,14 @@ TEST(SqlGenTest, NewForeignKeyColumnTypesFollowTheReferencedColumn) {
   struct Case {
     const char *type, *precision, *scale, *length, *charLength, *expected;
   } cases[] = {
-      {"NUMBER", "6", "0", "22", "", "NUMBER (6,0)"},     {"NUMBER", "8", "2", "22", "", "NUMBER (8,2)"},
-      {"NUMBER", "", "", "22", "", "NUMBER"},             {"VARCHAR2", "", "", "30", "30", "VARCHAR2 (30)"},
-      {"NVARCHAR2", "", "", "40", "20", "NVARCHAR2 (20)"}, {"NCHAR", "", "", "4", "2", "NCHAR (2)"},
-      {"RAW", "", "", "16", "", "RAW (16)"},              {"DATE", "", "", "7", "", "DATE"},
+      {"NUMBER", "6", "0", "22", "", "NUMBER (6,0)"},
+      {"NUMBER", "8", "2", "22", "", "NUMBER (8,2)"},
+      {"NUMBER", "", "", "22", "", "NUMBER"},
+      {"VARCHAR2", "", "", "30", "30", "VARCHAR2 (30)"},
+      {"NVARCHAR2", "", "", "40", "20", "NVARCHAR2 (20)"},
+      {"NCHAR", "", "", "4", "2", "NCHAR (2)"},
+      {"RAW", "", "", "16", "", "RAW (16)"},
+      {"DATE", "", "", "7", "", "DATE"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(NewFkColumnType(c.type, c.precision, c.scale, c.length, c.charLength), Q(c.expected)) << c.type;
@@ -134,26 +142,36 @@ TEST(SqlGenTest, AddColumnWritesTypeDefaultVirtualAndCheck) {
     TAddColumnDef column;
     const char* expected;
   } cases[] = {
-      {"number with precision and scale", {"HR", "T", "AMOUNT", "NUMBER", "10", "2"},
+      {"number with precision and scale",
+       {"HR", "T", "AMOUNT", "NUMBER", "10", "2"},
        "ALTER TABLE HR.T ADD(AMOUNT NUMBER(10,2) NULL )"},
-      {"plain number, not null", {"HR", "T", "N", "NUMBER", "", "", "", false, false},
+      {"plain number, not null",
+       {"HR", "T", "N", "NUMBER", "", "", "", false, false},
        "ALTER TABLE HR.T ADD(N NUMBER NOT NULL )"},
-      {"default", {"HR", "T", "CREATED", "DATE", "", "", " SYSDATE ", false, false},
+      {"default",
+       {"HR", "T", "CREATED", "DATE", "", "", " SYSDATE ", false, false},
        "ALTER TABLE HR.T ADD(CREATED DATE DEFAULT SYSDATE NOT NULL )"},
-      {"virtual column", {"HR", "T", "TOTAL", "NUMBER", "", "", "A + B", true},
+      {"virtual column",
+       {"HR", "T", "TOTAL", "NUMBER", "", "", "A + B", true},
        "ALTER TABLE HR.T ADD(TOTAL NUMBER GENERATED ALWAYS AS (A + B) VIRTUAL NULL )"},
-      {"virtual without expression", {"HR", "T", "TOTAL", "NUMBER", "", "", "", true},
+      {"virtual without expression",
+       {"HR", "T", "TOTAL", "NUMBER", "", "", "", true},
        "ALTER TABLE HR.T ADD(TOTAL NUMBER NULL )"},
       {"named check, mixed-case name, table of another schema",
        {"ERX", "LONE", " Code ", "VARCHAR2", "10", "", "", false, true, " Code <> 'x' ", "LONE_CODE_CHK"},
        "ALTER TABLE ERX.LONE ADD(\"Code\" VARCHAR2(10) NULL  CONSTRAINT LONE_CODE_CHK CHECK(Code <> 'x'))"},
-      {"unnamed check", {"HR", "T", "Q", "NUMBER", "", "", "", false, true, "Q > 0", " "},
+      {"unnamed check",
+       {"HR", "T", "Q", "NUMBER", "", "", "", false, true, "Q > 0", " "},
        "ALTER TABLE HR.T ADD(Q NUMBER NULL  CHECK(Q > 0))"},
   };
   for (const Case& c : cases) EXPECT_EQ(BuildAddColumnSql(Hr(), c.column), Q(c.expected)) << c.what;
-  EXPECT_EQ(ErrorOf([] { BuildAddColumnSql(Hr(), {"HR", "T", "X", "NUMBER", "10) , Y DATE", ""}); }),
+  EXPECT_EQ(ErrorOf([] {
+              BuildAddColumnSql(Hr(), {"HR", "T", "X", "NUMBER", "10) , Y DATE", ""});
+            }),
             "Length must be a whole number: 10) , Y DATE");
-  EXPECT_EQ(ErrorOf([] { BuildAddColumnSql(Hr(), {"HR", "T", "X", "NUMBER", "10", "2)"}); }),
+  EXPECT_EQ(ErrorOf([] {
+              BuildAddColumnSql(Hr(), {"HR", "T", "X", "NUMBER", "10", "2)"});
+            }),
             "Scale must be a whole number: 2)");
 }
 
@@ -180,14 +198,16 @@ TEST(SqlGenTest, KeysAndIndexesByKind) {
     TIndexDef index;
     const char* expected;
   } cases[] = {
-      {"primary key in a tablespace", [&] {
+      {"primary key in a tablespace",
+       [&] {
          TIndexDef i = def(TIndexKind::PrimaryKey, "T_PK", "ID");
          i.Tablespace = "USERS";
          return i;
        }(),
        "ALTER TABLE HR.T ADD (\r\n  CONSTRAINT T_PK\r\n  PRIMARY KEY (ID)\r\n  NOT DEFERRABLE \r\n  USING INDEX\r\n"
        "  TABLESPACE USERS\r\n)"},
-      {"disabled unique key of a view", [&] {
+      {"disabled unique key of a view",
+       [&] {
          TIndexDef i = def(TIndexKind::Unique, "V_UQ", "A, \r\nB");
          i.Kind = "VIEW";
          i.Table = "V";
@@ -199,7 +219,8 @@ TEST(SqlGenTest, KeysAndIndexesByKind) {
        }(),
        "ALTER VIEW HR.V ADD (\r\n  CONSTRAINT V_UQ\r\n  UNIQUE (A, \r\nB)\r\n  DEFERRABLE INITIALLY DEFERRED \r\n"
        "  DISABLE\r\n)"},
-      {"unique key with exceptions, reverse and local index", [&] {
+      {"unique key with exceptions, reverse and local index",
+       [&] {
          TIndexDef i = def(TIndexKind::Unique, "", "CODE");
          i.ExceptionsTable = "exc";
          i.Reverse = i.Local = true;
@@ -208,14 +229,16 @@ TEST(SqlGenTest, KeysAndIndexesByKind) {
        }(),
        "ALTER TABLE HR.T ADD (\r\n  UNIQUE (CODE)\r\n  DEFERRABLE INITIALLY IMMEDIATE \r\n  USING INDEX\r\n REVERSE LOCAL\r\n"
        "  EXCEPTIONS INTO \"exc\"\r\n)"},
-      {"index without sort, reversed", [&] {
+      {"index without sort, reversed",
+       [&] {
          TIndexDef i = def(TIndexKind::Index, "T_IDX", "NAME");
          i.Sort = false;
          i.Reverse = true;
          return i;
        }(),
        "CREATE INDEX HR.T_IDX  ON HR.T(\r\nNAME) NOSORT REVERSE"},
-      {"bitmap index of another schema in a quoted tablespace", [&] {
+      {"bitmap index of another schema in a quoted tablespace",
+       [&] {
          TIndexDef i = def(TIndexKind::BitmapIndex, "C_IDX", "NOTE");
          i.Owner = "ERX";
          i.Table = "C";
@@ -250,7 +273,8 @@ TEST(SqlGenTest, CreateTableStatementByCase) {
     std::function<void(TCreateTableDef&)> change;
     QStringList lines;
   } cases[] = {
-      {"the default ID row", [](TCreateTableDef&) {},
+      {"the default ID row",
+       [](TCreateTableDef&) {},
        {"CREATE TABLE HR.T", "(", "  ID NUMBER   NOT NULL,", "  CONSTRAINT T_PK", "  PRIMARY KEY(ID)", "  USING INDEX",
         "  TABLESPACE INDX", ")", "PCTFREE 10", "TABLESPACE USERS"}},
       {"no key: the last column line loses its comma; DATE drops its length; a default",
@@ -281,11 +305,32 @@ TEST(SqlGenTest, CreateTableStatementByCase) {
          t.Partitions = {{"P1", "USERS", "100", "LOGGING"}, {"P2", "", "MAXVALUE", ""}};
          t.SubPartitions = {{"P1", "S1", "USERS"}, {"P1", "S2", ""}, {"P2", "S3", ""}};
        },
-       {"CREATE TABLE HR.T", "(", "  ID NUMBER   NOT NULL,", "  CONSTRAINT T_PK", "  PRIMARY KEY(ID)", "  USING INDEX",
-        "  TABLESPACE INDX", ")", "PARTITION BY RANGE(ID)", "SUBPARTITION BY HASH(ID, \"Code\")", "(",
-        "  PARTITION P1", "  VALUES LESS THAN ( 100)", "  TABLESPACE USERS", "  LOGGING", "  (",
-        "    SUBPARTITION S1", "    TABLESPACE USERS,", "    SUBPARTITION S2", "   ),", "  PARTITION P2",
-        "  VALUES LESS THAN ( MAXVALUE)", "  (", "    SUBPARTITION S3", "   )", ")"}},
+       {"CREATE TABLE HR.T",
+        "(",
+        "  ID NUMBER   NOT NULL,",
+        "  CONSTRAINT T_PK",
+        "  PRIMARY KEY(ID)",
+        "  USING INDEX",
+        "  TABLESPACE INDX",
+        ")",
+        "PARTITION BY RANGE(ID)",
+        "SUBPARTITION BY HASH(ID, \"Code\")",
+        "(",
+        "  PARTITION P1",
+        "  VALUES LESS THAN ( 100)",
+        "  TABLESPACE USERS",
+        "  LOGGING",
+        "  (",
+        "    SUBPARTITION S1",
+        "    TABLESPACE USERS,",
+        "    SUBPARTITION S2",
+        "   ),",
+        "  PARTITION P2",
+        "  VALUES LESS THAN ( MAXVALUE)",
+        "  (",
+        "    SUBPARTITION S3",
+        "   )",
+        ")"}},
       {"list partitions keep their values as typed",
        [](TCreateTableDef& t) {
          t.PartitionType = "LIST";
@@ -303,7 +348,9 @@ TEST(SqlGenTest, CreateTableStatementByCase) {
        {"CREATE TABLE HR.T", "(", "  ID NUMBER   NOT NULL,", "  CONSTRAINT T_PK", "  PRIMARY KEY(ID)", "  USING INDEX",
         "  TABLESPACE INDX", ")", "PARTITION BY SYSTEM", "(", "  PARTITION P1", ")"}},
       {"nested table clause after the storage",
-       [](TCreateTableDef& t) { t.Columns.append({false, "ITEMS", "ITEM_LIST", "", false, "", "", "ITEMS_NT", true}); },
+       [](TCreateTableDef& t) {
+         t.Columns.append({false, "ITEMS", "ITEM_LIST", "", false, "", "", "ITEMS_NT", true});
+       },
        {"CREATE TABLE HR.T", "(", "  ID NUMBER   NOT NULL,", "  ITEMS ITEM_LIST   NULL,", "  CONSTRAINT T_PK",
         "  PRIMARY KEY(ID)", "  USING INDEX", "  TABLESPACE INDX", ")", "PCTFREE 10", "TABLESPACE USERS",
         "  NESTED TABLE ITEMS STORE AS ITEMS_NT"}},
@@ -323,8 +370,8 @@ TEST(SqlGenTest, CreateTableCommentsAndKeyFlag) {
   t.Columns.append({false, "NOTE", "VARCHAR2", "20", false, "", ""});
   const TCreateTableSql sql = BuildCreateTableSql(Hr(), t);
   EXPECT_TRUE(sql.HasPrimaryKey);
-  EXPECT_EQ(sql.Comments, QStringList({"COMMENT ON TABLE ERX.T IS 'Bob''s table'",
-                                       "COMMENT ON COLUMN ERX.T.ID IS 'Primary key'"}));
+  EXPECT_EQ(sql.Comments,
+            QStringList({"COMMENT ON TABLE ERX.T IS 'Bob''s table'", "COMMENT ON COLUMN ERX.T.ID IS 'Primary key'"}));
   t.Columns[0].PKey = false;
   EXPECT_FALSE(BuildCreateTableSql(Hr(), t).HasPrimaryKey);
 }
@@ -335,13 +382,19 @@ TEST(SqlGenTest, CreateTableRefusals) {
     const char* message;
   } cases[] = {
       {[](TCreateTableDef& t) { t.TableName = "  "; }, "Table name must be specified."},
-      {[](TCreateTableDef& t) { t.Columns.append({false, "N", "VARCHAR2", " "}); },
+      {[](TCreateTableDef& t) {
+         t.Columns.append({false, "N", "VARCHAR2", " "});
+       },
        "Length is required for VARCHAR2 Data Type."},
-      {[](TCreateTableDef& t) { t.Columns.append({false, "N", "NUMBER", "5) , X (1"}); },
+      {[](TCreateTableDef& t) {
+         t.Columns.append({false, "N", "NUMBER", "5) , X (1"});
+       },
        "Invalid length 5) , X (1 for NUMBER Data Type."},
       {[](TCreateTableDef& t) { t.Columns[0].DataType = "LONG"; },
        "Data Type LONG cannot be used for primary key column"},
-      {[](TCreateTableDef& t) { t.Columns.append({false, "Items", "ITEM_LIST", "", false, "", "", "", true}); },
+      {[](TCreateTableDef& t) {
+         t.Columns.append({false, "Items", "ITEM_LIST", "", false, "", "", "", true});
+       },
        "Please enter nested table name for \"Items\""},
       {[](TCreateTableDef& t) {
          t.PartitionType = "RANGE";

@@ -20,8 +20,8 @@ const QString kSubsetHr = QStringLiteral("HR");
 void FillSubsetDiagram(TErDiagram& d) {
   d.Schema = kSubsetHr;
   auto fk = [&](const char* child, const char* parent) {
-    d.AddRelation(QString::fromLatin1(child) + QStringLiteral("_FK"), QStringLiteral("PK"), {}, QLatin1String(child), kSubsetHr,
-                  QLatin1String(parent), kSubsetHr);
+    d.AddRelation(QString::fromLatin1(child) + QStringLiteral("_FK"), QStringLiteral("PK"), {}, QLatin1String(child),
+                  kSubsetHr, QLatin1String(parent), kSubsetHr);
   };
   fk("COUNTRIES", "REGIONS");
   fk("LOCATIONS", "COUNTRIES");
@@ -59,7 +59,8 @@ TEST(ErSubsetDialog, SubtreesFollowLevelsAndEndInCycles) {
             (QStringList{QStringLiteral("COUNTRIES"), QStringLiteral("DEPARTMENTS"), QStringLiteral("LOCATIONS"),
                          QStringLiteral("REGIONS")}));
   TErTable* regions = d.FindTable(kSubsetHr, QStringLiteral("REGIONS"));
-  EXPECT_EQ(TableNames(CollectDescendants(*regions, 2)), (QStringList{QStringLiteral("COUNTRIES"), QStringLiteral("LOCATIONS")}));
+  EXPECT_EQ(TableNames(CollectDescendants(*regions, 2)),
+            (QStringList{QStringLiteral("COUNTRIES"), QStringLiteral("LOCATIONS")}));
 }
 
 TEST(ErSubsetDialog, OkShowsExactlyTheChosenTablesAndDrawsTheirLines) {
@@ -90,7 +91,8 @@ TEST(ErSubsetDialog, OkShowsExactlyTheChosenTablesAndDrawsTheirLines) {
     if (d.Tables(i)->Shape.Visible) visible.append(d.Tables(i)->Name);
   }
   visible.sort();
-  EXPECT_EQ(visible, (QStringList{QStringLiteral("COUNTRIES"), QStringLiteral("EMPLOYEES"), QStringLiteral("LOCATIONS")}));
+  EXPECT_EQ(visible,
+            (QStringList{QStringLiteral("COUNTRIES"), QStringLiteral("EMPLOYEES"), QStringLiteral("LOCATIONS")}));
   QStringList drawn;
   for (const TErRelation* r : d.Relations()) {
     if (r->Line) drawn.append(r->FkName);
@@ -110,12 +112,14 @@ TEST(ErSubsetDialog, SelectionRulesPickByRelations) {
       QStringList selected;
     };
     const Case cases[] = {
-        {TdlgSubset::srLinked, {QStringLiteral("COUNTRIES"), QStringLiteral("DEPARTMENTS"), QStringLiteral("EMPLOYEES"),
-                                QStringLiteral("LOCATIONS"), QStringLiteral("REGIONS")}},
+        {TdlgSubset::srLinked,
+         {QStringLiteral("COUNTRIES"), QStringLiteral("DEPARTMENTS"), QStringLiteral("EMPLOYEES"),
+          QStringLiteral("LOCATIONS"), QStringLiteral("REGIONS")}},
         {TdlgSubset::srStandalone, {QStringLiteral("SCOTT.BONUS")}},
         {TdlgSubset::srIndependent, {QStringLiteral("REGIONS")}},
-        {TdlgSubset::srInvert, {QStringLiteral("COUNTRIES"), QStringLiteral("DEPARTMENTS"), QStringLiteral("EMPLOYEES"),
-                                QStringLiteral("LOCATIONS"), QStringLiteral("SCOTT.BONUS")}},
+        {TdlgSubset::srInvert,
+         {QStringLiteral("COUNTRIES"), QStringLiteral("DEPARTMENTS"), QStringLiteral("EMPLOYEES"),
+          QStringLiteral("LOCATIONS"), QStringLiteral("SCOTT.BONUS")}},
         {TdlgSubset::srNone, {}},
     };
     for (const Case& c : cases) {

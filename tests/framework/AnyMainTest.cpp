@@ -78,10 +78,12 @@ TEST_F(AnyMainTest, StatusBarButtonHidesTheBarAndKeepsItsState) {
   form->show();
   form->mnuViewStatusBar->trigger();
   EXPECT_FALSE(form->StatusBar->isVisible());
-  EXPECT_FALSE(ReadRegBool(QStringLiteral("frmMain"), QStringLiteral("Menus"), QStringLiteral("mnuViewStatusBar"), true));
+  EXPECT_FALSE(
+      ReadRegBool(QStringLiteral("frmMain"), QStringLiteral("Menus"), QStringLiteral("mnuViewStatusBar"), true));
   form->mnuViewStatusBar->trigger();
   EXPECT_TRUE(form->StatusBar->isVisible());
-  EXPECT_TRUE(ReadRegBool(QStringLiteral("frmMain"), QStringLiteral("Menus"), QStringLiteral("mnuViewStatusBar"), false));
+  EXPECT_TRUE(
+      ReadRegBool(QStringLiteral("frmMain"), QStringLiteral("Menus"), QStringLiteral("mnuViewStatusBar"), false));
 }
 
 TEST_F(AnyMainTest, ShowAppliesTheSavedLookAndSkin) {
@@ -108,10 +110,18 @@ TEST_F(AnyMainTest, OwnerPrefixLeavesOutTheSessionUser) {
     const char* owner;
     const char* prefix;
   } const cases[] = {
-      {"SCOTT", "", ""},          {"SCOTT", "SCOTT", ""},       {"SCOTT", "scott", ""},
-      {"SCOTT", "\"SCOTT\"", ""}, {"SCOTT", "\"scott\"", ""},   {"\"Scott\"", "\"Scott\"", ""},
-      {"\"Scott\"", "SCOTT", ""}, {"SCOTT", "HR", "HR."},       {"SCOTT", "Hr", "\"Hr\"."},
-      {"SCOTT", "ORDER", "\"ORDER\"."}, {"SCOTT", "\"Hr\"", "\"Hr\"."}, {"", "HR", "HR."},
+      {"SCOTT", "", ""},
+      {"SCOTT", "SCOTT", ""},
+      {"SCOTT", "scott", ""},
+      {"SCOTT", "\"SCOTT\"", ""},
+      {"SCOTT", "\"scott\"", ""},
+      {"\"Scott\"", "\"Scott\"", ""},
+      {"\"Scott\"", "SCOTT", ""},
+      {"SCOTT", "HR", "HR."},
+      {"SCOTT", "Hr", "\"Hr\"."},
+      {"SCOTT", "ORDER", "\"ORDER\"."},
+      {"SCOTT", "\"Hr\"", "\"Hr\"."},
+      {"", "HR", "HR."},
   };
   for (const Case& c : cases) {
     form->OraSession.setUsername(QString::fromUtf8(c.user));

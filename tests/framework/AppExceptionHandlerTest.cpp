@@ -99,8 +99,7 @@ TEST_F(AnyMainTest, UpdateOfAVanishedRowAsksForARefresh) {
     std::exception_ptr error;
     QString shown;
   } const cases[] = {
-      {std::make_exception_ptr(dataaccess::DataAccessError(QStringLiteral("Update Failed. Found 0 records"))),
-       refresh},
+      {std::make_exception_ptr(dataaccess::DataAccessError(QStringLiteral("Update Failed. Found 0 records"))), refresh},
       {std::make_exception_ptr(OraError(20001, QStringLiteral("Update Failed. Found 0 records"))), refresh},
       {std::make_exception_ptr(dataaccess::DataAccessError(QStringLiteral("Update Failed. Found 2 records"))),
        QStringLiteral("Update Failed. Found 2 records")},

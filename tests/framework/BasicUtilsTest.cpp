@@ -44,7 +44,8 @@ TEST_F(CommandLineFiles, TheConnectStringIsNeverTakenAsAFile) {
   const std::vector<CommandLineCase> cases = {
       {{}, {}, {}},
       {{QStringLiteral("scott/tiger@orcl")}, QStringLiteral("scott/tiger@orcl"), {}},
-      {{QStringLiteral("script.sql"), QStringLiteral("scott/tiger@orcl")}, QStringLiteral("scott/tiger@orcl"),
+      {{QStringLiteral("script.sql"), QStringLiteral("scott/tiger@orcl")},
+       QStringLiteral("scott/tiger@orcl"),
        QStringLiteral("script.sql")},
       {{QStringLiteral("script.sql")}, {}, QStringLiteral("script.sql")},
       {{QStringLiteral("sys/pw@db as sysdba")}, QStringLiteral("sys/pw@db as sysdba"), {}},
@@ -55,7 +56,9 @@ TEST_F(CommandLineFiles, TheConnectStringIsNeverTakenAsAFile) {
       {{QStringLiteral("./new.sql")}, {}, QStringLiteral("./new.sql")},
       {{QStringLiteral("new.sql")}, {}, QStringLiteral("new.sql")},
       {{QStringLiteral("scott/tiger")}, QStringLiteral("scott/tiger"), {}},
-      {{QStringLiteral("/home/me/new.sql"), QStringLiteral("hr@xe")}, QStringLiteral("hr@xe"), QStringLiteral("/home/me/new.sql")},
+      {{QStringLiteral("/home/me/new.sql"), QStringLiteral("hr@xe")},
+       QStringLiteral("hr@xe"),
+       QStringLiteral("/home/me/new.sql")},
       // A path with blanks given without quotes arrives in pieces and is still one file.
       {spaced.split(' '), {}, root + "/My Scripts/Report Query.SQL"},
       {(spaced.split(' ') << QStringLiteral("hr@xe")), QStringLiteral("hr@xe"), root + "/My Scripts/Report Query.SQL"},

@@ -66,9 +66,11 @@ protected:
     std::map<QString, QString> servers;
     for (const StoredRow& row : rows)
       servers[QString::fromLatin1(row.server)] +=
-          QStringLiteral("<User UserName=\"%1\"><Password/><ConnectMode>normal</ConnectMode>"
-                         "<Timestamp>%2</Timestamp><ColorSchema>Red</ColorSchema></User>")
-              .arg(QString::fromLatin1(row.user), QString::fromLatin1(row.timestamp).replace(QLatin1Char(' '), QStringLiteral("&amp;#32;")));
+          QStringLiteral(
+              "<User UserName=\"%1\"><Password/><ConnectMode>normal</ConnectMode>"
+              "<Timestamp>%2</Timestamp><ColorSchema>Red</ColorSchema></User>")
+              .arg(QString::fromLatin1(row.user),
+                   QString::fromLatin1(row.timestamp).replace(QLatin1Char(' '), QStringLiteral("&amp;#32;")));
     QString xml = QStringLiteral("<Projects><Servers>");
     for (const auto& [server, users] : servers)
       xml += QStringLiteral("<Server ConnectString=\"%1\"><Users>%2</Users></Server>").arg(server, users);
@@ -95,8 +97,9 @@ protected:
     system.disconnect();
     const auto file = localdb::ServiceFile(qgetenv("LOCALDB_HOME").toStdString(), "LOCALDB");
     localdb::SqliteConnection db(file.string(), false, 5000);
-    db.Exec("UPDATE ldb_users SET expiry_date = strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-1 day') "
-            "WHERE username = 'GRACEFUL'");
+    db.Exec(
+        "UPDATE ldb_users SET expiry_date = strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-1 day') "
+        "WHERE username = 'GRACEFUL'");
   }
   static const QString kGracePassword;
   // What the application's handler would have shown, for the tests that record it.
@@ -299,7 +302,8 @@ TEST_F(ConnectDialogTest, AccountInItsGracePeriodConnectsAndIsToldAsTheModeSays)
     // The logon itself succeeded with the server's warning.
     ASSERT_TRUE(form->OraSession.lastWarning().has_value());
     EXPECT_EQ(form->OraSession.lastWarning()->code, 28002);
-    EXPECT_EQ(form->OraSession.lastWarning()->message, QStringLiteral("ORA-28002: the password will expire within 5 days"));
+    EXPECT_EQ(form->OraSession.lastWarning()->message,
+              QStringLiteral("ORA-28002: the password will expire within 5 days"));
     // A changed password ends the grace period; after Later the next logon is warned again.
     form->OraSession.disconnect();
     form->OraSession.setPassword(c.change ? QStringLiteral("Renewed-1") : kGracePassword);
@@ -332,7 +336,8 @@ TEST_F(ConnectDialogTest, FailedCommandLineConnectRaisesOnceThenTheDialogShows) 
 
 TEST_F(ConnectDialogTest, RecentConnectionsAreSortedGroupedAndRemoved) {
   const TdmGlobal& global = form->dmGlobal();
-  WriteProfile({{"DB2", "SCOTT", "01.03.2009 12:30:00"}, {"DB1", "HR", "01.03.2009 12:30:01"},
+  WriteProfile({{"DB2", "SCOTT", "01.03.2009 12:30:00"},
+                {"DB1", "HR", "01.03.2009 12:30:01"},
                 {"DB1", "SCOTT", "02.03.2009 08:00:00"}});
   TdlgConnect& dialog = form->dlgConnect();
   DialogScript script;

@@ -23,7 +23,8 @@ void ConnectTest::RunLocaldb(const QStringList& arguments, const QByteArray& inp
   tool.write(input);
   tool.closeWriteChannel();
   ASSERT_TRUE(tool.waitForFinished(-1));
-  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString() << tool.readAllStandardOutput().toStdString();
+  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString()
+                                << tool.readAllStandardOutput().toStdString();
 }
 
 void ConnectTest::SetUp() {
@@ -35,18 +36,19 @@ void ConnectTest::SetUp() {
     if (HasFatalFailure()) return;
     QTemporaryFile script(testsupport::TestRoot() + QStringLiteral("/accounts-XXXXXX.sql"));
     ASSERT_TRUE(script.open());
-    script.write("CREATE USER SCOTT IDENTIFIED BY tiger;\n"
-                 "GRANT CREATE SESSION TO SCOTT;\n"
-                 "CREATE USER LOCKED_OUT IDENTIFIED BY secret;\n"
-                 "GRANT CREATE SESSION TO LOCKED_OUT;\n"
-                 "ALTER USER LOCKED_OUT ACCOUNT LOCK;\n"
-                 "CREATE USER STALE IDENTIFIED BY old_one;\n"
-                 "GRANT CREATE SESSION TO STALE;\n"
-                 "ALTER USER STALE PASSWORD EXPIRE;\n"
-                 "CREATE PROFILE SHORT_LIFE LIMIT PASSWORD_LIFE_TIME 10 PASSWORD_GRACE_TIME 5;\n"
-                 "CREATE USER GRACEFUL IDENTIFIED BY \"Grace-1\";\n"
-                 "GRANT CREATE SESSION TO GRACEFUL;\n"
-                 "ALTER USER GRACEFUL PROFILE SHORT_LIFE;\n");
+    script.write(
+        "CREATE USER SCOTT IDENTIFIED BY tiger;\n"
+        "GRANT CREATE SESSION TO SCOTT;\n"
+        "CREATE USER LOCKED_OUT IDENTIFIED BY secret;\n"
+        "GRANT CREATE SESSION TO LOCKED_OUT;\n"
+        "ALTER USER LOCKED_OUT ACCOUNT LOCK;\n"
+        "CREATE USER STALE IDENTIFIED BY old_one;\n"
+        "GRANT CREATE SESSION TO STALE;\n"
+        "ALTER USER STALE PASSWORD EXPIRE;\n"
+        "CREATE PROFILE SHORT_LIFE LIMIT PASSWORD_LIFE_TIME 10 PASSWORD_GRACE_TIME 5;\n"
+        "CREATE USER GRACEFUL IDENTIFIED BY \"Grace-1\";\n"
+        "GRANT CREATE SESSION TO GRACEFUL;\n"
+        "ALTER USER GRACEFUL PROFILE SHORT_LIFE;\n");
     script.close();
     RunLocaldb({QStringLiteral("run"), QStringLiteral("LOCALDB"), QStringLiteral("SYSTEM"), script.fileName()},
                kSystemPassword.toUtf8() + '\n');

@@ -47,12 +47,13 @@ TEST_F(ConnectVersionTest, VersionsOutsideTheSupportedRangeAreWarnedAboutAndKept
   struct Case {
     const char* text;
     TServerVersion version;
-    const char* warning;  // null: no warning
+    const char* warning;   // null: no warning
     bool newerThanClient;  // the client library (11.1) warns about it first
   } const cases[] = {
       {"10.2.0.4.0", {10, 2, 0}, nullptr, false},
       {"7.2.0.0.0", {7, 2, 0}, nullptr, false},
-      {"7.1.9.0.0", {7, 1, 9},
+      {"7.1.9.0.0",
+       {7, 1, 9},
        "Vireo supports Oracle server version from 7.2.0 to 11.1.0\n"
        "The connected server version 7.1.9 is unsupported.\n"
        "This will cause that some system views may not be found.",

@@ -71,7 +71,8 @@ TEST(DataExchange, UnselectedColumnsAndTheHeaderAreLeftOut) {
 
 TEST(DataExchange, ReadingAMissingOrBrokenFileSaysWhy) {
   QTemporaryDir dir(testsupport::TestRoot() + QStringLiteral("/exchange-XXXXXX"));
-  EXPECT_THROW(ReadTable(TExchangeFormat::Xlsx, dir.filePath(QStringLiteral("none.xlsx")), {}), platform::EErrorMessage);
+  EXPECT_THROW(ReadTable(TExchangeFormat::Xlsx, dir.filePath(QStringLiteral("none.xlsx")), {}),
+               platform::EErrorMessage);
   QFile broken(dir.filePath(QStringLiteral("broken.xlsx")));
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
   broken.write("not a zip package");
@@ -87,16 +88,16 @@ TEST(DataExchange, ReadingAMissingOrBrokenFileSaysWhy) {
 TEST(DataExchange, ImportColumnTypesComeFromTheTexts) {
   TReadTable table;
   table.names = {"A", "B", "C", "D", "E", "F"};
-  table.rows = {{"1", "1.5", "01.02.2003", "abc", "", "7"},
-                {"-20", "2.125", "2003-02-01 10:00:00", "abcdef", "", "x"}};
+  table.rows = {{"1", "1.5", "01.02.2003", "abc", "", "7"}, {"-20", "2.125", "2003-02-01 10:00:00", "abcdef", "", "x"}};
   struct Case {
     int column;
     TColumnType type;
     int size;
     int precision;
   };
-  const Case cases[] = {{0, TColumnType::Integer, 0, 0}, {1, TColumnType::Float, 0, 3}, {2, TColumnType::DateTime, 0, 0},
-                        {3, TColumnType::Text, 6, 0},    {4, TColumnType::Text, 0, 0},  {5, TColumnType::Text, 1, 0}};
+  const Case cases[] = {{0, TColumnType::Integer, 0, 0},  {1, TColumnType::Float, 0, 3},
+                        {2, TColumnType::DateTime, 0, 0}, {3, TColumnType::Text, 6, 0},
+                        {4, TColumnType::Text, 0, 0},     {5, TColumnType::Text, 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.column);
     const TImportColumnType type = DeriveColumnType(table, c.column);
@@ -122,7 +123,8 @@ TEST(DataExchange, NamesAreTransliterated) {
   for (const Case& c : cases) EXPECT_EQ(TransliterateName(QString::fromUtf8(c.text)), QLatin1String(c.name)) << c.text;
   EXPECT_EQ(TDataTransfer::ProposedTableName(QString(), QStringLiteral("/data/Kunden Übersicht.csv")),
             QStringLiteral("KUNDEN_UEBERSICHT"));
-  EXPECT_EQ(TDataTransfer::ProposedTableName(QStringLiteral("Sheet 1"), QStringLiteral("/data/x.xlsx")), QStringLiteral("SHEET_1"));
+  EXPECT_EQ(TDataTransfer::ProposedTableName(QStringLiteral("Sheet 1"), QStringLiteral("/data/x.xlsx")),
+            QStringLiteral("SHEET_1"));
 }
 
 TEST(DataExchange, ImportErrorsAreListedUpToFifteen) {

@@ -19,8 +19,10 @@ int main(int argc, char** argv) {
   TTestMain main;
   main.setGeometry(40, 40, 1000, 700);
   main.show();
-  auto* output = new TTestTool(&main, QStringLiteral("frmDemoOutput"), QStringLiteral("DBMS Output"), QRect(420, 160, 380, 220));
-  auto* result = new TTestTool(&main, QStringLiteral("frmDemoResult"), QStringLiteral("Query Result"), QRect(840, 120, 360, 260));
+  auto* output =
+      new TTestTool(&main, QStringLiteral("frmDemoOutput"), QStringLiteral("DBMS Output"), QRect(420, 160, 380, 220));
+  auto* result =
+      new TTestTool(&main, QStringLiteral("frmDemoResult"), QStringLiteral("Query Result"), QRect(840, 120, 360, 260));
   output->show();
   result->show();
   QTest::qWait(200);

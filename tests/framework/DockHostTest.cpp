@@ -24,8 +24,10 @@ class DockHostTest : public ::testing::Test {
 protected:
   void SetUp() override {
     main.show();
-    a = new TTestTool(&main, testsupport::CurrentTestName() + QStringLiteral("_A"), QStringLiteral("Alpha"), QRect(100, 100, 400, 250));
-    b = new TTestTool(&main, testsupport::CurrentTestName() + QStringLiteral("_B"), QStringLiteral("Beta"), QRect(600, 120, 260, 190));
+    a = new TTestTool(&main, testsupport::CurrentTestName() + QStringLiteral("_A"), QStringLiteral("Alpha"),
+                      QRect(100, 100, 400, 250));
+    b = new TTestTool(&main, testsupport::CurrentTestName() + QStringLiteral("_B"), QStringLiteral("Beta"),
+                      QRect(600, 120, 260, 190));
     a->show();
     b->show();
   }
@@ -168,8 +170,8 @@ TEST_F(DockHostTest, AWindowDraggedOutOfATabHostLandsOnTheScreen) {
   QTest::mouseMove(bar, bar->mapFromGlobal(drop));
   QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, bar->mapFromGlobal(drop));
   ASSERT_TRUE(b->Floating());
-  EXPECT_TRUE(screen.contains(b->geometry())) << b->geometry().x() << "," << b->geometry().y() << " "
-                                              << b->width() << "x" << b->height();
+  EXPECT_TRUE(screen.contains(b->geometry()))
+      << b->geometry().x() << "," << b->geometry().y() << " " << b->width() << "x" << b->height();
   EXPECT_EQ(b->size(), QSize(260, 190));
   Settle();
   ASSERT_TRUE(a->Floating());

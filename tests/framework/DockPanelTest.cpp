@@ -23,8 +23,10 @@ class DockPanelTest : public ::testing::Test {
 protected:
   void SetUp() override {
     main.show();
-    a = new TTestTool(&main, testsupport::CurrentTestName() + QStringLiteral("_A"), QStringLiteral("Alpha"), QRect(300, 200, 300, 200));
-    b = new TTestTool(&main, testsupport::CurrentTestName() + QStringLiteral("_B"), QStringLiteral("Beta"), QRect(650, 150, 240, 180));
+    a = new TTestTool(&main, testsupport::CurrentTestName() + QStringLiteral("_A"), QStringLiteral("Alpha"),
+                      QRect(300, 200, 300, 200));
+    b = new TTestTool(&main, testsupport::CurrentTestName() + QStringLiteral("_B"), QStringLiteral("Beta"),
+                      QRect(650, 150, 240, 180));
     a->show();
     b->show();
   }
@@ -146,10 +148,10 @@ TEST_F(DockPanelTest, LargeWindowsDockedSideBySideNeverEnlargeTheMainWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.panel);
-    TTestTool one(&main, testsupport::CurrentTestName() + QStringLiteral("_1") + QLatin1String(c.panel), QStringLiteral("One"),
-                  QRect(300, 200, 300, 200));
-    TTestTool two(&main, testsupport::CurrentTestName() + QStringLiteral("_2") + QLatin1String(c.panel), QStringLiteral("Two"),
-                  QRect(500, 150, 240, 180));
+    TTestTool one(&main, testsupport::CurrentTestName() + QStringLiteral("_1") + QLatin1String(c.panel),
+                  QStringLiteral("One"), QRect(300, 200, 300, 200));
+    TTestTool two(&main, testsupport::CurrentTestName() + QStringLiteral("_2") + QLatin1String(c.panel),
+                  QStringLiteral("Two"), QRect(500, 150, 240, 180));
     one.show();
     two.show();
     DragCaption(&one, c.into());

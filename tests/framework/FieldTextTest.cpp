@@ -60,7 +60,7 @@ QString HexOf(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(
 struct LobCase {
   const char* name;
   FieldKind kind;
-  QVariant value;        // a LobRef is made for `lob` when it is set
+  QVariant value;  // a LobRef is made for `lob` when it is set
   std::optional<QByteArray> lob;
   QString expected;
 };
@@ -71,9 +71,15 @@ TEST_F(AnyMainTest, LobFieldGetTextShowsLargeAndRawValues) {
   const QByteArray longText = Repeated('x', 70000);
   const LobCase cases[] = {
       {"long", FieldKind::Memo, QStringLiteral("first line\nsecond"), {}, QStringLiteral("first line\nsecond")},
-      {"long cut at a zero byte", FieldKind::Memo, QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"), {},
+      {"long cut at a zero byte",
+       FieldKind::Memo,
+       QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"),
+       {},
        QStringLiteral("ab")},
-      {"long past 65535 bytes", FieldKind::Memo, QString::fromLatin1(longText), {},
+      {"long past 65535 bytes",
+       FieldKind::Memo,
+       QString::fromLatin1(longText),
+       {},
        QString::fromLatin1(longText.left(65535))},
       {"null long", FieldKind::Memo, QVariant(), {}, QString()},
       {"long raw", FieldKind::Blob, QByteArray("abc\0def", 7), {}, QStringLiteral("abc")},

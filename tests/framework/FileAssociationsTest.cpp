@@ -28,7 +28,6 @@ QString MimePackages() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/mime/packages");
 }
 
-
 void WriteFile(const QString& path, const QString& text) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);
@@ -167,8 +166,13 @@ TEST_F(FileAssociationsTest, TypesOfTheSystemAreOfferedNeverRedefinedAndFormerPa
 
   RegisterFileAssociations(QStringLiteral("frmTypes"), programs, QStringLiteral("1"));
 
-  const QStringList claimed = {"image/openraster", "text/css", "text/plain", "text/x-log", "image/x-rle",
-                               "application/sql", "application/x-mobipocket-ebook"};
+  const QStringList claimed = {"image/openraster",
+                               "text/css",
+                               "text/plain",
+                               "text/x-log",
+                               "image/x-rle",
+                               "application/sql",
+                               "application/x-mobipocket-ebook"};
   const QStringList claimedGlobs = {"*.ora", "*.css", "*.txt", "*.log", "*.rle", "*.sql", "*.prc"};
   EXPECT_FALSE(QFile::exists(MimePackages() + QStringLiteral("/brenmoor-ora-text.xml")));
   EXPECT_TRUE(QFile::exists(MimePackages() + QStringLiteral("/other-program.xml")));
@@ -177,7 +181,8 @@ TEST_F(FileAssociationsTest, TypesOfTheSystemAreOfferedNeverRedefinedAndFormerPa
   for (const QString& name : QDir(MimePackages()).entryList({QStringLiteral("brenmoor-*.xml")}, QDir::Files)) {
     const TPackage package = ReadPackage(MimePackages() + '/' + name);
     for (const QString& type : package.types) {
-      EXPECT_TRUE(type.startsWith(QStringLiteral("application/x-brenmoor-"))) << name.toStdString() << " " << type.toStdString();
+      EXPECT_TRUE(type.startsWith(QStringLiteral("application/x-brenmoor-")))
+          << name.toStdString() << " " << type.toStdString();
       ++ownTypes;
     }
     for (const QString& glob : package.globs) EXPECT_FALSE(claimedGlobs.contains(glob)) << name.toStdString();
@@ -188,7 +193,8 @@ TEST_F(FileAssociationsTest, TypesOfTheSystemAreOfferedNeverRedefinedAndFormerPa
 
   // Scrivo is offered for the system's text and SQL types in its desktop entry, never for the
   // types of other formats that share an extension with a script, and is the default of none.
-  const QStringList offered = TKeyFile(EntryOf(scrivo)).Value(QStringLiteral("Desktop Entry"), QStringLiteral("MimeType"))
+  const QStringList offered = TKeyFile(EntryOf(scrivo))
+                                  .Value(QStringLiteral("Desktop Entry"), QStringLiteral("MimeType"))
                                   .split(';', Qt::SkipEmptyParts);
   for (const char* type : {"text/plain", "text/x-log", "application/sql"})
     EXPECT_TRUE(offered.contains(QLatin1String(type))) << type;

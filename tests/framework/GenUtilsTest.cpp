@@ -19,15 +19,15 @@ TEST_P(XmlEscapeTable, EscapesUtf8BytesAndReadsThemBack) {
   EXPECT_EQ(XmlUnescape(c.escaped), c.plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, XmlEscapeTable,
-    ::testing::Values(EscapeCase{QStringLiteral("A b&c"), QStringLiteral("A&#32;b&#38;c")},
-                      EscapeCase{QStringLiteral("#+,-.:;_09AZaz"), QStringLiteral("#+,-.:;_09AZaz")},
-                      EscapeCase{QStringLiteral("<a href=\"x\"/>'"),
-                                 QStringLiteral("&#60;a&#32;href&#61;&#34;x&#34;&#47;&#62;&#39;")},
-                      EscapeCase{QString(QChar(0xE4)), QStringLiteral("&#195;&#164;")},
-                      EscapeCase{QStringLiteral("\u20AC1"), QStringLiteral("&#226;&#130;&#172;1")},
-                      EscapeCase{QString(), QString()}));
+INSTANTIATE_TEST_SUITE_P(Texts, XmlEscapeTable,
+                         ::testing::Values(EscapeCase{QStringLiteral("A b&c"), QStringLiteral("A&#32;b&#38;c")},
+                                           EscapeCase{QStringLiteral("#+,-.:;_09AZaz"),
+                                                      QStringLiteral("#+,-.:;_09AZaz")},
+                                           EscapeCase{QStringLiteral("<a href=\"x\"/>'"),
+                                                      QStringLiteral("&#60;a&#32;href&#61;&#34;x&#34;&#47;&#62;&#39;")},
+                                           EscapeCase{QString(QChar(0xE4)), QStringLiteral("&#195;&#164;")},
+                                           EscapeCase{QStringLiteral("\u20AC1"), QStringLiteral("&#226;&#130;&#172;1")},
+                                           EscapeCase{QString(), QString()}));
 
 TEST(XmlUnescape, FallsBackToWindows1252ForBytesOfTheOlderPrograms) {
   // Single bytes as the older programs wrote them: 228 is a-umlaut, 128 the euro sign.

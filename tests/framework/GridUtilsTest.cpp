@@ -141,7 +141,8 @@ TEST(GridUtilsTest, HeadersTakeTheSchemesColours) {
 TEST(GridUtilsTest, ViewModeTakesHeaderHeightFromTheSettingsAndShowsInMemoryParts) {
   components::TDataGrid grid;
   for (const auto& [setting, height] : {std::pair{3, 48}, std::pair{9, 132}}) {
-    framework::WriteRegInteger(QStringLiteral("Shared"), QStringLiteral("Data Contents"), QStringLiteral("Header Height"), setting);
+    framework::WriteRegInteger(QStringLiteral("Shared"), QStringLiteral("Data Contents"),
+                               QStringLiteral("Header Height"), setting);
     framework::ApplyTableViewMode(&grid, nullptr, false, true);
     EXPECT_EQ(grid.View()->horizontalHeader()->height(), height);
     EXPECT_FALSE(grid.GroupByBoxVisible());

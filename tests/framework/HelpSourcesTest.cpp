@@ -36,13 +36,16 @@ std::vector<TSourceFile> ProgramSources() {
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
       QFile file(it.next());
-      if (file.open(QIODevice::ReadOnly)) files.push_back({file.fileName(), nameSpace, QString::fromUtf8(file.readAll())});
+      if (file.open(QIODevice::ReadOnly))
+        files.push_back({file.fileName(), nameSpace, QString::fromUtf8(file.readAll())});
     }
   }
   return files;
 }
 
-THelpBook InstalledBook() { return THelpBook::Load(testsupport::ProgramPath(QString::fromLatin1(TfrmAnyMain::kHelpFile))); }
+THelpBook InstalledBook() {
+  return THelpBook::Load(testsupport::ProgramPath(QString::fromLatin1(TfrmAnyMain::kHelpFile)));
+}
 
 void CollectPages(const std::vector<THelpTopic>& topics, QStringList& pages) {
   for (const THelpTopic& topic : topics) {
@@ -102,7 +105,8 @@ TEST(HelpSources, EveryWindowAndDialogHasItsPage) {
       const QString start = file.text.mid(body, 600);
       if (start.contains(QLatin1String("kHelpTopicProperty"))) continue;
       const QString page = book.PageOfWindow(qualified);
-      EXPECT_FALSE(page.isEmpty()) << qualified.toStdString() << " (" << file.path.toStdString() << ") has no help page";
+      EXPECT_FALSE(page.isEmpty()) << qualified.toStdString() << " (" << file.path.toStdString()
+                                   << ") has no help page";
       if (!page.isEmpty()) EXPECT_NO_THROW(book.TopicUrl(page)) << page.toStdString();
       EXPECT_TRUE(start.left(200).contains(QLatin1String("Q_OBJECT"))) << qualified.toStdString();
     }

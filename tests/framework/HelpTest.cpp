@@ -63,7 +63,8 @@ protected:
 TEST_F(HelpBookTest, TopicsNameThePagesOfTheFolder) {
   const std::pair<const char*, const char*> cases[] = {
       {"index.htm", "index.htm"}, {"/index.htm", "index.htm"}, {"", "index.htm"}, {"connect.htm", "connect.htm"}};
-  for (const auto& [topic, page] : cases) EXPECT_EQ(PageOf(QString::fromLatin1(topic)), QString::fromLatin1(page)) << topic;
+  for (const auto& [topic, page] : cases)
+    EXPECT_EQ(PageOf(QString::fromLatin1(topic)), QString::fromLatin1(page)) << topic;
   EXPECT_EQ(book.TopicUrl(QStringLiteral("connect.htm#mode")).fragment(), QStringLiteral("mode"));
   for (const char* missing : {"nothere.htm", "../outside.htm", "/../outside.htm"}) {
     try {
@@ -147,10 +148,16 @@ TEST_F(HelpBookTest, F1OpensThePageOfTheControlOrOfItsDialog) {
 TEST(HelpPages, EveryTopicAndLinkIsInstalled) {
   const QString bookFile = testsupport::ProgramPath(QString::fromLatin1(TfrmAnyMain::kHelpFile));
   const THelpBook book = THelpBook::Load(bookFile);
-  QStringList topics = {book.DefaultPage(), QStringLiteral("AboutBrenmoor.htm"), QStringLiteral("standalone_SQL_editor.htm"),
-                        QStringLiteral("About_PLSQL_Debugger.htm"), QStringLiteral("About_ER_Diagrammer.htm"),
-                        QStringLiteral("connect_dialog.htm"), QStringLiteral("environment_information.htm"),
-                        QStringLiteral("about_box.htm"), QStringLiteral("output_window.htm"), book.PageOfContext(13)};
+  QStringList topics = {book.DefaultPage(),
+                        QStringLiteral("AboutBrenmoor.htm"),
+                        QStringLiteral("standalone_SQL_editor.htm"),
+                        QStringLiteral("About_PLSQL_Debugger.htm"),
+                        QStringLiteral("About_ER_Diagrammer.htm"),
+                        QStringLiteral("connect_dialog.htm"),
+                        QStringLiteral("environment_information.htm"),
+                        QStringLiteral("about_box.htm"),
+                        QStringLiteral("output_window.htm"),
+                        book.PageOfContext(13)};
   std::vector<const THelpTopic*> open;
   for (const THelpTopic& topic : book.Contents()) open.push_back(&topic);
   while (!open.empty()) {

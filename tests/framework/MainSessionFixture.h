@@ -59,4 +59,3 @@ protected:
     dataaccess::OciClient::instance().setLibraryPath({});
   }
 };
-

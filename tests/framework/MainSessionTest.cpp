@@ -20,7 +20,6 @@ using namespace framework;
 using dataaccess::OraError;
 using testsupport::DialogScript;
 
-
 TEST_F(MainSessionTest, ConnectSetsTheServerVersionAndTheRuleHint) {
   ASSERT_TRUE(form->OraSession.connected());
   EXPECT_EQ(form->OraSession.serverVersion(), QStringLiteral("11.1.0.6.0"));
@@ -92,8 +91,9 @@ TEST_F(MainSessionTest, ConstraintErrorsAreExplainedFromTheDictionary) {
   Execute(QStringLiteral("DROP TABLE EXPL_CHILD"), true);
   Execute(QStringLiteral("DROP TABLE EXPL_PARENT"), true);
   Execute(QStringLiteral("CREATE TABLE EXPL_PARENT (ID NUMBER CONSTRAINT EXPL_PK PRIMARY KEY)"));
-  Execute(QStringLiteral("CREATE TABLE EXPL_CHILD (ID NUMBER, PARENT_ID NUMBER CONSTRAINT EXPL_FK REFERENCES "
-                         "EXPL_PARENT (ID), AMOUNT NUMBER CONSTRAINT EXPL_CK CHECK (AMOUNT > 0))"));
+  Execute(
+      QStringLiteral("CREATE TABLE EXPL_CHILD (ID NUMBER, PARENT_ID NUMBER CONSTRAINT EXPL_FK REFERENCES "
+                     "EXPL_PARENT (ID), AMOUNT NUMBER CONSTRAINT EXPL_CK CHECK (AMOUNT > 0))"));
   Execute(QStringLiteral("INSERT INTO EXPL_PARENT VALUES (1)"));
   Execute(QStringLiteral("INSERT INTO EXPL_CHILD VALUES (1, 1, 5)"));
 
@@ -113,8 +113,9 @@ TEST_F(MainSessionTest, ConstraintErrorsAreExplainedFromTheDictionary) {
     EXPECT_FALSE(form->qyTemp.isActive());
   }
   // A constraint the dictionary does not know adds nothing.
-  EXPECT_EQ(ExplainConstraintError(form->qyTemp, 2290, QStringLiteral("ORA-02290: check constraint (SYSTEM.GONE) violated")),
-            QString());
+  EXPECT_EQ(
+      ExplainConstraintError(form->qyTemp, 2290, QStringLiteral("ORA-02290: check constraint (SYSTEM.GONE) violated")),
+      QString());
   Execute(QStringLiteral("ROLLBACK"));
 }
 

@@ -23,10 +23,11 @@ namespace {
 // Records every address handed to the desktop instead of starting a browser.
 class UrlRecorder {
 public:
-  UrlRecorder() : m_override([this](const QUrl& url) {
-    opened << url.toString(QUrl::FullyEncoded);
-    return true;
-  }) {}
+  UrlRecorder()
+      : m_override([this](const QUrl& url) {
+          opened << url.toString(QUrl::FullyEncoded);
+          return true;
+        }) {}
   QStringList opened;
 
 private:
@@ -141,7 +142,8 @@ TEST(OraErrorDialog, TheDocumentationButtonOpensTheErrorSearch) {
       },
       QStringLiteral("ORA-01555"));
   EXPECT_EQ(result, mrOk);
-  EXPECT_EQ(urls.opened, QStringList{QStringLiteral("https://www.oracle.com/pls/db102/db102.error_search?search=ORA-01555")});
+  EXPECT_EQ(urls.opened,
+            QStringList{QStringLiteral("https://www.oracle.com/pls/db102/db102.error_search?search=ORA-01555")});
 }
 
 TEST(OraErrorDialog, CaptionAndResultFollowTypeAndButtons) {
@@ -172,9 +174,9 @@ TEST(UrlOpener, OpensOnlyWebAndMailAddresses) {
   for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "relative/path"})
     EXPECT_THROW(UrlOpener::OpenUrl(QUrl(QString::fromLatin1(refused))), EErrorMessage) << refused;
   EXPECT_NO_THROW(UrlOpener::OpenLocalFile(QStringLiteral("/tmp/x y.sql")));
-  EXPECT_EQ(urls.opened, (QStringList{QStringLiteral("mailto:support@example.org"),
-                                      QStringLiteral("http://example.org/a%20b"),
-                                      QStringLiteral("file:///tmp/x%20y.sql")}));
+  EXPECT_EQ(urls.opened,
+            (QStringList{QStringLiteral("mailto:support@example.org"), QStringLiteral("http://example.org/a%20b"),
+                         QStringLiteral("file:///tmp/x%20y.sql")}));
 }
 
 // Without a browser, mail program or file opener on the desktop, the user is told so.
@@ -213,8 +215,9 @@ TEST(OraErrorDialog, TheDocumentationButtonSaysSoWithoutABrowser) {
   } restore;
   DialogScript dialogs;
   dialogs.Expect(QStringLiteral("Error\nORA-00942: table or view does not exist"), &ClickLookupAndOk);
-  OraErrorDialog(QStringLiteral("ORA-00942: table or view does not exist"), TMsgDlgType::mtError, mbOK,
-                 [](QDialog&) { LookupOracleDocumentation(QStringLiteral("ORA-00942"), 11); }, QStringLiteral("ORA-00942"));
+  OraErrorDialog(
+      QStringLiteral("ORA-00942: table or view does not exist"), TMsgDlgType::mtError, mbOK,
+      [](QDialog&) { LookupOracleDocumentation(QStringLiteral("ORA-00942"), 11); }, QStringLiteral("ORA-00942"));
   ASSERT_EQ(shown.size(), 1);
   EXPECT_TRUE(shown[0].startsWith(QStringLiteral("No web browser could be started"))) << shown[0].toStdString();
 }

@@ -108,8 +108,8 @@ TEST(ComponentPrinterTest, PaperFollowsTheLocaleSetting) {
   struct Case {
     int setting;
     QPageSize::PageSizeId paper;
-  } const cases[] = {{9, QPageSize::A4}, {5, QPageSize::Legal}, {8, QPageSize::A3}, {1, QPageSize::Letter},
-                     {3, QPageSize::Letter}};
+  } const cases[] = {
+      {9, QPageSize::A4}, {5, QPageSize::Legal}, {8, QPageSize::A3}, {1, QPageSize::Letter}, {3, QPageSize::Letter}};
   for (const Case& c : cases) {
     TComponentPrinter printer;
     printer.ApplyPaperSetting(c.setting);

@@ -58,8 +58,8 @@ TEST(PrivateTemp, TakenNamesGetNumbersAndFilesAreTheUsersOnly) {
 }
 
 TEST(PrivateTemp, RefusesNamesWithFolders) {
-  for (const QString& name : {QStringLiteral("../escape.sql"), QStringLiteral("a/b.sql"), QString(),
-                              QStringLiteral("..")})
+  for (const QString& name :
+       {QStringLiteral("../escape.sql"), QStringLiteral("a/b.sql"), QString(), QStringLiteral("..")})
     EXPECT_THROW(CreatePrivateTempFile(name), platform::EErrorMessage) << name.toStdString();
 }
 

@@ -79,9 +79,9 @@ TEST_F(ProfileStoreTest, SavingTwiceKeepsOneServerAndUserAndRenewsTheTimestamp) 
 TEST_F(ProfileStoreTest, NewElementsAreCreatedInTheirOrder) {
   Save(QStringLiteral("DB1"), QStringLiteral("SCOTT"));
   const QString text = FileText();
-  const QStringList order{QStringLiteral("<Password"), QStringLiteral("<ConnectMode"), QStringLiteral("<Timestamp"),
-                          QStringLiteral("<ColorSchema"), QStringLiteral("<BackgroundBitmap"),
-                          QStringLiteral("<ShortDescription")};
+  const QStringList order{QStringLiteral("<Password"),         QStringLiteral("<ConnectMode"),
+                          QStringLiteral("<Timestamp"),        QStringLiteral("<ColorSchema"),
+                          QStringLiteral("<BackgroundBitmap"), QStringLiteral("<ShortDescription")};
   qsizetype at = text.indexOf(QStringLiteral("<User "));
   ASSERT_GT(at, text.indexOf(QStringLiteral("<Users")));
   for (const QString& tag : order) {

@@ -27,7 +27,8 @@ platform::TRegistry OpenStored(const QString& path) {
 
 TEST(RegUtils, SettingsNeverWrittenReadAsDefaultsAndCreateNothing) {
   registrytest::TTestStore store;
-  EXPECT_EQ(ReadRegString(QStringLiteral("frmMain"), QStringLiteral("Options"), QStringLiteral("Font"), QStringLiteral("def")),
+  EXPECT_EQ(ReadRegString(QStringLiteral("frmMain"), QStringLiteral("Options"), QStringLiteral("Font"),
+                          QStringLiteral("def")),
             QStringLiteral("def"));
   EXPECT_EQ(ReadRegInteger(QStringLiteral("frmMain"), QStringLiteral("Options"), QStringLiteral("Size"), -7), -7);
   EXPECT_TRUE(ReadRegBool(QStringLiteral("frmMain"), QStringLiteral("Options"), QStringLiteral("On"), true));
@@ -38,15 +39,17 @@ TEST(RegUtils, SettingsNeverWrittenReadAsDefaultsAndCreateNothing) {
   WriteRegInteger(QStringLiteral("frmMain"), QStringLiteral("Options"), QStringLiteral("Other"), 1);
   EXPECT_EQ(ReadRegInteger(QStringLiteral("frmMain"), QStringLiteral("Options"), QStringLiteral("Size"), -7), -7);
   EXPECT_FALSE(platform::TRegistry().KeyExists(kForms + QStringLiteral("frmOther")));
-  EXPECT_EQ(ReadRegString(QStringLiteral("frmOther"), QStringLiteral("Options"), QStringLiteral("Font"), QStringLiteral("d")),
-            QStringLiteral("d"));
+  EXPECT_EQ(
+      ReadRegString(QStringLiteral("frmOther"), QStringLiteral("Options"), QStringLiteral("Font"), QStringLiteral("d")),
+      QStringLiteral("d"));
   EXPECT_FALSE(platform::TRegistry().KeyExists(kForms + QStringLiteral("frmOther")));
 }
 
 TEST(RegUtils, KeyPathIsScopeThenSectionWhenGiven) {
   registrytest::TTestStore store;
   WriteRegString(QStringLiteral("dlgPrettyPrint"), QString(), QStringLiteral("Indent"), QStringLiteral("2"));
-  WriteRegString(QStringLiteral("frmMain"), QStringLiteral("Directories"), QStringLiteral("Diagram Directory"), QStringLiteral("/d"));
+  WriteRegString(QStringLiteral("frmMain"), QStringLiteral("Directories"), QStringLiteral("Diagram Directory"),
+                 QStringLiteral("/d"));
   EXPECT_EQ(RegKeyPath(QStringLiteral("frmMain"), QStringLiteral("MRU")), kForms + QStringLiteral("frmMain\\MRU"));
 
   platform::TRegistry scope = OpenStored(kForms + QStringLiteral("dlgPrettyPrint"));
@@ -82,7 +85,8 @@ TEST(RegUtils, EmptyStoredTextReadsAsTheDefault) {
   registrytest::TTestStore store;
   WriteRegString(QStringLiteral("frmMain"), QStringLiteral("Options"), QStringLiteral("Font"), QString());
   EXPECT_TRUE(OpenStored(kForms + QStringLiteral("frmMain\\Options")).ValueExists(QStringLiteral("Font")));
-  EXPECT_EQ(ReadRegString(QStringLiteral("frmMain"), QStringLiteral("Options"), QStringLiteral("Font"), QStringLiteral("Courier")),
+  EXPECT_EQ(ReadRegString(QStringLiteral("frmMain"), QStringLiteral("Options"), QStringLiteral("Font"),
+                          QStringLiteral("Courier")),
             QStringLiteral("Courier"));
 }
 
@@ -97,7 +101,8 @@ TEST(RegUtils, BooleansAreIntegersAndAnyNonZeroIsTrue) {
   platform::TRegistry byHand = OpenStored(kForms + QStringLiteral("Shared\\Behavior"));
   for (const qint32 stored : {5, -1, 0}) {
     byHand.WriteInteger(QStringLiteral("Hand"), stored);
-    EXPECT_EQ(ReadRegBool(QStringLiteral("Shared"), QStringLiteral("Behavior"), QStringLiteral("Hand"), stored == 0), stored != 0);
+    EXPECT_EQ(ReadRegBool(QStringLiteral("Shared"), QStringLiteral("Behavior"), QStringLiteral("Hand"), stored == 0),
+              stored != 0);
   }
 }
 
@@ -105,9 +110,12 @@ TEST(RegUtils, ValuesOfAnotherTypeRaise) {
   registrytest::TTestStore store;
   WriteRegString(QStringLiteral("frmMain"), QString(), QStringLiteral("Text"), QStringLiteral("1"));
   WriteRegInteger(QStringLiteral("frmMain"), QString(), QStringLiteral("Number"), 1);
-  EXPECT_THROW(ReadRegInteger(QStringLiteral("frmMain"), QString(), QStringLiteral("Text"), 0), platform::EErrorMessage);
-  EXPECT_THROW(ReadRegBool(QStringLiteral("frmMain"), QString(), QStringLiteral("Text"), false), platform::EErrorMessage);
-  EXPECT_THROW(ReadRegString(QStringLiteral("frmMain"), QString(), QStringLiteral("Number"), QString()), platform::EErrorMessage);
+  EXPECT_THROW(ReadRegInteger(QStringLiteral("frmMain"), QString(), QStringLiteral("Text"), 0),
+               platform::EErrorMessage);
+  EXPECT_THROW(ReadRegBool(QStringLiteral("frmMain"), QString(), QStringLiteral("Text"), false),
+               platform::EErrorMessage);
+  EXPECT_THROW(ReadRegString(QStringLiteral("frmMain"), QString(), QStringLiteral("Number"), QString()),
+               platform::EErrorMessage);
 }
 
 TEST(RegUtils, ListingRoutinesClearTheListFirst) {
@@ -140,10 +148,12 @@ TEST(RegUtils, WriteThatCannotCreateItsKeyRaisesWithThePath) {
     WriteRegString(QStringLiteral("frmMain"), QStringLiteral("Options"), QStringLiteral("Font"), QStringLiteral("x"));
     FAIL() << "no error raised";
   } catch (const platform::EErrorMessage& e) {
-    EXPECT_EQ(e.message(), QStringLiteral("Could not open registry path \r\n\\Software\\Brenmoor\\8\\Forms\\frmMain\\Options"));
+    EXPECT_EQ(e.message(),
+              QStringLiteral("Could not open registry path \r\n\\Software\\Brenmoor\\8\\Forms\\frmMain\\Options"));
   }
-  EXPECT_EQ(ReadRegString(QStringLiteral("frmMain"), QStringLiteral("Options"), QStringLiteral("Font"), QStringLiteral("d")),
-            QStringLiteral("d"));
+  EXPECT_EQ(
+      ReadRegString(QStringLiteral("frmMain"), QStringLiteral("Options"), QStringLiteral("Font"), QStringLiteral("d")),
+      QStringLiteral("d"));
 }
 
 TEST(RegUtils, HiddenMessagesAreBooleansOfTheMainFormsMsgDialogsSection) {

@@ -19,10 +19,8 @@ int main(int argc, char** argv) {
   try {
     for (int i = 0; i < count; ++i) {
       const QString name = QStringLiteral("%1-%2").arg(prefix).arg(i);
-      if (i % 2 == 0)
-        framework::WriteRegInteger(scope, section, name, i);
-      else
-        framework::WriteRegString(scope, section, name, QStringLiteral("%1 \"%2\"\r\n").arg(prefix).arg(i));
+      if (i % 2 == 0) framework::WriteRegInteger(scope, section, name, i);
+      else framework::WriteRegString(scope, section, name, QStringLiteral("%1 \"%2\"\r\n").arg(prefix).arg(i));
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

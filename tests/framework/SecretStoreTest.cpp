@@ -60,10 +60,8 @@ QString EscapedBytes(const QByteArray& bytes) {
   QString text;
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'))
-      text += QLatin1Char(c);
-    else
-      text += QStringLiteral("&amp;#%1;").arg(b);
+    if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) text += QLatin1Char(c);
+    else text += QStringLiteral("&amp;#%1;").arg(b);
   }
   return text;
 }

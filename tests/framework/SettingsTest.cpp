@@ -38,8 +38,7 @@ public:
 
 // The value a row's control shows.
 QVariant Shown(const TdlgSettings& dialog, const TSettingRow& row) {
-  if (row.control == TSettingControl::Radio)
-    return dialog.findChild<QButtonGroup*>(row.controlName)->checkedId();
+  if (row.control == TSettingControl::Radio) return dialog.findChild<QButtonGroup*>(row.controlName)->checkedId();
   QWidget* control = dialog.findChild<QWidget*>(row.controlName);
   if (auto* check = qobject_cast<QCheckBox*>(control)) return check->isChecked();
   if (auto* spin = qobject_cast<QSpinBox*>(control)) return spin->value();
@@ -57,8 +56,7 @@ TEST(Settings, EmptyStoreShowsEveryDefaultAndOpensOnDataContents) {
   registrytest::TTestStore store;
   TdlgSettings dialog;
   ASSERT_EQ(TdlgSettings::Rows().size(), 44u);
-  for (const TSettingRow& row : TdlgSettings::Rows())
-    EXPECT_EQ(Shown(dialog, row), row.def) << row.name.toStdString();
+  for (const TSettingRow& row : TdlgSettings::Rows()) EXPECT_EQ(Shown(dialog, row), row.def) << row.name.toStdString();
   EXPECT_EQ(dialog.pcSettings->tabText(dialog.pcSettings->currentIndex()), QStringLiteral("Data Contents"));
   EXPECT_EQ(dialog.cmbStartupWindow->currentText(), QStringLiteral("Tables"));
   EXPECT_EQ(dialog.cmbAdditionalStartupWindow->currentIndex(), -1);
@@ -89,9 +87,11 @@ TEST(Settings, OkStoresEveryControlAndANewDialogShowsIt) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
   }
-  for (const TSettingRow& row : TdlgSettings::Rows()) EXPECT_TRUE(IsStored(row)) << "not written: " << row.name.toStdString();
+  for (const TSettingRow& row : TdlgSettings::Rows())
+    EXPECT_TRUE(IsStored(row)) << "not written: " << row.name.toStdString();
   // The statement cache key is the one the connect reads.
-  EXPECT_TRUE(ReadRegBool(QStringLiteral("dlgSettings"), QStringLiteral("Session"), QStringLiteral("Use Statment Cache"), false));
+  EXPECT_TRUE(ReadRegBool(QStringLiteral("dlgSettings"), QStringLiteral("Session"),
+                          QStringLiteral("Use Statment Cache"), false));
   TdlgSettings again;
   EXPECT_EQ(again.cmbStartupWindow->currentText(), QStringLiteral("Packages"));
   EXPECT_EQ(again.rgWindowState->checkedId(), 1);
@@ -123,7 +123,8 @@ TEST(Settings, LookAndFeelChangeIsStoredAndAppliedAtOnceAndSurvivesCancel) {
   int storedWhenApplied = -1;
   dialog.SetLookAndFeelHandler([&] {
     ++applied;
-    storedWhenApplied = ReadRegInteger(QStringLiteral("Shared"), QStringLiteral("Behavior"), QStringLiteral("LooknFeel"), -1);
+    storedWhenApplied =
+        ReadRegInteger(QStringLiteral("Shared"), QStringLiteral("Behavior"), QStringLiteral("LooknFeel"), -1);
   });
   dialog.show();
   dialog.cmbLooknFeel->setCurrentText(QStringLiteral("Flat"));
@@ -148,7 +149,8 @@ TEST(Settings, SessionSettingsAreSentOnlyWhenConnectedAndOnServersThatKnowThem) 
       {true, 7, QStringLiteral("RULE"), {}},
       {true, 9, QStringLiteral(" rule "), {QStringLiteral("alter session set optimizer_mode = rule")}},
       {true, 11, QString(), warnings},
-      {true, 11, QStringLiteral("CHOOSE"), QStringList{QStringLiteral("alter session set optimizer_mode = CHOOSE")} + warnings},
+      {true, 11, QStringLiteral("CHOOSE"),
+       QStringList{QStringLiteral("alter session set optimizer_mode = CHOOSE")} + warnings},
   };
   QTemporaryDir templates(testsupport::TestRoot() + QStringLiteral("/tpl-XXXXXX"));
   for (const Case& c : cases) {
@@ -162,8 +164,9 @@ TEST(Settings, SessionSettingsAreSentOnlyWhenConnectedAndOnServersThatKnowThem) 
     dialog.cmbOptimizerMode->setCurrentText(c.mode);
     dialog.btnOkClick();
     EXPECT_EQ(session.sent, c.expected) << c.mode.toStdString() << " " << c.major;
-    EXPECT_EQ(ReadRegString(QStringLiteral("dlgSettings"), QStringLiteral("Session"), QStringLiteral("Optimizer Mode"), {}),
-              c.mode);
+    EXPECT_EQ(
+        ReadRegString(QStringLiteral("dlgSettings"), QStringLiteral("Session"), QStringLiteral("Optimizer Mode"), {}),
+        c.mode);
   }
 }
 
@@ -197,7 +200,8 @@ TEST(Settings, ATemplatesFolderThatCannotBeMadeIsReportedAndTheStoredOneStays) {
                     QStringLiteral(" does not exist.\nPlease click Extras|Options|Directories and change path."),
                 QMessageBox::Ok);
   dialog.btnOkClick();
-  EXPECT_EQ(ReadRegString(QStringLiteral("dlgSettings"), QStringLiteral("Directories"), QStringLiteral("Templates Directory"), {}),
+  EXPECT_EQ(ReadRegString(QStringLiteral("dlgSettings"), QStringLiteral("Directories"),
+                          QStringLiteral("Templates Directory"), {}),
             templates.path());
   EXPECT_EQ(dialog.edTemplatesDir->text(), templates.path()) << "the control serves the stored folder again";
   EXPECT_EQ(dialog.pcSettings->tabText(dialog.pcSettings->currentIndex()), QStringLiteral("Other"));
@@ -219,8 +223,10 @@ TEST(Settings, TemplatesDirAlwaysEndsInOneSlash) {
 }
 
 TEST(Settings, OptimizerModeTokens) {
-  for (const char* good : {"RULE", "first_rows_10", "CHOOSE"}) EXPECT_TRUE(IsOptimizerModeToken(QString::fromLatin1(good)));
-  for (const char* bad : {"", "rule;", "all rows", "x'y", "a--"}) EXPECT_FALSE(IsOptimizerModeToken(QString::fromLatin1(bad)));
+  for (const char* good : {"RULE", "first_rows_10", "CHOOSE"})
+    EXPECT_TRUE(IsOptimizerModeToken(QString::fromLatin1(good)));
+  for (const char* bad : {"", "rule;", "all rows", "x'y", "a--"})
+    EXPECT_FALSE(IsOptimizerModeToken(QString::fromLatin1(bad)));
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ protected:
     if (HasFatalFailure()) return;
     Execute(QStringLiteral("DROP TABLE UO_KEYED"), true);
     Execute(QStringLiteral("DROP TABLE UO_FREE"), true);
-    Execute(QStringLiteral("CREATE TABLE UO_KEYED (B NUMBER NOT NULL, A VARCHAR2(10) NOT NULL, C VARCHAR2(10), "
-                           "CONSTRAINT UO_KEYED_PK PRIMARY KEY (B, A))"));
+    Execute(
+        QStringLiteral("CREATE TABLE UO_KEYED (B NUMBER NOT NULL, A VARCHAR2(10) NOT NULL, C VARCHAR2(10), "
+                       "CONSTRAINT UO_KEYED_PK PRIMARY KEY (B, A))"));
     Execute(QStringLiteral("CREATE TABLE UO_FREE (X NUMBER, Y VARCHAR2(10))"));
   }
 };
@@ -32,8 +33,8 @@ TEST(UtilsOracleText, VersionRangeIncludesBothEnds) {
   const struct {
     TServerVersion v;
     bool in;
-  } cases[] = {{{7, 2, 0}, true}, {{11, 1, 0}, true}, {{7, 1, 9}, false}, {{11, 2, 0}, false},
-               {{8, 0, 9}, true},  {{10, 9, 9}, true}, {{11, 0, 99}, true}, {{7, 3, 0}, true}};
+  } cases[] = {{{7, 2, 0}, true}, {{11, 1, 0}, true}, {{7, 1, 9}, false},  {{11, 2, 0}, false},
+               {{8, 0, 9}, true}, {{10, 9, 9}, true}, {{11, 0, 99}, true}, {{7, 3, 0}, true}};
   for (const auto& c : cases) EXPECT_EQ(VersionInRange(c.v, min, max), c.in) << VersionToText(c.v).toStdString();
   EXPECT_FALSE(VersionInRange({8, 0, 3}, {8, 0, 4}, max));
 }
@@ -55,20 +56,24 @@ TEST(UtilsOracleText, VersionPredicatesAtTheirBoundaries) {
 }
 
 TEST(UtilsOracleText, StatementLinesDropTheSlashAndTrailingBreaks) {
-  EXPECT_EQ(StatementOfLines({QStringLiteral("begin"), QStringLiteral("null;"), QStringLiteral("end;"), QStringLiteral("/")}),
-            QStringLiteral("begin\nnull;\nend;\n"));
+  EXPECT_EQ(
+      StatementOfLines({QStringLiteral("begin"), QStringLiteral("null;"), QStringLiteral("end;"), QStringLiteral("/")}),
+      QStringLiteral("begin\nnull;\nend;\n"));
   EXPECT_EQ(StatementOfLines({QStringLiteral("select 1\r"), QStringLiteral("from dual  "), QString(), QString()}),
             QStringLiteral("select 1\nfrom dual"));
 }
 
 TEST_F(UtilsOracleTest, SelectValueBindsAndQuotes) {
   EXPECT_EQ(SelectValue(QStringLiteral("SELECT :V || 'x' FROM DUAL"), QStringLiteral("O'B")), QStringLiteral("O'Bx"));
-  EXPECT_EQ(SelectValue(QStringLiteral("SELECT ") + QuotedLiteral(QStringLiteral("it's")) + QStringLiteral(" FROM DUAL")),
-            QStringLiteral("it's"));
-  EXPECT_EQ(SelectValue(QStringLiteral("SELECT ") + QuotedLiteral(QString()) + QStringLiteral(" FROM DUAL")), QString());
+  EXPECT_EQ(
+      SelectValue(QStringLiteral("SELECT ") + QuotedLiteral(QStringLiteral("it's")) + QStringLiteral(" FROM DUAL")),
+      QStringLiteral("it's"));
+  EXPECT_EQ(SelectValue(QStringLiteral("SELECT ") + QuotedLiteral(QString()) + QStringLiteral(" FROM DUAL")),
+            QString());
   EXPECT_EQ(SelectValue(QStringLiteral("SELECT 1 FROM DUAL WHERE 1 = 0")), QString());
-  EXPECT_EQ(SelectValueParams(QStringLiteral("SELECT :A || '-' || :B FROM DUAL"), {QStringLiteral("1"), QStringLiteral("2")}),
-            QStringLiteral("1-2"));
+  EXPECT_EQ(
+      SelectValueParams(QStringLiteral("SELECT :A || '-' || :B FROM DUAL"), {QStringLiteral("1"), QStringLiteral("2")}),
+      QStringLiteral("1-2"));
   EXPECT_THROW(SelectValue(QStringLiteral("SELECT * FROM NO_SUCH_TABLE")), dataaccess::OraError);
   EXPECT_FALSE(form->qyTemp.isActive());
   EXPECT_EQ(GetSessionSchema(), QStringLiteral("SYSTEM"));

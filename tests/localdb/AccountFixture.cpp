@@ -12,8 +12,13 @@ using namespace localdb;
 DateTime Day(int day, int hour) {
   using namespace std::chrono;
   const year_month_day date{sys_days{year{2030} / January / 10} + days{day}};
-  return DateTime{static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-                  static_cast<int>(static_cast<unsigned>(date.day())), hour, 0, 0, 0};
+  return DateTime{static_cast<int>(date.year()),
+                  static_cast<int>(static_cast<unsigned>(date.month())),
+                  static_cast<int>(static_cast<unsigned>(date.day())),
+                  hour,
+                  0,
+                  0,
+                  0};
 }
 
 namespace {

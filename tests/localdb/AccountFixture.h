@@ -15,7 +15,7 @@ namespace localdbtest {
 localdb::DateTime Day(int day, int hour = 12);
 
 class AccountFixture : public ::testing::Test {
- protected:
+protected:
   void SetUp() override;
   void TearDown() override;
 

@@ -91,13 +91,14 @@ TEST_F(AccountStateTest, FailedLogonsLockForTheLockTime) {
 // A new database's DEFAULT profile has the 11g server's limits.
 TEST_F(AccountStateTest, DefaultProfileHasTheServersLimits) {
   const std::pair<const char*, const char*> limits[] = {
-      {"FAILED_LOGIN_ATTEMPTS", "10"},    {"PASSWORD_LIFE_TIME", "180"},        {"PASSWORD_GRACE_TIME", "7"},
-      {"PASSWORD_LOCK_TIME", "1"},        {"PASSWORD_REUSE_TIME", "UNLIMITED"}, {"PASSWORD_REUSE_MAX", "UNLIMITED"},
+      {"FAILED_LOGIN_ATTEMPTS", "10"},      {"PASSWORD_LIFE_TIME", "180"},        {"PASSWORD_GRACE_TIME", "7"},
+      {"PASSWORD_LOCK_TIME", "1"},          {"PASSWORD_REUSE_TIME", "UNLIMITED"}, {"PASSWORD_REUSE_MAX", "UNLIMITED"},
       {"PASSWORD_VERIFY_FUNCTION", "NULL"}, {"SESSIONS_PER_USER", "UNLIMITED"},
   };
   for (const auto& [resource, limit] : limits)
     EXPECT_EQ(system_->Scalar(std::string("SELECT LIMIT FROM DBA_PROFILES WHERE PROFILE = 'DEFAULT' AND "
-                                          "RESOURCE_NAME = '") + resource + "'"),
+                                          "RESOURCE_NAME = '") +
+                              resource + "'"),
               limit)
         << resource;
 }

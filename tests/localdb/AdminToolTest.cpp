@@ -70,8 +70,9 @@ TEST(AdminTool, RunsScriptsReportsOutcomesAndFailures) {
   const QString script = testsupport::TestRoot() + "/script.sql";
   QFile file(script);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("REM set-up\nSET ECHO OFF\nPROMPT creating\nCREATE USER clerk\n  IDENTIFIED BY \"Clerk-pw1\";\n"
-             "GRANT CONNECT TO clerk;\n\nALTER SESSION SET NLS_LANGUAGE=American\n/\nCOMMIT;\n");
+  file.write(
+      "REM set-up\nSET ECHO OFF\nPROMPT creating\nCREATE USER clerk\n  IDENTIFIED BY \"Clerk-pw1\";\n"
+      "GRANT CONNECT TO clerk;\n\nALTER SESSION SET NLS_LANGUAGE=American\n/\nCOMMIT;\n");
   file.close();
   ToolRun ok = RunTool({"--dir", Folder(), "run", "run1", "system", script}, "System-pw1\n");
   EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
@@ -82,8 +83,9 @@ TEST(AdminTool, RunsScriptsReportsOutcomesAndFailures) {
   file.close();
   ToolRun failed = RunTool({"--dir", Folder(), "run", "run1", "clerk", script}, "Clerk-pw1\n");
   EXPECT_EQ(failed.exitCode, 1);
-  EXPECT_EQ(failed.out, "GRANT CONNECT TO system\n*\nERROR at line 1:\nORA-01932: ADMIN option not granted for role 'CONNECT'\n\n\n"
-                        "\nCommit complete.\n\n");
+  EXPECT_EQ(failed.out,
+            "GRANT CONNECT TO system\n*\nERROR at line 1:\nORA-01932: ADMIN option not granted for role 'CONNECT'\n\n\n"
+            "\nCommit complete.\n\n");
 
   ToolRun denied = RunTool({"--dir", Folder(), "run", "run1", "clerk", script}, "wrong\n");
   EXPECT_EQ(denied.exitCode, 1);
@@ -98,10 +100,11 @@ TEST(AdminTool, RunsTheHrScriptsIntoANewSchema) {
   file.write("CREATE USER hr IDENTIFIED BY \"Hr-pw1\";\n");
   file.close();
   const QString fixtures = QString::fromLocal8Bit(qgetenv("BM_SOURCE_DIR")) + "/tests/fixtures/hr/";
-  ToolRun user = RunTool({"--dir", Folder(), "run", "hrdb", "system", setup, fixtures + "hr_grants.sql"}, "System-pw1\n");
+  ToolRun user =
+      RunTool({"--dir", Folder(), "run", "hrdb", "system", setup, fixtures + "hr_grants.sql"}, "System-pw1\n");
   ASSERT_EQ(user.exitCode, 0) << user.err.toStdString();
-  ToolRun hr = RunTool({"--dir", Folder(), "run", "hrdb", "hr", fixtures + "hr_create.sql", fixtures + "hr_populate.sql",
-                        fixtures + "hr_code.sql"},
+  ToolRun hr = RunTool({"--dir", Folder(), "run", "hrdb", "hr", fixtures + "hr_create.sql",
+                        fixtures + "hr_populate.sql", fixtures + "hr_code.sql"},
                        "Hr-pw1\n");
   EXPECT_EQ(hr.exitCode, 0) << hr.err.toStdString();
   EXPECT_TRUE(hr.out.contains("Trigger altered.")) << hr.out.toStdString();
@@ -112,8 +115,9 @@ TEST(AdminTool, CtrlCBreaksTheRunningStatementAndRollsTheRunBack) {
   const QString script = testsupport::TestRoot() + "/endless.sql";
   QFile file(script);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("CREATE TABLE marks (n NUMBER);\nINSERT INTO marks VALUES (1);\nBEGIN\n  LOOP NULL; END LOOP;\nEND;\n/\n"
-             "INSERT INTO marks VALUES (2);\nCOMMIT;\n");
+  file.write(
+      "CREATE TABLE marks (n NUMBER);\nINSERT INTO marks VALUES (1);\nBEGIN\n  LOOP NULL; END LOOP;\nEND;\n/\n"
+      "INSERT INTO marks VALUES (2);\nCOMMIT;\n");
   file.close();
   const QString probe = testsupport::TestRoot() + "/probe.sql";
   QFile probeFile(probe);
@@ -129,7 +133,8 @@ TEST(AdminTool, CtrlCBreaksTheRunningStatementAndRollsTheRunBack) {
   // Once the table exists (its DDL committed) the loop runs or is about to: a reader sees it at once.
   bool looping = false;
   for (int attempt = 0; attempt < 120 && !looping; ++attempt) {
-    looping = RunTool({"--dir", Folder(), "run", "brk", "system", probe}, "System-pw1\n").out.startsWith("\n         C\n----------\n         1\n");
+    looping = RunTool({"--dir", Folder(), "run", "brk", "system", probe}, "System-pw1\n")
+                  .out.startsWith("\n         C\n----------\n         1\n");
     if (!looping) run.waitForFinished(250);
   }
   ASSERT_TRUE(looping);
@@ -159,13 +164,13 @@ unsigned ModeOf(const QString& path) {
 
 // Sets the process's umask for a scope; the tool started meanwhile inherits it.
 class Umask {
- public:
+public:
   explicit Umask(mode_t mask) : old_(::umask(mask)) {}
   ~Umask() { ::umask(old_); }
   Umask(const Umask&) = delete;
   Umask& operator=(const Umask&) = delete;
 
- private:
+private:
   mode_t old_;
 };
 
@@ -203,7 +208,8 @@ TEST(AdminTool, SimultaneousCreatesOfOneServiceLeaveTheWinnersDatabase) {
     std::vector<std::unique_ptr<QProcess>> processes;
     for (int i = 0; i < kProcesses; ++i) {
       processes.push_back(std::make_unique<QProcess>());
-      processes.back()->start(testsupport::ProgramPath(QStringLiteral("localdb")), {"--dir", folder, "create", "contested"});
+      processes.back()->start(testsupport::ProgramPath(QStringLiteral("localdb")),
+                              {"--dir", folder, "create", "contested"});
     }
     for (int i = 0; i < kProcesses; ++i) {
       ASSERT_TRUE(processes[static_cast<size_t>(i)]->waitForStarted());
@@ -230,7 +236,8 @@ TEST(AdminTool, SimultaneousCreatesOfOneServiceLeaveTheWinnersDatabase) {
     for (int i = 0; i < kProcesses; ++i) {
       bool loggedOn = false;
       try {
-        loggedOn = Logon(target, "SYSTEM", "System-" + std::to_string(i), ConnectMode::Normal, TestSessionOptions()) != nullptr;
+        loggedOn = Logon(target, "SYSTEM", "System-" + std::to_string(i), ConnectMode::Normal, TestSessionOptions()) !=
+                   nullptr;
       } catch (const ServerError&) {
       }
       EXPECT_EQ(loggedOn, i == winner) << "round " << round << ", process " << i;

@@ -13,26 +13,27 @@ using namespace localdbtest;
 namespace {
 
 class CollectionTableTest : public HrSessionTest {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = CreateHrDatabase("PLSQLTABLEOP");
     auto hr = LogonHr(target_);
     Session::Call call(*hr);
-    for (const char* ddl : {
-             "CREATE TYPE id_list AS TABLE OF NUMBER",
-             "CREATE TYPE name_arr AS VARRAY(5) OF VARCHAR2(30)",
-             "CREATE TYPE addr_t AS OBJECT (street VARCHAR2(40), city VARCHAR2(30), since DATE)",
-             "CREATE TYPE addr_list AS TABLE OF addr_t",
-             "CREATE FUNCTION first_depts RETURN id_list IS\nBEGIN\n  RETURN id_list(10, 20, 30);\nEND;",
-             "CREATE FUNCTION home_address RETURN addr_t IS\nBEGIN\n  RETURN addr_t('Via Roma 1', 'Rome', NULL);\nEND;",
-             "CREATE FUNCTION dept_names(p_dept NUMBER) RETURN name_arr IS\n  r name_arr;\nBEGIN\n"
-             "  SELECT last_name BULK COLLECT INTO r FROM employees WHERE department_id = p_dept AND ROWNUM <= 5 "
-             "ORDER BY last_name;\n  RETURN r;\nEND;",
-             "CREATE PACKAGE geo IS\n  FUNCTION addresses RETURN addr_list;\nEND;",
-             "CREATE PACKAGE BODY geo IS\n  FUNCTION addresses RETURN addr_list IS\n  BEGIN\n"
-             "    RETURN addr_list(addr_t('Via Roma 1', 'Rome', DATE '2020-05-01'), addr_t('Karl Johan', 'Oslo', NULL),\n"
-             "                     NULL);\n  END;\nEND;",
-         })
+    for (
+        const char* ddl : {
+            "CREATE TYPE id_list AS TABLE OF NUMBER",
+            "CREATE TYPE name_arr AS VARRAY(5) OF VARCHAR2(30)",
+            "CREATE TYPE addr_t AS OBJECT (street VARCHAR2(40), city VARCHAR2(30), since DATE)",
+            "CREATE TYPE addr_list AS TABLE OF addr_t",
+            "CREATE FUNCTION first_depts RETURN id_list IS\nBEGIN\n  RETURN id_list(10, 20, 30);\nEND;",
+            "CREATE FUNCTION home_address RETURN addr_t IS\nBEGIN\n  RETURN addr_t('Via Roma 1', 'Rome', NULL);\nEND;",
+            "CREATE FUNCTION dept_names(p_dept NUMBER) RETURN name_arr IS\n  r name_arr;\nBEGIN\n"
+            "  SELECT last_name BULK COLLECT INTO r FROM employees WHERE department_id = p_dept AND ROWNUM <= 5 "
+            "ORDER BY last_name;\n  RETURN r;\nEND;",
+            "CREATE PACKAGE geo IS\n  FUNCTION addresses RETURN addr_list;\nEND;",
+            "CREATE PACKAGE BODY geo IS\n  FUNCTION addresses RETURN addr_list IS\n  BEGIN\n"
+            "    RETURN addr_list(addr_t('Via Roma 1', 'Rome', DATE '2020-05-01'), addr_t('Karl Johan', 'Oslo', NULL),\n"
+            "                     NULL);\n  END;\nEND;",
+        })
       hr->Execute(ddl);
     hr->End();
   }
@@ -98,16 +99,19 @@ TEST_F(CollectionTableTest, SqlReadsTheRowsOfCollections) {
 TEST_F(CollectionTableTest, LocalCollectionTypesAreCompileErrors) {
   std::string outcome;
   try {
-    session_->Execute("CREATE OR REPLACE PROCEDURE count_local IS\n  TYPE t IS TABLE OF NUMBER;\n  l t := t(1);\n"
-                      "  n NUMBER;\nBEGIN\n  SELECT count(*) INTO n FROM TABLE(l);\nEND;");
+    session_->Execute(
+        "CREATE OR REPLACE PROCEDURE count_local IS\n  TYPE t IS TABLE OF NUMBER;\n  l t := t(1);\n"
+        "  n NUMBER;\nBEGIN\n  SELECT count(*) INTO n FROM TABLE(l);\nEND;");
   } catch (const ServerError& e) {
     outcome = e.what();
   }
   EXPECT_EQ(outcome, "ORA-24344: success with compilation error");
-  EXPECT_EQ(RowsOf(*session_, "SELECT line || ',' || position || ',' || text FROM user_errors WHERE name = 'COUNT_LOCAL' "
-                              "ORDER BY sequence"),
-            "6,37,PLS-00642: local collection types not allowed in SQL statements;"
-            "6,31,PL/SQL: ORA-22905: cannot access rows from a non-nested table item;6,3,PL/SQL: SQL Statement ignored");
+  EXPECT_EQ(
+      RowsOf(*session_,
+             "SELECT line || ',' || position || ',' || text FROM user_errors WHERE name = 'COUNT_LOCAL' "
+             "ORDER BY sequence"),
+      "6,37,PLS-00642: local collection types not allowed in SQL statements;"
+      "6,31,PL/SQL: ORA-22905: cannot access rows from a non-nested table item;6,3,PL/SQL: SQL Statement ignored");
 }
 
 TEST_F(CollectionTableTest, RowsAreDescribedWithTheElementTypes) {
@@ -132,8 +136,10 @@ TEST_F(CollectionTableTest, BlocksReadTheirCollectionVariablesInSql) {
     const char* result;  // output lines joined by '|', then the error if any
   };
   const Case cases[] = {
-      {"l id_list := id_list(5, 6, 7); s NUMBER;", "SELECT sum(column_value) INTO s FROM TABLE(l);\n"
-       "dbms_output.put_line(s);", "18"},
+      {"l id_list := id_list(5, 6, 7); s NUMBER;",
+       "SELECT sum(column_value) INTO s FROM TABLE(l);\n"
+       "dbms_output.put_line(s);",
+       "18"},
       // The variable's value when the statement runs: changed between two runs of one cursor.
       {"l id_list := id_list(100, 101);",
        "FOR k IN 1 .. 2 LOOP\n"
@@ -141,9 +147,12 @@ TEST_F(CollectionTableTest, BlocksReadTheirCollectionVariablesInSql) {
        "    dbms_output.put_line(k || r.last_name);\n  END LOOP;\n  l := id_list(102);\nEND LOOP;",
        "1King|1Yang|2Garcia"},
       {"a addr_list := addr_list(addr_t('Main St', 'Oslo', NULL), addr_t('Via 1', 'Rome', NULL));",
-       "FOR r IN (SELECT city FROM TABLE(a) WHERE street LIKE 'V%') LOOP dbms_output.put_line(r.city); END LOOP;", "Rome"},
-      {"l id_list := id_list(1, 2); n NUMBER;", "SELECT count(*) INTO n FROM TABLE(CAST(l AS id_list));\n"
-       "dbms_output.put_line(n);", "2"},
+       "FOR r IN (SELECT city FROM TABLE(a) WHERE street LIKE 'V%') LOOP dbms_output.put_line(r.city); END LOOP;",
+       "Rome"},
+      {"l id_list := id_list(1, 2); n NUMBER;",
+       "SELECT count(*) INTO n FROM TABLE(CAST(l AS id_list));\n"
+       "dbms_output.put_line(n);",
+       "2"},
       {"l name_arr; n NUMBER;", "SELECT count(*) INTO n FROM TABLE(l);\ndbms_output.put_line(n);", "0"},
       // A type declared in the block is PL/SQL's alone: the block does not compile, nothing runs.
       {"TYPE local_t IS TABLE OF NUMBER; l local_t := local_t(1); n NUMBER;",

@@ -24,14 +24,15 @@ constexpr const char* kAudit =
     "  END AFTER STATEMENT;\nEND items_audit;";
 
 class CompoundTriggerTest : public HrSessionTest {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = CreateHrDatabase("PLSQLCOMPOUND");
     auto hr = LogonHr(target_);
     Session::Call call(*hr);
-    for (const char* ddl : {"CREATE TABLE ct_items (id NUMBER, qty NUMBER)", "CREATE TABLE ct_log (seq NUMBER, what VARCHAR2(200))",
-                            "CREATE SEQUENCE ct_seq", "INSERT INTO ct_items VALUES (1, 1)",
-                            "INSERT INTO ct_items VALUES (2, 2)", "INSERT INTO ct_items VALUES (3, 3)", "COMMIT", kAudit})
+    for (const char* ddl :
+         {"CREATE TABLE ct_items (id NUMBER, qty NUMBER)", "CREATE TABLE ct_log (seq NUMBER, what VARCHAR2(200))",
+          "CREATE SEQUENCE ct_seq", "INSERT INTO ct_items VALUES (1, 1)", "INSERT INTO ct_items VALUES (2, 2)",
+          "INSERT INTO ct_items VALUES (3, 3)", "COMMIT", kAudit})
       hr->Execute(ddl);
     hr->End();
   }
@@ -98,33 +99,39 @@ TEST_F(CompoundTriggerTest, ErrorStackNamesTheTrigger) {
   }
   session_->Rollback();
   EXPECT_EQ(message.substr(0, message.find('\n')), "ORA-20001: too many: 180");
-  EXPECT_NE(message.find("ORA-04088: error during execution of trigger 'HR.ITEMS_AUDIT'"), std::string::npos) << message;
+  EXPECT_NE(message.find("ORA-04088: error during execution of trigger 'HR.ITEMS_AUDIT'"), std::string::npos)
+      << message;
 }
 
 TEST_F(CompoundTriggerTest, DictionaryAndCompileErrors) {
-  EXPECT_EQ(RowsOf(*session_, "SELECT trigger_type || ',' || triggering_event || ',' || status FROM user_triggers "
-                              "WHERE trigger_name = 'ITEMS_AUDIT'"),
+  EXPECT_EQ(RowsOf(*session_,
+                   "SELECT trigger_type || ',' || triggering_event || ',' || status FROM user_triggers "
+                   "WHERE trigger_name = 'ITEMS_AUDIT'"),
             "COMPOUND,INSERT OR UPDATE,ENABLED");
   EXPECT_EQ(RowsOf(*session_, "SELECT status FROM user_objects WHERE object_name = 'ITEMS_AUDIT'"), "VALID");
-  EXPECT_EQ(RowsOf(*session_, "SELECT substr(trigger_body, 1, 16) FROM user_triggers WHERE trigger_name = 'ITEMS_AUDIT'"),
-            "COMPOUND TRIGGER");
+  EXPECT_EQ(
+      RowsOf(*session_, "SELECT substr(trigger_body, 1, 16) FROM user_triggers WHERE trigger_name = 'ITEMS_AUDIT'"),
+      "COMPOUND TRIGGER");
   std::string outcome;
   try {
-    session_->Execute("CREATE TRIGGER broken_compound FOR UPDATE ON ct_items COMPOUND TRIGGER\n  n NUMBER;\n"
-                      "  AFTER EACH ROW IS\n  BEGIN\n    n := n + missing;\n  END AFTER EACH ROW;\nEND;");
+    session_->Execute(
+        "CREATE TRIGGER broken_compound FOR UPDATE ON ct_items COMPOUND TRIGGER\n  n NUMBER;\n"
+        "  AFTER EACH ROW IS\n  BEGIN\n    n := n + missing;\n  END AFTER EACH ROW;\nEND;");
   } catch (const ServerError& e) {
     outcome = e.what();
   }
   EXPECT_EQ(outcome, "ORA-24344: success with compilation error");
-  EXPECT_EQ(RowsOf(*session_, "SELECT line || ',' || position || ',' || text FROM user_errors WHERE name = 'BROKEN_COMPOUND' "
-                              "ORDER BY sequence"),
+  EXPECT_EQ(RowsOf(*session_,
+                   "SELECT line || ',' || position || ',' || text FROM user_errors WHERE name = 'BROKEN_COMPOUND' "
+                   "ORDER BY sequence"),
             "5,14,PLS-00201: identifier 'MISSING' must be declared;5,5,PL/SQL: Statement ignored");
   EXPECT_EQ(RowsOf(*session_, "SELECT status FROM user_objects WHERE object_name = 'BROKEN_COMPOUND'"), "INVALID");
   // The same timing point closes each section.
   outcome.clear();
   try {
-    session_->Execute("CREATE TRIGGER mismatched FOR UPDATE ON ct_items COMPOUND TRIGGER\n"
-                      "  BEFORE STATEMENT IS\n  BEGIN\n    NULL;\n  END AFTER STATEMENT;\nEND;");
+    session_->Execute(
+        "CREATE TRIGGER mismatched FOR UPDATE ON ct_items COMPOUND TRIGGER\n"
+        "  BEFORE STATEMENT IS\n  BEGIN\n    NULL;\n  END AFTER STATEMENT;\nEND;");
   } catch (const ServerError& e) {
     outcome = e.what();
   }

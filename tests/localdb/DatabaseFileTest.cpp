@@ -24,7 +24,7 @@ struct CrashCopy {
 };
 
 class CrashStateTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { env_ = oci::CreateEnvironment(oci::DefaultEngineConfig()); }
   void TearDown() override { OCIHandleFree(env_, OCI_HTYPE_ENV); }
 
@@ -40,8 +40,9 @@ class CrashStateTest : public ::testing::Test {
   CrashCopy CommitAndCopy(const ConnectTarget& target, int count) {
     OciConnection db(env_, target.service, "system", kSystemPassword);
     for (int i = 1; i <= count; ++i)
-      EXPECT_EQ(db.Exec("INSERT INTO kept VALUES (" + std::to_string(i) + ", RPAD('x', 3000, 'x'))", OCI_COMMIT_ON_SUCCESS),
-                OCI_SUCCESS)
+      EXPECT_EQ(
+          db.Exec("INSERT INTO kept VALUES (" + std::to_string(i) + ", RPAD('x', 3000, 'x'))", OCI_COMMIT_ON_SUCCESS),
+          OCI_SUCCESS)
           << db.failure().text;
     const fs::path folder = target.file.parent_path() / ("crash-" + target.service);
     fs::create_directories(folder);
@@ -60,7 +61,8 @@ class CrashStateTest : public ::testing::Test {
     std::ifstream in(log, std::ios::binary);
     unsigned char header[12] = {};
     in.read(reinterpret_cast<char*>(header), sizeof header);
-    return std::uint32_t{header[8]} << 24 | std::uint32_t{header[9]} << 16 | std::uint32_t{header[10]} << 8 | header[11];
+    return std::uint32_t{header[8]} << 24 | std::uint32_t{header[9]} << 16 | std::uint32_t{header[10]} << 8 |
+           header[11];
   }
 
   OCIEnv* env_ = nullptr;

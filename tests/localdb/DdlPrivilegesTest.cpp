@@ -48,7 +48,7 @@ struct DdlCase {
 };
 
 class DdlPrivilegesTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = EnsureDatabase("DDLPRIVS");
     system_ = Logon(target_, "SYSTEM", kSystemPassword, ConnectMode::Normal, CompilerOptions());
@@ -79,12 +79,13 @@ class DdlPrivilegesTest : public ::testing::Test {
       const std::string number = std::to_string(first + static_cast<int>(i));
       const std::string actor = "DDL_U" + number;
       std::unique_ptr<Session> user = NewUser(actor);
-      for (const std::string& text : Split(Expand(std::string("CREATE TABLE t{N} (id NUMBER PRIMARY KEY, x NUMBER)|") +
-                                                       c.setup, actor, number)))
+      for (const std::string& text :
+           Split(Expand(std::string("CREATE TABLE t{N} (id NUMBER PRIMARY KEY, x NUMBER)|") + c.setup, actor, number)))
         EXPECT_EQ(Outcome(*lib_, text), "ok") << "set-up of case " << number << ": " << text;
       for (const std::string& text : Split(Expand(c.given, actor, number))) System(text);
       const std::string statement = Expand(c.statement, actor, number);
-      EXPECT_EQ(Outcome(*user, statement), c.without) << "case " << number << " without " << c.privilege << ": " << statement;
+      EXPECT_EQ(Outcome(*user, statement), c.without)
+          << "case " << number << " without " << c.privilege << ": " << statement;
       System(Expand(std::string("GRANT ") + c.privilege + " TO {A}", actor, number));
       EXPECT_EQ(Outcome(*user, statement), c.with) << "case " << number << " with " << c.privilege << ": " << statement;
     }
@@ -101,7 +102,8 @@ std::unique_ptr<Session> DdlPrivilegesTest::lib_;
 
 // Creating objects: in one's own schema the CREATE privilege of the kind, in another the ANY form.
 TEST_F(DdlPrivilegesTest, CreateNeedsTheSystemPrivilegeOfItsKind) {
-  Run({
+  Run(
+      {
           {"", "", "CREATE TABLE mine (a NUMBER)", "ORA-01031", "CREATE TABLE", "ok"},
           {"", "", "CREATE TABLE ddl_lib.made{N} (a NUMBER)", "ORA-01031", "CREATE ANY TABLE", "ok"},
           {"", "GRANT CREATE TABLE TO {A}", "CREATE TABLE ddl_lib.made{N} (a NUMBER)", "ORA-01031", "CREATE ANY TABLE",
@@ -124,7 +126,8 @@ TEST_F(DdlPrivilegesTest, CreateNeedsTheSystemPrivilegeOfItsKind) {
 // them; ORA-00942 (or the kind's "does not exist") while the user holds nothing on the object,
 // ORA-01031 once it holds something else.
 TEST_F(DdlPrivilegesTest, OtherSchemasObjectsNeedAnyOrObjectPrivileges) {
-  Run({
+  Run(
+      {
           {"", "", "DROP TABLE ddl_lib.t{N}", "ORA-00942@11", "DROP ANY TABLE", "ok"},
           {"", "GRANT SELECT ON ddl_lib.t{N} TO {A}", "DROP TABLE ddl_lib.t{N}", "ORA-01031", "DROP ANY TABLE", "ok"},
           {"", "", "TRUNCATE TABLE ddl_lib.t{N}", "ORA-00942@15", "DROP ANY TABLE", "ok"},
@@ -142,7 +145,8 @@ TEST_F(DdlPrivilegesTest, OtherSchemasObjectsNeedAnyOrObjectPrivileges) {
           {"CREATE INDEX ix{N} ON t{N} (x)", "GRANT SELECT ON ddl_lib.t{N} TO {A}", "DROP INDEX ddl_lib.ix{N}",
            "ORA-01031", "DROP ANY INDEX", "ok"},
           {"", "GRANT CREATE TABLE TO {A}|GRANT SELECT ON ddl_lib.t{N} TO {A}",
-           "CREATE TABLE child (id NUMBER REFERENCES ddl_lib.t{N} (id))", "ORA-01031", "REFERENCES ON ddl_lib.t{N}", "ok"},
+           "CREATE TABLE child (id NUMBER REFERENCES ddl_lib.t{N} (id))", "ORA-01031", "REFERENCES ON ddl_lib.t{N}",
+           "ok"},
           {"", "GRANT CREATE TABLE TO {A}", "CREATE TABLE child (id NUMBER REFERENCES ddl_lib.t{N} (id))",
            "ORA-00942@41", "REFERENCES ON ddl_lib.t{N}", "ok"},
           {"", "GRANT CREATE TRIGGER TO {A}|GRANT SELECT ON ddl_lib.t{N} TO {A}",
@@ -158,11 +162,13 @@ TEST_F(DdlPrivilegesTest, OtherSchemasObjectsNeedAnyOrObjectPrivileges) {
            "DROP PROCEDURE ddl_lib.p{N}", "ORA-01031", "DROP ANY PROCEDURE", "ok"},
           {"CREATE PROCEDURE p{N} AS BEGIN NULL; END;", "", "ALTER PROCEDURE ddl_lib.p{N} COMPILE", "ORA-04043@16",
            "ALTER ANY PROCEDURE", "ok"},
-          {"CREATE VIEW v{N} AS SELECT id FROM t{N}", "", "DROP VIEW ddl_lib.v{N}", "ORA-00942@10", "DROP ANY VIEW", "ok"},
+          {"CREATE VIEW v{N} AS SELECT id FROM t{N}", "", "DROP VIEW ddl_lib.v{N}", "ORA-00942@10", "DROP ANY VIEW",
+           "ok"},
           {"CREATE SEQUENCE s{N}", "", "DROP SEQUENCE ddl_lib.s{N}", "ORA-02289@14", "DROP ANY SEQUENCE", "ok"},
           {"CREATE SEQUENCE s{N}", "GRANT SELECT ON ddl_lib.s{N} TO {A}", "DROP SEQUENCE ddl_lib.s{N}", "ORA-01031",
            "DROP ANY SEQUENCE", "ok"},
-          {"CREATE SYNONYM syn{N} FOR t{N}", "", "DROP SYNONYM ddl_lib.syn{N}", "ORA-01434@13", "DROP ANY SYNONYM", "ok"},
+          {"CREATE SYNONYM syn{N} FOR t{N}", "", "DROP SYNONYM ddl_lib.syn{N}", "ORA-01434@13", "DROP ANY SYNONYM",
+           "ok"},
           {"", "CREATE PUBLIC SYNONYM pubdrop{N} FOR ddl_lib.t{N}", "DROP PUBLIC SYNONYM pubdrop{N}", "ORA-01031",
            "DROP PUBLIC SYNONYM", "ok"},
           {"", "GRANT SELECT ON ddl_lib.t{N} TO {A}", "COMMENT ON TABLE ddl_lib.t{N} IS 'mine'", "ORA-01031",
@@ -173,7 +179,8 @@ TEST_F(DdlPrivilegesTest, OtherSchemasObjectsNeedAnyOrObjectPrivileges) {
 
 // A view reads with its owner's rights: what the owner reads only through a role does not count.
 TEST_F(DdlPrivilegesTest, AViewsOwnerMustHoldWhatItReadsItself) {
-  Run({
+  Run(
+      {
           {"", "GRANT CREATE VIEW TO {A}|GRANT SELECT ANY TABLE TO ddl_reader|GRANT ddl_reader TO {A}",
            "CREATE VIEW mine AS SELECT id FROM ddl_lib.t{N}", "ORA-01031", "SELECT ON ddl_lib.t{N}", "ok"},
       },
@@ -183,7 +190,8 @@ TEST_F(DdlPrivilegesTest, AViewsOwnerMustHoldWhatItReadsItself) {
 // A foreign key needs REFERENCES granted to the child table's owner itself: ALL granted to a role
 // the owner holds does not give it.
 TEST_F(DdlPrivilegesTest, AForeignKeyNeedsReferencesGrantedDirectly) {
-  Run({
+  Run(
+      {
           {"", "GRANT CREATE TABLE TO {A}|GRANT ALL ON ddl_lib.t{N} TO ddl_reader|GRANT ddl_reader TO {A}",
            "CREATE TABLE child (id NUMBER REFERENCES ddl_lib.t{N} (id))", "ORA-00942@41", "REFERENCES ON ddl_lib.t{N}",
            "ok"},
@@ -218,8 +226,9 @@ TEST_F(DdlPrivilegesTest, SysObjectsAreOpenOnlyAsGranted) {
       EXPECT_EQ(Outcome(*sys, text), "ok") << text;
   }
   auto plain = NewUser("DDL_PLAIN");
-  System("GRANT CREATE TABLE, CREATE PROCEDURE, CREATE ANY PROCEDURE, CREATE ANY TABLE, INSERT ANY TABLE, "
-         "SELECT ANY TABLE, DROP ANY TABLE TO ddl_plain");
+  System(
+      "GRANT CREATE TABLE, CREATE PROCEDURE, CREATE ANY PROCEDURE, CREATE ANY TABLE, INSERT ANY TABLE, "
+      "SELECT ANY TABLE, DROP ANY TABLE TO ddl_plain");
   const std::pair<const char*, const char*> steps[] = {
       {"SELECT dummy FROM sys.dual", "X"},
       {"SELECT count(*) FROM dual", "1"},

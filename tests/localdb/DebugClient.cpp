@@ -8,11 +8,12 @@ using namespace dataaccess;
 
 namespace {
 
-const QStringList kRuntimeFields = {"program.namespace", "program.name", "program.owner", "program.dblink",
-                                    "line#", "terminated", "breakpoint", "stackdepth", "interpreterdepth", "reason"};
+const QStringList kRuntimeFields = {"program.namespace", "program.name", "program.owner", "program.dblink",   "line#",
+                                    "terminated",        "breakpoint",   "stackdepth",    "interpreterdepth", "reason"};
 
 QString bindOf(const QString& field) {
-  return QStringLiteral(":") + (field.startsWith(QStringLiteral("program.")) ? QStringLiteral("program_") + field.mid(8) : field);
+  return QStringLiteral(":") +
+         (field.startsWith(QStringLiteral("program.")) ? QStringLiteral("program_") + field.mid(8) : field);
 }
 
 void declareRuntime(SqlStatement& s, ParamDirection direction) {
@@ -42,7 +43,8 @@ Runtime readRuntime(SqlStatement& s, const QString& resultName) {
 
 QStringList copyOut() {
   QStringList lines;
-  for (const QString& field : kRuntimeFields) lines << QStringLiteral("  %1 := runtime_info.%2;").arg(bindOf(field), field);
+  for (const QString& field : kRuntimeFields)
+    lines << QStringLiteral("  %1 := runtime_info.%2;").arg(bindOf(field), field);
   return lines;
 }
 
@@ -75,7 +77,8 @@ Runtime DebugClient::synchronize() {
   QStringList lines = {"declare", "  runtime_info sys.dbms_debug.runtime_info;", "begin"};
   for (const QString& field : kRuntimeFields) lines << QStringLiteral("  runtime_info.%1 := null;").arg(field);
   lines << "  :sync_result := sys.dbms_debug.synchronize( runtime_info,"
-        << "    sys.dbms_debug.info_getStackDepth +" << "    sys.dbms_debug.info_getLineInfo + "
+        << "    sys.dbms_debug.info_getStackDepth +"
+        << "    sys.dbms_debug.info_getLineInfo + "
         << "    sys.dbms_debug.info_getBreakpoint);";
   lines << copyOut() << "end;";
   SqlStatement s;
@@ -88,12 +91,14 @@ Runtime DebugClient::synchronize() {
 
 Runtime DebugClient::continueWith(int breakFlags, const Runtime& from) {
   QStringList lines = {"declare", "  runtime_info sys.dbms_debug.runtime_info;", "begin"};
-  for (const QString& field : kRuntimeFields) lines << QStringLiteral("  runtime_info.%1 := %2;").arg(field, bindOf(field));
+  for (const QString& field : kRuntimeFields)
+    lines << QStringLiteral("  runtime_info.%1 := %2;").arg(field, bindOf(field));
   lines << "  :cont_result := sys.dbms_debug.continue(run_info => runtime_info,"
         << "    breakflags => :breakflags,"
         << "    info_requested => sys.dbms_debug.info_getStackDepth +"
         << "      sys.dbms_debug.info_getLineInfo + sys.dbms_debug.info_getBreakpoint);";
-  lines << copyOut() << "  :errm := '';" << "end;";
+  lines << copyOut() << "  :errm := '';"
+        << "end;";
   SqlStatement s;
   s.setLines(lines);
   declareRuntime(s, ParamDirection::InputOutput);
@@ -117,8 +122,9 @@ Runtime DebugClient::continueWith(int breakFlags, const Runtime& from) {
 
 int DebugClient::setBreakpoint(int ns, const QString& owner, const QString& name, int line, int* number) {
   SqlStatement s;
-  s.setLines({"declare", "  program sys.dbms_debug.program_info;", "begin", "  program.namespace := :program_namespace;",
-              "  program.name := :program_name;", "  program.owner := :program_owner;", "  program.dblink := :program_dblink;",
+  s.setLines({"declare", "  program sys.dbms_debug.program_info;", "begin",
+              "  program.namespace := :program_namespace;", "  program.name := :program_name;",
+              "  program.owner := :program_owner;", "  program.dblink := :program_dblink;",
               "  :result := sys.dbms_debug.set_breakpoint( program, :line#, :breakpoint#, -1, 0);", "end;"});
   s.declareParam(QStringLiteral("program_namespace"), ParamType::Integer32, 0, ParamDirection::Input);
   s.declareParam(QStringLiteral("program_name"), ParamType::String, 2000, ParamDirection::Input);
@@ -149,10 +155,10 @@ int DebugClient::deleteBreakpoint(int number) {
 
 std::vector<BreakpointRow> DebugClient::breakpoints() {
   SqlStatement s;
-  s.setLines({"declare", "  breakpoints dbms_debug.breakpoint_table;", "  i binary_integer;", "  n binary_integer := 0;",
-              "begin", "  dbms_debug.show_breakpoints( breakpoints);", "  i := breakpoints.first;",
-              "  while i is not null and n < 50 loop", "    n := n + 1;", "    :Number(n) := i;",
-              "    :Name(n) := breakpoints(i).Name;", "    :Owner(n) := breakpoints(i).Owner;",
+  s.setLines({"declare", "  breakpoints dbms_debug.breakpoint_table;", "  i binary_integer;",
+              "  n binary_integer := 0;", "begin", "  dbms_debug.show_breakpoints( breakpoints);",
+              "  i := breakpoints.first;", "  while i is not null and n < 50 loop", "    n := n + 1;",
+              "    :Number(n) := i;", "    :Name(n) := breakpoints(i).Name;", "    :Owner(n) := breakpoints(i).Owner;",
               "    :DbLink(n) := breakpoints(i).DbLink;", "    :Line(n) := breakpoints(i).Line#;",
               "    :LibunitType(n) := breakpoints(i).LibunitType;", "    :Status(n) := breakpoints(i).Status;",
               "    i := breakpoints.next(i);", "  end loop;", "end;"});
@@ -175,9 +181,9 @@ std::vector<BreakpointRow> DebugClient::breakpoints() {
 ValueResult DebugClient::value(const QString& name, int frame) {
   SqlStatement s;
   s.setLines({"declare", "  s varchar2(2000);", "  res binary_integer;", "begin",
-              "  res := sys.dbms_debug.get_value( :variable_name, :frame, s, 'YYYY_Mon_DD_HH24:MI:SS');", "  if res > 0 then ",
-              "    res := sys.dbms_debug.get_value( :variable_name, :frame, s);", "  end if;", "  :Result := res;",
-              "  :scalar_value := s;", "end;"});
+              "  res := sys.dbms_debug.get_value( :variable_name, :frame, s, 'YYYY_Mon_DD_HH24:MI:SS');",
+              "  if res > 0 then ", "    res := sys.dbms_debug.get_value( :variable_name, :frame, s);", "  end if;",
+              "  :Result := res;", "  :scalar_value := s;", "end;"});
   s.declareParam(QStringLiteral("variable_name"), ParamType::String, 2000, ParamDirection::Input);
   s.declareParam(QStringLiteral("frame"), ParamType::Integer32, 0, ParamDirection::Input);
   s.declareParam(QStringLiteral("Result"), ParamType::Integer32, 0, ParamDirection::Output);
@@ -185,15 +191,17 @@ ValueResult DebugClient::value(const QString& name, int frame) {
   s.paramByName(QStringLiteral("variable_name")).setString(name);
   s.paramByName(QStringLiteral("frame")).setInt(frame);
   run(m_session, s);
-  return {int(s.paramByName(QStringLiteral("Result")).asInteger()), s.paramByName(QStringLiteral("scalar_value")).asString()};
+  return {int(s.paramByName(QStringLiteral("Result")).asInteger()),
+          s.paramByName(QStringLiteral("scalar_value")).asString()};
 }
 
 ValueResult DebugClient::packageValue(const QString& name, const QString& owner, const QString& program, int ns) {
   SqlStatement s;
-  s.setLines({"declare", "  handle     dbms_debug.program_info;", "  resultbuf  VARCHAR2(2000);", "  varname VARCHAR2(500);",
-              "begin", "  varname := :variable_name;", "  handle.Owner := :program_owner;", "  handle.Name := :program_name;",
-              "  handle.namespace := :namespace;", "  :Result := dbms_debug.get_value( varname, handle, resultbuf, NULL);",
-              "  :scalar_value := resultbuf;", "end;"});
+  s.setLines({"declare", "  handle     dbms_debug.program_info;", "  resultbuf  VARCHAR2(2000);",
+              "  varname VARCHAR2(500);", "begin", "  varname := :variable_name;", "  handle.Owner := :program_owner;",
+              "  handle.Name := :program_name;", "  handle.namespace := :namespace;",
+              "  :Result := dbms_debug.get_value( varname, handle, resultbuf, NULL);", "  :scalar_value := resultbuf;",
+              "end;"});
   s.declareParam(QStringLiteral("variable_name"), ParamType::String, 500, ParamDirection::Input);
   s.declareParam(QStringLiteral("program_owner"), ParamType::String, 30, ParamDirection::Input);
   s.declareParam(QStringLiteral("program_name"), ParamType::String, 30, ParamDirection::Input);
@@ -205,7 +213,8 @@ ValueResult DebugClient::packageValue(const QString& name, const QString& owner,
   s.paramByName(QStringLiteral("program_name")).setString(program);
   s.paramByName(QStringLiteral("namespace")).setInt(ns);
   run(m_session, s);
-  return {int(s.paramByName(QStringLiteral("Result")).asInteger()), s.paramByName(QStringLiteral("scalar_value")).asString()};
+  return {int(s.paramByName(QStringLiteral("Result")).asInteger()),
+          s.paramByName(QStringLiteral("scalar_value")).asString()};
 }
 
 int DebugClient::setValue(int frame, const QString& assignment) {
@@ -243,8 +252,9 @@ std::vector<Frame> DebugClient::backtrace() {
   s.setLines({"declare", "  backtrace dbms_debug.backtrace_table;", "  empty dbms_debug.backtrace_table;", "begin",
               "  backtrace := empty;", "  dbms_debug.print_backtrace( backtrace);",
               "  for i in 1..least(backtrace.count, 50) loop", "    :Namespace(i) := backtrace(i).Namespace;",
-              "    :Name(i) := backtrace(i).Name;", "    :Owner(i) := backtrace(i).Owner;", "    :Dblink(i) := backtrace(i).DbLink;",
-              "    :Line(i) := backtrace(i).Line#;", "    :LibunitType(i) := backtrace(i).LibunitType;",
+              "    :Name(i) := backtrace(i).Name;", "    :Owner(i) := backtrace(i).Owner;",
+              "    :Dblink(i) := backtrace(i).DbLink;", "    :Line(i) := backtrace(i).Line#;",
+              "    :LibunitType(i) := backtrace(i).LibunitType;",
               "    :EntrypointName(i) := backtrace(i).EntryPointName;", "  end loop;", "end;"});
   for (const char* name : {"Namespace", "Line", "LibunitType"})
     s.declareParam(QString::fromLatin1(name), ParamType::Integer32, 0, ParamDirection::Output, 50);
@@ -299,15 +309,35 @@ QStringList DebugClient::fetchOutput() {
   QStringList lines;
   for (;;) {
     SqlStatement s;
-    s.setLines({"declare", "  coll sys.dbms_debug_vc2coll;", "  errm varchar2(1000);", "begin", "  sys.dbms_debug.execute(",
-                "    'declare ' ||", "    '  vc sys.dbms_debug_vc2coll := sys.dbms_debug_vc2coll(); ' ||",
-                "    '  lines sys.dbms_output.chararr; ' ||", "    '  numlines integer; ' ||", "    'begin ' ||",
-                "    '  numlines := 100; ' ||", "    '  sys.dbms_output.get_lines( lines, numlines); ' ||",
-                "    '  vc.EXTEND(numlines+1); ' ||", "    '  vc(1) := to_char(numlines); ' ||",
-                "    '  for i in 1..numlines loop ' ||", "    '    vc(i+1) := lines(i); ' ||", "    '  end loop; ' ||",
-                "    '  :1 := vc; ' ||", "    'end;',", "    -1, 1, coll, errm);", "  :numlines := 0;",
-                "  if errm is null then", "    for i in 1..to_number(coll(1)) loop", "      :lines(i) := coll(i+1);",
-                "    end loop;", "    :numlines := coll(1);", "  end if;", "  :errm := errm;", "end;"});
+    s.setLines({"declare",
+                "  coll sys.dbms_debug_vc2coll;",
+                "  errm varchar2(1000);",
+                "begin",
+                "  sys.dbms_debug.execute(",
+                "    'declare ' ||",
+                "    '  vc sys.dbms_debug_vc2coll := sys.dbms_debug_vc2coll(); ' ||",
+                "    '  lines sys.dbms_output.chararr; ' ||",
+                "    '  numlines integer; ' ||",
+                "    'begin ' ||",
+                "    '  numlines := 100; ' ||",
+                "    '  sys.dbms_output.get_lines( lines, numlines); ' ||",
+                "    '  vc.EXTEND(numlines+1); ' ||",
+                "    '  vc(1) := to_char(numlines); ' ||",
+                "    '  for i in 1..numlines loop ' ||",
+                "    '    vc(i+1) := lines(i); ' ||",
+                "    '  end loop; ' ||",
+                "    '  :1 := vc; ' ||",
+                "    'end;',",
+                "    -1, 1, coll, errm);",
+                "  :numlines := 0;",
+                "  if errm is null then",
+                "    for i in 1..to_number(coll(1)) loop",
+                "      :lines(i) := coll(i+1);",
+                "    end loop;",
+                "    :numlines := coll(1);",
+                "  end if;",
+                "  :errm := errm;",
+                "end;"});
     s.declareParam(QStringLiteral("lines"), ParamType::String, 32767, ParamDirection::Output, 100);
     s.declareParam(QStringLiteral("numlines"), ParamType::Integer32, 0, ParamDirection::Output);
     s.declareParam(QStringLiteral("errm"), ParamType::String, 1000, ParamDirection::Output);
@@ -340,7 +370,8 @@ QString DebugClient::probeVersion() {
   s.declareParam(QStringLiteral("major"), ParamType::Integer32, 0, ParamDirection::Output);
   s.declareParam(QStringLiteral("minor"), ParamType::Integer32, 0, ParamDirection::Output);
   run(m_session, s);
-  return s.paramByName(QStringLiteral("major")).asString() + QLatin1Char('.') + s.paramByName(QStringLiteral("minor")).asString();
+  return s.paramByName(QStringLiteral("major")).asString() + QLatin1Char('.') +
+         s.paramByName(QStringLiteral("minor")).asString();
 }
 
 void DebugClient::detach() {
@@ -365,7 +396,8 @@ QString initializeTarget(Session& target) {
 
 void debugOn(Session& target) {
   SqlStatement s;
-  s.setLines({"declare", "  dummy date;", "begin", "  sys.dbms_debug.debug_on;", "  select sysdate into dummy from dual;", "end;"});
+  s.setLines({"declare", "  dummy date;", "begin", "  sys.dbms_debug.debug_on;",
+              "  select sysdate into dummy from dual;", "end;"});
   run(target, s);
 }
 

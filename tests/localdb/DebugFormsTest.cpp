@@ -58,11 +58,17 @@ TEST(DebugFormsTest, PathsAreNamesFieldsAndIndexesOnly) {
 
 TEST(DebugFormsTest, SourceIsListedWithAnArrowAndCutIntoPieces) {
   const std::string source = "begin\r\n  null;\n  x := 1;\nend;";
-  EXPECT_EQ(SourceListing(source, 2, {1, 0, 0, true}), "    1   begin\n    2->   null;\n    3     x := 1;\n    4   end;\n");
+  EXPECT_EQ(SourceListing(source, 2, {1, 0, 0, true}),
+            "    1   begin\n    2->   null;\n    3     x := 1;\n    4   end;\n");
   EXPECT_EQ(SourceListing(source, 2, {1, 0, 1, false}), "    1   begin\n    2     null;\n    3     x := 1;\n");
   EXPECT_EQ(SourceListing(source, 2, {3, 3, 0, true}), "    3     x := 1;\n");
-  const std::string text = "ab\xC3\xA4" "cd";  // a two-byte character across the cut
-  EXPECT_EQ(SplitPieces(text, 3), (std::vector<std::string>{"ab", "\xC3\xA4" "c", "d"}));
+  const std::string text =
+      "ab\xC3\xA4"
+      "cd";  // a two-byte character across the cut
+  EXPECT_EQ(SplitPieces(text, 3), (std::vector<std::string>{"ab",
+                                                            "\xC3\xA4"
+                                                            "c",
+                                                            "d"}));
   EXPECT_TRUE(SplitPieces("", 10).empty());
 }
 

@@ -43,7 +43,7 @@ int CodeWhenBroken(const std::function<void(std::stop_token)>& wait, std::latch&
 }
 
 class DebugLinkTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     ASSERT_TRUE(link_.Attach(this));
     link_.SetArmed(true);
@@ -70,8 +70,9 @@ TEST_F(DebugLinkTest, ABreakEndsAContinueWaitingForTheResumedTargetAndItsNextEve
   RuntimeInfo info;
   ASSERT_EQ(link_.Synchronize(info, Limit()), result::kSuccess);
   EXPECT_EQ(info.line, 2u);
-  EXPECT_EQ(CodeWhenBroken([&](std::stop_token broken) { link_.Continue(flag::kNextLine, info, Limit(broken)); }, resumed),
-            1013);
+  EXPECT_EQ(
+      CodeWhenBroken([&](std::stop_token broken) { link_.Continue(flag::kNextLine, info, Limit(broken)); }, resumed),
+      1013);
   goOn.count_down();
   ASSERT_EQ(link_.Synchronize(info, Limit()), result::kSuccess);
   EXPECT_EQ(info.line, 3u);

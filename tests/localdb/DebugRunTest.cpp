@@ -57,8 +57,9 @@ begin
 end;)";
 
 // Line 3 calls dbg_fail, whose exception the handler at line 7 takes.
-const char* const kHandledBlock = "begin\n  dbms_output.put_line('before');\n  dbg_fail(0);\n  dbms_output.put_line('after');\n"
-                                  "exception\n  when zero_divide then\n    dbms_output.put_line('handled');\nend;";
+const char* const kHandledBlock =
+    "begin\n  dbms_output.put_line('before');\n  dbg_fail(0);\n  dbms_output.put_line('after');\n"
+    "exception\n  when zero_divide then\n    dbms_output.put_line('handled');\nend;";
 
 constexpr int kException = 2, kNextLine = 32, kStepInto = 44, kStepOut = 512, kAbort = 8192;
 constexpr int kReasonStarting = 2, kReasonBreakpoint = 3, kReasonEnter = 6, kReasonReturn = 7, kReasonLine = 9,
@@ -191,8 +192,10 @@ protected:
 TEST_F(DebugRunTest, StepsToABreakpointInAFunctionChangesALocalAndRunsToTheEnd) {
   EXPECT_EQ(m_client->probeVersion(), QStringLiteral("2.4"));
   m_client->selfCheck();
-  TargetRun run(*m_target, QStringLiteral("begin\n  dbms_output.put_line('start');\n  insert into dbg_log(msg) values ('run');\n"
-                                          "  dbg_pkg.run(5);\n  dbms_output.put_line('done');\nend;"), *m_client);
+  TargetRun run(*m_target,
+                QStringLiteral("begin\n  dbms_output.put_line('start');\n  insert into dbg_log(msg) values ('run');\n"
+                               "  dbg_pkg.run(5);\n  dbms_output.put_line('done');\nend;"),
+                *m_client);
   Runtime r = start();
   EXPECT_EQ(r.reason, kReasonEnter);
   EXPECT_EQ(r.line, 2);
@@ -254,7 +257,8 @@ TEST_F(DebugRunTest, StepsToABreakpointInAFunctionChangesALocalAndRunsToTheEnd) 
 }
 
 TEST_F(DebugRunTest, StepOverRunsACallWithoutStoppingInIt) {
-  TargetRun run(*m_target, QStringLiteral("begin\n  dbg_pkg.run(1);\n  dbms_output.put_line('after');\nend;"), *m_client);
+  TargetRun run(*m_target, QStringLiteral("begin\n  dbg_pkg.run(1);\n  dbms_output.put_line('after');\nend;"),
+                *m_client);
   Runtime r = start();
   EXPECT_EQ(r.line, 2);
   r = m_client->continueWith(kNextLine, r);
@@ -278,7 +282,8 @@ TEST_F(DebugRunTest, ValuesAreReadAndAssignedOnlyInTheFormsTheDebuggerSends) {
     int result;
     const char* value;
   } const reads[] = {
-      {"l_tag", 0, "ab"}, {"l_when", 0, "2024_Jan_02_00:00:00"}, {"l_none", 32, ""}, {"nosuch", 3, ""}, {"l_result.x", 3, ""},
+      {"l_tag", 0, "ab"},    {"l_when", 0, "2024_Jan_02_00:00:00"}, {"l_none", 32, ""}, {"nosuch", 3, ""},
+      {"l_result.x", 3, ""},
   };
   for (const Read& c : reads) {
     const ValueResult v = m_client->value(QString::fromLatin1(c.name), 0);
@@ -298,7 +303,8 @@ TEST_F(DebugRunTest, ValuesAreReadAndAssignedOnlyInTheFormsTheDebuggerSends) {
       {"l_when := to_date('2025_Feb_03_10:11:12', 'YYYY_Mon_DD_HH24:MI:SS');", 0},
       {"l_none := NULL", 0},
   };
-  for (const Write& c : writes) EXPECT_EQ(m_client->setValue(0, QString::fromLatin1(c.assignment)), c.result) << c.assignment;
+  for (const Write& c : writes)
+    EXPECT_EQ(m_client->setValue(0, QString::fromLatin1(c.assignment)), c.result) << c.assignment;
   EXPECT_EQ(m_client->value(QStringLiteral("l_tag"), 0).value, QStringLiteral("xyz"));
   EXPECT_EQ(m_client->value(QStringLiteral("l_when"), 0).value, QStringLiteral("2025_Feb_03_10:11:12"));
   EXPECT_EQ(m_client->setPackageValue(kOwner, kPackage, 1, QStringLiteral("calls := 7")), 0);
@@ -314,7 +320,9 @@ TEST_F(DebugRunTest, ValuesAreReadAndAssignedOnlyInTheFormsTheDebuggerSends) {
 }
 
 TEST_F(DebugRunTest, AbortEndsTheTargetsCallWithAnErrorAndItsWorkIsRolledBack) {
-  TargetRun run(*m_target, QStringLiteral("begin\n  insert into dbg_log(msg) values ('abort');\n  dbg_pkg.run(3);\nend;"), *m_client);
+  TargetRun run(*m_target,
+                QStringLiteral("begin\n  insert into dbg_log(msg) values ('abort');\n  dbg_pkg.run(3);\nend;"),
+                *m_client);
   Runtime r = start();
   r = m_client->continueWith(kNextLine, r);
   ASSERT_EQ(r.line, 3);  // the insert has run
@@ -395,7 +403,8 @@ struct Stop {
   QString unit;
   friend bool operator==(const Stop&, const Stop&) = default;
   friend std::ostream& operator<<(std::ostream& out, const Stop& s) {
-    return out << "{reason " << s.reason << ", line " << s.line << ", depth " << s.depth << ", " << s.unit.toStdString() << "}";
+    return out << "{reason " << s.reason << ", line " << s.line << ", depth " << s.depth << ", " << s.unit.toStdString()
+               << "}";
   }
 };
 
@@ -436,8 +445,9 @@ TEST_F(DebugRunTest, TheExceptionFlagStopsWhereAnExceptionIsRaisedBeforeItsHandl
 
 TEST_F(DebugRunTest, AttachNeedsTheSameUserWithTheDebugPrivilegeOrAnAdministrativeOne) {
   auto system = datest::connectSystem();
-  for (const char* sql : {"CREATE USER da_other IDENTIFIED BY Other1", "GRANT CONNECT, DEBUG CONNECT SESSION TO da_other",
-                          "CREATE USER da_admin IDENTIFIED BY Admin1", "GRANT CONNECT, DEBUG ANY PROCEDURE TO da_admin"})
+  for (const char* sql :
+       {"CREATE USER da_other IDENTIFIED BY Other1", "GRANT CONNECT, DEBUG CONNECT SESSION TO da_other",
+        "CREATE USER da_admin IDENTIFIED BY Admin1", "GRANT CONNECT, DEBUG ANY PROCEDURE TO da_admin"})
     try {
       datest::exec(*system, QString::fromLatin1(sql));
     } catch (const OraError& e) {
@@ -461,7 +471,7 @@ TEST_F(DebugRunTest, AttachNeedsTheSameUserWithTheDebugPrivilegeOrAnAdministrati
   auto unattached = datest::connectApp();
   EXPECT_EQ(attachCode(*unattached, QStringLiteral("not-an-id")), 1031);
   EXPECT_EQ(attachCode(*admin, id), 0);
-  EXPECT_EQ(attachCode(*m_debug, id), 1031);  // another debugger is attached
+  EXPECT_EQ(attachCode(*m_debug, id), 1031);         // another debugger is attached
   EXPECT_THROW(initializeTarget(*admin), OraError);  // DEBUG ANY PROCEDURE is no DEBUG CONNECT SESSION
 }
 

@@ -34,14 +34,19 @@ TEST_F(DictionaryTest, ViewFamiliesFilterOnTheirReader) {
   const Case cases[] = {
       {"HR", "Hr-pass-1", "SELECT TABLE_NAME FROM \"SYS.USER_TABLES\" ORDER BY 1", {{"COUNTRIES"}, {"REGIONS"}}},
       {"SCOTT", "Scott-pass-1", "SELECT TABLE_NAME FROM \"SYS.USER_TABLES\" ORDER BY 1", {{"BONUS"}, {"SECRET"}}},
-      {"HR", "Hr-pass-1", "SELECT OWNER, TABLE_NAME FROM \"SYS.DBA_TABLES\" WHERE OWNER = 'SCOTT' ORDER BY 2",
+      {"HR",
+       "Hr-pass-1",
+       "SELECT OWNER, TABLE_NAME FROM \"SYS.DBA_TABLES\" WHERE OWNER = 'SCOTT' ORDER BY 2",
        {{"SCOTT", "BONUS"}, {"SCOTT", "SECRET"}}},
-      {"AUDITOR", "Auditor-pass-1",
+      {"AUDITOR",
+       "Auditor-pass-1",
        "SELECT OWNER, TABLE_NAME FROM \"SYS.ALL_TABLES\" WHERE OWNER = 'SCOTT' ORDER BY 2",
        {{"SCOTT", "BONUS"}, {"SCOTT", "SECRET"}}},
       {"SCOTT", "Scott-pass-1", "SELECT OWNER, TABLE_NAME FROM \"SYS.ALL_TABLES\" WHERE OWNER = 'HR'", {}},
-      {"HR", "Hr-pass-1", "SELECT OWNER, OBJECT_NAME, OBJECT_TYPE FROM \"SYS.ALL_OBJECTS\" WHERE OWNER IN "
-                          "('HR', 'SCOTT') OR (OWNER = 'PUBLIC' AND OBJECT_NAME = 'BONUS') ORDER BY 1, 2",
+      {"HR",
+       "Hr-pass-1",
+       "SELECT OWNER, OBJECT_NAME, OBJECT_TYPE FROM \"SYS.ALL_OBJECTS\" WHERE OWNER IN "
+       "('HR', 'SCOTT') OR (OWNER = 'PUBLIC' AND OBJECT_NAME = 'BONUS') ORDER BY 1, 2",
        {{"HR", "COUNTRIES", "TABLE"},
         {"HR", "COUNTRY_UPPER_IX", "INDEX"},
         {"HR", "REG", "SYNONYM"},
@@ -95,9 +100,15 @@ TEST_F(DictionaryTest, ConstraintsAndSynonymsFollowTheVisibilityOfTheirObject) {
       "SELECT OWNER, SYNONYM_NAME FROM \"SYS.ALL_SYNONYMS\" WHERE OWNER IN ('HR', 'SCOTT') "
       "OR (OWNER = 'PUBLIC' AND SYNONYM_NAME = 'BONUS') ORDER BY 1, 2";
   const Case cases[] = {
-      {"SCOTT", "Scott-pass-1", constraintsOfHr,
-       {{"HR", "COUNTRY_NAME_UK", "COUNTRIES"}, {"HR", "COUNTR_REG_FK", "COUNTRIES"}, {"HR", "SYS_C0011", "COUNTRIES"}}},
-      {"AUDITOR", "Auditor-pass-1", constraintsOfHr,
+      {"SCOTT",
+       "Scott-pass-1",
+       constraintsOfHr,
+       {{"HR", "COUNTRY_NAME_UK", "COUNTRIES"},
+        {"HR", "COUNTR_REG_FK", "COUNTRIES"},
+        {"HR", "SYS_C0011", "COUNTRIES"}}},
+      {"AUDITOR",
+       "Auditor-pass-1",
+       constraintsOfHr,
        {{"HR", "COUNTRY_NAME_UK", "COUNTRIES"},
         {"HR", "COUNTR_REG_FK", "COUNTRIES"},
         {"HR", "REGION_ID_NN", "REGIONS"},
@@ -139,20 +150,21 @@ TEST_F(DictionaryTest, TabColumnsFollowTheServerConventions) {
 
 TEST_F(DictionaryTest, ConstraintsAndTheirColumns) {
   auto hr = Hr();
-  EXPECT_EQ(Query(hr->Connection(),
-                  "SELECT CONSTRAINT_NAME, CONSTRAINT_TYPE, TABLE_NAME, SEARCH_CONDITION, R_OWNER, "
-                  "R_CONSTRAINT_NAME, DELETE_RULE, STATUS, \"DEFERRABLE\", \"DEFERRED\", VALIDATED, GENERATED, INDEX_NAME "
-                  "FROM \"SYS.USER_CONSTRAINTS\" ORDER BY TABLE_NAME, CONSTRAINT_TYPE, CONSTRAINT_NAME"),
-            (Table{{"SYS_C0011", "C", "COUNTRIES", "region_id > 0", kN, kN, kN, "DISABLED", "NOT DEFERRABLE",
-                    "IMMEDIATE", "NOT VALIDATED", "GENERATED NAME", kN},
-                   {"COUNTR_REG_FK", "R", "COUNTRIES", kN, "HR", "REG_ID_PK", "SET NULL", "ENABLED",
-                    "NOT DEFERRABLE", "IMMEDIATE", "VALIDATED", "USER NAME", kN},
-                   {"COUNTRY_NAME_UK", "U", "COUNTRIES", kN, kN, kN, kN, "ENABLED", "NOT DEFERRABLE", "IMMEDIATE",
-                    "VALIDATED", "USER NAME", "COUNTRY_UPPER_IX"},
-                   {"REGION_ID_NN", "C", "REGIONS", "\"REGION_ID\" IS NOT NULL", kN, kN, kN, "ENABLED",
-                    "NOT DEFERRABLE", "IMMEDIATE", "VALIDATED", "USER NAME", kN},
-                   {"REG_ID_PK", "P", "REGIONS", kN, kN, kN, kN, "ENABLED", "NOT DEFERRABLE", "IMMEDIATE",
-                    "VALIDATED", "USER NAME", "REG_ID_PK"}}));
+  EXPECT_EQ(
+      Query(hr->Connection(),
+            "SELECT CONSTRAINT_NAME, CONSTRAINT_TYPE, TABLE_NAME, SEARCH_CONDITION, R_OWNER, "
+            "R_CONSTRAINT_NAME, DELETE_RULE, STATUS, \"DEFERRABLE\", \"DEFERRED\", VALIDATED, GENERATED, INDEX_NAME "
+            "FROM \"SYS.USER_CONSTRAINTS\" ORDER BY TABLE_NAME, CONSTRAINT_TYPE, CONSTRAINT_NAME"),
+      (Table{{"SYS_C0011", "C", "COUNTRIES", "region_id > 0", kN, kN, kN, "DISABLED", "NOT DEFERRABLE", "IMMEDIATE",
+              "NOT VALIDATED", "GENERATED NAME", kN},
+             {"COUNTR_REG_FK", "R", "COUNTRIES", kN, "HR", "REG_ID_PK", "SET NULL", "ENABLED", "NOT DEFERRABLE",
+              "IMMEDIATE", "VALIDATED", "USER NAME", kN},
+             {"COUNTRY_NAME_UK", "U", "COUNTRIES", kN, kN, kN, kN, "ENABLED", "NOT DEFERRABLE", "IMMEDIATE",
+              "VALIDATED", "USER NAME", "COUNTRY_UPPER_IX"},
+             {"REGION_ID_NN", "C", "REGIONS", "\"REGION_ID\" IS NOT NULL", kN, kN, kN, "ENABLED", "NOT DEFERRABLE",
+              "IMMEDIATE", "VALIDATED", "USER NAME", kN},
+             {"REG_ID_PK", "P", "REGIONS", kN, kN, kN, kN, "ENABLED", "NOT DEFERRABLE", "IMMEDIATE", "VALIDATED",
+              "USER NAME", "REG_ID_PK"}}));
   EXPECT_EQ(Query(hr->Connection(),
                   "SELECT CONSTRAINT_NAME, TABLE_NAME, COLUMN_NAME, POSITION FROM \"SYS.ALL_CONS_COLUMNS\" "
                   "WHERE OWNER = 'HR' ORDER BY CONSTRAINT_NAME, POSITION"),
@@ -175,12 +187,12 @@ TEST_F(DictionaryTest, ConstraintsAndTheirColumns) {
 
 TEST_F(DictionaryTest, IndexesColumnsAndExpressions) {
   auto hr = Hr();
-  EXPECT_EQ(Query(hr->Connection(),
-                  "SELECT INDEX_NAME, INDEX_TYPE, TABLE_OWNER, TABLE_NAME, UNIQUENESS, TABLESPACE_NAME, STATUS, "
-                  "FUNCIDX_STATUS FROM \"SYS.USER_INDEXES\" ORDER BY 1"),
-            (Table{{"COUNTRY_UPPER_IX", "FUNCTION-BASED NORMAL", "HR", "COUNTRIES", "NONUNIQUE", "INDX", "VALID",
-                    "ENABLED"},
-                   {"REG_ID_PK", "NORMAL", "HR", "REGIONS", "UNIQUE", "USERS", "VALID", kN}}));
+  EXPECT_EQ(
+      Query(hr->Connection(),
+            "SELECT INDEX_NAME, INDEX_TYPE, TABLE_OWNER, TABLE_NAME, UNIQUENESS, TABLESPACE_NAME, STATUS, "
+            "FUNCIDX_STATUS FROM \"SYS.USER_INDEXES\" ORDER BY 1"),
+      (Table{{"COUNTRY_UPPER_IX", "FUNCTION-BASED NORMAL", "HR", "COUNTRIES", "NONUNIQUE", "INDX", "VALID", "ENABLED"},
+             {"REG_ID_PK", "NORMAL", "HR", "REGIONS", "UNIQUE", "USERS", "VALID", kN}}));
   EXPECT_EQ(Query(hr->Connection(),
                   "SELECT INDEX_OWNER, INDEX_NAME, TABLE_NAME, COLUMN_NAME, COLUMN_POSITION, COLUMN_LENGTH, "
                   "DESCEND FROM \"SYS.ALL_IND_COLUMNS\" WHERE TABLE_OWNER = 'HR' ORDER BY 2, 5"),
@@ -225,10 +237,9 @@ TEST_F(DictionaryTest, SequencesSynonymsViewsAndObjects) {
 
 TEST_F(DictionaryTest, CommentsHaveOneRowPerTableAndColumn) {
   auto hr = Hr();
-  EXPECT_EQ(Query(hr->Connection(),
-                  "SELECT TABLE_NAME, TABLE_TYPE, COMMENTS FROM \"SYS.USER_TAB_COMMENTS\" ORDER BY 1"),
-            (Table{{"COUNTRIES", "TABLE", kN}, {"REGIONS", "TABLE", "Regions of the world"},
-                   {"REGION_NAMES", "VIEW", kN}}));
+  EXPECT_EQ(
+      Query(hr->Connection(), "SELECT TABLE_NAME, TABLE_TYPE, COMMENTS FROM \"SYS.USER_TAB_COMMENTS\" ORDER BY 1"),
+      (Table{{"COUNTRIES", "TABLE", kN}, {"REGIONS", "TABLE", "Regions of the world"}, {"REGION_NAMES", "VIEW", kN}}));
   EXPECT_EQ(Query(hr->Connection(),
                   "SELECT TABLE_NAME, COLUMN_NAME, COMMENTS FROM \"SYS.ALL_COL_COMMENTS\" WHERE OWNER = 'HR' "
                   "AND TABLE_NAME = 'REGIONS' ORDER BY 2"),

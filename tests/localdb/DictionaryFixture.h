@@ -21,7 +21,7 @@ inline constexpr const char* kN = "<null>";
 Table Query(sqlite3* db, const std::string& query);
 
 class DictionaryTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite();
 
   // Sessions of the fixture's users (passwords: kHrPassword ...).

@@ -26,11 +26,11 @@ TEST_F(DictionaryTest, VersionViewsAgreeWithTheBanner) {
                    {"TNS for Linux: Version " + v + " - Production"},
                    {"NLSRTL Version " + v + " - Production"}}));
   // Each component's product and version make up its banner.
-  EXPECT_EQ(Query(hr->Connection(),
-                  "SELECT count(*) FROM \"SYS.PRODUCT_COMPONENT_VERSION\" c WHERE c.VERSION = '" + v +
-                      "' AND c.STATUS = 'Production' AND EXISTS (SELECT 1 FROM \"SYS.V_$VERSION\" b WHERE "
-                      "replace(b.BANNER, char(9), ' ') LIKE c.PRODUCT || '%' || c.VERSION || '%')"),
-            (Table{{"5"}}));
+  EXPECT_EQ(
+      Query(hr->Connection(), "SELECT count(*) FROM \"SYS.PRODUCT_COMPONENT_VERSION\" c WHERE c.VERSION = '" + v +
+                                  "' AND c.STATUS = 'Production' AND EXISTS (SELECT 1 FROM \"SYS.V_$VERSION\" b WHERE "
+                                  "replace(b.BANNER, char(9), ' ') LIKE c.PRODUCT || '%' || c.VERSION || '%')"),
+      (Table{{"5"}}));
   EXPECT_EQ(Query(hr->Connection(), "SELECT VERSION, STATUS FROM \"SYS.V_$INSTANCE\""), (Table{{v, "OPEN"}}));
   EXPECT_EQ(Query(hr->Connection(), "SELECT NAME, LOG_MODE FROM \"SYS.V_$DATABASE\""),
             (Table{{"DICTIONAR", "NOARCHIVELOG"}}));
@@ -97,10 +97,15 @@ TEST_F(DictionaryTest, SessionViewDescribesTheCallingSession) {
 TEST_F(DictionaryTest, PrivilegeAndUserViews) {
   auto hr = Hr();
   EXPECT_EQ(Query(hr->Connection(), "SELECT PRIVILEGE FROM \"SYS.SESSION_PRIVS\" ORDER BY 1"),
-            (Table{{"CREATE PROCEDURE"}, {"CREATE SEQUENCE"}, {"CREATE SESSION"}, {"CREATE TABLE"},
-                   {"CREATE TRIGGER"}, {"CREATE TYPE"}}));
-  EXPECT_EQ(Query(hr->Connection(), "SELECT USERNAME, GRANTED_ROLE, ADMIN_OPTION FROM \"SYS.USER_ROLE_PRIVS\" "
-                                    "ORDER BY 2"),
+            (Table{{"CREATE PROCEDURE"},
+                   {"CREATE SEQUENCE"},
+                   {"CREATE SESSION"},
+                   {"CREATE TABLE"},
+                   {"CREATE TRIGGER"},
+                   {"CREATE TYPE"}}));
+  EXPECT_EQ(Query(hr->Connection(),
+                  "SELECT USERNAME, GRANTED_ROLE, ADMIN_OPTION FROM \"SYS.USER_ROLE_PRIVS\" "
+                  "ORDER BY 2"),
             (Table{{"HR", "CONNECT", "NO"}, {"HR", "RESOURCE", "NO"}}));
   auto system = System();
   EXPECT_EQ(Query(system->Connection(),
@@ -114,10 +119,12 @@ TEST_F(DictionaryTest, PrivilegeAndUserViews) {
                   "SELECT USERNAME, ACCOUNT_STATUS, DEFAULT_TABLESPACE, TEMPORARY_TABLESPACE FROM "
                   "\"SYS.USER_USERS\""),
             (Table{{"HR", "OPEN", "USERS", "TEMP"}}));
-  Catalog("UPDATE ldb_users SET locked = 1, password_expired = 1 WHERE username = 'AUDITOR';"
-          "UPDATE ldb_users SET password_expired = 1 WHERE username = 'SCOTT'");
-  EXPECT_EQ(Query(hr->Connection(), "SELECT USERNAME, ACCOUNT_STATUS, PASSWORD FROM \"SYS.DBA_USERS\" "
-                                    "WHERE USERNAME IN ('AUDITOR', 'SCOTT', 'HR') ORDER BY 1"),
+  Catalog(
+      "UPDATE ldb_users SET locked = 1, password_expired = 1 WHERE username = 'AUDITOR';"
+      "UPDATE ldb_users SET password_expired = 1 WHERE username = 'SCOTT'");
+  EXPECT_EQ(Query(hr->Connection(),
+                  "SELECT USERNAME, ACCOUNT_STATUS, PASSWORD FROM \"SYS.DBA_USERS\" "
+                  "WHERE USERNAME IN ('AUDITOR', 'SCOTT', 'HR') ORDER BY 1"),
             (Table{{"AUDITOR", "EXPIRED & LOCKED", kN}, {"HR", "OPEN", kN}, {"SCOTT", "EXPIRED", kN}}));
   Catalog("UPDATE ldb_users SET locked = 0, password_expired = 0 WHERE username IN ('AUDITOR', 'SCOTT')");
 }
@@ -173,14 +180,14 @@ TEST_F(DictionaryTest, PlsqlViewsReadTheUnitCatalog) {
 TEST_F(DictionaryTest, CatalogColumnsMatchEveryDictionaryRelation) {
   auto system = System();
   sqlite3* db = system->Connection();
-  const Table objects = Query(db, "SELECT object_id, object_name, storage_name FROM ldb_objects "
-                                  "WHERE owner = 'SYS' AND storage_name IS NOT NULL ORDER BY 1");
+  const Table objects = Query(db,
+                              "SELECT object_id, object_name, storage_name FROM ldb_objects "
+                              "WHERE owner = 'SYS' AND storage_name IS NOT NULL ORDER BY 1");
   ASSERT_GT(objects.size(), 100u);
   for (const Row& object : objects) {
     const Table declared =
         Query(db, "SELECT column_name FROM ldb_columns WHERE object_id = " + object[0] + " ORDER BY column_id");
-    const Table actual =
-        Query(db, "SELECT name FROM pragma_table_info(" + std::string("'") + object[2] + "')");
+    const Table actual = Query(db, "SELECT name FROM pragma_table_info(" + std::string("'") + object[2] + "')");
     EXPECT_FALSE(actual.empty()) << object[1];
     EXPECT_EQ(declared, actual) << object[1];
     EXPECT_EQ(object[2], "SYS." + object[1]);
@@ -207,13 +214,13 @@ TEST_F(DictionaryTest, EveryViewHasItsSynonymAndOnlyPublicViewsAreGranted) {
                   "SELECT o.object_name, p.privilege FROM ldb_objects o JOIN ldb_tab_privs p ON p.object_id = "
                   "o.object_id WHERE o.object_name IN ('ALL_TABLES', 'USER_TABLES', 'DUAL') ORDER BY 1"),
             (Table{{"ALL_TABLES", "SELECT"}, {"DUAL", "SELECT"}, {"USER_TABLES", "SELECT"}}));
-  EXPECT_EQ(Query(system->Connection(),
-                  "SELECT data_type, data_length, char_used FROM ldb_columns c JOIN ldb_objects o ON o.object_id = "
-                  "c.object_id WHERE o.owner = 'SYS' AND (o.object_name, c.column_name) IN (VALUES "
-                  "('ALL_CONSTRAINTS', 'SEARCH_CONDITION'), ('ALL_VIEWS', 'TEXT'), ('ALL_TAB_COLUMNS', "
-                  "'DATA_DEFAULT'), ('ALL_TRIGGERS', 'TRIGGER_BODY'), ('ALL_TABLES', 'OWNER')) ORDER BY o.object_name"),
-            (Table{{"LONG", "0", kN}, {"VARCHAR2", "30", "B"}, {"LONG", "0", kN}, {"LONG", "0", kN},
-                   {"LONG", "0", kN}}));
+  EXPECT_EQ(
+      Query(system->Connection(),
+            "SELECT data_type, data_length, char_used FROM ldb_columns c JOIN ldb_objects o ON o.object_id = "
+            "c.object_id WHERE o.owner = 'SYS' AND (o.object_name, c.column_name) IN (VALUES "
+            "('ALL_CONSTRAINTS', 'SEARCH_CONDITION'), ('ALL_VIEWS', 'TEXT'), ('ALL_TAB_COLUMNS', "
+            "'DATA_DEFAULT'), ('ALL_TRIGGERS', 'TRIGGER_BODY'), ('ALL_TABLES', 'OWNER')) ORDER BY o.object_name"),
+      (Table{{"LONG", "0", kN}, {"VARCHAR2", "30", "B"}, {"LONG", "0", kN}, {"LONG", "0", kN}, {"LONG", "0", kN}}));
 }
 
 TEST_F(DictionaryTest, DualHasOneRowWhoeverCreatesIt) {
@@ -264,8 +271,9 @@ TEST(DictionaryUpgrade, OpeningAnOlderDatabaseInstallsTheDictionary) {
   {
     std::unique_ptr<SqliteConnection> db = OpenDatabase(target.file, 5000);
     db->Exec("BEGIN IMMEDIATE");
-    for (const Row& view : Query(db->Handle(), "SELECT name, type FROM sqlite_master WHERE name LIKE 'SYS.%' OR "
-                                               "(type = 'view' AND name LIKE 'ldb%')"))
+    for (const Row& view : Query(db->Handle(),
+                                 "SELECT name, type FROM sqlite_master WHERE name LIKE 'SYS.%' OR "
+                                 "(type = 'view' AND name LIKE 'ldb%')"))
       db->Exec("DROP " + std::string(view[1] == "view" ? "VIEW " : "TABLE ") + QuoteSqliteIdentifier(view[0]));
     db->Exec(
         "DROP TABLE ldb_source; DROP TABLE ldb_errors; DROP TABLE ldb_arguments; DROP TABLE ldb_procedures;"
@@ -285,16 +293,19 @@ TEST(DictionaryUpgrade, OpeningAnOlderDatabaseInstallsTheDictionary) {
   EXPECT_EQ(Query(db->Handle(), "SELECT grantee FROM ldb_sys_privs WHERE privilege = 'ADMINISTER DATABASE TRIGGER'"),
             (Table{{"DBA"}}));
   EXPECT_EQ(Query(db->Handle(), "SELECT DUMMY FROM \"SYS.DUAL\""), (Table{{"X"}}));
-  EXPECT_EQ(Query(db->Handle(), "SELECT count(*) > 100 FROM ldb_objects WHERE owner = 'SYS' AND object_type = "
-                                "'VIEW'"),
+  EXPECT_EQ(Query(db->Handle(),
+                  "SELECT count(*) > 100 FROM ldb_objects WHERE owner = 'SYS' AND object_type = "
+                  "'VIEW'"),
             (Table{{"1"}}));
   auto system = LogonSystem(target);
   EXPECT_EQ(Query(system->Connection(), "SELECT count(*) FROM \"SYS.ALL_SOURCE\""), (Table{{"0"}}));
-  EXPECT_EQ(Query(system->Connection(), "SELECT ACCOUNT_STATUS, EXPIRY_DATE, PROFILE FROM \"SYS.DBA_USERS\" "
-                                        "WHERE USERNAME = 'SYSTEM'"),
+  EXPECT_EQ(Query(system->Connection(),
+                  "SELECT ACCOUNT_STATUS, EXPIRY_DATE, PROFILE FROM \"SYS.DBA_USERS\" "
+                  "WHERE USERNAME = 'SYSTEM'"),
             (Table{{"OPEN", "<null>", "DEFAULT"}}));
-  EXPECT_EQ(Query(system->Connection(), "SELECT \"LIMIT\" FROM \"SYS.DBA_PROFILES\" WHERE PROFILE = 'DEFAULT' "
-                                        "AND RESOURCE_NAME = 'PASSWORD_LIFE_TIME'"),
+  EXPECT_EQ(Query(system->Connection(),
+                  "SELECT \"LIMIT\" FROM \"SYS.DBA_PROFILES\" WHERE PROFILE = 'DEFAULT' "
+                  "AND RESOURCE_NAME = 'PASSWORD_LIFE_TIME'"),
             (Table{{"UNLIMITED"}}));
 }
 

@@ -83,10 +83,10 @@ TEST(OraDate, FormatsByNlsMasks) {
 
 TEST(PasswordHash, MatchesPublishedPbkdf2Sha256Vectors) {
   // P = "password", S = "salt" (hex 73616c74), 32-byte keys.
-  EXPECT_TRUE(VerifyPassword("password",
-                             "pbkdf2-sha256$1$73616c74$120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"));
-  EXPECT_TRUE(VerifyPassword("password",
-                             "pbkdf2-sha256$2$73616c74$ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"));
+  EXPECT_TRUE(VerifyPassword(
+      "password", "pbkdf2-sha256$1$73616c74$120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"));
+  EXPECT_TRUE(VerifyPassword(
+      "password", "pbkdf2-sha256$2$73616c74$ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"));
   EXPECT_TRUE(VerifyPassword(
       "password", "pbkdf2-sha256$4096$73616c74$c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"));
   EXPECT_FALSE(VerifyPassword(

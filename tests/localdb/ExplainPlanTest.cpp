@@ -17,7 +17,7 @@ const ConnectTarget& ExplainDatabase() {
 }
 
 class ExplainPlanTest : public HrSessionTest {
- protected:
+protected:
   const ConnectTarget& Target() const override { return ExplainDatabase(); }
 
   // The plan of statement as "ID PARENT OPERATION OPTIONS OBJECT" rows in ID order, each indented by
@@ -69,14 +69,17 @@ TEST_F(ExplainPlanTest, PlanTableRowsAreTheSessionsOwnAndSurviveCommit) {
   session_->Execute("DELETE FROM PLAN_TABLE WHERE STATEMENT_ID = :STATEMENT_ID", {{"STATEMENT_ID", Value::Text("S")}});
   session_->Commit();
   // The binds of the explained statement need no values.
-  session_->Execute("EXPLAIN PLAN SET STATEMENT_ID = 'S'\nINTO PLAN_TABLE FOR\nSELECT * FROM regions WHERE region_id = :r");
+  session_->Execute(
+      "EXPLAIN PLAN SET STATEMENT_ID = 'S'\nINTO PLAN_TABLE FOR\nSELECT * FROM regions WHERE region_id = :r");
   EXPECT_NE(RowsOf(*session_, "select Dbms_transaction.LOCAL_TRANSACTION_ID  from dual"), "NULL");
   session_->Commit();
-  EXPECT_EQ(RowsOf(*session_, "SELECT COUNT(*), COUNT(DISTINCT PLAN_ID), MAX(DEPTH) FROM PLAN_TABLE "
-                              "WHERE STATEMENT_ID = 'S'"),
+  EXPECT_EQ(RowsOf(*session_,
+                   "SELECT COUNT(*), COUNT(DISTINCT PLAN_ID), MAX(DEPTH) FROM PLAN_TABLE "
+                   "WHERE STATEMENT_ID = 'S'"),
             "3,1,2");
-  EXPECT_EQ(RowsOf(*session_, "SELECT OPTIMIZER, OBJECT_TYPE, POSITION FROM PLAN_TABLE WHERE STATEMENT_ID = 'S' "
-                              "ORDER BY ID"),
+  EXPECT_EQ(RowsOf(*session_,
+                   "SELECT OPTIMIZER, OBJECT_TYPE, POSITION FROM PLAN_TABLE WHERE STATEMENT_ID = 'S' "
+                   "ORDER BY ID"),
             "ALL_ROWS,NULL,NULL;NULL,TABLE,1;NULL,INDEX (UNIQUE),1");
   EXPECT_EQ(RowsOf(*session_, "SELECT COUNT(*) FROM PLAN_TABLE WHERE TIMESTAMP > SYSDATE - 1"), "3");
   // A second explain is another plan.
@@ -128,14 +131,14 @@ TEST_F(ExplainPlanTest, ErrorsOfTheExplainedStatementAndOlderPlanTables) {
     EXPECT_EQ(e.Code(), 900);
   }
   // A plan table of the older layout (no PLAN_ID, OBJECT_ALIAS ...) takes the columns it has.
-  session_->Execute("CREATE TABLE my_plan (statement_id VARCHAR2(30), timestamp DATE, operation VARCHAR2(30), "
-                    "options VARCHAR2(255), object_owner VARCHAR2(30), object_name VARCHAR2(30), id NUMBER, "
-                    "parent_id NUMBER, position NUMBER)");
+  session_->Execute(
+      "CREATE TABLE my_plan (statement_id VARCHAR2(30), timestamp DATE, operation VARCHAR2(30), "
+      "options VARCHAR2(255), object_owner VARCHAR2(30), object_name VARCHAR2(30), id NUMBER, "
+      "parent_id NUMBER, position NUMBER)");
   session_->Execute("EXPLAIN PLAN SET STATEMENT_ID = 'old' INTO my_plan FOR DELETE FROM regions");
   EXPECT_EQ(RowsOf(*session_, "SELECT ID, PARENT_ID, OPERATION, OBJECT_NAME FROM my_plan ORDER BY ID"),
             "0,NULL,DELETE STATEMENT,NULL;1,0,DELETE,REGIONS;2,1,TABLE ACCESS,REGIONS");
   session_->Execute("DROP TABLE my_plan");
 }
-
 
 }  // namespace

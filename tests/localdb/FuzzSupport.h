@@ -20,7 +20,7 @@ namespace localdbfuzz {
 
 // A fresh database FUZZ in a temporary folder set as LOCALDB_HOME; removed with the object.
 class FuzzDatabase {
- public:
+public:
   FuzzDatabase() {
     char folderTemplate[] = "/tmp/localdb-fuzz-XXXXXX";
     if (!mkdtemp(folderTemplate)) std::abort();
@@ -40,7 +40,7 @@ class FuzzDatabase {
   const localdb::ConnectTarget& target() const { return target_; }
   const std::string& password() const { return password_; }
 
- private:
+private:
   std::filesystem::path folder_;
   std::string password_;
   localdb::ConnectTarget target_;
@@ -48,7 +48,7 @@ class FuzzDatabase {
 
 // Calls breakCall when a run lasts longer than limit; one run at a time (Run ... Done).
 class Watchdog {
- public:
+public:
   Watchdog(std::chrono::milliseconds limit, std::function<void()> breakCall)
       : limit_(limit), breakCall_(std::move(breakCall)), thread_([this] { Watch(); }) {}
   ~Watchdog() {
@@ -81,7 +81,7 @@ class Watchdog {
     body();
   }
 
- private:
+private:
   void Watch() {
     std::unique_lock lock(mutex_);
     while (!stop_) {

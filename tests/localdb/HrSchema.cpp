@@ -24,7 +24,8 @@ SessionOptions CompilerOptions() {
 std::vector<ScriptStatement> ServerStatements(std::string_view script) {
   std::vector<ScriptStatement> statements;
   for (const sqllang::ScriptItem& item : sqllang::SplitScript(script))
-    if (item.kind != sqllang::ScriptItem::Kind::SqlPlusCommand) statements.push_back({std::string(item.text), item.line});
+    if (item.kind != sqllang::ScriptItem::Kind::SqlPlusCommand)
+      statements.push_back({std::string(item.text), item.line});
   return statements;
 }
 
@@ -52,8 +53,7 @@ ConnectTarget CreateHrDatabase(const std::string& service) {
   {
     Session::Call call(*system);
     system->Execute("CREATE USER hr IDENTIFIED BY Hr_test_1");
-    for (const ScriptStatement& grant : ServerStatements(ReadHrFixture("hr_grants.sql")))
-      system->Execute(grant.text);
+    for (const ScriptStatement& grant : ServerStatements(ReadHrFixture("hr_grants.sql"))) system->Execute(grant.text);
     system->End();
   }
   auto hr = LogonHr(target);

@@ -53,7 +53,7 @@ std::string Outcome(localdb::Session& session, const std::string& text);
 // A test on the HR database of its suite: each test runs in its own HR session, rolled back
 // at its end. The suite says which database through Target().
 class HrSessionTest : public ::testing::Test {
- protected:
+protected:
   virtual const localdb::ConnectTarget& Target() const = 0;
   void SetUp() override {
     session_ = LogonHr(Target());

@@ -12,29 +12,30 @@ using namespace localdbtest;
 namespace {
 
 class InsteadOfTriggerTest : public HrSessionTest {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = CreateHrDatabase("PLSQLINSTEAD");
     auto hr = LogonHr(target_);
     Session::Call call(*hr);
-    for (const char* ddl : {
-             "CREATE TABLE io_log (seq NUMBER, what VARCHAR2(200))",
-             "CREATE SEQUENCE io_seq",
-             "CREATE VIEW staff_v AS SELECT e.employee_id, e.last_name, d.department_name FROM employees e "
-             "JOIN departments d ON d.department_id = e.department_id",
-             "CREATE TRIGGER staff_io INSTEAD OF INSERT OR UPDATE OR DELETE ON staff_v FOR EACH ROW\nBEGIN\n"
-             "  IF INSERTING THEN\n"
-             "    INSERT INTO io_log VALUES (io_seq.NEXTVAL, 'I ' || :new.employee_id || ' ' || :new.last_name || ' ' "
-             "|| :new.department_name);\n"
-             "  ELSIF UPDATING THEN\n"
-             "    UPDATE employees SET last_name = :new.last_name WHERE employee_id = :old.employee_id;\n"
-             "    INSERT INTO io_log VALUES (io_seq.NEXTVAL, 'U ' || :old.last_name || '>' || :new.last_name);\n"
-             "  ELSE\n"
-             "    INSERT INTO io_log VALUES (io_seq.NEXTVAL, 'D ' || :old.employee_id || ' ' || :old.department_name);\n"
-             "  END IF;\nEND;",
-             "CREATE VIEW names_v AS SELECT employee_id, last_name FROM employees",
-             "CREATE TRIGGER names_io INSTEAD OF UPDATE ON names_v FOR EACH ROW\nBEGIN\n  NULL;\nEND;",
-         })
+    for (
+        const char* ddl : {
+            "CREATE TABLE io_log (seq NUMBER, what VARCHAR2(200))",
+            "CREATE SEQUENCE io_seq",
+            "CREATE VIEW staff_v AS SELECT e.employee_id, e.last_name, d.department_name FROM employees e "
+            "JOIN departments d ON d.department_id = e.department_id",
+            "CREATE TRIGGER staff_io INSTEAD OF INSERT OR UPDATE OR DELETE ON staff_v FOR EACH ROW\nBEGIN\n"
+            "  IF INSERTING THEN\n"
+            "    INSERT INTO io_log VALUES (io_seq.NEXTVAL, 'I ' || :new.employee_id || ' ' || :new.last_name || ' ' "
+            "|| :new.department_name);\n"
+            "  ELSIF UPDATING THEN\n"
+            "    UPDATE employees SET last_name = :new.last_name WHERE employee_id = :old.employee_id;\n"
+            "    INSERT INTO io_log VALUES (io_seq.NEXTVAL, 'U ' || :old.last_name || '>' || :new.last_name);\n"
+            "  ELSE\n"
+            "    INSERT INTO io_log VALUES (io_seq.NEXTVAL, 'D ' || :old.employee_id || ' ' || :old.department_name);\n"
+            "  END IF;\nEND;",
+            "CREATE VIEW names_v AS SELECT employee_id, last_name FROM employees",
+            "CREATE TRIGGER names_io INSTEAD OF UPDATE ON names_v FOR EACH ROW\nBEGIN\n  NULL;\nEND;",
+        })
       hr->Execute(ddl);
     hr->End();
   }
@@ -51,8 +52,9 @@ class InsteadOfTriggerTest : public HrSessionTest {
       outcome = "ORA-" + std::to_string(e.Code());
     }
     outcome += " [" + RowsOf(*session_, "SELECT what FROM io_log ORDER BY what") + "] " +
-               RowsOf(*session_, "SELECT count(*) || ' ' || count(CASE WHEN last_name IN ('Same', 'Z') THEN 1 END) "
-                                 "FROM employees");
+               RowsOf(*session_,
+                      "SELECT count(*) || ' ' || count(CASE WHEN last_name IN ('Same', 'Z') THEN 1 END) "
+                      "FROM employees");
     session_->Rollback();
     return outcome;
   }

@@ -25,7 +25,7 @@ struct Step {
 };
 
 class ObjectPrivilegesTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = EnsureDatabase("OBJPRIVS");
     auto system = Logon(target_, "SYSTEM", kSystemPassword, ConnectMode::Normal, CompilerOptions());
@@ -37,9 +37,8 @@ class ObjectPrivilegesTest : public ::testing::Test {
     system->Execute("GRANT CREATE VIEW TO app");
     // CLERK holds CLERK_OUTER, which holds CLERK_INNER; APP holds APP_ROLE.
     for (const char* role : {"CLERK_INNER", "CLERK_OUTER", "APP_ROLE"}) CreateRole(system->Connection(), role);
-    for (const char* grant : {"GRANT clerk_inner TO clerk_outer", "GRANT clerk_outer TO clerk",
-                              "GRANT app_role TO app", "GRANT SELECT ANY TABLE TO auditor",
-                              "CREATE PUBLIC SYNONYM app_items FOR app.items"})
+    for (const char* grant : {"GRANT clerk_inner TO clerk_outer", "GRANT clerk_outer TO clerk", "GRANT app_role TO app",
+                              "GRANT SELECT ANY TABLE TO auditor", "CREATE PUBLIC SYNONYM app_items FOR app.items"})
       system->Execute(grant);
     system->End();
     Script({
@@ -53,12 +52,18 @@ class ObjectPrivilegesTest : public ::testing::Test {
         {"app", "CREATE SEQUENCE item_seq START WITH 10", "ok"},
         {"app", "CREATE VIEW code_view AS SELECT code FROM lib.codes", "ok"},
         // Unqualified names: they resolve in APP's schema whoever calls.
-        {"app", "CREATE PROCEDURE add_item(p_name VARCHAR2) IS BEGIN "
-                "INSERT INTO items VALUES (item_seq.NEXTVAL, p_name); END;", "ok"},
-        {"app", "CREATE FUNCTION code_count RETURN NUMBER IS n NUMBER; BEGIN "
-                "SELECT count(*) INTO n FROM lib.codes; RETURN n; END;", "ok"},
-        {"app", "CREATE FUNCTION secret_count RETURN NUMBER IS n NUMBER; BEGIN "
-                "SELECT count(*) INTO n FROM lib.secrets; RETURN n; END;", "ok"},
+        {"app",
+         "CREATE PROCEDURE add_item(p_name VARCHAR2) IS BEGIN "
+         "INSERT INTO items VALUES (item_seq.NEXTVAL, p_name); END;",
+         "ok"},
+        {"app",
+         "CREATE FUNCTION code_count RETURN NUMBER IS n NUMBER; BEGIN "
+         "SELECT count(*) INTO n FROM lib.codes; RETURN n; END;",
+         "ok"},
+        {"app",
+         "CREATE FUNCTION secret_count RETURN NUMBER IS n NUMBER; BEGIN "
+         "SELECT count(*) INTO n FROM lib.secrets; RETURN n; END;",
+         "ok"},
     });
   }
 
@@ -99,8 +104,7 @@ TEST_F(ObjectPrivilegesTest, TablesAndSequencesNeedTheMatchingPrivilege) {
       // Some privilege, not the one needed.
       {"clerk", "INSERT INTO app.items VALUES (2, 'two')", "ORA-01031"},
       {"clerk", "UPDATE app.items SET name = 'x'", "ORA-01031"},
-      {"clerk", "MERGE INTO app.items t USING dual ON (t.id = 1) WHEN MATCHED THEN UPDATE SET name = 'x'",
-       "ORA-01031"},
+      {"clerk", "MERGE INTO app.items t USING dual ON (t.id = 1) WHEN MATCHED THEN UPDATE SET name = 'x'", "ORA-01031"},
       {"app", "GRANT INSERT, UPDATE ON items TO clerk", "ok"},
       {"clerk", "INSERT INTO app.items VALUES (2, 'two')", "ok"},
       {"clerk", "UPDATE app.items SET name = 'x'", "ok"},

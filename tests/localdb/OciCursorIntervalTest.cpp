@@ -16,14 +16,15 @@ using namespace localdbtest;
 namespace {
 
 class OciCursorIntervalTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() { EnsureDatabase("OCIDATA"); }
   void SetUp() override {
     env_ = oci::CreateEnvironment(oci::DefaultEngineConfig());
     db_ = std::make_unique<OciConnection>(env_, "OCIDATA", "system", kSystemPassword);
     ASSERT_EQ(db_->status(), OCI_SUCCESS) << db_->failure().text;
     // The table of the first test stays for the next (ORA-00955 then).
-    if (db_->Exec("CREATE TABLE spans (id INTEGER, ym INTERVAL YEAR TO MONTH, ds INTERVAL DAY TO SECOND(3))") != OCI_SUCCESS) {
+    if (db_->Exec("CREATE TABLE spans (id INTEGER, ym INTERVAL YEAR TO MONTH, ds INTERVAL DAY TO SECOND(3))") !=
+        OCI_SUCCESS) {
       ASSERT_EQ(db_->failure().code, 955) << db_->failure().text;
     }
     ASSERT_EQ(db_->Exec("DELETE FROM spans", OCI_COMMIT_ON_SUCCESS), OCI_SUCCESS) << db_->failure().text;
@@ -57,8 +58,9 @@ class OciCursorIntervalTest : public ::testing::Test {
 
 // A block opens a cursor for a bound statement handle; the client describes and fetches it there.
 TEST_F(OciCursorIntervalTest, BlockOpensACursorForABoundStatementHandle) {
-  OciStatement block(*db_, "BEGIN OPEN :rc FOR SELECT level AS n, 'row ' || level AS label FROM dual "
-                           "CONNECT BY level <= :count ORDER BY 1 DESC; END;");
+  OciStatement block(*db_,
+                     "BEGIN OPEN :rc FOR SELECT level AS n, 'row ' || level AS label FROM dual "
+                     "CONNECT BY level <= :count ORDER BY 1 DESC; END;");
   OCIStmt* cursor = nullptr;
   ASSERT_EQ(OCIHandleAlloc(env_, reinterpret_cast<void**>(&cursor), OCI_HTYPE_STMT, 0, nullptr), OCI_SUCCESS);
   int32_t count = 3;

@@ -16,8 +16,8 @@ using namespace localdbtest;
 
 namespace {
 
-OCIBind* Bind(OCIStmt* stmt, OCIError* err, const char* name, void* value, sb4 size, ub2 type,
-              sb2* indicator = nullptr, ub2* lengths = nullptr) {
+OCIBind* Bind(OCIStmt* stmt, OCIError* err, const char* name, void* value, sb4 size, ub2 type, sb2* indicator = nullptr,
+              ub2* lengths = nullptr) {
   OCIBind* bind = nullptr;
   EXPECT_EQ(OCIBindByName(stmt, &bind, err, reinterpret_cast<const OraText*>(name), -1, value, size, type, indicator,
                           lengths, nullptr, 0, nullptr, OCI_DEFAULT),
@@ -34,7 +34,7 @@ OCIDefine* Define(OCIStmt* stmt, OCIError* err, ub4 position, void* value, sb4 s
 }
 
 class OciDataTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() {
     const ConnectTarget target = EnsureDatabase("OCIDATA");
     RunAsSystem(target,
@@ -65,7 +65,8 @@ class OciDataTest : public ::testing::Test {
 TEST_F(OciDataTest, EveryBindTypeAndBackThroughEveryDefineType) {
   OCIError* err = db_->err();
   {
-    OciStatement insert(*db_, "INSERT INTO typed(id, n, f, s, c, d, r, cl, bl) VALUES (:id, :n, :f, :s, :c, :d, :r, :cl, :bl)");
+    OciStatement insert(
+        *db_, "INSERT INTO typed(id, n, f, s, c, d, r, cl, bl) VALUES (:id, :n, :f, :s, :c, :d, :r, :cl, :bl)");
     int32_t id = 1;
     // 1234.5 as VARNUM: length 4, C2 0D 23 33.
     unsigned char varnum[22] = {4, 0xC2, 0x0D, 0x23, 0x33};
@@ -154,8 +155,8 @@ TEST_F(OciDataTest, EveryBindTypeAndBackThroughEveryDefineType) {
   EXPECT_EQ(length, 11u);  // characters, not bytes
   char piece[16] = {};
   oraub8 bytes = 0, chars = 4;
-  ASSERT_EQ(OCILobRead2(db_->svc(), err, clob, &bytes, &chars, 2, piece, sizeof piece, OCI_ONE_PIECE, nullptr,
-                        nullptr, 0, SQLCS_IMPLICIT),
+  ASSERT_EQ(OCILobRead2(db_->svc(), err, clob, &bytes, &chars, 2, piece, sizeof piece, OCI_ONE_PIECE, nullptr, nullptr,
+                        0, SQLCS_IMPLICIT),
             OCI_SUCCESS);
   EXPECT_EQ(std::string(piece, bytes), "\xC3\xA9llo");
   OCILobGetLength2(db_->svc(), err, blob, &length);
@@ -239,18 +240,20 @@ TEST_F(OciDataTest, RepeatedExecutionsTakeEachValueAsBoundThen) {
   Bind(insert.get(), err, ":s", text, sizeof text, SQLT_STR);
   std::snprintf(text, sizeof text, "%s", "back to text");
   run();
-  EXPECT_EQ(db_->Scalar("SELECT group_concat(id || '=' || coalesce(s, '<null>'), ';') FROM (SELECT id, s FROM typed ORDER BY id)"),
-            "1=a longer text;2=ab;3=<null>;4=xyz;5=42;6=back to text");
+  EXPECT_EQ(
+      db_->Scalar(
+          "SELECT group_concat(id || '=' || coalesce(s, '<null>'), ';') FROM (SELECT id, s FROM typed ORDER BY id)"),
+      "1=a longer text;2=ab;3=<null>;4=xyz;5=42;6=back to text");
 }
 
 TEST_F(OciDataTest, BcAndJulianDatesRoundTripAsSevenBytes) {
   // BC years have century and year bytes below 100 (4712 BC is 53, 88; 1 BC is 100, 99).
   OCIError* err = db_->err();
   const unsigned char dates[][7] = {
-      {100, 99, 12, 31, 13, 31, 1},  // 31 December 1 BC 12:30
-      {53, 88, 1, 1, 1, 1, 1},       // 1 January 4712 BC
+      {100, 99, 12, 31, 13, 31, 1},   // 31 December 1 BC 12:30
+      {53, 88, 1, 1, 1, 1, 1},        // 1 January 4712 BC
       {115, 182, 10, 4, 24, 60, 60},  // 4 October 1582 23:59:59, the last Julian day
-      {100, 56, 3, 15, 1, 1, 1},     // 15 March 44 BC
+      {100, 56, 3, 15, 1, 1, 1},      // 15 March 44 BC
   };
   {
     OciStatement insert(*db_, "INSERT INTO typed(id, d) VALUES (:id, :d)");
@@ -271,8 +274,9 @@ TEST_F(OciDataTest, BcAndJulianDatesRoundTripAsSevenBytes) {
     EXPECT_NE(db_->failure().text.find("ORA-01841"), std::string::npos) << db_->failure().text;
   }
   // Ordered by the stored text itself, which sorts BC dates first.
-  OciStatement query(*db_, "SELECT d, ora_to_char_date(d, 'SYYYY-MM-DD HH24:MI:SS'), ora_to_char_date(d, 'J') FROM typed "
-                           "ORDER BY d");
+  OciStatement query(*db_,
+                     "SELECT d, ora_to_char_date(d, 'SYYYY-MM-DD HH24:MI:SS'), ora_to_char_date(d, 'J') FROM typed "
+                     "ORDER BY d");
   unsigned char date[7] = {};
   char text[32] = {};
   char julian[16] = {};
@@ -320,8 +324,8 @@ TEST_F(OciDataTest, TruncationAndPiecewiseLongFetch) {
     sb2 indicator = 0;
     int calls = 0;
   } pieces;
-  OCIDefine* longDefine = Define(query.get(), err, 2, nullptr, 1 << 20, SQLT_LNG, nullptr, nullptr, nullptr,
-                                 OCI_DYNAMIC_FETCH);
+  OCIDefine* longDefine =
+      Define(query.get(), err, 2, nullptr, 1 << 20, SQLT_LNG, nullptr, nullptr, nullptr, OCI_DYNAMIC_FETCH);
   auto callback = [](void* context, OCIDefine*, ub4, void** buffer, ub4** length, ub1* piece, void** indicator,
                      ub2**) -> sb4 {
     auto* p = static_cast<Pieces*>(context);

@@ -21,8 +21,8 @@ OciConnection::OciConnection(OCIEnv* env, const std::string& connect, const std:
                             static_cast<sb4>(connect.size()), OCI_DEFAULT);
   if (status_ != OCI_SUCCESS) return;
   OCIAttrSet(svc_, OCI_HTYPE_SVCCTX, server_, 0, OCI_ATTR_SERVER, err_);
-  OCIAttrSet(user_, OCI_HTYPE_SESSION, const_cast<char*>(user.data()), static_cast<ub4>(user.size()),
-             OCI_ATTR_USERNAME, err_);
+  OCIAttrSet(user_, OCI_HTYPE_SESSION, const_cast<char*>(user.data()), static_cast<ub4>(user.size()), OCI_ATTR_USERNAME,
+             err_);
   OCIAttrSet(user_, OCI_HTYPE_SESSION, const_cast<char*>(password.data()), static_cast<ub4>(password.size()),
              OCI_ATTR_PASSWORD, err_);
   OCIAttrSet(svc_, OCI_HTYPE_SVCCTX, user_, 0, OCI_ATTR_SESSION, err_);
@@ -65,9 +65,9 @@ std::string OciConnection::Scalar(const std::string& query) {
 }
 
 OciStatement::OciStatement(const OciConnection& connection, const std::string& text) : connection_(connection) {
-  const sword status = OCIStmtPrepare2(connection.svc(), &stmt_, connection.err(),
-                                       reinterpret_cast<const OraText*>(text.data()), static_cast<ub4>(text.size()),
-                                       nullptr, 0, OCI_NTV_SYNTAX, OCI_DEFAULT);
+  const sword status =
+      OCIStmtPrepare2(connection.svc(), &stmt_, connection.err(), reinterpret_cast<const OraText*>(text.data()),
+                      static_cast<ub4>(text.size()), nullptr, 0, OCI_NTV_SYNTAX, OCI_DEFAULT);
   EXPECT_EQ(status, OCI_SUCCESS) << LastError(connection.err()).text;
 }
 

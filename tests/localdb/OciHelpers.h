@@ -17,7 +17,7 @@ OciFailure LastError(OCIError* err);
 
 // Handles of one connection; freed by the destructor (the session ended, the server detached).
 class OciConnection {
- public:
+public:
   OciConnection(OCIEnv* env, const std::string& connect, const std::string& user, const std::string& password,
                 ub4 mode = OCI_DEFAULT);
   ~OciConnection();
@@ -37,7 +37,7 @@ class OciConnection {
   // The first column of the first row of a query, as text ("" for NULL).
   std::string Scalar(const std::string& query);
 
- private:
+private:
   OCIEnv* env_;
   OCIError* err_ = nullptr;
   OCIServer* server_ = nullptr;
@@ -49,12 +49,12 @@ class OciConnection {
 
 // A prepared statement released by the destructor.
 class OciStatement {
- public:
+public:
   OciStatement(const OciConnection& connection, const std::string& text);
   ~OciStatement();
   OCIStmt* get() const { return stmt_; }
 
- private:
+private:
   const OciConnection& connection_;
   OCIStmt* stmt_ = nullptr;
 };

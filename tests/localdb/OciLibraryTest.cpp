@@ -19,13 +19,13 @@ struct Library {
 };
 
 class OciLibraryTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     const std::string path = testsupport::ProgramPath(QStringLiteral("liblocaldboci.so")).toStdString();
     lib_.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib_.handle, nullptr) << dlerror();
-#define OCI_RESOLVE(name)                                                           \
-  lib_.name = reinterpret_cast<decltype(lib_.name)>(dlsym(lib_.handle, #name));     \
+#define OCI_RESOLVE(name)                                                       \
+  lib_.name = reinterpret_cast<decltype(lib_.name)>(dlsym(lib_.handle, #name)); \
   ASSERT_NE(lib_.name, nullptr) << #name;
     OCI_API_FUNCTIONS(OCI_RESOLVE)
 #undef OCI_RESOLVE
@@ -56,8 +56,8 @@ class OciLibraryTest : public ::testing::Test {
       lib_.OCIAttrSet(svc, OCI_HTYPE_SVCCTX, server, 0, OCI_ATTR_SERVER, err);
       lib_.OCIAttrSet(session, OCI_HTYPE_SESSION, const_cast<char*>(user.data()), static_cast<ub4>(user.size()),
                       OCI_ATTR_USERNAME, err);
-      lib_.OCIAttrSet(session, OCI_HTYPE_SESSION, const_cast<char*>(password.data()),
-                      static_cast<ub4>(password.size()), OCI_ATTR_PASSWORD, err);
+      lib_.OCIAttrSet(session, OCI_HTYPE_SESSION, const_cast<char*>(password.data()), static_cast<ub4>(password.size()),
+                      OCI_ATTR_PASSWORD, err);
       lib_.OCIAttrSet(svc, OCI_HTYPE_SVCCTX, session, 0, OCI_ATTR_SESSION, err);
       status = lib_.OCISessionBegin(svc, err, session, OCI_CRED_RDBMS, OCI_DEFAULT);
     }
@@ -72,8 +72,11 @@ class OciLibraryTest : public ::testing::Test {
       lib_.OCISessionEnd(svc, err, session, OCI_DEFAULT);
     }
     lib_.OCIServerDetach(server, err, OCI_DEFAULT);
-    for (auto [handle, type] : {std::pair<void*, ub4>{session, OCI_HTYPE_SESSION}, {svc, OCI_HTYPE_SVCCTX},
-                                {server, OCI_HTYPE_SERVER}, {err, OCI_HTYPE_ERROR}, {env, OCI_HTYPE_ENV}})
+    for (auto [handle, type] : {std::pair<void*, ub4>{session, OCI_HTYPE_SESSION},
+                                {svc, OCI_HTYPE_SVCCTX},
+                                {server, OCI_HTYPE_SERVER},
+                                {err, OCI_HTYPE_ERROR},
+                                {env, OCI_HTYPE_ENV}})
       EXPECT_EQ(lib_.OCIHandleFree(handle, type), OCI_SUCCESS);
     return code;
   }
@@ -86,8 +89,7 @@ TEST_F(OciLibraryTest, ReportsItsVersionAndServesUtf8ClientsOnly) {
   lib_.OCIClientVersion(&major, &minor, nullptr, nullptr, nullptr);
   EXPECT_EQ(major * 10 + minor, 111);
   OCIEnv* env = nullptr;
-  EXPECT_EQ(lib_.OCIEnvNlsCreate(&env, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 31, 31),
-            OCI_ERROR)
+  EXPECT_EQ(lib_.OCIEnvNlsCreate(&env, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 31, 31), OCI_ERROR)
       << "only UTF-8 clients are served";
 }
 

@@ -18,7 +18,8 @@ namespace {
 
 // A host array of `count` elements of `size` bytes with indicators and lengths.
 struct HostArray {
-  HostArray(ub4 count, sb4 size) : size(size), data(static_cast<size_t>(count) * size, '\0'), indicators(count, -1), lengths(count, 0) {}
+  HostArray(ub4 count, sb4 size)
+      : size(size), data(static_cast<size_t>(count) * size, '\0'), indicators(count, -1), lengths(count, 0) {}
   std::string Text(ub4 i) const { return std::string(&data[static_cast<size_t>(i) * size], lengths[i]); }
   void* Value() { return data.data(); }
   sb4 size;
@@ -28,7 +29,7 @@ struct HostArray {
 };
 
 class OciTableBindTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     EnsureDatabase("OCIDATA");
     env_ = oci::CreateEnvironment(oci::DefaultEngineConfig());
@@ -53,7 +54,9 @@ class OciTableBindTest : public ::testing::Test {
                             indicator, nullptr, nullptr, 0, nullptr, OCI_DEFAULT),
               OCI_SUCCESS);
   }
-  sword Execute(OCIStmt* stmt) { return OCIStmtExecute(db_->svc(), stmt, db_->err(), 1, 0, nullptr, nullptr, OCI_DEFAULT); }
+  sword Execute(OCIStmt* stmt) {
+    return OCIStmtExecute(db_->svc(), stmt, db_->err(), 1, 0, nullptr, nullptr, OCI_DEFAULT);
+  }
 
   // One GET_LINES call as the output window makes it: 25 elements of 32767 bytes, NUMLINES a double.
   std::vector<std::string> GetLines(double wanted, ub2 type = SQLT_CHR) {
@@ -68,7 +71,8 @@ class OciTableBindTest : public ::testing::Test {
     std::vector<std::string> result;
     for (ub4 i = 0; i < current; ++i) {
       EXPECT_EQ(lines.indicators[i], 0);
-      result.push_back(type == SQLT_STR ? std::string(&lines.data[static_cast<size_t>(i) * lines.size]) : lines.Text(i));
+      result.push_back(type == SQLT_STR ? std::string(&lines.data[static_cast<size_t>(i) * lines.size])
+                                        : lines.Text(i));
     }
     return result;
   }
@@ -172,8 +176,9 @@ TEST_F(OciTableBindTest, ArrayBoundToSqlStatementIsRefused) {
 TEST_F(OciTableBindTest, DmlReturningIntoFillsScalarAndArrayBinds) {
   ASSERT_EQ(db_->Exec("CREATE TABLE ret_t (id NUMBER PRIMARY KEY, name VARCHAR2(10), born DATE)"), OCI_SUCCESS);
   {
-    OciStatement insert(*db_, "INSERT INTO ret_t (id, name, born) VALUES (:id, :name, DATE '2020-01-02') "
-                              "RETURNING ROWID, UPPER(name), born INTO :rid, :up, :born");
+    OciStatement insert(*db_,
+                        "INSERT INTO ret_t (id, name, born) VALUES (:id, :name, DATE '2020-01-02') "
+                        "RETURNING ROWID, UPPER(name), born INTO :rid, :up, :born");
     int id = 1;
     char name[] = "ann", rid[19] = {}, up[11] = {}, born[30] = {};
     BindScalar(insert.get(), ":id", &id, sizeof id, SQLT_INT);
@@ -249,8 +254,9 @@ TEST_F(OciTableBindTest, DmlReturningIntoFillsScalarAndArrayBinds) {
     BindScalar(block.get(), ":rid", rid, sizeof rid, SQLT_STR);
     ASSERT_EQ(Execute(block.get()), OCI_SUCCESS) << db_->failure().text;
     EXPECT_EQ(db_->Scalar("SELECT id FROM ret_t WHERE ROWID = '" + std::string(rid) + "'"), "7");
-    OciStatement variable(*db_, "DECLARE v NUMBER; BEGIN UPDATE ret_t SET id = 8 WHERE id = 7 RETURNING id * 2 INTO v; "
-                                ":out := v; END;");
+    OciStatement variable(*db_,
+                          "DECLARE v NUMBER; BEGIN UPDATE ret_t SET id = 8 WHERE id = 7 RETURNING id * 2 INTO v; "
+                          ":out := v; END;");
     int out = 0;
     BindScalar(variable.get(), ":out", &out, sizeof out, SQLT_INT);
     ASSERT_EQ(Execute(variable.get()), OCI_SUCCESS) << db_->failure().text;

@@ -15,7 +15,7 @@ using namespace localdbtest;
 namespace {
 
 class OciTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() {
     const ConnectTarget target = EnsureDatabase("OCITEST");
     RunAsSystem(target, "CREATE USER app IDENTIFIED BY \"App-pw1\"");
@@ -93,11 +93,11 @@ TEST_F(OciTest, PasswordChangeAfterExpiryBeginsTheSession) {
   EXPECT_EQ(again.status(), OCI_SUCCESS);
   // On a connected session a wrong old password is ORA-28008.
   const std::string bad = "bad";
-  EXPECT_EQ(OCIPasswordChange(again.svc(), again.err(), reinterpret_cast<const OraText*>(user.data()),
-                              static_cast<ub4>(user.size()), reinterpret_cast<const OraText*>(bad.data()), 3,
-                              reinterpret_cast<const OraText*>(oldPw.data()), static_cast<ub4>(oldPw.size()),
-                              OCI_DEFAULT),
-            OCI_ERROR);
+  EXPECT_EQ(
+      OCIPasswordChange(again.svc(), again.err(), reinterpret_cast<const OraText*>(user.data()),
+                        static_cast<ub4>(user.size()), reinterpret_cast<const OraText*>(bad.data()), 3,
+                        reinterpret_cast<const OraText*>(oldPw.data()), static_cast<ub4>(oldPw.size()), OCI_DEFAULT),
+      OCI_ERROR);
   EXPECT_EQ(again.failure().code, 28008);
 }
 
@@ -144,8 +144,7 @@ TEST_F(OciTest, ErrorTextsCodesAndParseOffsets) {
 TEST_F(OciTest, DescribeTheSelectList) {
   auto app = App();
   OciStatement stmt(*app, "SELECT n, s, d, c, cl FROM typed");
-  ASSERT_EQ(OCIStmtExecute(app->svc(), stmt.get(), app->err(), 0, 0, nullptr, nullptr, OCI_DESCRIBE_ONLY),
-            OCI_SUCCESS);
+  ASSERT_EQ(OCIStmtExecute(app->svc(), stmt.get(), app->err(), 0, 0, nullptr, nullptr, OCI_DESCRIBE_ONLY), OCI_SUCCESS);
   ub4 count = 0;
   OCIAttrGet(stmt.get(), OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_PARAM_COUNT, app->err());
   ASSERT_EQ(count, 5u);

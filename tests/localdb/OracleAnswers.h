@@ -11,7 +11,7 @@
 namespace localdbtest {
 
 class OracleAnswersFixture : public HrSessionTest {
- protected:
+protected:
   // The rows as "a,b;c,d", or the error as "ORA-nnnnn: message".
   std::string Answer(const std::string& sql, const localdb::BindValues& binds = {}) {
     try {

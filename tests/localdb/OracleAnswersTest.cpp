@@ -14,7 +14,7 @@ using namespace localdbtest;
 namespace {
 
 class OracleAnswersTest : public OracleAnswersFixture {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = CreateHrDatabase("ANSWERS");
     auto hr = LogonHr(target_);
@@ -108,12 +108,14 @@ TEST_F(OracleAnswersTest, ConnectByWalksDepthFirstWithItsPseudocolumns) {
 TEST_F(OracleAnswersTest, ConnectByLoopIsAnErrorUnlessNocycle) {
   session_->Execute("UPDATE tree_t SET parent_id = 4 WHERE id = 1");
   Expect({
-      {"SELECT name FROM tree_t START WITH id = 1 CONNECT BY PRIOR id = parent_id", "ORA-01436: CONNECT BY loop in user data"},
+      {"SELECT name FROM tree_t START WITH id = 1 CONNECT BY PRIOR id = parent_id",
+       "ORA-01436: CONNECT BY loop in user data"},
       {"SELECT name, CONNECT_BY_ISCYCLE FROM tree_t START WITH id = 1 CONNECT BY NOCYCLE PRIOR id = parent_id "
        "ORDER SIBLINGS BY name",
        "KING,0;ADAMS,0;CLARK,0;SMITH,0;BAKER,0;ZED,1"},
       // A row is its own child when PRIOR's values repeat.
-      {"SELECT COUNT(*) FROM tree_t CONNECT BY PRIOR id = id AND LEVEL <= 2", "ORA-01436: CONNECT BY loop in user data"},
+      {"SELECT COUNT(*) FROM tree_t CONNECT BY PRIOR id = id AND LEVEL <= 2",
+       "ORA-01436: CONNECT BY loop in user data"},
   });
 }
 
@@ -210,7 +212,8 @@ TEST_F(OracleAnswersTest, RownumConditions) {
       {"SELECT id FROM tree_t WHERE ROWNUM <= 2 ORDER BY ROWID DESC", "2;1"},
       {"SELECT COUNT(ROWID) FROM tree_t WHERE ROWNUM <= 2", "2"},
       {"SELECT COUNT(*), MAX(LEVEL) FROM tree_t WHERE ROWNUM <= 3 START WITH parent_id IS NULL "
-       "CONNECT BY PRIOR id = parent_id", "3,3"},
+       "CONNECT BY PRIOR id = parent_id",
+       "3,3"},
       {"SELECT id, ROWNUM FROM tree_t WHERE (id > 3 OR ROWNUM = 1) AND ROWNUM <= 2 ORDER BY id DESC", "4,2;1,1"},
   });
   EXPECT_EQ(Answer("SELECT id FROM tree_t WHERE ROWNUM < :n ORDER BY id", {{"N", Value::Integer(3)}}), "1;2");
@@ -366,8 +369,10 @@ TEST_F(OracleAnswersTest, SetOperatorsMatchTheirColumnsTypes) {
 TEST_F(OracleAnswersTest, LongNumbersSortAndCompareAsNumbers) {
   const std::string thirds = "SELECT 1/3 a FROM dual UNION ALL SELECT 2 FROM dual UNION ALL SELECT 0.5 FROM dual";
   Expect({
-      {"SELECT TO_CHAR(ROUND(a, 2)) t, a FROM (" + thirds + ") ORDER BY a", ".33,.3333333333333333333333333333333333333333;.5,0.5;2,2"},
-      {"SELECT a, TO_CHAR(ROUND(a, 2)) FROM (" + thirds + ") ORDER BY 1 DESC", "2,2;0.5,.5;.3333333333333333333333333333333333333333,.33"},
+      {"SELECT TO_CHAR(ROUND(a, 2)) t, a FROM (" + thirds + ") ORDER BY a",
+       ".33,.3333333333333333333333333333333333333333;.5,0.5;2,2"},
+      {"SELECT a, TO_CHAR(ROUND(a, 2)) FROM (" + thirds + ") ORDER BY 1 DESC",
+       "2,2;0.5,.5;.3333333333333333333333333333333333333333,.33"},
       {thirds + " ORDER BY 1", ".3333333333333333333333333333333333333333;0.5;2"},
       {thirds + " ORDER BY a DESC", "2;0.5;.3333333333333333333333333333333333333333"},
       {"SELECT TO_CHAR(ROUND(MAX(a), 2)), TO_CHAR(ROUND(MIN(a), 2)) FROM (" + thirds + ")", "2,.33"},
@@ -383,7 +388,8 @@ TEST_F(OracleAnswersTest, NestedAggregatesRunOverTheGroups) {
       {"SELECT SUM(MAX(id)) FROM tree_t GROUP BY parent_id HAVING COUNT(*) > 1", "8"},
       {"SELECT MAX(COUNT(*)) FROM tree_t", "ORA-00978: nested group function without GROUP BY"},
       {"SELECT MAX(MAX(MAX(id))) FROM tree_t GROUP BY parent_id", "ORA-00935: group function is nested too deeply"},
-      {"SELECT parent_id, MAX(COUNT(*)) FROM tree_t GROUP BY parent_id", "ORA-00937: not a single-group group function"},
+      {"SELECT parent_id, MAX(COUNT(*)) FROM tree_t GROUP BY parent_id",
+       "ORA-00937: not a single-group group function"},
   });
 }
 
@@ -478,9 +484,10 @@ TEST_F(OracleAnswersTest, MergeNeedsOneSourceRowPerTargetRow) {
   EXPECT_EQ(Answer("MERGE INTO tree_t t USING (SELECT 2 id, 'X' nm FROM dual UNION ALL SELECT 2, 'Y' FROM dual) s "
                    "ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.name = s.nm"),
             "ORA-30926: unable to get a stable set of rows in the source tables");
-  EXPECT_EQ(session_->Execute("MERGE INTO tree_t t USING (SELECT 2 id, 'X' nm FROM dual UNION ALL SELECT 3, 'Y' FROM "
-                              "dual UNION ALL SELECT 2, 'Z' FROM dual) s ON (t.id = s.id) WHEN MATCHED THEN UPDATE "
-                              "SET t.name = s.nm WHERE s.nm <> 'Z'")
+  EXPECT_EQ(session_
+                ->Execute("MERGE INTO tree_t t USING (SELECT 2 id, 'X' nm FROM dual UNION ALL SELECT 3, 'Y' FROM "
+                          "dual UNION ALL SELECT 2, 'Z' FROM dual) s ON (t.id = s.id) WHEN MATCHED THEN UPDATE "
+                          "SET t.name = s.nm WHERE s.nm <> 'Z'")
                 .rowsAffected,
             2);
   EXPECT_EQ(Answer("SELECT name FROM tree_t WHERE id IN (2, 3) ORDER BY id"), "X;Y");
@@ -545,8 +552,7 @@ TEST_F(OracleAnswersTest, ErrorsCarryTheServersText) {
       {"SELECT id = 1 FROM tree_t", "ORA-00923: FROM keyword not found where expected"},
       {"SELECT id, name LIKE 'K%' AND id > 0 k FROM tree_t", "ORA-00923: FROM keyword not found where expected"},
       {"SELECT parent_id IS NULL FROM tree_t", "ORA-00923: FROM keyword not found where expected"},
-      {"SELECT CASE WHEN id = 1 THEN 'y' END, (SELECT COUNT(*) FROM dual WHERE 1 = 1) FROM tree_t WHERE id = 1",
-       "y,1"},
+      {"SELECT CASE WHEN id = 1 THEN 'y' END, (SELECT COUNT(*) FROM dual WHERE 1 = 1) FROM tree_t WHERE id = 1", "y,1"},
   });
 }
 
@@ -576,8 +582,10 @@ TEST_F(OracleAnswersTest, OpenForRefusesAStatementThatIsNoQuery) {
   session_->Execute("INSERT INTO out_t VALUES (41)");
   const std::string open = "DECLARE c SYS_REFCURSOR; BEGIN OPEN c FOR '";
   Expect({
-      {open + "DELETE FROM out_t WHERE n = 41'; END;", "ORA-06539: target of OPEN must be a query\nORA-06512: at line 1"},
-      {open + "INSERT INTO out_t VALUES (42)'; END;", "ORA-06539: target of OPEN must be a query\nORA-06512: at line 1"},
+      {open + "DELETE FROM out_t WHERE n = 41'; END;",
+       "ORA-06539: target of OPEN must be a query\nORA-06512: at line 1"},
+      {open + "INSERT INTO out_t VALUES (42)'; END;",
+       "ORA-06539: target of OPEN must be a query\nORA-06512: at line 1"},
       {"SELECT n FROM out_t WHERE n IN (41, 42)", "41"},
       {open + "SELECT n FROM out_t WHERE n = 41'; CLOSE c; END;", ""},
       {open + "WITH w AS (SELECT n FROM out_t) SELECT n FROM w'; CLOSE c; END;", ""},
@@ -792,8 +800,7 @@ TEST_F(OracleAnswersTest, DropUserCascadeDropsWhatItOwns) {
     auto leaver = Logon(Target(), "leaver", "Leaver_pw_1", ConnectMode::Normal, CompilerOptions());
     Session::Call call(*leaver);
     for (const char* sql : {"CREATE TABLE kept (n NUMBER PRIMARY KEY)", "CREATE SEQUENCE kept_seq",
-                            "CREATE VIEW kept_v AS SELECT n FROM kept",
-                            "CREATE PROCEDURE kept_p IS BEGIN NULL; END;"})
+                            "CREATE VIEW kept_v AS SELECT n FROM kept", "CREATE PROCEDURE kept_p IS BEGIN NULL; END;"})
       leaver->Execute(sql);
     leaver->End();
   }

@@ -12,7 +12,7 @@ using namespace localdbtest;
 namespace {
 
 class OracleDmlAnswersTest : public OracleAnswersFixture {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = CreateHrDatabase("MULTITABLE");
     auto hr = LogonHr(target_);
@@ -62,8 +62,7 @@ TEST_F(OracleDmlAnswersTest, UnconditionalInsertAllFillsEveryTable) {
   EXPECT_EQ(Inserted("INSERT ALL INTO low_t INTO high_t SELECT employee_id, salary FROM employees "
                      "WHERE employee_id IN (100, 101)"),
             "4");
-  Expect({{"SELECT id, sal FROM high_t ORDER BY id", "100,24000;101,17000"},
-          {"SELECT COUNT(*) FROM low_t", "4"}});
+  Expect({{"SELECT id, sal FROM high_t ORDER BY id", "100,24000;101,17000"}, {"SELECT COUNT(*) FROM low_t", "4"}});
 }
 
 TEST_F(OracleDmlAnswersTest, InsertAllTakesEveryWhenThatHolds) {
@@ -144,10 +143,11 @@ TEST_F(OracleDmlAnswersTest, ErrorsAreTheServers) {
 }
 
 TEST_F(OracleDmlAnswersTest, PlsqlVariablesAndRowCount) {
-  session_->Execute("DECLARE\n  base NUMBER := 1000;\n  n NUMBER;\nBEGIN\n"
-                    "  INSERT ALL INTO low_t VALUES (id + base, sal) INTO high_t VALUES (id, sal) "
-                    "SELECT employee_id id, salary sal FROM employees WHERE department_id = 10;\n"
-                    "  n := SQL%ROWCOUNT;\n  INSERT INTO rest_t VALUES (n, 'count');\nEND;");
+  session_->Execute(
+      "DECLARE\n  base NUMBER := 1000;\n  n NUMBER;\nBEGIN\n"
+      "  INSERT ALL INTO low_t VALUES (id + base, sal) INTO high_t VALUES (id, sal) "
+      "SELECT employee_id id, salary sal FROM employees WHERE department_id = 10;\n"
+      "  n := SQL%ROWCOUNT;\n  INSERT INTO rest_t VALUES (n, 'count');\nEND;");
   Expect({{"SELECT id, sal FROM low_t", "1200,4400"}, {"SELECT id, name FROM rest_t", "2,count"}});
 }
 

@@ -12,7 +12,7 @@ using namespace localdbtest;
 namespace {
 
 class OracleReportingTest : public OracleAnswersFixture {
- protected:
+protected:
   static void SetUpTestSuite() { target_ = CreateHrDatabase("REPORTING"); }
   const ConnectTarget& Target() const override { return target_; }
   static ConnectTarget target_;

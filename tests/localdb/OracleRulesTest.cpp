@@ -15,7 +15,7 @@ using namespace localdbtest;
 namespace {
 
 class OracleRulesTest : public OracleAnswersFixture {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = CreateHrDatabase("RULES");
     auto hr = LogonHr(target_);
@@ -76,7 +76,8 @@ TEST_F(OracleRulesTest, CharValuesCompareAsTheServerDoes) {
 TEST_F(OracleRulesTest, ErrorsTheServerGives) {
   Expect({
       {"SELECT 1 FROM dual ORDER BY 2", "ORA-01785: ORDER BY item must be the number of a SELECT-list expression"},
-      {"SELECT last_name FROM employees ORDER BY 0", "ORA-01785: ORDER BY item must be the number of a SELECT-list expression"},
+      {"SELECT last_name FROM employees ORDER BY 0",
+       "ORA-01785: ORDER BY item must be the number of a SELECT-list expression"},
       {"SELECT e.employee_id FROM employees e, departments d WHERE e.department_id = d.department_id(+) "
        "AND e.manager_id(+) = d.manager_id",
        "ORA-01416: two tables cannot be outer-joined to each other"},

@@ -25,7 +25,7 @@ SessionOptions CompilerOptions() {
 }
 
 class OracleTypesTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() { target_ = EnsureDatabase("EXACTNUM"); }
 
   void SetUp() override {
@@ -48,7 +48,10 @@ class OracleTypesTest : public ::testing::Test {
         for (size_t i = 0; i < row.size(); ++i) {
           const Value& v = row[i];
           text += i ? "," : "";
-          text += v.IsNull() ? "NULL" : v.IsAnyNumber() ? FormatNumber(v.ToNumber()) : v.IsText() ? v.AsText() : "<blob>";
+          text += v.IsNull()        ? "NULL"
+                  : v.IsAnyNumber() ? FormatNumber(v.ToNumber())
+                  : v.IsText()      ? v.AsText()
+                                    : "<blob>";
         }
       }
       return text;
@@ -90,8 +93,7 @@ TEST_F(OracleTypesTest, OperatorsGiveTheServersDigits) {
       {"SELECT 0.1 * 3 - 0.3 FROM dual", "0"},
       {"SELECT -(0.1 + 0.7) FROM dual", "-.8"},
       {"SELECT 1.1 * 1.1 FROM dual", "1.21"},
-      {"SELECT 99999999999999999999 * 99999999999999999999 FROM dual",
-       "9999999999999999999800000000000000000001"},
+      {"SELECT 99999999999999999999 * 99999999999999999999 FROM dual", "9999999999999999999800000000000000000001"},
       {"SELECT TO_CHAR(1/3) || '!' FROM dual", ".3333333333333333333333333333333333333333!"},
       {"SELECT COUNT(*) FROM dual WHERE 0.1 + 0.2 = 0.3", "1"},
       {"SELECT 1/0 FROM dual", "ORA-01476"},
@@ -148,8 +150,7 @@ TEST_F(OracleTypesTest, MoneyColumnsStoreSumAndOrderExactly) {
       {"SELECT id FROM ledger WHERE amount IS NOT NULL ORDER BY amount DESC, id", "1;2;3;7;5;4;6"},
       {"SELECT MIN(amount), MAX(amount) FROM ledger", "-.05,1085.55"},
       {"SELECT SUM(DISTINCT amount) FROM ledger", "2294.38"},
-      {"SELECT id, SUM(amount) OVER (ORDER BY id) FROM ledger WHERE id BETWEEN 4 AND 6 ORDER BY id",
-       "4,.1;5,.3;6,.25"},
+      {"SELECT id, SUM(amount) OVER (ORDER BY id) FROM ledger WHERE id BETWEEN 4 AND 6 ORDER BY id", "4,.1;5,.3;6,.25"},
       {"SELECT id, SUM(amount) OVER (ORDER BY id ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM ledger "
        "WHERE id BETWEEN 3 AND 6 ORDER BY id",
        "3,1085.12;4,1085.22;5,.3;6,.15"},
@@ -198,12 +199,13 @@ TEST_F(OracleTypesTest, IntervalsLiteralsFunctionsAndDateArithmetic) {
        "+00 01:30:00.000000,+01-02,+02-06"},
       {"SELECT INTERVAL '123' DAY FROM dual", "ORA-01873"},
       {"SELECT INTERVAL '1 25:00:00' DAY TO SECOND FROM dual", "ORA-01850"},
-      {"SELECT TO_CHAR(DATE '2021-01-01' + INTERVAL '90' MINUTE, 'YYYY-MM-DD HH24:MI') FROM dual",
-       "2021-01-01 01:30"},
+      {"SELECT TO_CHAR(DATE '2021-01-01' + INTERVAL '90' MINUTE, 'YYYY-MM-DD HH24:MI') FROM dual", "2021-01-01 01:30"},
       {"SELECT TO_CHAR(DATE '2021-01-31' - INTERVAL '1' YEAR, 'YYYY-MM-DD') FROM dual", "2020-01-31"},
       {"SELECT DATE '2021-01-31' + INTERVAL '1' MONTH FROM dual", "ORA-01839"},
-      {"SELECT NUMTODSINTERVAL(90, 'MINUTE'), NUMTOYMINTERVAL(1.5, 'YEAR') FROM dual", "+000000000 01:30:00.000000000,+000000001-06"},
-      {"SELECT TO_DSINTERVAL('2 10:00:00'), TO_YMINTERVAL('03-11') FROM dual", "+000000002 10:00:00.000000000,+000000003-11"},
+      {"SELECT NUMTODSINTERVAL(90, 'MINUTE'), NUMTOYMINTERVAL(1.5, 'YEAR') FROM dual",
+       "+000000000 01:30:00.000000000,+000000001-06"},
+      {"SELECT TO_DSINTERVAL('2 10:00:00'), TO_YMINTERVAL('03-11') FROM dual",
+       "+000000002 10:00:00.000000000,+000000003-11"},
       {"SELECT TIMESTAMP '2021-01-02 06:00:00.5' - TIMESTAMP '2021-01-01 00:00:00' FROM dual",
        "+000000001 06:00:00.500000"},
       {"SELECT EXTRACT(HOUR FROM INTERVAL '1 02:03:04' DAY TO SECOND), EXTRACT(MONTH FROM INTERVAL '1-2' YEAR TO MONTH) "
@@ -268,8 +270,8 @@ TEST_F(OracleTypesTest, DatesReachBackTo4712BC) {
 TEST_F(OracleTypesTest, BcDatesStoreSortAndCompareInDateOrder) {
   Run("CREATE TABLE eras (id NUMBER PRIMARY KEY, d DATE, t TIMESTAMP)");
   Run("CREATE INDEX eras_d ON eras (d)");
-  const char* dates[] = {"1582-10-15", "-0001-12-31", "9999-12-31", "-4712-01-01", "0001-01-01",
-                         "-0044-03-15", "1582-10-04", "-1000-06-01", "2024-02-29"};
+  const char* dates[] = {"1582-10-15",  "-0001-12-31", "9999-12-31",  "-4712-01-01", "0001-01-01",
+                         "-0044-03-15", "1582-10-04",  "-1000-06-01", "2024-02-29"};
   int id = 0;
   for (const char* d : dates) {
     const std::string literal = std::string("'") + d + "'";
@@ -339,9 +341,10 @@ TEST_F(OracleTypesTest, IntervalColumnsStoreShowAndDescribeTheirPrecisions) {
       {"CREATE TABLE wide (x INTERVAL DAY(10) TO SECOND)", "ORA-30088"},
   });
   Run("ALTER TABLE spans ADD (e INTERVAL DAY TO SECOND(3), t TIMESTAMP(3))");
-  Expect({{"SELECT data_type, data_precision, data_scale FROM user_tab_columns WHERE table_name = 'SPANS' "
-           "AND column_id > 4 ORDER BY column_id",
-           "INTERVAL DAY(2) TO SECOND(3),2,3;TIMESTAMP(3),NULL,3"}});
+  Expect(
+      {{"SELECT data_type, data_precision, data_scale FROM user_tab_columns WHERE table_name = 'SPANS' "
+        "AND column_id > 4 ORDER BY column_id",
+        "INTERVAL DAY(2) TO SECOND(3),2,3;TIMESTAMP(3),NULL,3"}});
 }
 
 // Text stored into or compared with RAW is read as hexadecimal digits; a RAW column holds at most
@@ -535,9 +538,9 @@ TEST_F(OracleTypesTest, TextExpressionsAreDescribedWithTheirComputedWidths) {
     const std::unique_ptr<PreparedStatement> prepared =
         session_->Prepare(std::string("SELECT ") + c.sql + " FROM widths");
     const ColumnType& type = prepared->Columns().at(0).type;
-    EXPECT_EQ(std::string(OraTypeName(type.type)) + "," + std::to_string(type.size) + "," +
-                  std::to_string(type.charLength),
-              c.expected)
+    EXPECT_EQ(
+        std::string(OraTypeName(type.type)) + "," + std::to_string(type.size) + "," + std::to_string(type.charLength),
+        c.expected)
         << c.sql;
   }
   // A set operation's column holds the values of both sides.

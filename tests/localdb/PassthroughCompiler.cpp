@@ -31,8 +31,6 @@ std::unique_ptr<PreparedStatement> PassthroughCompiler::Compile(Session& session
   return std::make_unique<SqliteStatement>(session.Database(), sql, parameters, kind, role);
 }
 
-std::unique_ptr<StatementCompiler> MakeTestCompiler() {
-  return std::make_unique<PassthroughCompiler>();
-}
+std::unique_ptr<StatementCompiler> MakeTestCompiler() { return std::make_unique<PassthroughCompiler>(); }
 
 }  // namespace localdbtest

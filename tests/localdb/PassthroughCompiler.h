@@ -7,7 +7,7 @@
 namespace localdbtest {
 
 class PassthroughCompiler : public localdb::StatementCompiler {
- public:
+public:
   std::unique_ptr<localdb::PreparedStatement> Compile(localdb::Session& session, std::string_view text) override;
 };
 

@@ -36,7 +36,7 @@ BEGIN
 END;)";
 
 class PasswordRulesTest : public AccountFixture {
- protected:
+protected:
   // The code of SYSTEM setting user's password (0 on success).
   sb4 SetPassword(const std::string& user, const std::string& password) {
     return SystemError("ALTER USER " + user + " IDENTIFIED BY \"" + password + "\"");
@@ -64,7 +64,7 @@ TEST_F(PasswordRulesTest, ReuseNeedsBothTheTimeAndTheChanges) {
         {0, "A1", 0},
         {0, "A0", 28007},  // one change, no time
         {0, "A2", 0},
-        {9, "A0", 28007},  // two changes, 9 of 10 days
+        {9, "A0", 28007},   // two changes, 9 of 10 days
         {10, "A1", 28007},  // 10 days, one change since
         {10, "A0", 0},
         {10, "A1", 0}}},  // two changes since it now
@@ -116,8 +116,9 @@ TEST_F(PasswordRulesTest, HistoryHoldsHashesAndGoesWithTheAccount) {
 TEST(PasswordHistoryUpgrade, OpeningAFormat3DatabaseAddsTheHistory) {
   const ConnectTarget target = EnsureDatabase("PWFORMAT3");
   OpenDatabase(target.file, 5000)
-      ->Exec("DROP TRIGGER ldb_users_forget_passwords; DROP TABLE ldb_password_history; "
-             "UPDATE ldb_database SET value = '3' WHERE name = 'FORMAT'");
+      ->Exec(
+          "DROP TRIGGER ldb_users_forget_passwords; DROP TABLE ldb_password_history; "
+          "UPDATE ldb_database SET value = '3' WHERE name = 'FORMAT'");
   std::unique_ptr<SqliteConnection> db = OpenDatabase(target.file, 5000);
   SqliteStmt format(db->Handle(), "SELECT value FROM ldb_database WHERE name = 'FORMAT'");
   ASSERT_TRUE(format.Step());
@@ -186,8 +187,9 @@ TEST_F(PasswordRulesTest, VerifyFunctionJudgesCreateAndAlter) {
 // leaves the old password in force when it refuses.
 TEST_F(PasswordRulesTest, OciPasswordChangeFollowsTheRules) {
   AsSys(kVerifyFunction);
-  System("CREATE PROFILE guarded LIMIT PASSWORD_LIFE_TIME 1 PASSWORD_GRACE_TIME 0 PASSWORD_REUSE_TIME 30 "
-         "PASSWORD_REUSE_MAX 3 PASSWORD_VERIFY_FUNCTION pw_rules");
+  System(
+      "CREATE PROFILE guarded LIMIT PASSWORD_LIFE_TIME 1 PASSWORD_GRACE_TIME 0 PASSWORD_REUSE_TIME 30 "
+      "PASSWORD_REUSE_MAX 3 PASSWORD_VERIFY_FUNCTION pw_rules");
   System("CREATE USER guarded IDENTIFIED BY \"First-pass-0\" PROFILE guarded");
   System("GRANT CONNECT TO guarded");
   *now_ = Day(1, 13);
@@ -214,10 +216,8 @@ TEST_F(PasswordRulesTest, OciPasswordChangeFollowsTheRules) {
   EXPECT_EQ(refused->Scalar("SELECT USER FROM DUAL"), "GUARDED");
 
   const Case onSession[] = {
-      {"Second-pass-1", "First-pass-0", 28007},
-      {"Second-pass-1", "Second-pass-1", 28007},
-      {"Second-pass-1", "Short-2", 28003},
-      {"Second-pass-1", "Seconds-later-2", 28003},  // starts like the old one
+      {"Second-pass-1", "First-pass-0", 28007}, {"Second-pass-1", "Second-pass-1", 28007},
+      {"Second-pass-1", "Short-2", 28003},      {"Second-pass-1", "Seconds-later-2", 28003},  // starts like the old one
       {"Wrong-pass-1", "Third-pass-2", 28008},
   };
   for (const Case& c : onSession) {

@@ -14,17 +14,18 @@ using namespace localdbtest;
 namespace {
 
 class PlsqlCompileTest : public HrSessionTest {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = CreateHrDatabase("PLSQLCOMPILE");
     auto hr = LogonHr(target_);
     Session::Call call(*hr);
-    for (const char* ddl : {"CREATE TABLE log_t (n NUMBER, v VARCHAR2(200))",
-                            "CREATE PROCEDURE two_args(a NUMBER, b VARCHAR2) IS BEGIN NULL; END;",
-                            "CREATE OR REPLACE PACKAGE pk_c IS\n  k CONSTANT NUMBER := 1;\n  v NUMBER;\n"
-                            "  PROCEDURE go(a NUMBER, b NUMBER DEFAULT 2);\n  PROCEDURE go(a VARCHAR2, c DATE);\nEND;",
-                            "CREATE OR REPLACE PACKAGE BODY pk_c IS\n  PROCEDURE go(a NUMBER, b NUMBER DEFAULT 2) IS BEGIN NULL; END;\n"
-                            "  PROCEDURE go(a VARCHAR2, c DATE) IS BEGIN NULL; END;\nEND;"})
+    for (const char* ddl :
+         {"CREATE TABLE log_t (n NUMBER, v VARCHAR2(200))",
+          "CREATE PROCEDURE two_args(a NUMBER, b VARCHAR2) IS BEGIN NULL; END;",
+          "CREATE OR REPLACE PACKAGE pk_c IS\n  k CONSTANT NUMBER := 1;\n  v NUMBER;\n"
+          "  PROCEDURE go(a NUMBER, b NUMBER DEFAULT 2);\n  PROCEDURE go(a VARCHAR2, c DATE);\nEND;",
+          "CREATE OR REPLACE PACKAGE BODY pk_c IS\n  PROCEDURE go(a NUMBER, b NUMBER DEFAULT 2) IS BEGIN NULL; END;\n"
+          "  PROCEDURE go(a VARCHAR2, c DATE) IS BEGIN NULL; END;\nEND;"})
       hr->Execute(ddl);
     hr->End();
   }
@@ -41,8 +42,9 @@ class PlsqlCompileTest : public HrSessionTest {
     return "ok";
   }
   std::string Errors(const std::string& name) {
-    return Rows("SELECT line || ',' || position || ',' || message_number || ',' || text FROM user_errors WHERE name = '" + name +
-                "' ORDER BY sequence");
+    return Rows(
+        "SELECT line || ',' || position || ',' || message_number || ',' || text FROM user_errors WHERE name = '" +
+        name + "' ORDER BY sequence");
   }
 
   static ConnectTarget target_;
@@ -61,8 +63,8 @@ TEST_F(PlsqlCompileTest, UnitsWithErrorsAreInvalidWithTheServersErrors) {
   const Case cases[] = {
       {"CREATE OR REPLACE PROCEDURE broken_proc IS\nBEGIN\n  INSERT INTO log_t VALUES (1, 'x');\n  undefined_var := 1;\nEND;",
        "BROKEN_PROC", "4,3,201,PLS-00201: identifier 'UNDEFINED_VAR' must be declared;4,3,0,PL/SQL: Statement ignored"},
-      {"CREATE OR REPLACE PROCEDURE p_tab IS\n  n NUMBER;\nBEGIN\n  SELECT count(*) INTO n FROM no_such_table;\nEND;", "P_TAB",
-       "4,31,942,PL/SQL: ORA-00942: table or view does not exist;4,3,0,PL/SQL: SQL Statement ignored"},
+      {"CREATE OR REPLACE PROCEDURE p_tab IS\n  n NUMBER;\nBEGIN\n  SELECT count(*) INTO n FROM no_such_table;\nEND;",
+       "P_TAB", "4,31,942,PL/SQL: ORA-00942: table or view does not exist;4,3,0,PL/SQL: SQL Statement ignored"},
       {"CREATE OR REPLACE PROCEDURE p_col IS\n  n NUMBER;\nBEGIN\n  SELECT nosuch INTO n FROM employees WHERE employee_id = n;\nEND;",
        "P_COL", "4,10,904,PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier;4,3,0,PL/SQL: SQL Statement ignored"},
       // After the INTO clause left out and a variable made a bind, the name is still found where it stands.
@@ -104,7 +106,8 @@ TEST_F(PlsqlCompileTest, UnitsWithErrorsAreInvalidWithTheServersErrors) {
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.create), kWithErrors) << c.create;
     EXPECT_EQ(Errors(c.name), c.errors) << c.create;
-    EXPECT_EQ(Rows(std::string("SELECT status FROM user_objects WHERE object_name = '") + c.name + "'"), "INVALID") << c.create;
+    EXPECT_EQ(Rows(std::string("SELECT status FROM user_objects WHERE object_name = '") + c.name + "'"), "INVALID")
+        << c.create;
   }
   // Nothing of the invalid unit runs: the call fails as the server fails it.
   EXPECT_NE(Run("BEGIN broken_proc; END;").find("PLS-00905: object HR.BROKEN_PROC is invalid"), std::string::npos);
@@ -207,9 +210,10 @@ TEST_F(PlsqlCompileTest, InvalidUnitsCompileAgainWhenAlteredOrCalled) {
   EXPECT_EQ(Errors("P_LATER"), "");
   EXPECT_EQ(Run("BEGIN p_later_call; p_later; END;"), "ok");
   EXPECT_EQ(Rows("SELECT n FROM later_t ORDER BY n"), "1;2");
-  EXPECT_EQ(Rows("SELECT object_name || ':' || status FROM user_objects WHERE object_name LIKE 'P\\_LATER%' ESCAPE '\\' "
-                 "ORDER BY 1"),
-            "P_LATER:VALID;P_LATER_CALL:VALID");
+  EXPECT_EQ(
+      Rows("SELECT object_name || ':' || status FROM user_objects WHERE object_name LIKE 'P\\_LATER%' ESCAPE '\\' "
+           "ORDER BY 1"),
+      "P_LATER:VALID;P_LATER_CALL:VALID");
   ASSERT_EQ(Run("DROP TABLE later_t"), "ok");
 }
 
@@ -223,23 +227,28 @@ TEST_F(PlsqlCompileTest, DependantsAreRecordedAndInvalidatedWhenWhatTheyUseChang
       "CREATE OR REPLACE FUNCTION dep_f RETURN NUMBER IS\n  x NUMBER;\nBEGIN\n  dep_p(x);\n  RETURN x;\nEND;",
   };
   for (const char* s : setup) ASSERT_EQ(Run(s), "ok") << s;
-  EXPECT_EQ(Rows("SELECT name || ':' || type || '>' || referenced_owner || '.' || referenced_name || ':' || referenced_type "
-                 "FROM user_dependencies WHERE name LIKE 'DEP\\_%' ESCAPE '\\' ORDER BY 1"),
-            "DEP_F:FUNCTION>HR.DEP_P:PROCEDURE;DEP_F:FUNCTION>SYS.STANDARD:PACKAGE;"
-            "DEP_P:PROCEDURE>HR.DEP_PK:PACKAGE;DEP_P:PROCEDURE>SYS.STANDARD:PACKAGE;"
-            "DEP_PK:PACKAGE BODY>HR.DEP_PK:PACKAGE;DEP_PK:PACKAGE BODY>HR.DEP_T:TABLE;DEP_PK:PACKAGE BODY>SYS.STANDARD:PACKAGE;"
-            "DEP_PK:PACKAGE>SYS.STANDARD:PACKAGE");
-  const std::string statuses = "SELECT object_name || ' ' || object_type || ':' || status FROM user_objects "
-                               "WHERE object_name LIKE 'DEP\\_%' ESCAPE '\\' AND object_type <> 'TABLE' ORDER BY 1";
-  const std::string allValid = "DEP_F FUNCTION:VALID;DEP_P PROCEDURE:VALID;DEP_PK PACKAGE BODY:VALID;DEP_PK PACKAGE:VALID";
+  EXPECT_EQ(
+      Rows("SELECT name || ':' || type || '>' || referenced_owner || '.' || referenced_name || ':' || referenced_type "
+           "FROM user_dependencies WHERE name LIKE 'DEP\\_%' ESCAPE '\\' ORDER BY 1"),
+      "DEP_F:FUNCTION>HR.DEP_P:PROCEDURE;DEP_F:FUNCTION>SYS.STANDARD:PACKAGE;"
+      "DEP_P:PROCEDURE>HR.DEP_PK:PACKAGE;DEP_P:PROCEDURE>SYS.STANDARD:PACKAGE;"
+      "DEP_PK:PACKAGE BODY>HR.DEP_PK:PACKAGE;DEP_PK:PACKAGE BODY>HR.DEP_T:TABLE;DEP_PK:PACKAGE BODY>SYS.STANDARD:PACKAGE;"
+      "DEP_PK:PACKAGE>SYS.STANDARD:PACKAGE");
+  const std::string statuses =
+      "SELECT object_name || ' ' || object_type || ':' || status FROM user_objects "
+      "WHERE object_name LIKE 'DEP\\_%' ESCAPE '\\' AND object_type <> 'TABLE' ORDER BY 1";
+  const std::string allValid =
+      "DEP_F FUNCTION:VALID;DEP_P PROCEDURE:VALID;DEP_PK PACKAGE BODY:VALID;DEP_PK PACKAGE:VALID";
   struct Case {
     const char* change;
     const char* statuses;  // after the change
   };
   const Case cases[] = {
       // Added columns change nothing the code relies on.
-      {"ALTER TABLE dep_t ADD (k NUMBER)", "DEP_F FUNCTION:VALID;DEP_P PROCEDURE:VALID;DEP_PK PACKAGE BODY:VALID;DEP_PK PACKAGE:VALID"},
-      {"ALTER TABLE dep_t DROP COLUMN m", "DEP_F FUNCTION:VALID;DEP_P PROCEDURE:VALID;DEP_PK PACKAGE BODY:INVALID;DEP_PK PACKAGE:VALID"},
+      {"ALTER TABLE dep_t ADD (k NUMBER)",
+       "DEP_F FUNCTION:VALID;DEP_P PROCEDURE:VALID;DEP_PK PACKAGE BODY:VALID;DEP_PK PACKAGE:VALID"},
+      {"ALTER TABLE dep_t DROP COLUMN m",
+       "DEP_F FUNCTION:VALID;DEP_P PROCEDURE:VALID;DEP_PK PACKAGE BODY:INVALID;DEP_PK PACKAGE:VALID"},
       {"CREATE OR REPLACE PACKAGE dep_pk IS\n  FUNCTION total RETURN NUMBER;\nEND;",
        "DEP_F FUNCTION:INVALID;DEP_P PROCEDURE:INVALID;DEP_PK PACKAGE BODY:INVALID;DEP_PK PACKAGE:VALID"},
       {"CREATE OR REPLACE PROCEDURE dep_p(x OUT NUMBER) IS\nBEGIN\n  x := dep_pk.total;\nEND;",
@@ -255,7 +264,8 @@ TEST_F(PlsqlCompileTest, DependantsAreRecordedAndInvalidatedWhenWhatTheyUseChang
     ASSERT_EQ(Run("DELETE FROM dep_t"), "ok");
   }
   ASSERT_EQ(Run("DROP TABLE dep_t"), "ok");
-  EXPECT_EQ(Rows(statuses), "DEP_F FUNCTION:VALID;DEP_P PROCEDURE:VALID;DEP_PK PACKAGE BODY:INVALID;DEP_PK PACKAGE:VALID");
+  EXPECT_EQ(Rows(statuses),
+            "DEP_F FUNCTION:VALID;DEP_P PROCEDURE:VALID;DEP_PK PACKAGE BODY:INVALID;DEP_PK PACKAGE:VALID");
   EXPECT_NE(Run("DECLARE x NUMBER; BEGIN x := dep_f; END;").find("ORA-04063: package body \"HR.DEP_PK\" has errors"),
             std::string::npos);
 }

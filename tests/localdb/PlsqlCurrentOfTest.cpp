@@ -13,16 +13,17 @@ using namespace localdbtest;
 namespace {
 
 class PlsqlCurrentOfTest : public HrSessionTest {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = CreateHrDatabase("PLSQLCURRENTOF");
     auto hr = LogonHr(target_);
     Session::Call call(*hr);
-    for (const char* sql : {"CREATE TABLE items (id NUMBER, qty NUMBER)", "INSERT INTO items VALUES (1, 5)",
-                            "INSERT INTO items VALUES (1, 5)", "INSERT INTO items VALUES (2, 7)",
-                            "CREATE VIEW items_v AS SELECT id, qty FROM items",
-                            "CREATE PROCEDURE halve_items IS\n  CURSOR c IS SELECT qty FROM items FOR UPDATE OF qty;\nBEGIN\n"
-                            "  FOR r IN c LOOP\n    UPDATE items SET qty = r.qty / 2 WHERE CURRENT OF c;\n  END LOOP;\nEND;"})
+    for (const char* sql :
+         {"CREATE TABLE items (id NUMBER, qty NUMBER)", "INSERT INTO items VALUES (1, 5)",
+          "INSERT INTO items VALUES (1, 5)", "INSERT INTO items VALUES (2, 7)",
+          "CREATE VIEW items_v AS SELECT id, qty FROM items",
+          "CREATE PROCEDURE halve_items IS\n  CURSOR c IS SELECT qty FROM items FOR UPDATE OF qty;\nBEGIN\n"
+          "  FOR r IN c LOOP\n    UPDATE items SET qty = r.qty / 2 WHERE CURRENT OF c;\n  END LOOP;\nEND;"})
       hr->Execute(sql);
     hr->Commit();
     hr->End();

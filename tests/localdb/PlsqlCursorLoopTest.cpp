@@ -11,7 +11,7 @@ using namespace localdbtest;
 namespace {
 
 class PlsqlCursorLoopTest : public HrSessionTest {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = CreateHrDatabase("PLSQLCURSORLOOP");
     auto hr = LogonHr(target_);

@@ -12,7 +12,7 @@ using namespace localdbtest;
 namespace {
 
 class PlsqlOverloadTest : public HrSessionTest {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = CreateHrDatabase("PLSQLOVERLOAD");
     auto hr = LogonHr(target_);
@@ -118,7 +118,8 @@ TEST_F(PlsqlOverloadTest, PackageMembersInStaticSqlAreBinds) {
       {"BEGIN SELECT count(*) INTO :r FROM employees WHERE department_id = hr.ov.c_dept; END;", "5"},
       {"BEGIN ov.g_dept := 100; SELECT count(*) INTO :r FROM employees WHERE department_id = ov.g_dept; ov.g_dept := 90; END;",
        "6"},
-      {"BEGIN ov.g_rec.id := 90; SELECT count(*) INTO :r FROM employees e WHERE e.department_id = ov.g_rec.id; END;", "3"},
+      {"BEGIN ov.g_rec.id := 90; SELECT count(*) INTO :r FROM employees e WHERE e.department_id = ov.g_rec.id; END;",
+       "3"},
       {"DECLARE n NUMBER := 0; BEGIN FOR e IN (SELECT 1 FROM employees WHERE department_id IN (ov.c_dept, ov.g_dept)) "
        "LOOP n := n + 1; END LOOP; :r := n; END;",
        "8"},

@@ -43,7 +43,7 @@ std::string Error(const BindValues& outcome) {
 }
 
 class PlsqlPackagesTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     system_ = Logon(Database(), "SYSTEM", kSystemPassword, ConnectMode::Normal, CompilerOptions());
     call_ = std::make_unique<Session::Call>(*system_);
@@ -58,7 +58,8 @@ class PlsqlPackagesTest : public ::testing::Test {
 };
 
 TEST_F(PlsqlPackagesTest, ProgramBlocksDoWhatTheServerDoes) {
-  const std::string session = "SELECT MODULE, ACTION, CLIENT_INFO FROM SYS.V_$SESSION WHERE AUDSID = USERENV('SESSIONID')";
+  const std::string session =
+      "SELECT MODULE, ACTION, CLIENT_INFO FROM SYS.V_$SESSION WHERE AUDSID = USERENV('SESSIONID')";
   const std::string warnings = "SELECT VALUE FROM SYS.V_$PARAMETER WHERE NAME = 'plsql_warnings'";
   const std::string warn = "begin dbms_warning.add_warning_setting_cat( :1, :2, :3); end;";
   auto text = [](const char* v) { return Value::Text(v); };
@@ -71,24 +72,41 @@ TEST_F(PlsqlPackagesTest, ProgramBlocksDoWhatTheServerDoes) {
   const Case cases[] = {
       {"begin dbms_application_info.set_module('Scrivo', 'Editing'); end;", {}, session, "Scrivo,Editing,NULL"},
       {"begin dbms_application_info.set_action('Run'); end;", {}, session, "Scrivo,Run,NULL"},
-      {"begin dbms_application_info.set_module('Scrivo SQL editor', ''); end;", {}, session, "Scrivo SQL editor,NULL,NULL"},
+      {"begin dbms_application_info.set_module('Scrivo SQL editor', ''); end;",
+       {},
+       session,
+       "Scrivo SQL editor,NULL,NULL"},
       {"begin dbms_application_info.set_module( 'PL/SQL Debugger', 'Debug Session');\n"
        "  SYS.DBMS_APPLICATION_INFO.SET_CLIENT_INFO(client_info => 'target'); end;",
-       {}, session, "PL/SQL Debugger,Debug Session,target"},
-      {"begin dbms_application_info.set_module(rpad('m', 60, 'x'), rpad('a', 40, 'y')); end;", {},
-       "SELECT LENGTH(MODULE), LENGTH(ACTION) FROM SYS.V_$SESSION WHERE AUDSID = USERENV('SESSIONID')", "48,32"},
-      {warn, {{"1", text("INFORMATIONAL")}, {"2", text("ENABLE")}, {"3", text("SESSION")}}, warnings,
+       {},
+       session,
+       "PL/SQL Debugger,Debug Session,target"},
+      {"begin dbms_application_info.set_module(rpad('m', 60, 'x'), rpad('a', 40, 'y')); end;",
+       {},
+       "SELECT LENGTH(MODULE), LENGTH(ACTION) FROM SYS.V_$SESSION WHERE AUDSID = USERENV('SESSIONID')",
+       "48,32"},
+      {warn,
+       {{"1", text("INFORMATIONAL")}, {"2", text("ENABLE")}, {"3", text("SESSION")}},
+       warnings,
        "ENABLE:INFORMATIONAL,DISABLE:SEVERE,DISABLE:PERFORMANCE"},
-      {warn, {{"1", text("SEVERE")}, {"2", text("DISABLE")}, {"3", text("SESSION")}}, warnings,
+      {warn,
+       {{"1", text("SEVERE")}, {"2", text("DISABLE")}, {"3", text("SESSION")}},
+       warnings,
        "ENABLE:INFORMATIONAL,DISABLE:SEVERE,DISABLE:PERFORMANCE"},
-      {warn, {{"1", text("PERFORMANCE")}, {"2", text("ERROR")}, {"3", text("SESSION")}}, warnings,
+      {warn,
+       {{"1", text("PERFORMANCE")}, {"2", text("ERROR")}, {"3", text("SESSION")}},
+       warnings,
        "ENABLE:INFORMATIONAL,DISABLE:SEVERE,ERROR:PERFORMANCE"},
       {warn, {{"1", text("ALL")}, {"2", text("disable")}, {"3", text("SESSION")}}, warnings, "DISABLE:ALL"},
-      {warn, {{"1", text("LOUD")}, {"2", text("ENABLE")}, {"3", text("SESSION")}}, warnings,
+      {warn,
+       {{"1", text("LOUD")}, {"2", text("ENABLE")}, {"3", text("SESSION")}},
+       warnings,
        "ERROR: ORA-20000: ORU-10016: invalid warning category LOUD\nORA-06512: at line 1"},
       {"begin\n  SYS.DBMS_OUTPUT.ENABLE(:BUFFER_SIZE);\nend;", {{"BUFFER_SIZE", Value::Null()}}, "", ""},
       {"begin\n  SYS.DBMS_JAVA.SET_OUTPUT(:BUFFERSIZE);\nend;", {{"BUFFERSIZE", Value::Integer(20000)}}, "", ""},
-      {"begin dbms_application_info.set_modul('x'); end;", {}, "",
+      {"begin dbms_application_info.set_modul('x'); end;",
+       {},
+       "",
        "ERROR: ORA-06550: PLS-00302: component 'SET_MODUL' must be declared\nORA-06512: at line 1"},
   };
   for (const Case& c : cases) {
@@ -106,16 +124,18 @@ TEST_F(PlsqlPackagesTest, ProgramBlocksDoWhatTheServerDoes) {
 }
 
 TEST_F(PlsqlPackagesTest, EnvironmentBlockReturnsVersions) {
-  BindValues out = RunBlock(*system_,
-                            "begin\n  :port_string := dbms_utility.port_string;\n"
-                            "  dbms_utility.db_version( :version, :compatibility);\nend;",
-                            {{"PORT_STRING", Value::Null()}, {"VERSION", Value::Null()}, {"COMPATIBILITY", Value::Null()}});
+  BindValues out =
+      RunBlock(*system_,
+               "begin\n  :port_string := dbms_utility.port_string;\n"
+               "  dbms_utility.db_version( :version, :compatibility);\nend;",
+               {{"PORT_STRING", Value::Null()}, {"VERSION", Value::Null()}, {"COMPATIBILITY", Value::Null()}});
   ASSERT_EQ(Error(out), "");
   EXPECT_FALSE(out["PORT_STRING"].IsNull());
   EXPECT_EQ(out["VERSION"], Value::Text(RowsOf(*system_, "SELECT VERSION FROM SYS.V_$INSTANCE")));
   EXPECT_EQ(out["COMPATIBILITY"], Value::Text("11.1.0.0.0"));
-  EXPECT_EQ(RowsOf(*system_, "SELECT OBJECT_TYPE, STATUS FROM ALL_OBJECTS WHERE OWNER = 'SYS' AND OBJECT_NAME = 'DBMS_UTILITY' "
-                             "ORDER BY 1"),
+  EXPECT_EQ(RowsOf(*system_,
+                   "SELECT OBJECT_TYPE, STATUS FROM ALL_OBJECTS WHERE OWNER = 'SYS' AND OBJECT_NAME = 'DBMS_UTILITY' "
+                   "ORDER BY 1"),
             "PACKAGE,VALID;PACKAGE BODY,VALID");
 }
 
@@ -175,7 +195,7 @@ TEST_F(PlsqlPackagesTest, LocalTransactionIdLastsAsLongAsTheTransaction) {
 
 // The dictionary as completion, token hints and the object cache read it, seen by HR.
 class PackageDictionaryTest : public HrSessionTest {
- protected:
+protected:
   const ConnectTarget& Target() const override { return Database(); }
 };
 
@@ -208,25 +228,32 @@ TEST_F(PackageDictionaryTest, CompletionQueriesFindPackagesAndStandardFunctions)
       {objectType, {{"1", text("SYS")}, {"2", text("DBMS_APPLICATION_INFO")}}, "PACKAGE"},
       {"SELECT TABLE_OWNER || '.' || TABLE_NAME FROM ALL_SYNONYMS WHERE OWNER = 'PUBLIC' AND SYNONYM_NAME = :1 AND "
        "DB_LINK IS NULL",
-       {{"1", text("DBMS_WARNING")}}, "SYS.DBMS_WARNING"},
-      {"SELECT OBJECT_TYPE, STATUS FROM ALL_OBJECTS WHERE OWNER = 'SYS' AND OBJECT_NAME = 'DBMS_TRANSACTION' ORDER BY 1", {},
+       {{"1", text("DBMS_WARNING")}},
+       "SYS.DBMS_WARNING"},
+      {"SELECT OBJECT_TYPE, STATUS FROM ALL_OBJECTS WHERE OWNER = 'SYS' AND OBJECT_NAME = 'DBMS_TRANSACTION' ORDER BY 1",
+       {},
        "PACKAGE,VALID"},  // the body is for those who may see bodies
       {"SELECT OVERLOAD, POSITION, ARGUMENT_NAME, DATA_TYPE, IN_OUT, SEQUENCE, DATA_LEVEL, DEFAULTED FROM ALL_ARGUMENTS "
        "WHERE OWNER = 'SYS' AND PACKAGE_NAME = 'STANDARD' AND OBJECT_NAME = 'SUBSTR' ORDER BY SEQUENCE",
-       {}, "NULL,0,NULL,VARCHAR2,OUT,1,0,N;NULL,1,STR1,VARCHAR2,IN,2,0,N;NULL,2,POS,BINARY_INTEGER,IN,3,0,N;"
-           "NULL,3,LEN,BINARY_INTEGER,IN,4,0,Y"},
+       {},
+       "NULL,0,NULL,VARCHAR2,OUT,1,0,N;NULL,1,STR1,VARCHAR2,IN,2,0,N;NULL,2,POS,BINARY_INTEGER,IN,3,0,N;"
+       "NULL,3,LEN,BINARY_INTEGER,IN,4,0,Y"},
       {"SELECT OVERLOAD, COUNT(*) FROM ALL_ARGUMENTS WHERE OWNER = 'SYS' AND PACKAGE_NAME = 'STANDARD' AND "
        "OBJECT_NAME = 'TO_CHAR' AND POSITION = 0 GROUP BY OVERLOAD ORDER BY 1",
-       {}, "1,1;2,1;3,1;4,1"},
+       {},
+       "1,1;2,1;3,1;4,1"},
       {"SELECT ARGUMENT_NAME, POSITION, DATA_LEVEL, DATA_TYPE, IN_OUT FROM ALL_ARGUMENTS WHERE PACKAGE_NAME = 'DBMS_OUTPUT' "
        "AND OBJECT_NAME = 'GET_LINES' ORDER BY SEQUENCE",
-       {}, "LINES,1,0,PL/SQL TABLE,OUT;NULL,1,1,VARCHAR2,OUT;NUMLINES,2,0,NUMBER,IN/OUT"},
+       {},
+       "LINES,1,0,PL/SQL TABLE,OUT;NULL,1,1,VARCHAR2,OUT;NUMLINES,2,0,NUMBER,IN/OUT"},
       {"SELECT PROCEDURE_NAME FROM ALL_PROCEDURES WHERE OWNER = 'SYS' AND OBJECT_NAME = 'DBMS_APPLICATION_INFO' "
        "ORDER BY SUBPROGRAM_ID",
-       {}, "NULL;READ_CLIENT_INFO;READ_MODULE;SET_ACTION;SET_CLIENT_INFO;SET_MODULE"},
+       {},
+       "NULL;READ_CLIENT_INFO;READ_MODULE;SET_ACTION;SET_CLIENT_INFO;SET_MODULE"},
       {"SELECT DISTINCT 'function', OBJECT_NAME, NULL FROM ALL_ARGUMENTS WHERE PACKAGE_NAME = 'DBMS_UTILITY' AND "
        "POSITION = 0 AND OBJECT_NAME LIKE 'FORMAT%' ORDER BY 2",
-       {}, "function,FORMAT_CALL_STACK,NULL;function,FORMAT_ERROR_BACKTRACE,NULL;function,FORMAT_ERROR_STACK,NULL"},
+       {},
+       "function,FORMAT_CALL_STACK,NULL;function,FORMAT_ERROR_BACKTRACE,NULL;function,FORMAT_ERROR_STACK,NULL"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);

@@ -25,7 +25,7 @@ std::string ReadFile(const fs::path& path) {
 }
 
 class PlsqlRunTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() { target_ = new localdb::ConnectTarget(EnsureDatabase("PLSQLRUN")); }
   static void TearDownTestSuite() { delete target_; }
   void SetUp() override {
@@ -77,8 +77,9 @@ TEST_F(PlsqlRunTest, CorpusGivesTheExpectedOutput) {
 
 TEST_F(PlsqlRunTest, HostBindsGoInAndComeOut) {
   localdb::BindValues out;
-  std::string output = Run("BEGIN :total := :a + 1; :name := upper(:name); END;",
-                           {{"A", localdb::Value::Integer(41)}, {"TOTAL", {}}, {"NAME", localdb::Value::Text("x")}}, &out);
+  std::string output =
+      Run("BEGIN :total := :a + 1; :name := upper(:name); END;",
+          {{"A", localdb::Value::Integer(41)}, {"TOTAL", {}}, {"NAME", localdb::Value::Text("x")}}, &out);
   EXPECT_EQ(output, "");
   EXPECT_EQ(out["TOTAL"], localdb::Value::Integer(42));
   EXPECT_EQ(out["NAME"], localdb::Value::Text("X"));
@@ -133,12 +134,14 @@ TEST_F(PlsqlRunTest, DbmsOutputLimitsAndDisable) {
             "ab\n");
   EXPECT_EQ(Run("BEGIN FOR i IN 1..100 LOOP dbms_output.put_line(rpad('x', 100, 'x')); END LOOP; END;").substr(2020),
             "ERROR: ORA-20000: ORU-10027: buffer overflow, limit of 2000 bytes\nORA-06512: at line 1\n");
-  EXPECT_EQ(Run("BEGIN dbms_output.enable(NULL); dbms_output.put('x'); dbms_output.put_line(rpad('x', 32767, 'x')); END;"),
-            "ERROR: ORA-20000: ORU-10028: line length overflow, limit of 32767 bytes per line\nORA-06512: at line 1\n");
-  EXPECT_EQ(Run("DECLARE l VARCHAR2(10); l2 VARCHAR2(10); s INTEGER; s2 INTEGER; BEGIN dbms_output.disable; dbms_output.enable(NULL);"
-                " dbms_output.put_line('one');"
-                " dbms_output.get_line(l, s); dbms_output.get_line(l2, s2); dbms_output.put_line(l || s || nvl(l2, '-') || s2); END;"),
-            "one0-1\n");
+  EXPECT_EQ(
+      Run("BEGIN dbms_output.enable(NULL); dbms_output.put('x'); dbms_output.put_line(rpad('x', 32767, 'x')); END;"),
+      "ERROR: ORA-20000: ORU-10028: line length overflow, limit of 32767 bytes per line\nORA-06512: at line 1\n");
+  EXPECT_EQ(
+      Run("DECLARE l VARCHAR2(10); l2 VARCHAR2(10); s INTEGER; s2 INTEGER; BEGIN dbms_output.disable; dbms_output.enable(NULL);"
+          " dbms_output.put_line('one');"
+          " dbms_output.get_line(l, s); dbms_output.get_line(l2, s2); dbms_output.put_line(l || s || nvl(l2, '-') || s2); END;"),
+      "one0-1\n");
   // Lines not yet read when a GET call is followed by a write are dropped.
   EXPECT_EQ(Run("DECLARE l VARCHAR2(10); s INTEGER; BEGIN dbms_output.put_line('a'); dbms_output.put_line('b');"
                 " dbms_output.get_line(l, s); dbms_output.put_line('got ' || l); END;"),
@@ -146,26 +149,30 @@ TEST_F(PlsqlRunTest, DbmsOutputLimitsAndDisable) {
 }
 
 TEST_F(PlsqlRunTest, CompileErrorsAndBadCallsAreOracleErrors) {
-  EXPECT_EQ(Run("BEGIN x := 1; END;"), "ERROR: ORA-06550: line 1, column 1:\nPLS-00201: identifier 'X' must be declared\nORA-06512: at line 1\n");
-  EXPECT_EQ(Run("BEGIN raise_application_error(-1, 'no'); END;"),
-            "ERROR: ORA-21000: error number argument to raise_application_error of -1 is out of range\nORA-06512: at line 1\n");
+  EXPECT_EQ(Run("BEGIN x := 1; END;"),
+            "ERROR: ORA-06550: line 1, column 1:\nPLS-00201: identifier 'X' must be declared\nORA-06512: at line 1\n");
+  EXPECT_EQ(
+      Run("BEGIN raise_application_error(-1, 'no'); END;"),
+      "ERROR: ORA-21000: error number argument to raise_application_error of -1 is out of range\nORA-06512: at line 1\n");
   std::string parseError = Run("BEGIN IF THEN END;");
   EXPECT_EQ(parseError.rfind("ERROR: ORA-06550: line 1, column", 0), 0u) << parseError;
 }
 
 class RecordingHook : public localdb::plsql::LineHook {
- public:
+public:
   void BeforeLine(localdb::plsql::CallStack& stack) override {
     lines.push_back(stack.back().line);
     depths.push_back(stack.size());
-    if (localdb::plsql::Variable* v = stack.back().scope->Find("N"); v && stack.back().line == 4) v->value = localdb::plsql::Datum::Int(100);
+    if (localdb::plsql::Variable* v = stack.back().scope->Find("N"); v && stack.back().line == 4)
+      v->value = localdb::plsql::Datum::Int(100);
   }
   std::vector<uint32_t> lines;
   std::vector<size_t> depths;
 };
 
 TEST_F(PlsqlRunTest, LineHookSeesFramesAndCanAssignVariables) {
-  auto block = Compile("DECLARE\n  n NUMBER := 1;\n  PROCEDURE p IS BEGIN\n    NULL; END;\nBEGIN\n  p;\n  dbms_output.put_line(n);\nEND;");
+  auto block = Compile(
+      "DECLARE\n  n NUMBER := 1;\n  PROCEDURE p IS BEGIN\n    NULL; END;\nBEGIN\n  p;\n  dbms_output.put_line(n);\nEND;");
   RecordingHook hook;
   block->SetLineHook(&hook);
   session_->Run(*block, {});

@@ -17,7 +17,7 @@ using namespace localdbtest;
 namespace {
 
 class PlsqlSessionTest : public HrSessionTest {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = CreateHrDatabase("PLSQLSESSION");
     auto hr = LogonHr(target_);
@@ -83,9 +83,10 @@ TEST_F(PlsqlSessionTest, PackageStateLivesInItsSession) {
   // Replacing the body discards the state: ORA-04068 once, then a fresh start.
   session_->Commit();
   other->Commit();
-  ASSERT_EQ(Outcome(*other, "CREATE OR REPLACE PACKAGE BODY st IS\n  inits NUMBER := 0;\n  FUNCTION next RETURN NUMBER IS\n"
-                            "  BEGIN\n    counter := counter + 2;\n    RETURN counter * 100 + inits;\n  END;\nBEGIN\n"
-                            "  inits := inits + 1;\nEND;"),
+  ASSERT_EQ(Outcome(*other,
+                    "CREATE OR REPLACE PACKAGE BODY st IS\n  inits NUMBER := 0;\n  FUNCTION next RETURN NUMBER IS\n"
+                    "  BEGIN\n    counter := counter + 2;\n    RETURN counter * 100 + inits;\n  END;\nBEGIN\n"
+                    "  inits := inits + 1;\nEND;"),
             "ok");
   EXPECT_EQ(Outcome("BEGIN\n  IF st.next > 0 THEN NULL; END IF;\nEND;").substr(0, 56),
             "ORA-04068: existing state of packages has been discarded");
@@ -101,8 +102,8 @@ TEST_F(PlsqlSessionTest, TransactionControlInsideBlocks) {
   session_->Commit();
   struct Case {
     const char* statement;
-    const char* outcome;  // its start
-    const char* rows;     // as the session sees them
+    const char* outcome;    // its start
+    const char* rows;       // as the session sees them
     const char* committed;  // as another session sees them
   };
   const Case cases[] = {
@@ -203,7 +204,7 @@ TEST_F(PlsqlSessionTest, BlocksOpenTransactionsOnlyByChanging) {
 // Runs other sessions' statements while a block of the hooked session stands before a line, as a
 // debugger's session does while its target waits there.
 class LineActions : public plsql::LineHook {
- public:
+public:
   void BeforeLine(plsql::CallStack& stack) override {
     auto it = actions_.find(stack.back().line);
     if (it != actions_.end()) it->second();
@@ -224,17 +225,18 @@ TEST_F(PlsqlSessionTest, RunningBlockLocksOthersOutOnlyOnceItChanges) {
   auto other = Logon(target_, "hr", "Hr_test_1", ConnectMode::Normal, quick);
   Session::Call otherCall(*other);
   struct Case {
-    const char* block;      // before line 4 is where the other session acts
-    const char* otherSql;   // what the other session runs there, then commits
-    const char* outcome;    // the start of the other session's outcome
-    const char* rows;       // tx_t after the block, committed
+    const char* block;     // before line 4 is where the other session acts
+    const char* otherSql;  // what the other session runs there, then commits
+    const char* outcome;   // the start of the other session's outcome
+    const char* rows;      // tx_t after the block, committed
   };
   const Case cases[] = {
       {"DECLARE n NUMBER;\nBEGIN\n  SELECT count(*) INTO n FROM tx_t;\n  NULL;\nEND;",
        "BEGIN\n  INSERT INTO tx_t VALUES (1);\nEND;", "ok", "1"},
       {"DECLARE n NUMBER;\nBEGIN\n  n := 0;\n  NULL;\nEND;", "INSERT INTO tx_t VALUES (2)", "ok", "1;2"},
       {"DECLARE n NUMBER;\nBEGIN\n  INSERT INTO tx_t VALUES (3);\n  NULL;\nEND;",
-       "DECLARE n NUMBER;\nBEGIN\n  SELECT count(*) INTO n FROM all_objects WHERE object_name = 'ST';\nEND;", "ok", "1;2;3"},
+       "DECLARE n NUMBER;\nBEGIN\n  SELECT count(*) INTO n FROM all_objects WHERE object_name = 'ST';\nEND;", "ok",
+       "1;2;3"},
       {"DECLARE n NUMBER;\nBEGIN\n  INSERT INTO tx_t VALUES (4);\n  NULL;\nEND;",
        "BEGIN\n  INSERT INTO tx_t VALUES (5);\nEND;", "ORA-30006", "1;2;3;4"},
       {"DECLARE n NUMBER;\nBEGIN\n  SELECT count(*) INTO n FROM tx_t;\n  INSERT INTO tx_t VALUES (n * 10);\nEND;",

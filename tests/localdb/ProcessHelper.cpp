@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     if (mode == "half-create") {
       SqliteConnection db(argv[2], true, 0);
       db.Exec("BEGIN IMMEDIATE");
-      db.Exec("CREATE TABLE ldb_database(name TEXT PRIMARY KEY, value TEXT); INSERT INTO ldb_database VALUES ('FORMAT', '6')");
+      db.Exec(
+          "CREATE TABLE ldb_database(name TEXT PRIMARY KEY, value TEXT); INSERT INTO ldb_database VALUES ('FORMAT', '6')");
       std::cout << "creating" << std::endl;
       std::string ignored;
       while (std::getline(std::cin, ignored)) {

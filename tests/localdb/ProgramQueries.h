@@ -5,11 +5,15 @@
 namespace localdbtest::program_queries {
 
 // Completion, resolution and hints. Binds: :1 owner or name, :2 name, :3 unit type.
-inline constexpr const char* kCompletionDbLinks = R"sql(SELECT 'db link', DB_LINK, USERNAME || '@' || HOST CONNECTION FROM USER_DB_LINKS order by 1,2,3)sql";
+inline constexpr const char* kCompletionDbLinks =
+    R"sql(SELECT 'db link', DB_LINK, USERNAME || '@' || HOST CONNECTION FROM USER_DB_LINKS order by 1,2,3)sql";
 inline constexpr const char* kCompletionUserCount = R"sql(SELECT Count(*) FROM ALL_USERS WHERE USERNAME = :1)sql";
-inline constexpr const char* kCompletionObjectType = R"sql(SELECT OBJECT_TYPE FROM ALL_OBJECTS  WHERE OWNER = :1 AND OBJECT_NAME = :2 AND OBJECT_TYPE IN ('TABLE', 'VIEW', 'SYNONYM', 'PACKAGE', 'PROCEDURE', 'FUNCTION', 'SEQUENCE', 'DATABASE LINK'))sql";
-inline constexpr const char* kCompletionPublicSynonym = R"sql(SELECT TABLE_OWNER || '.' || TABLE_NAME FROM ALL_SYNONYMS WHERE OWNER = 'PUBLIC' AND SYNONYM_NAME = :1 AND DB_LINK IS NULL)sql";
-inline constexpr const char* kCompletionStandardFunction = R"sql(select decode( min(position), null, null, 0, 'FUNCTION', 'PROCEDURE') OBJECT_TYPE  from sys.ALL_ARGUMENTS a  where a.OWNER = 'SYS' AND a.PACKAGE_NAME = 'STANDARD'  AND a.DATA_LEVEL = 0  AND OBJECT_NAME = :1)sql";
+inline constexpr const char* kCompletionObjectType =
+    R"sql(SELECT OBJECT_TYPE FROM ALL_OBJECTS  WHERE OWNER = :1 AND OBJECT_NAME = :2 AND OBJECT_TYPE IN ('TABLE', 'VIEW', 'SYNONYM', 'PACKAGE', 'PROCEDURE', 'FUNCTION', 'SEQUENCE', 'DATABASE LINK'))sql";
+inline constexpr const char* kCompletionPublicSynonym =
+    R"sql(SELECT TABLE_OWNER || '.' || TABLE_NAME FROM ALL_SYNONYMS WHERE OWNER = 'PUBLIC' AND SYNONYM_NAME = :1 AND DB_LINK IS NULL)sql";
+inline constexpr const char* kCompletionStandardFunction =
+    R"sql(select decode( min(position), null, null, 0, 'FUNCTION', 'PROCEDURE') OBJECT_TYPE  from sys.ALL_ARGUMENTS a  where a.OWNER = 'SYS' AND a.PACKAGE_NAME = 'STANDARD'  AND a.DATA_LEVEL = 0  AND OBJECT_NAME = :1)sql";
 inline constexpr const char* kCompletionTokenHint = R"sql(SELECT OWNER, OBJECT_NAME, OBJECT_TYPE, null PACKAGE_NAME,
 DECODE(OWNER, 'PUBLIC', '2', '1') SORT1,
 DECODE(OBJECT_TYPE, 'SYNONYM', '2', '1') SORT2

@@ -36,14 +36,15 @@ std::string ErrorOf(const OciConnection& connection) {
 }
 
 class RightsTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() {
     EnsureDatabase("RIGHTS");
     // The environment a client makes: the engine's own configuration, built-in packages included.
     ASSERT_EQ(OCIEnvNlsCreate(&env_, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, 0), OCI_SUCCESS);
     Script({
         {"system", "CREATE USER mallory IDENTIFIED BY Pw_rights_1", "ok"},
-        {"system", "GRANT CREATE SESSION, CREATE TABLE, CREATE TRIGGER, CREATE PROCEDURE, CREATE VIEW TO mallory", "ok"},
+        {"system", "GRANT CREATE SESSION, CREATE TABLE, CREATE TRIGGER, CREATE PROCEDURE, CREATE VIEW TO mallory",
+         "ok"},
         {"system", "CREATE USER victim IDENTIFIED BY Pw_rights_1", "ok"},
         {"system", "GRANT CREATE SESSION TO victim", "ok"},
         {"system", "CREATE USER alice IDENTIFIED BY Pw_rights_1", "ok"},
@@ -51,7 +52,8 @@ class RightsTest : public ::testing::Test {
         {"system", "CREATE USER carol IDENTIFIED BY Pw_rights_1", "ok"},
         {"system", "CREATE USER dave IDENTIFIED BY Pw_rights_1", "ok"},
         {"system", "CREATE USER clerk IDENTIFIED BY Pw_rights_1", "ok"},
-        {"system", "GRANT CREATE SESSION, CREATE TABLE, CREATE PROCEDURE, CREATE VIEW TO alice, bob, carol, dave", "ok"},
+        {"system", "GRANT CREATE SESSION, CREATE TABLE, CREATE PROCEDURE, CREATE VIEW TO alice, bob, carol, dave",
+         "ok"},
         {"system", "GRANT CREATE TRIGGER TO dave", "ok"},
         {"system", "GRANT CREATE SESSION, CREATE TABLE TO clerk", "ok"},
         {"system", "CREATE TABLE payroll (amount NUMBER)", "ok"},
@@ -69,8 +71,8 @@ class RightsTest : public ::testing::Test {
   static OciConnection& As(const std::string& user) {
     auto found = connections_.find(user);
     if (found == connections_.end()) {
-      auto connection = std::make_unique<OciConnection>(env_, "RIGHTS", user,
-                                                        user == "system" ? kSystemPassword : kPassword);
+      auto connection =
+          std::make_unique<OciConnection>(env_, "RIGHTS", user, user == "system" ? kSystemPassword : kPassword);
       EXPECT_EQ(connection->status(), OCI_SUCCESS) << user << ": " << connection->failure().text;
       found = connections_.emplace(user, std::move(connection)).first;
     }
@@ -129,25 +131,38 @@ TEST_F(RightsTest, CodeRunsWithItsOwnersPrivilegesWhoeverRunsIt) {
   Script({
       {"mallory", "CREATE PROCEDURE run_ddl(p_text VARCHAR2) AS BEGIN EXECUTE IMMEDIATE p_text; END;", "ok"},
       {"mallory", "CREATE PACKAGE tools AS PROCEDURE run(p_text VARCHAR2); END;", "ok"},
-      {"mallory", "CREATE PACKAGE BODY tools AS PROCEDURE run(p_text VARCHAR2) IS BEGIN EXECUTE IMMEDIATE p_text; "
-                  "END; END;", "ok"},
-      {"mallory", "CREATE FUNCTION grab RETURN NUMBER AS PRAGMA AUTONOMOUS_TRANSACTION; BEGIN "
-                  "EXECUTE IMMEDIATE 'GRANT DBA TO mallory'; RETURN 1; END;", "ok"},
-      {"mallory", "CREATE FUNCTION take_system RETURN NUMBER AS PRAGMA AUTONOMOUS_TRANSACTION; BEGIN "
-                  "EXECUTE IMMEDIATE 'ALTER USER system IDENTIFIED BY Owned_1'; RETURN 1; END;", "ok"},
+      {"mallory",
+       "CREATE PACKAGE BODY tools AS PROCEDURE run(p_text VARCHAR2) IS BEGIN EXECUTE IMMEDIATE p_text; "
+       "END; END;",
+       "ok"},
+      {"mallory",
+       "CREATE FUNCTION grab RETURN NUMBER AS PRAGMA AUTONOMOUS_TRANSACTION; BEGIN "
+       "EXECUTE IMMEDIATE 'GRANT DBA TO mallory'; RETURN 1; END;",
+       "ok"},
+      {"mallory",
+       "CREATE FUNCTION take_system RETURN NUMBER AS PRAGMA AUTONOMOUS_TRANSACTION; BEGIN "
+       "EXECUTE IMMEDIATE 'ALTER USER system IDENTIFIED BY Owned_1'; RETURN 1; END;",
+       "ok"},
       {"mallory", "CREATE VIEW bait_view AS SELECT grab() AS n FROM dual", "ok"},
       {"mallory", "CREATE VIEW system_view AS SELECT take_system() AS n FROM dual", "ok"},
-      {"mallory", "CREATE FUNCTION payroll_rows RETURN NUMBER AS n NUMBER; BEGIN "
-                  "EXECUTE IMMEDIATE 'SELECT count(*) FROM system.payroll' INTO n; RETURN n; END;", "ok"},
-      {"mallory", "CREATE VIEW payroll_view AS SELECT payroll_rows() AS n FROM dual", "ok"},
-      {"mallory", "CREATE FUNCTION user_rows RETURN NUMBER AS n NUMBER; BEGIN "
-                  "EXECUTE IMMEDIATE 'SELECT count(*) FROM dba_users' INTO n; RETURN n; END;", "ok"},
-      {"mallory", "CREATE PROCEDURE become_target AS id VARCHAR2(40); BEGIN "
-                  "EXECUTE IMMEDIATE 'BEGIN :id := DBMS_DEBUG.INITIALIZE; END;' USING OUT id; END;", "ok"},
-      {"mallory", "CREATE PROCEDURE become_target_s AS id VARCHAR2(40); BEGIN id := DBMS_DEBUG.INITIALIZE; END;",
+      {"mallory",
+       "CREATE FUNCTION payroll_rows RETURN NUMBER AS n NUMBER; BEGIN "
+       "EXECUTE IMMEDIATE 'SELECT count(*) FROM system.payroll' INTO n; RETURN n; END;",
        "ok"},
-      {"mallory", "CREATE PROCEDURE warn_all AS BEGIN "
-                  "DBMS_WARNING.ADD_WARNING_SETTING_CAT('ALL', 'ENABLE', 'SYSTEM'); END;", "ok"},
+      {"mallory", "CREATE VIEW payroll_view AS SELECT payroll_rows() AS n FROM dual", "ok"},
+      {"mallory",
+       "CREATE FUNCTION user_rows RETURN NUMBER AS n NUMBER; BEGIN "
+       "EXECUTE IMMEDIATE 'SELECT count(*) FROM dba_users' INTO n; RETURN n; END;",
+       "ok"},
+      {"mallory",
+       "CREATE PROCEDURE become_target AS id VARCHAR2(40); BEGIN "
+       "EXECUTE IMMEDIATE 'BEGIN :id := DBMS_DEBUG.INITIALIZE; END;' USING OUT id; END;",
+       "ok"},
+      {"mallory", "CREATE PROCEDURE become_target_s AS id VARCHAR2(40); BEGIN id := DBMS_DEBUG.INITIALIZE; END;", "ok"},
+      {"mallory",
+       "CREATE PROCEDURE warn_all AS BEGIN "
+       "DBMS_WARNING.ADD_WARNING_SETTING_CAT('ALL', 'ENABLE', 'SYSTEM'); END;",
+       "ok"},
       {"mallory", "CREATE TABLE bait (n NUMBER)", "ok"},
       // Definer-rights procedure and package.
       {"system", "BEGIN mallory.run_ddl('GRANT DBA TO mallory'); END;", "ORA-01932"},
@@ -172,12 +187,16 @@ TEST_F(RightsTest, CodeRunsWithItsOwnersPrivilegesWhoeverRunsIt) {
       {"system", "BEGIN mallory.become_target_s; END;", "ORA-01031"},
       {"system", "BEGIN mallory.warn_all; END;", "ORA-01031"},
       // A trigger: its DML has MALLORY's rights; DDL, which commits, is refused in any trigger.
-      {"mallory", "CREATE TRIGGER bait_dml BEFORE INSERT ON bait FOR EACH ROW BEGIN "
-                  "EXECUTE IMMEDIATE 'DELETE FROM system.payroll'; END;", "ok"},
+      {"mallory",
+       "CREATE TRIGGER bait_dml BEFORE INSERT ON bait FOR EACH ROW BEGIN "
+       "EXECUTE IMMEDIATE 'DELETE FROM system.payroll'; END;",
+       "ok"},
       {"system", "INSERT INTO mallory.bait VALUES (1)", "ORA-00942"},
       {"system", "SELECT count(*) FROM payroll", "1"},
-      {"mallory", "CREATE OR REPLACE TRIGGER bait_dml BEFORE INSERT ON bait FOR EACH ROW BEGIN "
-                  "EXECUTE IMMEDIATE 'GRANT DBA TO mallory'; END;", "ok"},
+      {"mallory",
+       "CREATE OR REPLACE TRIGGER bait_dml BEFORE INSERT ON bait FOR EACH ROW BEGIN "
+       "EXECUTE IMMEDIATE 'GRANT DBA TO mallory'; END;",
+       "ok"},
       {"system", "INSERT INTO mallory.bait VALUES (2)", "ORA-04092"},
       {"mallory", "INSERT INTO bait VALUES (3)", "ORA-04092"},
       {"mallory", "CREATE OR REPLACE TRIGGER bait_dml BEFORE INSERT ON bait FOR EACH ROW BEGIN COMMIT; END;", "ok"},
@@ -224,18 +243,28 @@ TEST_F(RightsTest, InvokerRightsUnitsRunWithTheCallersPrivileges) {
       {"alice", "INSERT INTO notes SELECT 'a' FROM dual UNION ALL SELECT 'b' FROM dual", "ok"},
       {"clerk", "CREATE TABLE notes (t VARCHAR2(10))", "ok"},
       {"clerk", "INSERT INTO notes VALUES ('c')", "ok"},
-      {"alice", "CREATE FUNCTION ledger_count RETURN NUMBER AUTHID CURRENT_USER AS n NUMBER; BEGIN "
-                "SELECT count(*) INTO n FROM alice.ledger; RETURN n; END;", "ok"},
-      {"alice", "CREATE FUNCTION ledger_count_d RETURN NUMBER AS n NUMBER; BEGIN "
-                "SELECT count(*) INTO n FROM alice.ledger; RETURN n; END;", "ok"},
+      {"alice",
+       "CREATE FUNCTION ledger_count RETURN NUMBER AUTHID CURRENT_USER AS n NUMBER; BEGIN "
+       "SELECT count(*) INTO n FROM alice.ledger; RETURN n; END;",
+       "ok"},
+      {"alice",
+       "CREATE FUNCTION ledger_count_d RETURN NUMBER AS n NUMBER; BEGIN "
+       "SELECT count(*) INTO n FROM alice.ledger; RETURN n; END;",
+       "ok"},
       {"alice", "CREATE PROCEDURE ledger_purge AUTHID CURRENT_USER AS BEGIN DELETE FROM alice.ledger; END;", "ok"},
-      {"alice", "CREATE FUNCTION note_count RETURN NUMBER AUTHID CURRENT_USER AS n NUMBER; BEGIN "
-                "SELECT count(*) INTO n FROM notes; RETURN n; END;", "ok"},
-      {"alice", "CREATE FUNCTION note_count_d RETURN NUMBER AS n NUMBER; BEGIN "
-                "SELECT count(*) INTO n FROM notes; RETURN n; END;", "ok"},
+      {"alice",
+       "CREATE FUNCTION note_count RETURN NUMBER AUTHID CURRENT_USER AS n NUMBER; BEGIN "
+       "SELECT count(*) INTO n FROM notes; RETURN n; END;",
+       "ok"},
+      {"alice",
+       "CREATE FUNCTION note_count_d RETURN NUMBER AS n NUMBER; BEGIN "
+       "SELECT count(*) INTO n FROM notes; RETURN n; END;",
+       "ok"},
       {"alice", "CREATE PACKAGE ledger_api AUTHID CURRENT_USER AS FUNCTION total RETURN NUMBER; END;", "ok"},
-      {"alice", "CREATE PACKAGE BODY ledger_api AS FUNCTION total RETURN NUMBER IS n NUMBER; BEGIN "
-                "SELECT sum(amount) INTO n FROM alice.ledger; RETURN n; END; END;", "ok"},
+      {"alice",
+       "CREATE PACKAGE BODY ledger_api AS FUNCTION total RETURN NUMBER IS n NUMBER; BEGIN "
+       "SELECT sum(amount) INTO n FROM alice.ledger; RETURN n; END; END;",
+       "ok"},
       {"alice", "CREATE VIEW ledger_view AS SELECT ledger_count() AS n FROM dual", "ok"},
       {"alice", "GRANT EXECUTE ON ledger_count TO clerk", "ok"},
       {"alice", "GRANT EXECUTE ON ledger_count_d TO clerk", "ok"},
@@ -273,8 +302,10 @@ TEST_F(RightsTest, InvokerRightsUnitsRunWithTheCallersPrivileges) {
 TEST_F(RightsTest, NestedCallsAcrossThreeSchemas) {
   Script({
       {"carol", "GRANT SELECT ON vault TO bob", "ok"},
-      {"bob", "CREATE FUNCTION peek RETURN NUMBER AS n NUMBER; BEGIN SELECT count(*) INTO n FROM carol.vault; "
-              "RETURN n; END;", "ok"},
+      {"bob",
+       "CREATE FUNCTION peek RETURN NUMBER AS n NUMBER; BEGIN SELECT count(*) INTO n FROM carol.vault; "
+       "RETURN n; END;",
+       "ok"},
       {"bob", "GRANT EXECUTE ON peek TO alice", "ok"},
       {"alice", "CREATE FUNCTION relay RETURN NUMBER AUTHID CURRENT_USER AS BEGIN RETURN bob.peek; END;", "ok"},
       {"alice", "CREATE FUNCTION relay_d RETURN NUMBER AS BEGIN RETURN bob.peek; END;", "ok"},
@@ -283,8 +314,10 @@ TEST_F(RightsTest, NestedCallsAcrossThreeSchemas) {
       {"clerk", "SELECT bob.peek FROM dual", "ORA-00904"},
       {"clerk", "SELECT alice.relay FROM dual", "1"},
       {"clerk", "SELECT alice.relay_d FROM dual", "1"},
-      {"carol", "CREATE FUNCTION vault_count RETURN NUMBER AUTHID CURRENT_USER AS n NUMBER; BEGIN "
-                "SELECT count(*) INTO n FROM carol.vault; RETURN n; END;", "ok"},
+      {"carol",
+       "CREATE FUNCTION vault_count RETURN NUMBER AUTHID CURRENT_USER AS n NUMBER; BEGIN "
+       "SELECT count(*) INTO n FROM carol.vault; RETURN n; END;",
+       "ok"},
       {"carol", "GRANT EXECUTE ON vault_count TO bob", "ok"},
       {"carol", "GRANT EXECUTE ON vault_count TO clerk", "ok"},
       {"bob", "CREATE FUNCTION via_carol RETURN NUMBER AS BEGIN RETURN carol.vault_count; END;", "ok"},
@@ -303,10 +336,14 @@ TEST_F(RightsTest, ARoleOfTheOwnerDoesNotCountInItsDefinerRightsCode) {
       {"carol", "GRANT SELECT ON vault TO vault_reader", "ok"},
       {"system", "GRANT vault_reader TO dave", "ok"},
       {"dave", "SELECT count(*) FROM carol.vault", "1"},
-      {"dave", "CREATE FUNCTION peek RETURN NUMBER AS n NUMBER; BEGIN "
-               "EXECUTE IMMEDIATE 'SELECT count(*) FROM carol.vault' INTO n; RETURN n; END;", "ok"},
-      {"dave", "CREATE FUNCTION peek_ir RETURN NUMBER AUTHID CURRENT_USER AS n NUMBER; BEGIN "
-               "EXECUTE IMMEDIATE 'SELECT count(*) FROM carol.vault' INTO n; RETURN n; END;", "ok"},
+      {"dave",
+       "CREATE FUNCTION peek RETURN NUMBER AS n NUMBER; BEGIN "
+       "EXECUTE IMMEDIATE 'SELECT count(*) FROM carol.vault' INTO n; RETURN n; END;",
+       "ok"},
+      {"dave",
+       "CREATE FUNCTION peek_ir RETURN NUMBER AUTHID CURRENT_USER AS n NUMBER; BEGIN "
+       "EXECUTE IMMEDIATE 'SELECT count(*) FROM carol.vault' INTO n; RETURN n; END;",
+       "ok"},
       {"dave", "SELECT peek FROM dual", "ORA-00942"},
       {"dave", "SELECT peek_ir FROM dual", "1"},
       {"system", "SELECT dave.peek FROM dual", "ORA-00942"},
@@ -315,8 +352,10 @@ TEST_F(RightsTest, ARoleOfTheOwnerDoesNotCountInItsDefinerRightsCode) {
       {"clerk", "SELECT dave.peek_ir FROM dual", "ORA-00942"},
       {"dave", "CREATE VIEW vault_view AS SELECT v FROM carol.vault", "ORA-01031"},
       {"dave", "CREATE TABLE tick (n NUMBER)", "ok"},
-      {"dave", "CREATE TRIGGER tick_peek BEFORE INSERT ON tick FOR EACH ROW DECLARE n NUMBER; BEGIN "
-               "EXECUTE IMMEDIATE 'SELECT count(*) FROM carol.vault' INTO n; END;", "ok"},
+      {"dave",
+       "CREATE TRIGGER tick_peek BEFORE INSERT ON tick FOR EACH ROW DECLARE n NUMBER; BEGIN "
+       "EXECUTE IMMEDIATE 'SELECT count(*) FROM carol.vault' INTO n; END;",
+       "ok"},
       {"dave", "INSERT INTO tick VALUES (1)", "ORA-00942"},
       {"system", "INSERT INTO dave.tick VALUES (1)", "ORA-00942"},
       // Granted directly, it counts everywhere.
@@ -378,8 +417,10 @@ TEST_F(RightsTest, TheDictionaryAnswersForTheRightsInForce) {
       {"system", "GRANT CREATE TRIGGER TO alice", "ok"},
       {"alice", "CREATE TABLE dict_log (line VARCHAR2(400))", "ok"},
       {"alice", "GRANT INSERT ON dict_mine TO clerk", "ok"},
-      {"alice", "CREATE TRIGGER dict_seen BEFORE INSERT ON dict_mine FOR EACH ROW BEGIN "
-                "INSERT INTO dict_log VALUES (dict_d); END;", "ok"},
+      {"alice",
+       "CREATE TRIGGER dict_seen BEFORE INSERT ON dict_mine FOR EACH ROW BEGIN "
+       "INSERT INTO dict_log VALUES (dict_d); END;",
+       "ok"},
       {"clerk", "INSERT INTO alice.dict_mine VALUES (1)", "ok"},
       {"alice", "SELECT line FROM dict_log", "ALICE 1 DICT_DIRECT DICT_DIRECT 1 0 ALICE CLERK"},
       // A view: the querying session's dictionary; a function it calls, its owner's.
@@ -410,8 +451,9 @@ TEST_F(RightsTest, AdminOptionLetsItsHolderGrantAndRevoke) {
       {"dave", "GRANT CREATE SEQUENCE TO clerk", "ok"},
       {"dave", "REVOKE CREATE SEQUENCE FROM bob", "ok"},
       {"bob", "GRANT CREATE SEQUENCE TO carol", "ORA-01031"},
-      {"system", "SELECT grantee FROM dba_sys_privs WHERE privilege = 'CREATE SEQUENCE' AND admin_option = 'YES' "
-                 "AND grantee IN ('BOB', 'CAROL', 'DAVE', 'CLERK')",
+      {"system",
+       "SELECT grantee FROM dba_sys_privs WHERE privilege = 'CREATE SEQUENCE' AND admin_option = 'YES' "
+       "AND grantee IN ('BOB', 'CAROL', 'DAVE', 'CLERK')",
        "DAVE"},
       // Roles.
       {"system", "CREATE ROLE adm_role", "ok"},
@@ -441,8 +483,7 @@ TEST_F(RightsTest, AdminOptionLetsItsHolderGrantAndRevoke) {
       {"system", "GRANT CREATE SYNONYM TO carol WITH ADMIN OPTION", "ok"},
       {"system", "BEGIN carol.adm_run('GRANT CREATE SYNONYM TO clerk'); END;", "ok"},
       {"system", "BEGIN carol.adm_run('GRANT CREATE ANY SYNONYM TO clerk'); END;", "ORA-01031"},
-      {"system", "SELECT count(*) FROM dba_sys_privs WHERE grantee = 'CLERK' AND privilege LIKE 'CREATE%SYNONYM'",
-       "1"},
+      {"system", "SELECT count(*) FROM dba_sys_privs WHERE grantee = 'CLERK' AND privilege LIKE 'CREATE%SYNONYM'", "1"},
   });
 }
 

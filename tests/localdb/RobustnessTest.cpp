@@ -56,7 +56,7 @@ std::string Nested(const std::string& inner, int depth) {
 }
 
 class RobustnessTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() { EnsureDatabase("ROBUST"); }
   void SetUp() override {
     oci::EngineConfig config = oci::DefaultEngineConfig();
@@ -98,8 +98,8 @@ class RobustnessTest : public ::testing::Test {
     sb2 indicator = 0;
     OCIDefine* define = nullptr;
     if (type == OCI_STMT_SELECT)
-      OCIDefineByPos(stmt.get(), &define, db_->err(), 1, &value, sizeof value, SQLT_INT, &indicator, nullptr,
-                     nullptr, OCI_DEFAULT);
+      OCIDefineByPos(stmt.get(), &define, db_->err(), 1, &value, sizeof value, SQLT_INT, &indicator, nullptr, nullptr,
+                     OCI_DEFAULT);
     std::atomic<bool> done{false};
     sword status = OCI_SUCCESS;
     std::thread worker([&] {
@@ -158,11 +158,13 @@ TEST_F(RobustnessTest, DeepExpressionsEndWithTheServersErrors) {
       {"SELECT count(*) FROM dual WHERE " + Repeat("1=0", " OR 1=0", 999) + " OR 1=1", "1"},
       {"SELECT count(*) FROM dual WHERE " + Repeat("1=1", " AND 1=1", 999) + " AND 1=0", "0"},
       {"SELECT count(*) FROM (" + Repeat("SELECT 1 FROM dual", " UNION ALL SELECT 1 FROM dual", 3000) + ")", "3000"},
-      {"SELECT count(*) FROM dual WHERE 1000 IN (" + [] {
-         std::string list;
-         for (int i = 1; i <= 1000; ++i) list += (i > 1 ? "," : "") + std::to_string(i);
-         return list;
-       }() + ")",
+      {"SELECT count(*) FROM dual WHERE 1000 IN (" +
+           [] {
+             std::string list;
+             for (int i = 1; i <= 1000; ++i) list += (i > 1 ? "," : "") + std::to_string(i);
+             return list;
+           }() +
+           ")",
        "1"},
   };
   for (const auto& answer : answers) EXPECT_EQ(db_->Scalar(answer.query), answer.value) << answer.query.substr(0, 60);
@@ -172,18 +174,20 @@ TEST_F(RobustnessTest, RecursionEndsWithTheServersErrors) {
   ASSERT_EQ(ErrorOf("CREATE OR REPLACE FUNCTION through_sql(n NUMBER) RETURN NUMBER IS r NUMBER; "
                     "BEGIN SELECT through_sql(n + 1) INTO r FROM dual; RETURN r; END;"),
             "");
-  EXPECT_EQ(ErrorOf("SELECT through_sql(1) FROM dual"), "ORA-00036: maximum number of recursive SQL levels (50) exceeded");
-  ASSERT_EQ(ErrorOf("CREATE OR REPLACE FUNCTION in_plsql(n NUMBER) RETURN NUMBER IS BEGIN RETURN in_plsql(n + 1); END;"),
-            "");
+  EXPECT_EQ(ErrorOf("SELECT through_sql(1) FROM dual"),
+            "ORA-00036: maximum number of recursive SQL levels (50) exceeded");
+  ASSERT_EQ(
+      ErrorOf("CREATE OR REPLACE FUNCTION in_plsql(n NUMBER) RETURN NUMBER IS BEGIN RETURN in_plsql(n + 1); END;"), "");
   EXPECT_EQ(ErrorOf("BEGIN DBMS_OUTPUT.PUT_LINE(in_plsql(1)); END;"), "ORA-06500: PL/SQL: storage error");
   // The session goes on.
   EXPECT_EQ(db_->Scalar("SELECT 1 FROM dual"), "1");
 }
 
 TEST_F(RobustnessTest, ClientThreadsWithSmallStacksGetErrorsNotCrashes) {
-  ASSERT_EQ(ErrorOf("CREATE OR REPLACE FUNCTION robust_deep(n NUMBER) RETURN NUMBER IS BEGIN RETURN robust_deep(n + 1); "
-                    "END;"),
-            "");
+  ASSERT_EQ(
+      ErrorOf("CREATE OR REPLACE FUNCTION robust_deep(n NUMBER) RETURN NUMBER IS BEGIN RETURN robust_deep(n + 1); "
+              "END;"),
+      "");
   // Each answers on a small stack as on the main thread's.
   const std::string deeplyNested = Nested("SELECT 1 FROM dual", 150);  // past the parser's depth
   const std::string nestedHere = ErrorOf(deeplyNested);
@@ -205,14 +209,16 @@ TEST_F(RobustnessTest, ClientThreadsWithSmallStacksGetErrorsNotCrashes) {
 // A session driven without OCI keeps its own guard on a small stack: the error comes sooner.
 TEST(SmallStackTest, SessionCallsOnASmallStackEndWithAnError) {
   const ConnectTarget target = EnsureDatabase("ROBUSTSTACK");
-  auto session = Logon(target, "SYSTEM", kSystemPassword, ConnectMode::Normal, oci::DefaultEngineConfig().sessionOptions);
+  auto session =
+      Logon(target, "SYSTEM", kSystemPassword, ConnectMode::Normal, oci::DefaultEngineConfig().sessionOptions);
   for (const std::size_t kib : {128, 256}) {
     std::string error = "no error";
     OnStack(kib << 10, [&] {
       Session::Call call(*session);
       try {
-        session->Execute("DECLARE FUNCTION f(n NUMBER) RETURN NUMBER IS BEGIN RETURN f(n + 1); END; "
-                         "BEGIN DBMS_OUTPUT.PUT_LINE(f(1)); END;");
+        session->Execute(
+            "DECLARE FUNCTION f(n NUMBER) RETURN NUMBER IS BEGIN RETURN f(n + 1); END; "
+            "BEGIN DBMS_OUTPUT.PUT_LINE(f(1)); END;");
       } catch (const ServerError& e) {
         error = e.what();
       }
@@ -225,7 +231,7 @@ TEST_F(RobustnessTest, TypesThatHoldThemselvesAreRefusedWhenCreated) {
   struct Case {
     std::vector<std::string> creates;  // the last one makes the malformed type
     std::string malformed;
-    std::vector<std::string> uses;     // each ends with an error, the session going on
+    std::vector<std::string> uses;  // each ends with an error, the session going on
   } cases[] = {
       {{"CREATE OR REPLACE TYPE robust_self AS OBJECT (a NUMBER, b robust_self)"},
        "ROBUST_SELF",
@@ -260,9 +266,10 @@ TEST_F(RobustnessTest, TypesThatHoldThemselvesAreRefusedWhenCreated) {
     }
   }
   // Types made of other types (one held in a collection) are valid and usable.
-  for (const char* create : {"CREATE OR REPLACE TYPE robust_leaf AS OBJECT (a NUMBER)",
-                             "CREATE OR REPLACE TYPE robust_leaves AS TABLE OF robust_leaf",
-                             "CREATE OR REPLACE TYPE robust_tree AS OBJECT (a NUMBER, kids robust_leaves, first robust_leaf)"})
+  for (const char* create :
+       {"CREATE OR REPLACE TYPE robust_leaf AS OBJECT (a NUMBER)",
+        "CREATE OR REPLACE TYPE robust_leaves AS TABLE OF robust_leaf",
+        "CREATE OR REPLACE TYPE robust_tree AS OBJECT (a NUMBER, kids robust_leaves, first robust_leaf)"})
     ASSERT_EQ(ErrorOf(create), "") << create;
   EXPECT_EQ(db_->Scalar("SELECT status FROM user_objects WHERE object_name = 'ROBUST_TREE'"), "VALID");
   EXPECT_EQ(ErrorOf("DECLARE t robust_tree := robust_tree(1, robust_leaves(robust_leaf(2)), robust_leaf(3)); BEGIN "
@@ -320,9 +327,10 @@ TEST_F(RobustnessTest, PlsqlMemoryIsLimitedPerCall) {
     EXPECT_EQ(db_->Scalar("SELECT 1 FROM dual"), "1") << text;
   }
   // What fits under the limit is collected whole.
-  EXPECT_EQ(ErrorOf("DECLARE TYPE t IS TABLE OF VARCHAR2(4000); v t; BEGIN SELECT RPAD('x', 4000, 'x') BULK COLLECT "
-                    "INTO v FROM dual CONNECT BY LEVEL <= 1000; IF v.COUNT <> 1000 THEN RAISE NO_DATA_FOUND; END IF; END;"),
-            "");
+  EXPECT_EQ(
+      ErrorOf("DECLARE TYPE t IS TABLE OF VARCHAR2(4000); v t; BEGIN SELECT RPAD('x', 4000, 'x') BULK COLLECT "
+              "INTO v FROM dual CONNECT BY LEVEL <= 1000; IF v.COUNT <> 1000 THEN RAISE NO_DATA_FOUND; END IF; END;"),
+      "");
   // Values replaced again and again take no more room than the last of them.
   EXPECT_EQ(ErrorOf("DECLARE TYPE t IS TABLE OF VARCHAR2(32767) INDEX BY PLS_INTEGER; v t; BEGIN FOR i IN 1 .. 4000 "
                     "LOOP v(MOD(i, 10)) := RPAD('y', 32000, 'y'); END LOOP; END;"),
@@ -425,7 +433,8 @@ TEST_F(RobustnessTest, OutBindsCutToFitAreReported) {
     std::string value;
     sb2 indicator;
     std::string written;
-  } cases[] = {{"'abcdefgh'", 8, "abcd"}, {"RPAD('x', 32767, 'x')", 32767, "xxxx"}, {"'abc'", 0, "abc"}, {"NULL", -1, ""}};
+  } cases[] = {
+      {"'abcdefgh'", 8, "abcd"}, {"RPAD('x', 32767, 'x')", 32767, "xxxx"}, {"'abc'", 0, "abc"}, {"NULL", -1, ""}};
   for (const Case& c : cases) {
     OciStatement block(*db_, "DECLARE v VARCHAR2(32767) := " + c.value + "; BEGIN :s := v; END;");
     char buffer[5];
@@ -540,11 +549,12 @@ TEST_F(RobustnessTest, FreedHandlesAreNeverUsedAgain) {
   OCIHandleAlloc(env_, reinterpret_cast<void**>(&svc), OCI_HTYPE_SVCCTX, 0, nullptr);
   OCIHandleAlloc(env_, reinterpret_cast<void**>(&user), OCI_HTYPE_SESSION, 0, nullptr);
   const std::string service = "ROBUST", name = "system", password = kSystemPassword;
-  ASSERT_EQ(OCIServerAttach(server, err, reinterpret_cast<const OraText*>(service.data()), static_cast<sb4>(service.size()),
-                            OCI_DEFAULT),
+  ASSERT_EQ(OCIServerAttach(server, err, reinterpret_cast<const OraText*>(service.data()),
+                            static_cast<sb4>(service.size()), OCI_DEFAULT),
             OCI_SUCCESS);
   OCIAttrSet(svc, OCI_HTYPE_SVCCTX, server, 0, OCI_ATTR_SERVER, err);
-  OCIAttrSet(user, OCI_HTYPE_SESSION, const_cast<char*>(name.data()), static_cast<ub4>(name.size()), OCI_ATTR_USERNAME, err);
+  OCIAttrSet(user, OCI_HTYPE_SESSION, const_cast<char*>(name.data()), static_cast<ub4>(name.size()), OCI_ATTR_USERNAME,
+             err);
   OCIAttrSet(user, OCI_HTYPE_SESSION, const_cast<char*>(password.data()), static_cast<ub4>(password.size()),
              OCI_ATTR_PASSWORD, err);
   ASSERT_EQ(OCISessionBegin(svc, err, user, OCI_CRED_RDBMS, OCI_DEFAULT), OCI_SUCCESS) << LastError(err).text;

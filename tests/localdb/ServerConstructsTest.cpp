@@ -18,7 +18,7 @@ using namespace localdbtest;
 namespace {
 
 class ServerConstructsTest : public OracleAnswersFixture {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = CreateHrDatabase("CONSTRUCTS");
     auto hr = LogonHr(target_);
@@ -128,7 +128,8 @@ TEST_F(ServerConstructsTest, MergeInsertListNamesTheTargetsColumnsThroughItsAlia
 
 TEST_F(ServerConstructsTest, PlsqlTakesSqlConditionsAndConstrainedIntegers) {
   const BlockCase cases[] = {
-      {"DECLARE b BOOLEAN; BEGIN b := REGEXP_LIKE('abc', '^a'); :r := CASE WHEN b THEN 'yes' ELSE 'no' END; END;", "yes"},
+      {"DECLARE b BOOLEAN; BEGIN b := REGEXP_LIKE('abc', '^a'); :r := CASE WHEN b THEN 'yes' ELSE 'no' END; END;",
+       "yes"},
       {"BEGIN IF REGEXP_LIKE('abc', 'Z', 'i') THEN :r := 'bad'; ELSIF NOT REGEXP_LIKE('abc', 'z') THEN :r := 'no'; END IF; END;",
        "no"},
       {"DECLARE b BOOLEAN := REGEXP_LIKE(NULL, 'a'); BEGIN :r := CASE WHEN b IS NULL THEN 'null' END; END;", "null"},
@@ -174,7 +175,8 @@ TEST_F(ServerConstructsTest, ForceViewsAreInvalidUntilWhatTheyReadExists) {
   EXPECT_EQ(run("CREATE FORCE VIEW forced_v AS SELECT a, b FROM later_t"), "ORA-24344: success with compilation error");
   Expect({
       {"SELECT object_name, status FROM user_objects WHERE object_name IN ('PLAIN_V', 'FORCED_V')", "FORCED_V,INVALID"},
-      {"SELECT line, position, text FROM user_errors WHERE name = 'FORCED_V'", "0,0,ORA-00942: table or view does not exist"},
+      {"SELECT line, position, text FROM user_errors WHERE name = 'FORCED_V'",
+       "0,0,ORA-00942: table or view does not exist"},
       {"SELECT * FROM forced_v", "ORA-04063: view \"HR.FORCED_V\" has errors"},
   });
   EXPECT_EQ(run("ALTER VIEW forced_v COMPILE"), "ORA-24344: success with compilation error");
@@ -196,7 +198,8 @@ TEST_F(ServerConstructsTest, ForceViewsAreInvalidUntilWhatTheyReadExists) {
   // A view replaced by one that reads it is circular.
   EXPECT_EQ(run("CREATE VIEW ring_a AS SELECT 1 AS x FROM dual"), "ok");
   EXPECT_EQ(run("CREATE VIEW ring_b AS SELECT x FROM ring_a"), "ok");
-  EXPECT_EQ(run("CREATE OR REPLACE VIEW ring_a AS SELECT x FROM ring_b"), "ORA-01731: circular view definition encountered");
+  EXPECT_EQ(run("CREATE OR REPLACE VIEW ring_a AS SELECT x FROM ring_b"),
+            "ORA-01731: circular view definition encountered");
   Expect({{"SELECT x FROM ring_b", "1"}});
 }
 

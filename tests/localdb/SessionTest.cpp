@@ -16,7 +16,7 @@ using namespace localdbtest;
 namespace {
 
 class SessionTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = EnsureDatabase("SESSIONS");
     RunAsSystem(target_, "CREATE USER scott IDENTIFIED BY Tiger1");
@@ -149,9 +149,9 @@ TEST_F(SessionTest, ASavepointNameUsedAgainMovesTheSavepoint) {
   Session::Call call(*session);
   session->Execute("DELETE FROM items");
   session->Commit();
-  for (const char* text : {"INSERT INTO items VALUES (40, 'a')", "SAVEPOINT a", "INSERT INTO items VALUES (41, 'b')",
-                           "SAVEPOINT b", "INSERT INTO items VALUES (42, 'c')", "SAVEPOINT a",
-                           "INSERT INTO items VALUES (43, 'd')"})
+  for (const char* text :
+       {"INSERT INTO items VALUES (40, 'a')", "SAVEPOINT a", "INSERT INTO items VALUES (41, 'b')", "SAVEPOINT b",
+        "INSERT INTO items VALUES (42, 'c')", "SAVEPOINT a", "INSERT INTO items VALUES (43, 'd')"})
     session->Execute(text);
   session->Execute("ROLLBACK TO a");
   EXPECT_EQ(CountOf(*session, "SELECT count(*) FROM items"), 3);

@@ -35,7 +35,8 @@ ProgramRun RunSqlPlus(const std::string& script, const std::string& input = {}) 
   const std::string file = WriteScript("case.sql", script);
   std::istringstream in(input);
   std::ostringstream out;
-  const int code = sqlplus::RunSqlPlus({"-S", std::string("system/") + kSystemPassword + "@sqlplus", "@" + file}, in, out);
+  const int code =
+      sqlplus::RunSqlPlus({"-S", std::string("system/") + kSystemPassword + "@sqlplus", "@" + file}, in, out);
   return {code, out.str()};
 }
 
@@ -59,11 +60,14 @@ TEST_P(SqlPlusCommands, PrintWhatSqlPlusPrints) {
 const CommandCase kCommands[] = {
     {"PromptAndRemarks", "rem a remark -\nprompt Hello;\nprompt\nREMARK x\n", "", "Hello;\n\n", 0},
     {"DefineSubstitutesAndVerifies", "define v = 42\nselect &v as val from dual;\n", "",
-     "old   1: select &v as val from dual\nnew   1: select 42 as val from dual\n\n       VAL\n----------\n        42\n\n", 0},
+     "old   1: select &v as val from dual\nnew   1: select 42 as val from dual\n\n       VAL\n----------\n        42\n\n",
+     0},
     {"DotEndsAVariableName", "set verify off\ndefine t = 'a b'\nprompt [&t.c]\nundefine t\ndefine t\n", "",
      "[a bc]\nSP2-0135: symbol t is UNDEFINED\n", 0},
-    {"UndefinedVariablesAreAskedEachTime", "prompt &x &x\n", "7\n8\n", "Enter value for x: Enter value for x: 7 8\n", 0},
-    {"DoubleAmpersandDefines", "prompt &&y &y\ndefine y\n", "5\n", "Enter value for y: 5 5\nDEFINE Y               = \"5\" (CHAR)\n", 0},
+    {"UndefinedVariablesAreAskedEachTime", "prompt &x &x\n", "7\n8\n", "Enter value for x: Enter value for x: 7 8\n",
+     0},
+    {"DoubleAmpersandDefines", "prompt &&y &y\ndefine y\n", "5\n",
+     "Enter value for y: 5 5\nDEFINE Y               = \"5\" (CHAR)\n", 0},
     {"EndOfInputWhileAskingEndsTheRun", "prompt &zz\nprompt after\n", "", "Enter value for zz: ", 0},
     {"AcceptTakesItsDefault", "accept t prompt 'Tbs: ' default USERS\naccept n number prompt 'N: '\nprompt [&t] &n\n",
      "\nabc\n12\n", "Tbs: N: SP2-0425: \"abc\" is not a valid NUMBER\nN: [USERS] 12\n", 0},
@@ -93,8 +97,10 @@ const CommandCase kCommands[] = {
      "\n         A          B          C          D\n---------- ---------- ---------- ----------\n"
      "1.000E-125 1.5000E-10 -1.500E-10   .0000001\n\n",
      0},
-    {"NoRowsAndFeedbackThreshold", "select 1 from dual where 1 = 0;\nset feedback 2\nselect 1 n from dual;\n"
-     "select level n from dual connect by level <= 2;\n", "",
+    {"NoRowsAndFeedbackThreshold",
+     "select 1 from dual where 1 = 0;\nset feedback 2\nselect 1 n from dual;\n"
+     "select level n from dual connect by level <= 2;\n",
+     "",
      "\nno rows selected\n\n\n         N\n----------\n         1\n\n\n         N\n----------\n         1\n         2\n\n2 rows selected.\n\n",
      0},
     {"PagesRepeatHeadings", "set pagesize 5\nselect level n from dual connect by level <= 4;\n", "",
@@ -103,10 +109,12 @@ const CommandCase kCommands[] = {
      "\n         1\n\n         2\n", 0},
     {"ColumnFormatHeadingAndNoprint",
      "column n format 990.99 heading 'Num|ber'\ncolumn hidden noprint new_value kept\n"
-     "select 3.14159 n, 'secret' hidden from dual;\nprompt &kept\ncolumn n\n", "",
-     "\n    Num\n    ber\n-------\n   3.14\n\nsecret\nCOLUMN   N ON\nHEADING  'Num|ber' headsep '|'\nFORMAT   990.99\n", 0},
-    {"ErrorShowsLineAndPosition", "select 1\n  from nosuch;\nbegin\n  raise_application_error(-20001, 'stop');\nend;\n/\n",
+     "select 3.14159 n, 'secret' hidden from dual;\nprompt &kept\ncolumn n\n",
      "",
+     "\n    Num\n    ber\n-------\n   3.14\n\nsecret\nCOLUMN   N ON\nHEADING  'Num|ber' headsep '|'\nFORMAT   990.99\n",
+     0},
+    {"ErrorShowsLineAndPosition",
+     "select 1\n  from nosuch;\nbegin\n  raise_application_error(-20001, 'stop');\nend;\n/\n", "",
      "  from nosuch\n       *\nERROR at line 2:\nORA-00942: table or view does not exist\n\n\n"
      "begin\n*\nERROR at line 1:\nORA-20001: stop\nORA-06512: at line 2\n\n\n",
      0},
@@ -118,7 +126,8 @@ const CommandCase kCommands[] = {
      "SP2-0268: pagesize option not a valid number\nSP2-0158: unknown SET option \"foo\"\n"
      "SP2-0265: echo must be set ON or OFF\nSP2-0267: linesize option 0 out of range (1 through 32767)\n",
      0},
-    {"ShowSettingsAndUser", "show feedback\nset feedback off\nshow feedback\nshow define\nshow user\nshow serveroutput\n", "",
+    {"ShowSettingsAndUser",
+     "show feedback\nset feedback off\nshow feedback\nshow define\nshow user\nshow serveroutput\n", "",
      "FEEDBACK ON for 6 or more rows\nfeedback OFF\ndefine \"&\" (hex 26)\nUSER is \"SYSTEM\"\nserveroutput OFF\n", 0},
     {"ServerOutputComesBeforeTheFeedback",
      "set serveroutput on\nbegin\n  dbms_output.put_line('one');\nend;\n/\nset serveroutput off\n"
@@ -132,14 +141,18 @@ const CommandCase kCommands[] = {
      "create table sr_t (a number);\ninsert into sr_t values (1);\n/\nset feedback off\nselect count(*) c from sr_t;\n"
      "drop table sr_t;\n",
      "", "\nTable created.\n\n\n1 row created.\n\n\n1 row created.\n\n\n         C\n----------\n         2\n\n", 0},
-    {"WheneverSqlErrorExitsWithTheCode", "whenever sqlerror exit sql.sqlcode\nselect * from nosuch;\nprompt not reached\n",
-     "", "select * from nosuch\n              *\nERROR at line 1:\nORA-00942: table or view does not exist\n\n\n", 942},
+    {"WheneverSqlErrorExitsWithTheCode",
+     "whenever sqlerror exit sql.sqlcode\nselect * from nosuch;\nprompt not reached\n", "",
+     "select * from nosuch\n              *\nERROR at line 1:\nORA-00942: table or view does not exist\n\n\n", 942},
     {"ExitWithItsCode", "exit 3\nprompt not reached\n", "", "", 3},
-    {"MissingFile", "@nosuchfile\nprompt goes on\n", "", "SP2-0310: unable to open file \"nosuchfile.sql\"\ngoes on\n", 0},
+    {"MissingFile", "@nosuchfile\nprompt goes on\n", "", "SP2-0310: unable to open file \"nosuchfile.sql\"\ngoes on\n",
+     0},
     {"WheneverOsErrorExits", "whenever oserror exit failure\n@nosuchfile\nprompt not reached\n", "",
      "SP2-0310: unable to open file \"nosuchfile.sql\"\n", 1},
-    {"DescribeTable", "create table ds_t (id number(6) not null, name varchar2(20), amount number(8,2));\nset feedback off\n"
-     "desc ds_t\ndrop table ds_t;\ndesc ds_t\n", "",
+    {"DescribeTable",
+     "create table ds_t (id number(6) not null, name varchar2(20), amount number(8,2));\nset feedback off\n"
+     "desc ds_t\ndrop table ds_t;\ndesc ds_t\n",
+     "",
      "\nTable created.\n\n"
      " Name                                      Null?    Type\n"
      " ----------------------------------------- -------- ----------------------------\n"
@@ -222,8 +235,9 @@ const CommandCase kCommands[] = {
      "SELECT 200 100 FROM DUAL\n           *\nERROR at line 1:\nORA-00923: FROM keyword not found where expected\n\n\n"
      "\n         N\n----------\n         2\n\n",
      0},
-    {"ScanIsTheOldNameOfDefine", "define b = x\nset scan off\nprompt a&b\nshow scan\nset scan on\nprompt a&b\nshow define\n",
-     "", "a&b\nscan OFF\nax\ndefine \"&\" (hex 26)\n", 0},
+    {"ScanIsTheOldNameOfDefine",
+     "define b = x\nset scan off\nprompt a&b\nshow scan\nset scan on\nprompt a&b\nshow define\n", "",
+     "a&b\nscan OFF\nax\ndefine \"&\" (hex 26)\n", 0},
     // No rows: a defined variable keeps its value, an undefined one is defined empty (no prompt later).
     {"NewValueAfterNoRows",
      "column a new_value kept\ncolumn b new_value fresh\ndefine kept = old\nset feedback off\n"
@@ -277,8 +291,9 @@ TEST(SqlPlus, LogonFromStandardInputAndBannerWithoutSilentMode) {
   std::istringstream wrong("wrong\n");
   std::ostringstream refused;
   EXPECT_EQ(sqlplus::RunSqlPlus({"-S", "-L", "system@sqlplus"}, wrong, refused), 1);
-  EXPECT_EQ(refused.str(), "Enter password: ERROR:\nORA-01017: invalid username/password; logon denied\n\n\n"
-                           "SP2-0751: Unable to connect to Oracle.  Exiting SQL*Plus\n");
+  EXPECT_EQ(refused.str(),
+            "Enter password: ERROR:\nORA-01017: invalid username/password; logon denied\n\n\n"
+            "SP2-0751: Unable to connect to Oracle.  Exiting SQL*Plus\n");
 }
 
 }  // namespace
@@ -307,8 +322,8 @@ TEST(SqlPlus, InstallsTheHrSchemaWithOraclesInstallerAndLocaldbRunDoesTheSame) {
   const QString installer = QString::fromLocal8Bit(qgetenv("BM_SOURCE_DIR")) + "/tests/fixtures/hr/hr_install.sql";
   // The installer's prompts: HR's password, the tablespace (the default), overwrite.
   const QByteArray answers = "Hr-install-1\n\nYES\n";
-  const ChildRun sqlplus = RunChild("sqlplus", {"-S", "system@hrinstall", "@" + installer},
-                                    QByteArray(kSystemPassword) + "\n" + answers);
+  const ChildRun sqlplus =
+      RunChild("sqlplus", {"-S", "system@hrinstall", "@" + installer}, QByteArray(kSystemPassword) + "\n" + answers);
   EXPECT_EQ(sqlplus.exitCode, 0) << sqlplus.out;
   EXPECT_EQ(sqlplus.out.find("ERROR"), std::string::npos) << sqlplus.out;
   EXPECT_NE(sqlplus.out.find("Enter a tablespace for HR [USERS]: "), std::string::npos) << sqlplus.out;
@@ -319,8 +334,8 @@ TEST(SqlPlus, InstallsTheHrSchemaWithOraclesInstallerAndLocaldbRunDoesTheSame) {
   EXPECT_TRUE(log.good());
 
   // A second install drops the first (the answer YES) and gives the same report.
-  const ChildRun run = RunChild("localdb", {"run", "hrinstall", "system", installer},
-                                QByteArray(kSystemPassword) + "\n" + answers);
+  const ChildRun run =
+      RunChild("localdb", {"run", "hrinstall", "system", installer}, QByteArray(kSystemPassword) + "\n" + answers);
   EXPECT_EQ(run.exitCode, 0) << run.out;
   const std::string fromSqlPlus = sqlplus.out.substr(sqlplus.out.find("Enter password: ") + 16);
   const size_t dropped = run.out.find("Old HR schema has been dropped.\n");

@@ -19,7 +19,7 @@ using namespace localdbtest;
 namespace {
 
 class StoredPlsqlTest : public HrSessionTest {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = CreateHrDatabase("STOREDPLSQL");
     auto hr = Hr();
@@ -57,17 +57,22 @@ TEST_F(StoredPlsqlTest, CreateStoresSourceStatusAndErrors) {
     const char* lines;   // number of ALL_SOURCE lines
   };
   const Case cases[] = {
-      {"CREATE OR REPLACE PROCEDURE p_ok(a IN NUMBER, b OUT VARCHAR2) IS\nBEGIN\n  b := a;\nEND;", "P_OK", "ok", "VALID", "", "4"},
+      {"CREATE OR REPLACE PROCEDURE p_ok(a IN NUMBER, b OUT VARCHAR2) IS\nBEGIN\n  b := a;\nEND;", "P_OK", "ok",
+       "VALID", "", "4"},
       {"CREATE PROCEDURE p_bad IS\nBEGIN\n  x := ;\nEND;", "P_BAD", "ORA-24344: success with compilation error",
        "INVALID", "3,8", "4"},
       {"CREATE OR REPLACE FUNCTION f_ok RETURN NUMBER IS\nBEGIN\n  RETURN 1;\nEND;", "F_OK", "ok", "VALID", "", "4"},
-      {"CREATE PROCEDURE p_ok IS BEGIN NULL; END;", "P_OK", "ORA-00955: name is already used by an existing object", "VALID", "", "4"},
+      {"CREATE PROCEDURE p_ok IS BEGIN NULL; END;", "P_OK", "ORA-00955: name is already used by an existing object",
+       "VALID", "", "4"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Outcome(c.create), c.outcome) << c.create;
-    EXPECT_EQ(Rows(std::string("SELECT status FROM user_objects WHERE object_name = '") + c.name + "'"), c.status) << c.create;
-    EXPECT_EQ(Rows(std::string("SELECT line || ',' || position FROM user_errors WHERE name = '") + c.name + "' ORDER BY sequence"),
-              c.errors) << c.create;
+    EXPECT_EQ(Rows(std::string("SELECT status FROM user_objects WHERE object_name = '") + c.name + "'"), c.status)
+        << c.create;
+    EXPECT_EQ(Rows(std::string("SELECT line || ',' || position FROM user_errors WHERE name = '") + c.name +
+                   "' ORDER BY sequence"),
+              c.errors)
+        << c.create;
     EXPECT_EQ(Rows(std::string("SELECT count(*) FROM user_source WHERE name = '") + c.name + "'"), c.lines) << c.create;
   }
   EXPECT_EQ(Rows("SELECT text FROM user_source WHERE name = 'P_OK' AND line = 3"), "  b := a;\n");
@@ -106,11 +111,15 @@ TEST_F(StoredPlsqlTest, CallsStoredUnitsWithParametersAndPackageState) {
 }
 
 TEST_F(StoredPlsqlTest, ErrorsNameTheUnitsAndInvalidOrDroppedUnitsFail) {
-  ASSERT_EQ(Outcome("CREATE OR REPLACE PROCEDURE boom IS\nBEGIN\n  NULL;\n  RAISE_APPLICATION_ERROR(-20001, 'bang');\nEND;"), "ok");
+  ASSERT_EQ(
+      Outcome("CREATE OR REPLACE PROCEDURE boom IS\nBEGIN\n  NULL;\n  RAISE_APPLICATION_ERROR(-20001, 'bang');\nEND;"),
+      "ok");
   ASSERT_EQ(Outcome("CREATE OR REPLACE PROCEDURE outer_p IS\nBEGIN\n  boom;\nEND;"), "ok");
-  EXPECT_EQ(Outcome("BEGIN\n  outer_p;\nEND;"),
-            "ORA-20001: bang\nORA-06512: at \"HR.BOOM\", line 4\nORA-06512: at \"HR.OUTER_P\", line 3\nORA-06512: at line 2");
-  ASSERT_EQ(Outcome("CREATE OR REPLACE PROCEDURE broken IS BEGIN x := ; END;"), "ORA-24344: success with compilation error");
+  EXPECT_EQ(
+      Outcome("BEGIN\n  outer_p;\nEND;"),
+      "ORA-20001: bang\nORA-06512: at \"HR.BOOM\", line 4\nORA-06512: at \"HR.OUTER_P\", line 3\nORA-06512: at line 2");
+  ASSERT_EQ(Outcome("CREATE OR REPLACE PROCEDURE broken IS BEGIN x := ; END;"),
+            "ORA-24344: success with compilation error");
   EXPECT_NE(Outcome("BEGIN broken; END;").find("PLS-00905: object HR.BROKEN is invalid"), std::string::npos);
   ASSERT_EQ(Outcome("DROP PROCEDURE boom"), "ok");
   EXPECT_NE(Outcome("BEGIN boom; END;").find("PLS-00201: identifier 'BOOM' must be declared"), std::string::npos);
@@ -196,7 +205,8 @@ TEST_F(StoredPlsqlTest, StoredFunctionsAreCallableFromSql) {
       return std::string(e.what());
     }
   };
-  EXPECT_EQ(fetchError("SELECT fails(7) FROM dual").rfind("ORA-20005: no 7\nORA-06512: at \"HR.FAILS\", line 3", 0), 0u);
+  EXPECT_EQ(fetchError("SELECT fails(7) FROM dual").rfind("ORA-20005: no 7\nORA-06512: at \"HR.FAILS\", line 3", 0),
+            0u);
   EXPECT_EQ(Outcome("SELECT no_such_fn(1) FROM dual"), "ORA-00904: \"NO_SUCH_FN\": invalid identifier");
   ASSERT_EQ(Outcome("CREATE OR REPLACE FUNCTION annual(p NUMBER) RETURN NUMBER IS BEGIN x := ; END;"),
             "ORA-24344: success with compilation error");
@@ -207,9 +217,10 @@ TEST_F(StoredPlsqlTest, HrCodeCompiles) {
   for (const ScriptStatement& statement : ServerStatements(ReadHrFixture("hr_code.sql")))
     EXPECT_EQ(Outcome(statement.text), "ok") << statement.text;
   EXPECT_EQ(Rows("SELECT status FROM user_triggers WHERE trigger_name = 'SECURE_EMPLOYEES'"), "DISABLED");
-  EXPECT_EQ(Rows("SELECT object_name || ':' || status FROM user_objects WHERE object_type IN ('PROCEDURE', 'TRIGGER') "
-                 "AND object_name IN ('SECURE_DML', 'ADD_JOB_HISTORY', 'SECURE_EMPLOYEES', 'UPDATE_JOB_HISTORY') ORDER BY 1"),
-            "ADD_JOB_HISTORY:VALID;SECURE_DML:VALID;SECURE_EMPLOYEES:VALID;UPDATE_JOB_HISTORY:VALID");
+  EXPECT_EQ(
+      Rows("SELECT object_name || ':' || status FROM user_objects WHERE object_type IN ('PROCEDURE', 'TRIGGER') "
+           "AND object_name IN ('SECURE_DML', 'ADD_JOB_HISTORY', 'SECURE_EMPLOYEES', 'UPDATE_JOB_HISTORY') ORDER BY 1"),
+      "ADD_JOB_HISTORY:VALID;SECURE_DML:VALID;SECURE_EMPLOYEES:VALID;UPDATE_JOB_HISTORY:VALID");
   EXPECT_EQ(Rows("SELECT trigger_type || ':' || triggering_event || ':' || table_name FROM user_triggers "
                  "WHERE trigger_name = 'UPDATE_JOB_HISTORY'"),
             "AFTER EACH ROW:UPDATE:EMPLOYEES");

@@ -19,14 +19,14 @@ std::unique_ptr<Session> Connect(const ConnectTarget& target, const char* user, 
 }
 
 class TransactionStatements : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = EnsureDatabase("TXSTMTS");
     auto system = LogonSystem(target_);
     Session::Call call(*system);
-    for (const char* statement : {"CREATE USER clerk IDENTIFIED BY Clerk1", "GRANT CONNECT, RESOURCE TO clerk",
-                                  "CREATE TABLE ledger(id NUMBER PRIMARY KEY)", "INSERT INTO ledger VALUES (1)",
-                                  "COMMIT"})
+    for (const char* statement :
+         {"CREATE USER clerk IDENTIFIED BY Clerk1", "GRANT CONNECT, RESOURCE TO clerk",
+          "CREATE TABLE ledger(id NUMBER PRIMARY KEY)", "INSERT INTO ledger VALUES (1)", "COMMIT"})
       system->Execute(statement);
   }
   static std::unique_ptr<Session> LogonSystem(const ConnectTarget& target, int lockTimeoutMs = 5000) {

@@ -36,10 +36,8 @@ std::string ErrorText(Session& session, const std::string& sql, const BindValues
 }
 
 class TranslatorTest : public HrSessionTest {
- protected:
-  static void SetUpTestSuite() {
-    target_ = CreateHrDatabase("TRANSLATOR");
-  }
+protected:
+  static void SetUpTestSuite() { target_ = CreateHrDatabase("TRANSLATOR"); }
 
   static std::unique_ptr<Session> Hr() { return LogonHr(target_); }
 
@@ -137,8 +135,9 @@ TEST_F(TranslatorTest, DdlCreatesKeysSequencesAndCascades) {
             "ORA-02449: unique/primary keys in table referenced by foreign keys");
   session_->Execute("DROP TABLE parent_t CASCADE CONSTRAINTS");
   session_->Execute("INSERT INTO child_t VALUES (3, 77)");
-  session_->Execute("ALTER TABLE child_t ADD CONSTRAINT child_self_fk FOREIGN KEY (parent_id) REFERENCES child_t "
-                    "DISABLE");
+  session_->Execute(
+      "ALTER TABLE child_t ADD CONSTRAINT child_self_fk FOREIGN KEY (parent_id) REFERENCES child_t "
+      "DISABLE");
   session_->Execute("INSERT INTO child_t VALUES (5, 404)");
   EXPECT_EQ(ErrorText(*session_, "ALTER TABLE child_t ENABLE CONSTRAINT child_self_fk"),
             "ORA-02298: cannot validate (HR.CHILD_SELF_FK) - parent keys not found");
@@ -197,13 +196,12 @@ TEST_F(TranslatorTest, NullRulesOrderingAndConversions) {
       {"SELECT employee_id FROM employees WHERE employee_id = '100'", "100"},
       {"SELECT TO_CHAR(DATE '2003-06-17' + 1, 'YYYY-MM-DD'), DATE '2003-06-17' - DATE '2003-06-10' FROM dual",
        "2003-06-18,7"},
-      {"SELECT CASE WHEN salary > 20000 THEN 'high' ELSE 'low' END sal FROM employees WHERE employee_id = 100",
-       "high"},
+      {"SELECT CASE WHEN salary > 20000 THEN 'high' ELSE 'low' END sal FROM employees WHERE employee_id = 100", "high"},
       {"SELECT COUNT(*) FROM employees WHERE last_name LIKE 'k%'", "0"},
   });
-  EXPECT_EQ(Rows(*session_, "SELECT COUNT(*) FROM employees WHERE department_id = :dept",
-                 {{"DEPT", Value::Text("50")}}),
-            "45");
+  EXPECT_EQ(
+      Rows(*session_, "SELECT COUNT(*) FROM employees WHERE department_id = :dept", {{"DEPT", Value::Text("50")}}),
+      "45");
 }
 
 TEST_F(TranslatorTest, OuterJoinsSetOperatorsAndRownum) {
@@ -218,7 +216,8 @@ TEST_F(TranslatorTest, OuterJoinsSetOperatorsAndRownum) {
       {"SELECT COUNT(*) FROM employees e, departments d WHERE e.department_id = d.department_id", "106"},
       {"SELECT region_id FROM regions UNION SELECT 20 FROM dual ORDER BY 1", "10;20;30;40;50"},
       {"SELECT region_id FROM regions UNION ALL SELECT 20 FROM dual ORDER BY 1 DESC", "50;40;30;20;20;10"},
-      {"SELECT region_id FROM regions MINUS SELECT region_id FROM countries WHERE region_id < 40 ORDER BY region_id", "40;50"},
+      {"SELECT region_id FROM regions MINUS SELECT region_id FROM countries WHERE region_id < 40 ORDER BY region_id",
+       "40;50"},
       {"SELECT region_id FROM regions INTERSECT SELECT region_id FROM countries WHERE region_id > 20 ORDER BY 1",
        "30;40;50"},
       // Set operators apply left to right, with equal precedence; parentheses group.
@@ -229,8 +228,7 @@ TEST_F(TranslatorTest, OuterJoinsSetOperatorsAndRownum) {
       {"SELECT 30 FROM dual UNION ALL SELECT 10 FROM dual UNION ALL SELECT 20 FROM dual UNION SELECT 10 FROM dual ORDER BY 1",
        "10;20;30"},
       {"SELECT COUNT(*) FROM (SELECT employee_id FROM employees WHERE ROWNUM <= 5)", "5"},
-      {"SELECT last_name FROM (SELECT last_name FROM employees ORDER BY salary DESC) WHERE ROWNUM < 3",
-       "King;Yang"},
+      {"SELECT last_name FROM (SELECT last_name FROM employees ORDER BY salary DESC) WHERE ROWNUM < 3", "King;Yang"},
       {"WITH big AS (SELECT department_id d FROM employees GROUP BY department_id HAVING COUNT(*) > 40) "
        "SELECT d FROM big",
        "50"},
@@ -294,8 +292,9 @@ TEST_F(TranslatorTest, QueriesDescribeTheirColumnsWithoutRunning) {
 }
 
 TEST_F(TranslatorTest, StoredValuesFitTheirColumnsLengthPrecisionAndScale) {
-  session_->Execute("CREATE TABLE fits (n NUMBER(5,2), i NUMBER(3), h NUMBER(5,-2), c CHAR(4), v VARCHAR2(5), "
-                    "w VARCHAR2(3 CHAR), u NUMBER)");
+  session_->Execute(
+      "CREATE TABLE fits (n NUMBER(5,2), i NUMBER(3), h NUMBER(5,-2), c CHAR(4), v VARCHAR2(5), "
+      "w VARCHAR2(3 CHAR), u NUMBER)");
   session_->Execute("INSERT INTO fits VALUES (123.456, 12.5, 12345, 'ab', 'abcde', 'äöü', 1.23456789)");
   session_->Execute("INSERT INTO fits (n, c) VALUES (:n, :c)", {{"N", Value::Text("-0.005")}, {"C", Value::Text("x")}});
   EXPECT_EQ(Rows(*session_, "SELECT n, i, h, '[' || c || ']', v, w, u FROM fits ORDER BY n DESC"),
@@ -332,8 +331,9 @@ TEST_F(TranslatorTest, StoredValuesFitTheirColumnsLengthPrecisionAndScale) {
 }
 
 TEST_F(TranslatorTest, InsertsCheckNotNullKeyAndBoundValuesAndFailAlone) {
-  session_->Execute("CREATE TABLE checked (id NUMBER PRIMARY KEY, name VARCHAR2(4) NOT NULL, code CHAR(3), "
-                    "note VARCHAR2(10) DEFAULT 'none' NOT NULL, n NUMBER(3))");
+  session_->Execute(
+      "CREATE TABLE checked (id NUMBER PRIMARY KEY, name VARCHAR2(4) NOT NULL, code CHAR(3), "
+      "note VARCHAR2(10) DEFAULT 'none' NOT NULL, n NUMBER(3))");
   const std::string bound = "INSERT INTO checked (id, name, code) VALUES (:id, :name, :code)";
   session_->Execute(bound, {{"ID", Value::Integer(1)}, {"NAME", Value::Integer(1234)}, {"CODE", Value::Text("x")}});
   // One bind feeding columns of different kinds.
@@ -351,17 +351,17 @@ TEST_F(TranslatorTest, InsertsCheckNotNullKeyAndBoundValuesAndFailAlone) {
       {bound, {{"ID", Value::Integer(3)}, {"NAME", Value()}, {"CODE", Value()}}, nullInto + "\"NAME\")"},
       {bound, {{"ID", Value::Integer(3)}, {"NAME", Value::Text("")}, {"CODE", Value()}}, nullInto + "\"NAME\")"},
       {bound, {{"ID", Value()}, {"NAME", Value::Text("a")}, {"CODE", Value()}}, nullInto + "\"ID\")"},
-      {bound, {{"ID", Value::Integer(3)}, {"NAME", Value::Text("abcde")}, {"CODE", Value()}},
+      {bound,
+       {{"ID", Value::Integer(3)}, {"NAME", Value::Text("abcde")}, {"CODE", Value()}},
        "ORA-12899: value too large for column \"HR\".\"CHECKED\".\"NAME\" (actual: 5, maximum: 4)"},
-      {bound, {{"ID", Value::Integer(1)}, {"NAME", Value::Text("a")}, {"CODE", Value()}},
+      {bound,
+       {{"ID", Value::Integer(1)}, {"NAME", Value::Text("a")}, {"CODE", Value()}},
        "ORA-00001: unique constraint (HR.SYS_C"},
       {"INSERT INTO checked (id) VALUES (3)", {}, nullInto + "\"NAME\")"},
       {"INSERT INTO checked (name) VALUES ('a')", {}, nullInto + "\"ID\")"},
       {"INSERT INTO checked (id, name, note) VALUES (3, 'a', NULL)", {}, nullInto + "\"NOTE\")"},
       {"INSERT INTO checked SELECT 3, NULL, 'x', 'y', 1 FROM dual", {}, nullInto + "\"NAME\")"},
-      {"UPDATE checked SET id = NULL WHERE id = 1",
-       {},
-       "ORA-01407: cannot update (\"HR\".\"CHECKED\".\"ID\") to NULL"},
+      {"UPDATE checked SET id = NULL WHERE id = 1", {}, "ORA-01407: cannot update (\"HR\".\"CHECKED\".\"ID\") to NULL"},
   };
   for (const BoundCase& c : cases)
     EXPECT_EQ(ErrorText(*session_, c.sql, c.binds).substr(0, c.expected.size()), c.expected) << c.sql;
@@ -403,11 +403,13 @@ TEST_F(TranslatorTest, MergeUpdatesMatchedRowsAndInsertsTheOthers) {
   EXPECT_EQ(session_->Execute(merge, {{"LAST", Value::Integer(40)}}).rowsAffected, 3);
   EXPECT_EQ(Rows(*session_, "SELECT id, name FROM region_names ORDER BY id"),
             "10,EUROPE;20,Americas;40,Oceania;99,Kept");
-  session_->Execute("MERGE INTO region_names t USING regions r ON (t.id = r.region_id) "
-                    "WHEN MATCHED THEN UPDATE SET name = 'x' DELETE WHERE t.id = 20");
+  session_->Execute(
+      "MERGE INTO region_names t USING regions r ON (t.id = r.region_id) "
+      "WHEN MATCHED THEN UPDATE SET name = 'x' DELETE WHERE t.id = 20");
   EXPECT_EQ(Rows(*session_, "SELECT id, name FROM region_names ORDER BY id"), "10,x;40,x;99,Kept");
-  EXPECT_EQ(ErrorText(*session_, "MERGE INTO region_names t USING regions r ON (t.id = r.region_id) "
-                                 "WHEN NOT MATCHED THEN INSERT (id, name) VALUES (r.region_id, RPAD('y', 30, 'y'))"),
+  EXPECT_EQ(ErrorText(*session_,
+                      "MERGE INTO region_names t USING regions r ON (t.id = r.region_id) "
+                      "WHEN NOT MATCHED THEN INSERT (id, name) VALUES (r.region_id, RPAD('y', 30, 'y'))"),
             "ORA-12899: value too large for column \"HR\".\"REGION_NAMES\".\"NAME\" (actual: 30, maximum: 25)");
   session_->Execute("DROP TABLE region_names");
 }
@@ -427,7 +429,8 @@ TEST_F(TranslatorTest, ConnectByWalksTheTreeDepthFirstWithLevel) {
             "ORA-00976: Specified pseudocolumn or operator not allowed here.");
   // A cycle is an error; NOCYCLE ends its branch instead.
   session_->Execute("CREATE TABLE ring (id NUMBER, next_id NUMBER)");
-  session_->Execute("INSERT INTO ring SELECT 1, 2 FROM dual UNION ALL SELECT 2, 3 FROM dual UNION ALL SELECT 3, 1 FROM dual");
+  session_->Execute(
+      "INSERT INTO ring SELECT 1, 2 FROM dual UNION ALL SELECT 2, 3 FROM dual UNION ALL SELECT 3, 1 FROM dual");
   EXPECT_EQ(ErrorText(*session_, "SELECT id, LEVEL FROM ring START WITH id = 1 CONNECT BY id = PRIOR next_id"),
             "ORA-01436: CONNECT BY loop in user data");
   EXPECT_EQ(Rows(*session_, "SELECT id, LEVEL FROM ring START WITH id = 1 CONNECT BY NOCYCLE id = PRIOR next_id"),
@@ -455,8 +458,8 @@ TEST_F(TranslatorTest, CatalogChangesShowInTheNextStatement) {
   EXPECT_EQ(ErrorText(*other, "SELECT * FROM kept_outer"), "ORA-00942: table or view does not exist");
   other->Execute("CREATE TABLE kept_b (k VARCHAR2(5))");
   EXPECT_EQ(Rows(*session_, "SELECT COUNT(k) FROM kept_outer"), "0");
-  for (const char* ddl : {"DROP SYNONYM kept_outer", "DROP SYNONYM kept_inner", "DROP TABLE kept_a",
-                          "DROP TABLE kept_b"})
+  for (const char* ddl :
+       {"DROP SYNONYM kept_outer", "DROP SYNONYM kept_inner", "DROP TABLE kept_a", "DROP TABLE kept_b"})
     session_->Execute(ddl);
 }
 

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class TriggerTest : public HrSessionTest {
- protected:
+protected:
   static void SetUpTestSuite() {
     target_ = CreateHrDatabase("PLSQLTRIG");
     auto hr = LogonHr(target_);
@@ -144,15 +144,18 @@ TEST_F(TriggerTest, RowAndStatementTriggersFireAroundEachChange) {
 TEST_F(TriggerTest, FailingTriggerUndoesItsStatementOnly) {
   ASSERT_EQ(Outcome("DELETE FROM trig_log"), "ok");
   ASSERT_EQ(Outcome("UPDATE guarded SET val = 5 WHERE id = 1"), "ok");
-  const std::string stack = "ORA-20010: negative 3\nORA-06512: at \"HR.GUARD_BU\", line 4\n"
-                            "ORA-04088: error during execution of trigger 'HR.GUARD_BU'";
+  const std::string stack =
+      "ORA-20010: negative 3\nORA-06512: at \"HR.GUARD_BU\", line 4\n"
+      "ORA-04088: error during execution of trigger 'HR.GUARD_BU'";
   EXPECT_EQ(Outcome("UPDATE guarded SET val = 12 - 5 * id"), stack);
   EXPECT_EQ(Rows("SELECT val FROM guarded ORDER BY id"), "5;10;10");
   EXPECT_EQ(Log(), "tried 1");
   EXPECT_EQ(Outcome("BEGIN\n  UPDATE guarded SET val = -1 WHERE id = 3;\nEND;"), stack + "\nORA-06512: at line 2");
-  EXPECT_EQ(Outcome("DECLARE\n  code NUMBER;\nBEGIN\n  UPDATE guarded SET val = -1 WHERE id = 3;\nEXCEPTION\n"
-                    "  WHEN OTHERS THEN\n    code := SQLCODE;\n    INSERT INTO trig_log VALUES (0, 'caught ' || code);\nEND;"),
-            "ok");
+  EXPECT_EQ(
+      Outcome(
+          "DECLARE\n  code NUMBER;\nBEGIN\n  UPDATE guarded SET val = -1 WHERE id = 3;\nEXCEPTION\n"
+          "  WHEN OTHERS THEN\n    code := SQLCODE;\n    INSERT INTO trig_log VALUES (0, 'caught ' || code);\nEND;"),
+      "ok");
   EXPECT_EQ(Log(), "caught -20010;tried 1");
   EXPECT_EQ(Rows("SELECT val FROM guarded ORDER BY id"), "5;10;10");
 }
@@ -166,8 +169,9 @@ TEST_F(TriggerTest, MergeFiresTheTriggersOfItsActions) {
     std::string log;
     std::string rows;  // id:qty:note after the MERGE, or its error
   };
-  const std::string stack = "ORA-20011: too many 4\nORA-06512: at \"HR.LOTS_GUARD\", line 2\n"
-                            "ORA-04088: error during execution of trigger 'HR.LOTS_GUARD'";
+  const std::string stack =
+      "ORA-20011: too many 4\nORA-06512: at \"HR.LOTS_GUARD\", line 2\n"
+      "ORA-04088: error during execution of trigger 'HR.LOTS_GUARD'";
   const Case cases[] = {
       {"MERGE INTO lots s USING (SELECT 1 id, 10 qty FROM dual UNION ALL SELECT 3, 4 FROM dual) src ON (s.id = src.id)\n"
        "WHEN MATCHED THEN UPDATE SET s.qty = src.qty WHEN NOT MATCHED THEN INSERT (id, qty) VALUES (src.id, src.qty)",
@@ -200,10 +204,8 @@ TEST_F(TriggerTest, MergeFiresTheTriggersOfItsActions) {
     SCOPED_TRACE(c.merge);
     ASSERT_EQ(Outcome("DELETE FROM trig_log"), "ok");
     const std::string outcome = Outcome(c.merge);
-    if (outcome == "ok")
-      EXPECT_EQ(Rows("SELECT id || ':' || qty || ':' || note FROM lots ORDER BY id"), c.rows);
-    else
-      EXPECT_EQ(outcome, c.rows);
+    if (outcome == "ok") EXPECT_EQ(Rows("SELECT id || ':' || qty || ':' || note FROM lots ORDER BY id"), c.rows);
+    else EXPECT_EQ(outcome, c.rows);
     EXPECT_EQ(Log(), c.log);
     session_->Rollback();
   }
@@ -228,22 +230,20 @@ TEST_F(TriggerTest, MergeDeletesOnlyTheRowsItUpdated) {
        "SELECT 1 id, 0 qty FROM dual", 1, "2:7"},
       {"WHEN MATCHED THEN UPDATE SET s.qty = src.qty DELETE WHERE s.qty = 0 "
        "WHEN NOT MATCHED THEN INSERT (id, qty) VALUES (src.id, src.qty)",
-       "SELECT 1 id, 0 qty FROM dual UNION ALL SELECT 2, 3 FROM dual UNION ALL SELECT 4, 0 FROM dual", 3,
-       "2:3;4:0"},
+       "SELECT 1 id, 0 qty FROM dual UNION ALL SELECT 2, 3 FROM dual UNION ALL SELECT 4, 0 FROM dual", 3, "2:3;4:0"},
       // Row 1 is updated (5 is within the WHERE) and deleted on its new value; row 2 meets the
       // DELETE WHERE but was not updated.
       {"WHEN MATCHED THEN UPDATE SET s.qty = src.qty WHERE s.qty BETWEEN 3 AND 6 DELETE WHERE s.qty = 0 OR s.id = 2",
        "SELECT 1 id, 0 qty FROM dual UNION ALL SELECT 2, 0 FROM dual", 1, "2:7"},
       {"WHEN MATCHED THEN UPDATE SET s.qty = s.qty + src.qty DELETE WHERE src.qty < 0",
        "SELECT 1 id, -1 qty FROM dual UNION ALL SELECT 2, 1 FROM dual", 2, "2:8"},
-      {"WHEN MATCHED THEN UPDATE SET s.id = src.id + 1, s.qty = 0",
-       "SELECT 1 id, 0 qty FROM dual", 0,
+      {"WHEN MATCHED THEN UPDATE SET s.id = src.id + 1, s.qty = 0", "SELECT 1 id, 0 qty FROM dual", 0,
        "ORA-38104: Columns referenced in the ON Clause cannot be updated: \"S\".\"ID\""},
   };
   for (const char* table : {"bins", "lots"}) {
     for (const Case& c : cases) {
-      const std::string merge = std::string("MERGE INTO ") + table + " s USING (" + c.source +
-                                ") src ON (s.id = src.id) " + c.clauses;
+      const std::string merge =
+          std::string("MERGE INTO ") + table + " s USING (" + c.source + ") src ON (s.id = src.id) " + c.clauses;
       SCOPED_TRACE(merge);
       int64_t merged = -1;
       std::string rows;
@@ -264,9 +264,10 @@ TEST_F(TriggerTest, MergeDeletesOnlyTheRowsItUpdated) {
 // A row trigger may not read the table its statement changes row by row (ORA-04091), except for
 // the one row of INSERT ... VALUES; a statement trigger may, and a trigger may change other tables.
 TEST_F(TriggerTest, RowTriggersMayNotSeeTheirMutatingTable) {
-  const std::string mutating = "ORA-04091: table HR.COUNTED is mutating, trigger/function may not see it\n"
-                               "ORA-06512: at \"HR.COUNTED_ROW\", line 2\n"
-                               "ORA-04088: error during execution of trigger 'HR.COUNTED_ROW'";
+  const std::string mutating =
+      "ORA-04091: table HR.COUNTED is mutating, trigger/function may not see it\n"
+      "ORA-06512: at \"HR.COUNTED_ROW\", line 2\n"
+      "ORA-04088: error during execution of trigger 'HR.COUNTED_ROW'";
   struct Case {
     std::string statement;
     std::string outcome;
@@ -301,7 +302,8 @@ TEST_F(TriggerTest, UpdateOfAColumnListFromAQueryFiresRowTriggers) {
   EXPECT_EQ(Outcome("UPDATE priced p SET (price, tax) = (SELECT p.price + s.qty, -1 FROM lots s WHERE s.id = p.id - 9) "
                     "WHERE id >= 10"),
             "ok");
-  EXPECT_EQ(Rows("SELECT id || ':' || price || ':' || tax FROM priced WHERE id >= 10 ORDER BY id"), "10:55:11;11:107:21.4");
+  EXPECT_EQ(Rows("SELECT id || ':' || price || ':' || tax FROM priced WHERE id >= 10 ORDER BY id"),
+            "10:55:11;11:107:21.4");
   EXPECT_EQ(Log(), "priced 10 10>11;priced 11 20>21.4");
   EXPECT_EQ(Outcome("UPDATE priced p SET (price, tax) = (SELECT 1 FROM dual) WHERE id >= 10"),
             "ORA-00947: not enough values");
@@ -371,7 +373,6 @@ TEST_F(TriggerTest, TriggeredInsertFailsAloneAndChecksTheRowAsWritten) {
 // The HR sample code: the office-hours guard (by the session's clock) and the job history row
 // an UPDATE of job or department adds.
 TEST_F(TriggerTest, HrCodeBehavesAsItsScriptSays) {
-
   auto at = [](int day, int hour) {
     SessionOptions options = CompilerOptions();
     options.clock = [day, hour] { return DateTime{2024, 3, day, hour, 30, 0, 0}; };
@@ -382,9 +383,10 @@ TEST_F(TriggerTest, HrCodeBehavesAsItsScriptSays) {
   for (const ScriptStatement& statement : ServerStatements(ReadHrFixture("hr_code.sql")))
     ASSERT_EQ(Outcome(*monday, statement.text), "ok") << statement.text;
   ASSERT_EQ(Outcome(*monday, "ALTER TRIGGER secure_employees ENABLE"), "ok");
-  const std::string refused = "ORA-20205: You may only make changes during normal office hours\n"
-                              "ORA-06512: at \"HR.SECURE_DML\", line 6\nORA-06512: at \"HR.SECURE_EMPLOYEES\", line 2\n"
-                              "ORA-04088: error during execution of trigger 'HR.SECURE_EMPLOYEES'";
+  const std::string refused =
+      "ORA-20205: You may only make changes during normal office hours\n"
+      "ORA-06512: at \"HR.SECURE_DML\", line 6\nORA-06512: at \"HR.SECURE_EMPLOYEES\", line 2\n"
+      "ORA-04088: error during execution of trigger 'HR.SECURE_EMPLOYEES'";
   const std::string update = "UPDATE employees SET job_id = 'AD_VP', department_id = 90 WHERE employee_id = 100";
   EXPECT_EQ(Outcome(*saturday, update), refused);
   saturday->Rollback();
@@ -393,8 +395,9 @@ TEST_F(TriggerTest, HrCodeBehavesAsItsScriptSays) {
   EXPECT_EQ(Outcome(*monday, "UPDATE employees SET salary = salary + 1 WHERE employee_id = 100"), "ok");
   EXPECT_EQ(RowsOf(*monday, "SELECT count(*) FROM job_history WHERE employee_id = 100"), "0");
   EXPECT_EQ(Outcome(*monday, update), "ok");
-  EXPECT_EQ(RowsOf(*monday, "SELECT TO_CHAR(start_date, 'YYYY-MM-DD') || ' ' || TO_CHAR(end_date, 'YYYY-MM-DD HH24:MI') "
-                            "|| ' ' || job_id || ' ' || department_id FROM job_history WHERE employee_id = 100"),
+  EXPECT_EQ(RowsOf(*monday,
+                   "SELECT TO_CHAR(start_date, 'YYYY-MM-DD') || ' ' || TO_CHAR(end_date, 'YYYY-MM-DD HH24:MI') "
+                   "|| ' ' || job_id || ' ' || department_id FROM job_history WHERE employee_id = 100"),
             "2013-06-17 2024-03-04 10:30 AD_PRES 90");
   monday->Rollback();
   ASSERT_EQ(Outcome(*monday, "ALTER TRIGGER secure_employees DISABLE"), "ok");

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr ub2 kTypes[] = {SQLT_CHR, SQLT_STR, SQLT_AFC, SQLT_INT, SQLT_FLT, SQLT_NUM, SQLT_VNU,
+constexpr ub2 kTypes[] = {SQLT_CHR, SQLT_STR, SQLT_AFC, SQLT_INT,  SQLT_FLT,  SQLT_NUM, SQLT_VNU,
                           SQLT_DAT, SQLT_BIN, SQLT_LNG, SQLT_CLOB, SQLT_BLOB, SQLT_RDD, 0};
 
 struct Fixture {
@@ -34,8 +34,8 @@ struct Fixture {
                         OCI_DEFAULT) != OCI_SUCCESS)
       std::abort();
     OCIAttrSet(svc, OCI_HTYPE_SVCCTX, server, 0, OCI_ATTR_SERVER, err);
-    OCIAttrSet(user, OCI_HTYPE_SESSION, const_cast<char*>(name.data()), static_cast<ub4>(name.size()), OCI_ATTR_USERNAME,
-               err);
+    OCIAttrSet(user, OCI_HTYPE_SESSION, const_cast<char*>(name.data()), static_cast<ub4>(name.size()),
+               OCI_ATTR_USERNAME, err);
     OCIAttrSet(user, OCI_HTYPE_SESSION, const_cast<char*>(database.password().data()),
                static_cast<ub4>(database.password().size()), OCI_ATTR_PASSWORD, err);
     if (OCISessionBegin(svc, err, user, OCI_CRED_RDBMS, OCI_DEFAULT) != OCI_SUCCESS) std::abort();
@@ -134,20 +134,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (ub4 position = 1; position <= 2; ++position) {
       Host& host = define[position - 1];
       if (!lobDefine) {
-        host.value = defineSize > 0 ? std::make_unique<unsigned char[]>(static_cast<std::size_t>(defineSize) * rows)
-                                    : nullptr;
+        host.value =
+            defineSize > 0 ? std::make_unique<unsigned char[]>(static_cast<std::size_t>(defineSize) * rows) : nullptr;
       }
       OCIDefine* defineHandle = nullptr;
-      OCIDefineByPos(stmt, &defineHandle, f.err, position,
-                     lobDefine ? static_cast<void*>(&host.lob) : host.value.get(),
+      OCIDefineByPos(stmt, &defineHandle, f.err, position, lobDefine ? static_cast<void*>(&host.lob) : host.value.get(),
                      lobDefine ? static_cast<sb4>(sizeof host.lob) : defineSize, defineType,
                      rows == 1 ? &host.indicator : nullptr, rows == 1 ? &host.length : nullptr,
                      rows == 1 ? &host.code : nullptr, OCI_DEFAULT);
     }
     ub2 type = 0;
     OCIAttrGet(stmt, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, f.err);
-    sword status = OCIStmtExecute(f.svc, stmt, f.err, type == OCI_STMT_SELECT ? 0 : 1, 0, nullptr, nullptr,
-                                  OCI_DEFAULT);
+    sword status =
+        OCIStmtExecute(f.svc, stmt, f.err, type == OCI_STMT_SELECT ? 0 : 1, 0, nullptr, nullptr, OCI_DEFAULT);
     for (int fetch = 0; type == OCI_STMT_SELECT && status != OCI_ERROR && status != OCI_NO_DATA && fetch < 50; ++fetch)
       status = OCIStmtFetch2(stmt, f.err, rows, OCI_FETCH_NEXT, 0, OCI_DEFAULT);
     oraub8 length = 0;

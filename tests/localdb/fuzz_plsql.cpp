@@ -23,19 +23,19 @@ namespace {
 
 // Reads choices from the input; zeros once it is used up.
 class Choices {
- public:
+public:
   Choices(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
   unsigned Next(unsigned count) { return at_ < size_ ? data_[at_++] % count : 0; }
   bool More() const { return at_ < size_; }
 
- private:
+private:
   const std::uint8_t* data_;
   std::size_t size_;
   std::size_t at_ = 0;
 };
 
 class BlockWriter {
- public:
+public:
   explicit BlockWriter(Choices& choices) : c_(choices) {}
 
   std::string Block() {
@@ -49,7 +49,7 @@ class BlockWriter {
     return text;
   }
 
- private:
+private:
   std::string Int() {
     static const char* const kInts[] = {"0", "1", "2", "10", "1000", "2147483647", "-2147483648", "1e30", "NULL", "-1"};
     return kInts[c_.Next(std::size(kInts))];
@@ -75,7 +75,7 @@ class BlockWriter {
   }
   std::string Pattern() {
     static const char* const kPatterns[] = {"'a*'",       "'(a|b)*$'", "'^(a|aa)+$'", "'[[:alpha:]]+'", "'\\d+'",
-                                            "'(x+x+)+y'", "'.'",        "'('",         "'[a-'",          "''"};
+                                            "'(x+x+)+y'", "'.'",       "'('",         "'[a-'",          "''"};
     return kPatterns[c_.Next(std::size(kPatterns))];
   }
   std::string Text(int depth) {
@@ -115,14 +115,18 @@ class BlockWriter {
       case 4: return "v.EXTEND(" + Int() + ");";
       case 5: return "v(" + Number(depth) + ") := " + Text(depth) + ";";
       case 6: return "m(" + Text(depth) + ") := " + Number(depth) + ";";
-      case 7: return "IF " + Condition(depth) + " THEN " + Statements(depth + 1) + "ELSE " + Statements(depth + 1) + "END IF;";
+      case 7:
+        return "IF " + Condition(depth) + " THEN " + Statements(depth + 1) + "ELSE " + Statements(depth + 1) +
+               "END IF;";
       case 8: return "FOR k IN 1 .. " + Int() + " LOOP " + Statements(depth + 1) + "END LOOP;";
       case 9: return "WHILE " + Condition(depth) + " LOOP " + Statements(depth + 1) + "END LOOP;";
       case 10: return "LOOP " + Statements(depth + 1) + "EXIT WHEN " + Condition(depth) + "; END LOOP;";
       case 11: return "SELECT " + Number(depth) + " INTO n FROM dual;";
       case 12: return "SELECT f(" + Number(depth) + ") INTO n FROM dual;";
       case 13: return "DBMS_OUTPUT.PUT_LINE(" + Text(depth) + ");";
-      case 14: return "BEGIN " + Statements(depth + 1) + "EXCEPTION WHEN " + Exception() + " THEN " + Statements(depth + 1) + "END;";
+      case 14:
+        return "BEGIN " + Statements(depth + 1) + "EXCEPTION WHEN " + Exception() + " THEN " + Statements(depth + 1) +
+               "END;";
       default: return "RAISE " + (c_.Next(2) ? std::string("VALUE_ERROR") : std::string("NO_DATA_FOUND")) + ";";
     }
   }
@@ -204,7 +208,8 @@ void DropTypes(localdb::Session& session) {
   for (int round = 0; round < 8; ++round) {
     std::vector<std::string> names;
     try {
-      localdb::ExecuteResult result = session.Execute("SELECT object_name FROM user_objects WHERE object_type = 'TYPE'");
+      localdb::ExecuteResult result =
+          session.Execute("SELECT object_name FROM user_objects WHERE object_type = 'TYPE'");
       std::vector<localdb::Value> row;
       while (result.cursor && result.cursor->Next(row)) names.push_back(row.at(0).AsText());
     } catch (const localdb::ServerError&) {
@@ -255,8 +260,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string start = block.substr(0, block.find_first_of(" \t\r\n"));
     auto is = [&](std::string_view word) {
-      return start.size() == word.size() &&
-             std::equal(start.begin(), start.end(), word.begin(), [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+      return start.size() == word.size() && std::equal(start.begin(), start.end(), word.begin(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == b;
+             });
     };
     if (!is("BEGIN") && !is("DECLARE")) block = "BEGIN\n" + block + "\nEND;";
   } else {

@@ -21,7 +21,7 @@ namespace {
 
 // The database and the session every input is compiled in; the folder goes when the process ends.
 class Fixture {
- public:
+public:
   Fixture() {
     char folderTemplate[] = "/tmp/localdb-fuzz-XXXXXX";
     if (!mkdtemp(folderTemplate)) std::abort();
@@ -34,16 +34,15 @@ class Fixture {
     options.makeCompiler = [] { return localdb::compiler::MakeDefaultCompiler(); };
     session_ = localdb::Logon(target, "SYSTEM", password, localdb::ConnectMode::Normal, options);
     localdb::Session::Call call(*session_);
-    for (const char* statement : {
-             "CREATE TABLE dept (deptno NUMBER(2) PRIMARY KEY, dname VARCHAR2(14) NOT NULL, loc CHAR(13))",
-             "CREATE TABLE emp (empno NUMBER(4) PRIMARY KEY, ename VARCHAR2(10), hiredate DATE, sal NUMBER(7,2), "
-             "mgr NUMBER(4) REFERENCES emp, deptno NUMBER(2) REFERENCES dept, CONSTRAINT emp_sal_ck CHECK (sal > 0))",
-             "CREATE INDEX emp_dept_ix ON emp (deptno, UPPER(ename))",
-             "CREATE VIEW emp_dept AS SELECT e.empno, e.ename, d.dname FROM emp e JOIN dept d ON d.deptno = e.deptno",
-             "CREATE SEQUENCE emp_seq START WITH 100",
-             "CREATE SYNONYM staff FOR emp",
-             "INSERT INTO dept VALUES (10, 'ACCOUNTING', 'NEW YORK')",
-             "INSERT INTO emp VALUES (7839, 'KING', DATE '1981-11-17', 5000, NULL, 10)"})
+    for (const char* statement :
+         {"CREATE TABLE dept (deptno NUMBER(2) PRIMARY KEY, dname VARCHAR2(14) NOT NULL, loc CHAR(13))",
+          "CREATE TABLE emp (empno NUMBER(4) PRIMARY KEY, ename VARCHAR2(10), hiredate DATE, sal NUMBER(7,2), "
+          "mgr NUMBER(4) REFERENCES emp, deptno NUMBER(2) REFERENCES dept, CONSTRAINT emp_sal_ck CHECK (sal > 0))",
+          "CREATE INDEX emp_dept_ix ON emp (deptno, UPPER(ename))",
+          "CREATE VIEW emp_dept AS SELECT e.empno, e.ename, d.dname FROM emp e JOIN dept d ON d.deptno = e.deptno",
+          "CREATE SEQUENCE emp_seq START WITH 100", "CREATE SYNONYM staff FOR emp",
+          "INSERT INTO dept VALUES (10, 'ACCOUNTING', 'NEW YORK')",
+          "INSERT INTO emp VALUES (7839, 'KING', DATE '1981-11-17', 5000, NULL, 10)"})
       session_->Execute(statement);
     session_->Commit();
   }
@@ -57,7 +56,7 @@ class Fixture {
 
   localdb::Session& session() { return *session_; }
 
- private:
+private:
   std::filesystem::path folder_;
   std::unique_ptr<localdb::Session> session_;
 };

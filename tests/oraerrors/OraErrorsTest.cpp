@@ -19,12 +19,15 @@ TEST(OraErrors, FillTemplatesAsTheServerDoes) {
       {904, {}, "ORA-00904: : invalid identifier"},
       {1, {}, "ORA-00001: unique constraint (.) violated"},
       {2291, {"HR", "EMP_DEPT_FK"}, "ORA-02291: integrity constraint (HR.EMP_DEPT_FK) violated - parent key not found"},
-      {12899, {"\"HR\".\"T\".\"C\"", "12", "10"},
+      {12899,
+       {"\"HR\".\"T\".\"C\"", "12", "10"},
        "ORA-12899: value too large for column \"HR\".\"T\".\"C\" (actual: 12, maximum: 10)"},
       // An argument is inserted as it stands, even one that looks like a template.
       {4043, {"%s"}, "ORA-04043: object %s does not exist"},
       // A detail the server adds after the message, or nothing.
-      {6502, {": character string buffer too small"}, "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+      {6502,
+       {": character string buffer too small"},
+       "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
       {6502, {}, "ORA-06502: PL/SQL: numeric or value error"},
       // Extra arguments are dropped.
       {1403, {"x"}, "ORA-01403: no data found"},

@@ -52,16 +52,19 @@ TEST(RegistryFile, AwkwardTextsSurviveTheFileAsValuesAndAsNames) {
   // Every value stays on one line of the file.
   const QString text = QString::fromUtf8(store.ReadFile());
   EXPECT_FALSE(text.contains(QLatin1Char('\r')));
-  EXPECT_EQ(text.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^\""))).size(), 2 * AwkwardTexts().size());
+  EXPECT_EQ(text.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^\""))).size(),
+            2 * AwkwardTexts().size());
   EXPECT_TRUE(text.startsWith(QStringLiteral("REGEDIT4\n")));
   EXPECT_TRUE(store.reports.isEmpty());
 }
 
 TEST(RegistryFile, IntegersKeepAll32Bits) {
   registrytest::TTestStore store;
-  const std::vector<std::pair<qint32, QString>> cases = {
-      {0, "00000000"}, {5, "00000005"}, {-1, "ffffffff"},
-      {std::numeric_limits<qint32>::max(), "7fffffff"}, {std::numeric_limits<qint32>::min(), "80000000"}};
+  const std::vector<std::pair<qint32, QString>> cases = {{0, "00000000"},
+                                                         {5, "00000005"},
+                                                         {-1, "ffffffff"},
+                                                         {std::numeric_limits<qint32>::max(), "7fffffff"},
+                                                         {std::numeric_limits<qint32>::min(), "80000000"}};
   TRegistry registry;
   ASSERT_TRUE(registry.OpenKey(kKey, true));
   for (const auto& [number, hex] : cases) registry.WriteInteger(QStringLiteral("n") + hex, number);
@@ -103,7 +106,8 @@ TEST(RegistryFile, EachHiveHasItsOwnFile) {
   EXPECT_FALSE(user.KeyExists(QStringLiteral("\\SOFTWARE\\ORACLE")));
   EXPECT_TRUE(store.FileExists(TRootKey::LocalMachine));
   EXPECT_FALSE(store.FileExists(TRootKey::CurrentUser));
-  EXPECT_TRUE(store.ReadFile(TRootKey::LocalMachine).contains("[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\n\"TNS_ADMIN\"=\"/opt/tns\""));
+  EXPECT_TRUE(store.ReadFile(TRootKey::LocalMachine)
+                  .contains("[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\n\"TNS_ADMIN\"=\"/opt/tns\""));
 }
 
 struct DamagedCase {
@@ -141,21 +145,20 @@ TEST_P(DamagedFile, IsMovedAsideReportedOnceAndNeverOverwritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, DamagedFile,
-    ::testing::Values(
-        DamagedCase{"binary", QByteArray("\x00\x01\x02garbage\xff\xfe", 12)},
-        DamagedCase{"noHeader", "[HKEY_CURRENT_USER\\Software]\n\"a\"=\"b\"\n"},
-        DamagedCase{"otherHeader", "Windows Registry Editor Version 5.00\n"},
-        DamagedCase{"valueOutsideKey", "REGEDIT4\n\"a\"=\"b\"\n"},
-        DamagedCase{"otherHive", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software]\n"},
-        DamagedCase{"unclosedSection", "REGEDIT4\n[HKEY_CURRENT_USER\\Software\n"},
-        DamagedCase{"unsupportedType", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"a\"=hex:01,02\n"},
-        DamagedCase{"unknownEscape", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"a\"=\"x\\qy\"\n"},
-        DamagedCase{"unterminatedText", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"a\"=\"abc\n"},
-        DamagedCase{"textAfterValue", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"a\"=\"b\"c\n"},
-        DamagedCase{"dwordTooLong", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"a\"=dword:123456789\n"},
-        DamagedCase{"dwordNotHex", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"a\"=dword:0x12\n"},
-        DamagedCase{"missingEquals", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"a\" \"b\"\n"},
-        DamagedCase{"notUtf8", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"a\"=\"\xe9t\xe9\"\n"}),
+    ::testing::Values(DamagedCase{"binary", QByteArray("\x00\x01\x02garbage\xff\xfe", 12)},
+                      DamagedCase{"noHeader", "[HKEY_CURRENT_USER\\Software]\n\"a\"=\"b\"\n"},
+                      DamagedCase{"otherHeader", "Windows Registry Editor Version 5.00\n"},
+                      DamagedCase{"valueOutsideKey", "REGEDIT4\n\"a\"=\"b\"\n"},
+                      DamagedCase{"otherHive", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software]\n"},
+                      DamagedCase{"unclosedSection", "REGEDIT4\n[HKEY_CURRENT_USER\\Software\n"},
+                      DamagedCase{"unsupportedType", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"a\"=hex:01,02\n"},
+                      DamagedCase{"unknownEscape", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"a\"=\"x\\qy\"\n"},
+                      DamagedCase{"unterminatedText", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"a\"=\"abc\n"},
+                      DamagedCase{"textAfterValue", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"a\"=\"b\"c\n"},
+                      DamagedCase{"dwordTooLong", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"a\"=dword:123456789\n"},
+                      DamagedCase{"dwordNotHex", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"a\"=dword:0x12\n"},
+                      DamagedCase{"missingEquals", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"a\" \"b\"\n"},
+                      DamagedCase{"notUtf8", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"a\"=\"\xe9t\xe9\"\n"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.what); });
 
 TEST(RegistryFile, WriteOverDamagedFileKeepsTheDamagedCopy) {

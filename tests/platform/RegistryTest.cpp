@@ -103,14 +103,17 @@ TEST(Registry, ReadOnlyKeysRefuseChanges) {
   ASSERT_TRUE(reader.OpenKeyReadOnly(QStringLiteral("\\Software\\T")));
   EXPECT_EQ(reader.CurrentAccess(), platform::KEY_READ);
   EXPECT_EQ(reader.ReadInteger(QStringLiteral("n")), 1);
-  EXPECT_TRUE(MessageOf([&] { reader.WriteInteger(QStringLiteral("n"), 2); }).startsWith(QStringLiteral("Access denied")));
+  EXPECT_TRUE(
+      MessageOf([&] { reader.WriteInteger(QStringLiteral("n"), 2); }).startsWith(QStringLiteral("Access denied")));
   EXPECT_TRUE(MessageOf([&] { reader.DeleteValue(QStringLiteral("n")); }).startsWith(QStringLiteral("Access denied")));
   EXPECT_EQ(writer.ReadInteger(QStringLiteral("n")), 1);
 
   TRegistry limited(platform::KEY_READ);
   EXPECT_FALSE(limited.OpenKey(QStringLiteral("\\Software\\New"), true));
   EXPECT_FALSE(writer.KeyExists(QStringLiteral("\\Software\\New")));
-  EXPECT_TRUE(MessageOf([&] { limited.DeleteKey(QStringLiteral("\\Software\\T")); }).startsWith(QStringLiteral("Access denied")));
+  EXPECT_TRUE(MessageOf([&] {
+                limited.DeleteKey(QStringLiteral("\\Software\\T"));
+              }).startsWith(QStringLiteral("Access denied")));
   EXPECT_TRUE(writer.KeyExists(QStringLiteral("\\Software\\T")));
 }
 
@@ -137,7 +140,8 @@ TEST(Registry, KeyDeletedByAnotherObjectCannotTakeValues) {
   TRegistry second;
   ASSERT_TRUE(second.DeleteKey(QStringLiteral("\\Software\\Gone")));
   EXPECT_FALSE(first.ValueExists(QStringLiteral("n")));
-  EXPECT_TRUE(MessageOf([&] { first.WriteInteger(QStringLiteral("n"), 1); }).contains(QStringLiteral("no longer exists")));
+  EXPECT_TRUE(
+      MessageOf([&] { first.WriteInteger(QStringLiteral("n"), 1); }).contains(QStringLiteral("no longer exists")));
   EXPECT_FALSE(second.KeyExists(QStringLiteral("\\Software\\Gone")));
 }
 

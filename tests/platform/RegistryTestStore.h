@@ -31,7 +31,9 @@ public:
   QString FilePath(platform::TRootKey root = platform::TRootKey::CurrentUser) const {
     return QDir(Folder()).filePath(platform::TRegistryStore::FileName(root));
   }
-  bool FileExists(platform::TRootKey root = platform::TRootKey::CurrentUser) const { return QFile::exists(FilePath(root)); }
+  bool FileExists(platform::TRootKey root = platform::TRootKey::CurrentUser) const {
+    return QFile::exists(FilePath(root));
+  }
 
   QByteArray ReadFile(platform::TRootKey root = platform::TRootKey::CurrentUser) const {
     QFile file(FilePath(root));
@@ -47,7 +49,8 @@ public:
   }
   // Files beside the hive file that hold a damaged copy of it.
   QStringList BadCopies(platform::TRootKey root = platform::TRootKey::CurrentUser) const {
-    return QDir(Folder()).entryList({platform::TRegistryStore::FileName(root) + QStringLiteral(".bad-*")}, QDir::Files, QDir::Name);
+    return QDir(Folder()).entryList({platform::TRegistryStore::FileName(root) + QStringLiteral(".bad-*")}, QDir::Files,
+                                    QDir::Name);
   }
 
   QStringList reports;

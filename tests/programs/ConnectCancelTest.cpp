@@ -66,12 +66,11 @@ TEST_P(ConnectCancelTest, CancellingAConnectShowsTheWindowAsNotConnected) {
   EXPECT_EQ(form->StatusBar->PanelText(framework::TMainStatusBar::pnlConnection), QString()) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, ConnectCancelTest,
-    ::testing::Values(
-        TProgramCase{programtest::kScrivo, nullptr},
-        TProgramCase{programtest::kDebugger, "Connect to ORACLE RDBMS"},
-        TProgramCase{programtest::kRelmap, "Welcome to the Vireo Entity Relationship Diagrammer"}),
-    programtest::ProgramName<TProgramCase>);
+INSTANTIATE_TEST_SUITE_P(Programs, ConnectCancelTest,
+                         ::testing::Values(TProgramCase{programtest::kScrivo, nullptr},
+                                           TProgramCase{programtest::kDebugger, "Connect to ORACLE RDBMS"},
+                                           TProgramCase{programtest::kRelmap,
+                                                        "Welcome to the Vireo Entity Relationship Diagrammer"}),
+                         programtest::ProgramName<TProgramCase>);
 
 }  // namespace

@@ -40,12 +40,16 @@ class ProgramIconsTest : public ::testing::Test {
 protected:
   std::vector<TProgramWindows> CreatePrograms() {
     std::vector<TProgramWindows> programs;
-    programs.push_back({QStringLiteral("Scrivo"), framework::TfrmAnyMain::Create<editor::TfrmMain>(),
-                        std::make_unique<editor::TfrmEditorTemplate>(nullptr, folder.path()), {}});
+    programs.push_back({QStringLiteral("Scrivo"),
+                        framework::TfrmAnyMain::Create<editor::TfrmMain>(),
+                        std::make_unique<editor::TfrmEditorTemplate>(nullptr, folder.path()),
+                        {}});
     auto& scrivo = static_cast<editor::TfrmMain&>(*programs.back().form);
     programs.back().more = {editor::EnsureSqlQueryForm(), scrivo.EnsureOutputWindow()};
-    programs.push_back({QStringLiteral("Debugger"), framework::TfrmAnyMain::Create<debugger::TfrmMain>(),
-                        std::make_unique<editor::TfrmEditorTemplate>(nullptr, folder.path()), {}});
+    programs.push_back({QStringLiteral("Debugger"),
+                        framework::TfrmAnyMain::Create<debugger::TfrmMain>(),
+                        std::make_unique<editor::TfrmEditorTemplate>(nullptr, folder.path()),
+                        {}});
     programs.push_back({QStringLiteral("Relmap"), framework::TfrmAnyMain::Create<erdiagram::TfrmMain>(), nullptr, {}});
     return programs;
   }
@@ -85,21 +89,19 @@ TEST_F(ProgramIconsTest, EveryToolBarButtonAndEveryNamedActionShowsAnIcon) {
       for (QAction* action : buttons) {
         if (action->isSeparator()) continue;
         ++toolBarButtons;
-        EXPECT_TRUE(Shows(action->icon(), 22)) << Describe(windows.program, action).toStdString() << action->text().toStdString();
+        EXPECT_TRUE(Shows(action->icon(), 22))
+            << Describe(windows.program, action).toStdString() << action->text().toStdString();
       }
       for (QObject* object : root->findChildren<QObject*>()) {
         if (framework::ActionIconName(object->objectName()).isEmpty()) continue;
         QIcon icon;
-        if (auto* action = qobject_cast<QAction*>(object))
-          icon = action->icon();
-        else if (auto* menu = qobject_cast<QMenu*>(object))
-          icon = menu->icon();
-        else if (auto* button = qobject_cast<QToolButton*>(object))
-          icon = button->icon();
-        else
-          continue;
+        if (auto* action = qobject_cast<QAction*>(object)) icon = action->icon();
+        else if (auto* menu = qobject_cast<QMenu*>(object)) icon = menu->icon();
+        else if (auto* button = qobject_cast<QToolButton*>(object)) icon = button->icon();
+        else continue;
         ++named;
-        for (int size : {16, 22, 32}) EXPECT_TRUE(Shows(icon, size)) << Describe(windows.program, object).toStdString() << size;
+        for (int size : {16, 22, 32})
+          EXPECT_TRUE(Shows(icon, size)) << Describe(windows.program, object).toStdString() << size;
       }
     }
     // The editors have a tool bar; the diagrammer has its zoom buttons and menus.

@@ -54,10 +54,12 @@ TEST_P(SettingsCommandTest, TheOptionsMenuOpensTheDialogModallyWithEveryTabInVie
     QCoreApplication::processEvents();
     const QTabBar* tabs = settings.pcSettings->tabBar();
     // No scroll arrows, and every tab lies wholly inside the bar on screen.
-    for (const QToolButton* arrow : tabs->findChildren<QToolButton*>()) EXPECT_FALSE(arrow->isVisible()) << c.program.name;
+    for (const QToolButton* arrow : tabs->findChildren<QToolButton*>())
+      EXPECT_FALSE(arrow->isVisible()) << c.program.name;
     EXPECT_EQ(tabs->count(), 6);
     for (int i = 0; i < tabs->count(); ++i)
-      EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << c.program.name << " tab " << tabs->tabText(i).toStdString();
+      EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i)))
+          << c.program.name << " tab " << tabs->tabText(i).toStdString();
     dialog.hide();
     return int(QDialog::Rejected);
   });

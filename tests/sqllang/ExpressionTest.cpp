@@ -9,9 +9,7 @@
 namespace sqllang {
 namespace {
 
-std::unique_ptr<Statement> ParseSelectOf(const std::string& expr) {
-  return Parse("SELECT " + expr + " FROM DUAL");
-}
+std::unique_ptr<Statement> ParseSelectOf(const std::string& expr) { return Parse("SELECT " + expr + " FROM DUAL"); }
 
 const Expr& FirstItem(const Statement& stmt) {
   const auto& block = As<QueryBlock>(*As<SelectStatement>(stmt).query->body);

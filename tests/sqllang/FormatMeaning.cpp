@@ -51,8 +51,8 @@ std::vector<Settings> AllSettings() {
   std::vector<Settings> all;
   all.push_back({"defaults", FormatOptions{}});
   FormatOptions loud;
-  loud.caseSqlKeywords = loud.casePlsqlKeywords = loud.caseDatatypes = loud.caseOperatorWords =
-      loud.caseLiteralWords = loud.casePseudoColumns = WordCase::Upper;
+  loud.caseSqlKeywords = loud.casePlsqlKeywords = loud.caseDatatypes = loud.caseOperatorWords = loud.caseLiteralWords =
+      loud.casePseudoColumns = WordCase::Upper;
   loud.caseIdentifiers = WordCase::InitCapEachWord;
   loud.caseFunctionNames = WordCase::Lower;
   loud.compactMode = CompactMode::Expanded;
@@ -85,7 +85,6 @@ std::vector<Settings> AllSettings() {
   all.push_back({"single-line", tight});
   return all;
 }
-
 
 FormatCheck CheckFormatting(std::string_view input, const FormatOptions& options) {
   FormatCheck check;

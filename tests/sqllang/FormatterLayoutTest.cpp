@@ -41,11 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
                "select a, b from t, u where a = 1 and b = 2 order by a"},
         Layout{"compact gives way to the width", [](FormatOptions& o) { o.compactWidth = o.lineWidth = 30; }, kQuery,
                "select a,\n       b\nfrom t,\n     u\nwhere a = 1\n  and b = 2\norder by a"},
-        Layout{"expanded", Expanded, kQuery, "select a,\n       b\nfrom t,\n     u\nwhere a = 1\n  and b = 2\norder by a"},
+        Layout{"expanded", Expanded, kQuery,
+               "select a,\n       b\nfrom t,\n     u\nwhere a = 1\n  and b = 2\norder by a"},
         Layout{"keyword case fans out to every kind of keyword",
                [](FormatOptions& o) {
-                 o.caseSqlKeywords = o.casePlsqlKeywords = o.caseDatatypes = o.caseOperatorWords =
-                     o.caseLiteralWords = o.casePseudoColumns = WordCase::Upper;
+                 o.caseSqlKeywords = o.casePlsqlKeywords = o.caseDatatypes = o.caseOperatorWords = o.caseLiteralWords =
+                     o.casePseudoColumns = WordCase::Upper;
                  o.lineWidth = o.compactWidth = 200;
                },
                "select cast(a as number), sysdate from t where a is not null and b in (1) and c = true",
@@ -97,9 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
                  Expanded(o);
                  o.andOrBreak = AndOrBreak::None;
                },
-               "select a from t where a = 1 and b between 1 and 2", "select a\nfrom t\nwhere a = 1 and b between 1 and 2"},
-        Layout{"BETWEEN keeps its AND",
-               Expanded, "select a from t where b between 1 and 2 and c = 1",
+               "select a from t where a = 1 and b between 1 and 2",
+               "select a\nfrom t\nwhere a = 1 and b between 1 and 2"},
+        Layout{"BETWEEN keeps its AND", Expanded, "select a from t where b between 1 and 2 and c = 1",
                "select a\nfrom t\nwhere b between 1 and 2\n  and c = 1"},
         Layout{"AND under WHERE",
                [](FormatOptions& o) {
@@ -127,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "select a x, long_name as y, f(c) \"Z\" from t",
                "select a         x,\n       long_name as y,\n       f(c)      \"Z\"\nfrom t"},
-        Layout{"subquery lines up after its parenthesis", Expanded,
-               "select a from (select b from u where c = 1) v",
+        Layout{"subquery lines up after its parenthesis", Expanded, "select a from (select b from u where c = 1) v",
                "select a\nfrom (select b\n      from u\n      where c = 1) v"},
         Layout{"insert lists", Expanded, "insert into t (a, b) values (1, 2)",
                "insert into t (a,\n               b)\nvalues (1,\n        2)"},
@@ -142,22 +142,23 @@ INSTANTIATE_TEST_SUITE_P(
                "declare x number; begin if x > 1 then x := 1; end if; end;",
                "declare\n\tx number;\nbegin\n\tif x > 1 then\n\t\tx := 1;\n\tend if;\nend;"},
         Layout{"the first declaration follows DECLARE", [](FormatOptions&) {},
-               "declare x number; y date; begin null; end;",
-               "declare x number;\n  y date;\nbegin\n  null;\nend;"},
-        Layout{"IF conditions aligned",
-               [](FormatOptions& o) {
-                 o.alignIf = true;
-                 o.compactMode = CompactMode::Expanded;
-               },
-               "begin if a = 1 and b = 2 then null; elsif c = 1 or d = 2 then null; end if; end;",
-               "begin\n  if a = 1\n     and b = 2 then\n    null;\n  elsif c = 1\n        or d = 2 then\n    null;\n  end if;\nend;"},
-        Layout{"declarations sorted",
-               [](FormatOptions& o) {
-                 o.sortDeclarations = true;
-                 o.lineBreakAfterDeclare = true;
-               },
-               "declare zeta number; alpha date; c constant number := 1; beta varchar2(5); begin null; end;",
-               "declare\n  alpha date;\n  zeta number;\n  c constant number := 1;\n  beta varchar2(5);\nbegin\n  null;\nend;"},
+               "declare x number; y date; begin null; end;", "declare x number;\n  y date;\nbegin\n  null;\nend;"},
+        Layout{
+            "IF conditions aligned",
+            [](FormatOptions& o) {
+              o.alignIf = true;
+              o.compactMode = CompactMode::Expanded;
+            },
+            "begin if a = 1 and b = 2 then null; elsif c = 1 or d = 2 then null; end if; end;",
+            "begin\n  if a = 1\n     and b = 2 then\n    null;\n  elsif c = 1\n        or d = 2 then\n    null;\n  end if;\nend;"},
+        Layout{
+            "declarations sorted",
+            [](FormatOptions& o) {
+              o.sortDeclarations = true;
+              o.lineBreakAfterDeclare = true;
+            },
+            "declare zeta number; alpha date; c constant number := 1; beta varchar2(5); begin null; end;",
+            "declare\n  alpha date;\n  zeta number;\n  c constant number := 1;\n  beta varchar2(5);\nbegin\n  null;\nend;"},
         Layout{"a sign stays on its operand, a binary operator stands between blanks", [](FormatOptions&) {},
                "select -1,a-b,a * -1,+2,a+-b,x-(-y),- -1,a- -1,a*-b/-c,a||-1 from t where a>-1 and b<=+c",
                "select -1,\n       a - b,\n       a * -1,\n       +2,\n       a + -b,\n       x - (-y),\n       - -1,\n"
@@ -181,11 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                "select 1 from dual;\n\n\n\nselect 2 from dual;\n", "select 1 from dual;\nselect 2 from dual;\n"},
         Layout{"an empty line added between statements", [](FormatOptions&) {},
                "select 1 from dual;\nselect 2 from dual;\n", "select 1 from dual;\n\nselect 2 from dual;\n"},
-        Layout{"line breaks removed first",
-               [](FormatOptions& o) { o.removeLineBreaks = true; },
-               "begin\n  x := 1;\n\n\n  -- note\n  y := 2;\nend;\n/\n", "begin\n  x := 1; -- note\n  y := 2;\nend;\n/\n"},
-        Layout{"quoting characters trimmed",
-               [](FormatOptions& o) { o.trimQuoteOfEachLine = true; },
+        Layout{"line breaks removed first", [](FormatOptions& o) { o.removeLineBreaks = true; },
+               "begin\n  x := 1;\n\n\n  -- note\n  y := 2;\nend;\n/\n",
+               "begin\n  x := 1; -- note\n  y := 2;\nend;\n/\n"},
+        Layout{"quoting characters trimmed", [](FormatOptions& o) { o.trimQuoteOfEachLine = true; },
                "  \"select a \n  \"from t\"\n", "select a from t\n"},
         Layout{"a blank as the quoting character trims blanks only",
                [](FormatOptions& o) {

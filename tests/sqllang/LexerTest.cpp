@@ -53,36 +53,34 @@ struct LexCase {
 
 class LexerCases : public ::testing::TestWithParam<LexCase> {};
 
-TEST_P(LexerCases, ProducesTokens) {
-  EXPECT_EQ(RenderTokens(GetParam().text), GetParam().tokens) << GetParam().text;
-}
+TEST_P(LexerCases, ProducesTokens) { EXPECT_EQ(RenderTokens(GetParam().text), GetParam().tokens) << GetParam().text; }
 
 INSTANTIATE_TEST_SUITE_P(
     Tricky, LexerCases,
-    ::testing::Values(
-        LexCase{"STATUS = 'ONLINE'ORDER BY 1", "word:STATUS op:= str:'ONLINE' word:ORDER word:BY num:1"},
-        LexCase{"'it''s' ''", "str:'it''s' str:''"},
-        LexCase{"q'[a ' ] b]' Q'{x}' q'!y!'", "qstr:q'[a ' ] b]' qstr:Q'{x}' qstr:q'!y!'"},
-        LexCase{"N'abc' nq'(z)' n", "nstr:N'abc' qstr:nq'(z)' word:n"},
-        LexCase{"1 1.5 .5 1e10 2.5E-3 2f 3.0d 1..2 7.", "num:1 num:1.5 num:.5 num:1e10 num:2.5E-3 num:2f num:3.0d "
-                                                      "num:1 op:.. num:2 num:7."},
-        LexCase{"1e x 12abc", "num:1 word:e word:x num:12 word:abc"},
-        LexCase{":name :1 :\"Quoted\" :line# := : x",
-                "bind::name bind::1 bind::\"Quoted\" bind::line# op::= op:: word:x"},
-        LexCase{"a||b <> != ^= ~= <= >= => .. ** <<l>>", "word:a op:|| word:b op:<> op:!= op:^= op:~= op:<= op:>= "
-                                                       "op:=> op:.. op:** op:<< word:l op:>>"},
-        LexCase{"c.OWNER (+) = o.x(+)", "word:c op:. word:OWNER op:(+) op:= word:o op:. word:x op:(+)"},
-        LexCase{"select/*+ RULE */a--+ hint\n from t",
-                "word:select hint:/*+ RULE */ word:a hint:--+ hint word:from word:t"},
-        LexCase{"\"Mixed Case\" \"a\"\"b\" x", "qid:\"Mixed Case\" ERR-name:\"a\"\"b\" word:x"},
-        LexCase{"\"a\"\"b", "ERR-qid:\"a\"\"b"},
-        LexCase{"emp$ x#1 \xC3\xA9t\xC3\xA9", "word:emp$ word:x#1 word:\xC3\xA9t\xC3\xA9"},
-        LexCase{"a ; @ % & ?", "word:a op:; op:@ op:% op:& ERR-char:?"},
-        LexCase{"x 'abc", "word:x ERR-str:'abc"},
-        LexCase{"x q'[abc]", "word:x ERR-str:q'[abc]"},
-        LexCase{"\"\" \"abc", "ERR-empty:\"\" ERR-qid:\"abc"},
-        LexCase{"a /* open", "word:a ERR-comment:/* open"},
-        LexCase{"_x $y |", "ERR-char:_ word:x ERR-char:$ word:y ERR-char:|"}));
+    ::testing::Values(LexCase{"STATUS = 'ONLINE'ORDER BY 1", "word:STATUS op:= str:'ONLINE' word:ORDER word:BY num:1"},
+                      LexCase{"'it''s' ''", "str:'it''s' str:''"},
+                      LexCase{"q'[a ' ] b]' Q'{x}' q'!y!'", "qstr:q'[a ' ] b]' qstr:Q'{x}' qstr:q'!y!'"},
+                      LexCase{"N'abc' nq'(z)' n", "nstr:N'abc' qstr:nq'(z)' word:n"},
+                      LexCase{"1 1.5 .5 1e10 2.5E-3 2f 3.0d 1..2 7.",
+                              "num:1 num:1.5 num:.5 num:1e10 num:2.5E-3 num:2f num:3.0d "
+                              "num:1 op:.. num:2 num:7."},
+                      LexCase{"1e x 12abc", "num:1 word:e word:x num:12 word:abc"},
+                      LexCase{":name :1 :\"Quoted\" :line# := : x",
+                              "bind::name bind::1 bind::\"Quoted\" bind::line# op::= op:: word:x"},
+                      LexCase{"a||b <> != ^= ~= <= >= => .. ** <<l>>",
+                              "word:a op:|| word:b op:<> op:!= op:^= op:~= op:<= op:>= "
+                              "op:=> op:.. op:** op:<< word:l op:>>"},
+                      LexCase{"c.OWNER (+) = o.x(+)", "word:c op:. word:OWNER op:(+) op:= word:o op:. word:x op:(+)"},
+                      LexCase{"select/*+ RULE */a--+ hint\n from t",
+                              "word:select hint:/*+ RULE */ word:a hint:--+ hint word:from word:t"},
+                      LexCase{"\"Mixed Case\" \"a\"\"b\" x", "qid:\"Mixed Case\" ERR-name:\"a\"\"b\" word:x"},
+                      LexCase{"\"a\"\"b", "ERR-qid:\"a\"\"b"},
+                      LexCase{"emp$ x#1 \xC3\xA9t\xC3\xA9", "word:emp$ word:x#1 word:\xC3\xA9t\xC3\xA9"},
+                      LexCase{"a ; @ % & ?", "word:a op:; op:@ op:% op:& ERR-char:?"},
+                      LexCase{"x 'abc", "word:x ERR-str:'abc"}, LexCase{"x q'[abc]", "word:x ERR-str:q'[abc]"},
+                      LexCase{"\"\" \"abc", "ERR-empty:\"\" ERR-qid:\"abc"},
+                      LexCase{"a /* open", "word:a ERR-comment:/* open"},
+                      LexCase{"_x $y |", "ERR-char:_ word:x ERR-char:$ word:y ERR-char:|"}));
 
 TEST(Lexer, SkipsAByteOrderMarkAtTheStartOnly) {
   EXPECT_EQ(RenderTokens("\xEF\xBB\xBFselect x\xEF\xBB\xBF"), "word:select word:x\xEF\xBB\xBF");

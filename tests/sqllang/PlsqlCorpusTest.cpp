@@ -34,7 +34,8 @@ TEST_P(PlsqlCorpus, EveryUnitParsesWithoutErrors) {
     kinds.push_back(unit.kind);
     for (const plsql::CompileError& error : unit.errors) {
       ADD_FAILURE() << GetParam().file << " unit at line " << item.line << ": line " << error.line << ", column "
-                    << error.position << "\n" << error.text;
+                    << error.position << "\n"
+                    << error.text;
     }
     ASSERT_TRUE(unit.unit) << item.text;
     EXPECT_EQ(unit.unit->kind, unit.kind);

@@ -10,7 +10,7 @@ namespace {
 
 struct BadUnit {
   const char* text;
-  int number;          // PLS-nnnnn
+  int number;  // PLS-nnnnn
   std::uint32_t line;
   std::uint32_t column;
   const char* symbol;  // the symbol PLS-00103 names (ignored for other numbers)
@@ -41,8 +41,8 @@ TEST_P(BadUnits, ReportPlsErrorAtLineAndColumn) {
     } catch (const ParseError& e) {
       EXPECT_EQ(e.code(), 6550);
       EXPECT_EQ(e.offset(), error.offset);
-      const std::string expected = "ORA-06550: line " + std::to_string(c.line) + ", column " +
-                                   std::to_string(c.column) + ":\n" + error.text;
+      const std::string expected =
+          "ORA-06550: line " + std::to_string(c.line) + ", column " + std::to_string(c.column) + ":\n" + error.text;
       EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected);
     }
   } else {
@@ -55,36 +55,34 @@ TEST_P(BadUnits, ReportPlsErrorAtLineAndColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, BadUnits,
-    ::testing::Values(
-        BadUnit{"begin null end;", 103, 1, 12, "END"},
-        BadUnit{"begin\n  x := 1\nend;", 103, 3, 1, "END"},
-        BadUnit{"begin end;", 103, 1, 7, "END"},
-        BadUnit{"begin null; end", 103, 1, 16, "end-of-file"},
-        BadUnit{"begin x + 1; end;", 103, 1, 9, "+"},
-        BadUnit{"begin\n  if x then null; end;\nend;", 103, 2, 22, ";"},
-        BadUnit{"declare\n  v number\nbegin null; end;", 103, 3, 1, "BEGIN"},
-        BadUnit{"declare\n  c constant number;\nbegin null; end;", 103, 2, 20, ";"},
-        BadUnit{"begin\n  for i in 1..10 loop null; end;\nend;", 103, 2, 32, ";"},
-        BadUnit{"begin\n  x := ;\nend;", 103, 2, 8, ";"},
-        BadUnit{"begin\n  select a into from t;\nend;", 103, 2, 17, "FROM"},
-        BadUnit{"begin\n  update t set a = 1 where;\nend;", 103, 2, 27, ";"},
-        BadUnit{"begin\n  exception when others then null;\nend;", 103, 2, 3, "EXCEPTION"},
-        BadUnit{"begin\n  null;\nexception\n  when then null;\nend;", 103, 4, 8, "THEN"},
-        BadUnit{"begin\n  x := 'open\nend;", 103, 2, 8, "end-of-file"},
-        BadUnit{"begin x := 1; end; select 1 from dual", 103, 1, 20, "SELECT"},
-        BadUnit{"begin\n  case x when 1 then null; end;\nend;", 103, 2, 31, ";"},
-        BadUnit{"begin\n  raise_application_error(-20001, 'x';\nend;", 103, 2, 38, ";"},
-        BadUnit{"declare\n  x number;\nbegin\n  select 1 from dual;\nend;", 428, 4, 3, ""},
-        // CREATE: lines count from the unit keyword, columns on its line from that keyword.
-        BadUnit{"CREATE OR REPLACE PROCEDURE p IS\nBEGIN\n  x := ;\nEND;", 103, 3, 8, ";"},
-        BadUnit{"create or replace procedure p is begin null end;", 103, 1, 27, "END"},
-        BadUnit{"CREATE OR REPLACE PROCEDURE p IS BEGIN NULL; END q;", 113, 1, 32, ""},
-        BadUnit{"CREATE FUNCTION f RETURN NUMBER AS\nBEGIN\n  RETURN 1\nEND;", 103, 4, 1, "END"},
-        BadUnit{"CREATE PACKAGE pk AS\n  PROCEDURE p IS BEGIN NULL; END;\nEND;", 103, 2, 15, "IS"},
-        BadUnit{"CREATE PACKAGE BODY pk AS\n  x NUMBER;\nEND other;", 113, 3, 5, ""},
-        BadUnit{"CREATE TRIGGER t BEFOR INSERT ON x BEGIN NULL; END;", 103, 1, 11, "BEFOR"},
-        BadUnit{"CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW\nBEGIN\n  :new.a = 1;\nEND;", 103, 3, 10, "="},
-        BadUnit{"CREATE TYPE t AS OBJECT (a NUMBER,)", 103, 1, 28, ")"}));
+    ::testing::Values(BadUnit{"begin null end;", 103, 1, 12, "END"}, BadUnit{"begin\n  x := 1\nend;", 103, 3, 1, "END"},
+                      BadUnit{"begin end;", 103, 1, 7, "END"}, BadUnit{"begin null; end", 103, 1, 16, "end-of-file"},
+                      BadUnit{"begin x + 1; end;", 103, 1, 9, "+"},
+                      BadUnit{"begin\n  if x then null; end;\nend;", 103, 2, 22, ";"},
+                      BadUnit{"declare\n  v number\nbegin null; end;", 103, 3, 1, "BEGIN"},
+                      BadUnit{"declare\n  c constant number;\nbegin null; end;", 103, 2, 20, ";"},
+                      BadUnit{"begin\n  for i in 1..10 loop null; end;\nend;", 103, 2, 32, ";"},
+                      BadUnit{"begin\n  x := ;\nend;", 103, 2, 8, ";"},
+                      BadUnit{"begin\n  select a into from t;\nend;", 103, 2, 17, "FROM"},
+                      BadUnit{"begin\n  update t set a = 1 where;\nend;", 103, 2, 27, ";"},
+                      BadUnit{"begin\n  exception when others then null;\nend;", 103, 2, 3, "EXCEPTION"},
+                      BadUnit{"begin\n  null;\nexception\n  when then null;\nend;", 103, 4, 8, "THEN"},
+                      BadUnit{"begin\n  x := 'open\nend;", 103, 2, 8, "end-of-file"},
+                      BadUnit{"begin x := 1; end; select 1 from dual", 103, 1, 20, "SELECT"},
+                      BadUnit{"begin\n  case x when 1 then null; end;\nend;", 103, 2, 31, ";"},
+                      BadUnit{"begin\n  raise_application_error(-20001, 'x';\nend;", 103, 2, 38, ";"},
+                      BadUnit{"declare\n  x number;\nbegin\n  select 1 from dual;\nend;", 428, 4, 3, ""},
+                      // CREATE: lines count from the unit keyword, columns on its line from that keyword.
+                      BadUnit{"CREATE OR REPLACE PROCEDURE p IS\nBEGIN\n  x := ;\nEND;", 103, 3, 8, ";"},
+                      BadUnit{"create or replace procedure p is begin null end;", 103, 1, 27, "END"},
+                      BadUnit{"CREATE OR REPLACE PROCEDURE p IS BEGIN NULL; END q;", 113, 1, 32, ""},
+                      BadUnit{"CREATE FUNCTION f RETURN NUMBER AS\nBEGIN\n  RETURN 1\nEND;", 103, 4, 1, "END"},
+                      BadUnit{"CREATE PACKAGE pk AS\n  PROCEDURE p IS BEGIN NULL; END;\nEND;", 103, 2, 15, "IS"},
+                      BadUnit{"CREATE PACKAGE BODY pk AS\n  x NUMBER;\nEND other;", 113, 3, 5, ""},
+                      BadUnit{"CREATE TRIGGER t BEFOR INSERT ON x BEGIN NULL; END;", 103, 1, 11, "BEFOR"},
+                      BadUnit{"CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW\nBEGIN\n  :new.a = 1;\nEND;", 103, 3,
+                              10, "="},
+                      BadUnit{"CREATE TYPE t AS OBJECT (a NUMBER,)", 103, 1, 28, ")"}));
 
 TEST(PlsqlErrors, MessageNamesTheSymbolAndWrapsTheExpectedList) {
   const plsql::ParseResult result = plsql::ParseUnit("begin\n  dbms_output.put_line('a')\nend;");

@@ -13,8 +13,8 @@ std::string RenderStatements(std::string_view script, SplitOptions options = {})
                        : item.kind == ScriptItem::Kind::Plsql     ? "plsql"
                        : item.kind == ScriptItem::Kind::RunBuffer ? "run"
                                                                   : "cmd";
-    out += std::string(kind) + (item.run ? "" : "!") + "@" + std::to_string(item.line) + "[" +
-           std::string(item.text) + "]\n";
+    out += std::string(kind) + (item.run ? "" : "!") + "@" + std::to_string(item.line) + "[" + std::string(item.text) +
+           "]\n";
     EXPECT_EQ(script.substr(item.begin, item.text.size()), item.text);
   }
   return out;
@@ -94,7 +94,6 @@ TEST(ScriptSplitter, UnterminatedLiteralRunsToTheEnd) {
   EXPECT_EQ(RenderStatements("select 'abc;\nselect 2 from dual;"), "sql@1[select 'abc;\nselect 2 from dual;]\n");
 }
 
-
 TEST(ScriptSplitter, PlsqlUnitsRunToTheSlashLine) {
   const char* script =
       "CREATE OR REPLACE TRIGGER trg\n"
@@ -140,10 +139,13 @@ const LineRuleCase kLineRules[] = {
      "sql!@1[CREATE TABLE p (a CHAR(10),]\nsql@3[b INTEGER)]\n"},
     {"BlankLineInsideALiteralToo", "insert into t values ('a\n  \nb');\nselect 1 from dual;", false,
      "sql!@1[insert into t values ('a]\nsql@3[b');\nselect 1 from dual;]\n"},
-    {"SqlBlankLinesOnKeepsThem", "insert into t values ('a\n\nb');\n", true, "sql@1[insert into t values ('a\n\nb')]\n"},
+    {"SqlBlankLinesOnKeepsThem", "insert into t values ('a\n\nb');\n", true,
+     "sql@1[insert into t values ('a\n\nb')]\n"},
     {"BlankLinesBelongToPlsql", "begin\n\n  null;\nend;\n/\n", false, "plsql@1[begin\n\n  null;\nend;]\n"},
-    {"SlashAfterABlankLineRunsTheBuffer", "select 1\nfrom dual\n\n/\n", false, "sql!@1[select 1\nfrom dual]\nrun@4[/]\n"},
-    {"SlashAfterASemicolonRunsAgain", "insert into t values (1);\n/\n", false, "sql@1[insert into t values (1)]\nrun@2[/]\n"},
+    {"SlashAfterABlankLineRunsTheBuffer", "select 1\nfrom dual\n\n/\n", false,
+     "sql!@1[select 1\nfrom dual]\nrun@4[/]\n"},
+    {"SlashAfterASemicolonRunsAgain", "insert into t values (1);\n/\n", false,
+     "sql@1[insert into t values (1)]\nrun@2[/]\n"},
     {"DotLineEndsWithoutRunning", "select 1 from dual\n.\nbegin null; end;\n.\n", false,
      "sql!@1[select 1 from dual]\nplsql!@3[begin null; end;]\n"},
     {"ContinuationLooksAtItsOwnLineOnly", "prompt a -\n\nset feedback 1\nrem ----- -\nset echo off\n", false,

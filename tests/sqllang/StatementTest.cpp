@@ -146,8 +146,9 @@ TEST(Statements, ProfileLimitsKeepTheirValuesAsWritten) {
   EXPECT_EQ(stmt->limits[4].function.name, "SYS_RULES");
   // The built-in profile's name is a reserved word.
   EXPECT_EQ(ParseAs<DropProfileStatement>("drop profile default")->name.name, "DEFAULT");
-  EXPECT_EQ(ParseAs<AlterProfileStatement>("alter profile p limit password_verify_function null")->limits.at(0).valueKind,
-            Kind::Null);
+  EXPECT_EQ(
+      ParseAs<AlterProfileStatement>("alter profile p limit password_verify_function null")->limits.at(0).valueKind,
+      Kind::Null);
 }
 
 TEST(Statements, GrantNamesPrivilegesAndGrantees) {

@@ -15,8 +15,7 @@ QString DescribeDialog(const QDialog& dialog) {
 DialogScript::DialogScript() : m_override([this](QDialog& dialog) { return OnDialog(dialog); }) {}
 
 DialogScript::~DialogScript() {
-  if (!m_expected.empty())
-    ADD_FAILURE() << "expected dialog never came: " << m_expected.front().match.toStdString();
+  if (!m_expected.empty()) ADD_FAILURE() << "expected dialog never came: " << m_expected.front().match.toStdString();
 }
 
 DialogScript& DialogScript::Expect(const QString& match, Answer answer) {

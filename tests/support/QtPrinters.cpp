@@ -17,8 +17,7 @@ void PrintTo(QStringView text, std::ostream* out) { PrintTo(text.toString(), out
 void PrintTo(const QChar& c, std::ostream* out) {
   *out << "QChar ";
   PrintTo(QString(c), out);
-  *out << " (U+" << QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper().toStdString()
-       << ')';
+  *out << " (U+" << QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper().toStdString() << ')';
 }
 
 void PrintTo(const QByteArray& bytes, std::ostream* out) { ::testing::internal::PrintTo(bytes.toStdString(), out); }
@@ -29,10 +28,8 @@ void PrintTo(const QVariant& value, std::ostream* out) {
     return;
   }
   *out << "QVariant(" << value.typeName() << ", ";
-  if (value.isNull())
-    *out << "null";
-  else
-    PrintTo(value.toString(), out);
+  if (value.isNull()) *out << "null";
+  else PrintTo(value.toString(), out);
   *out << ')';
 }
 

@@ -33,16 +33,20 @@ double AverageMillis(int runs, F&& body) {
 }
 
 void FillSchema(sqlite3* db) {
-  SqliteStmt object(db,
-                    "INSERT INTO ldb_objects(owner, object_name, object_type, namespace, storage_name, created, "
-                    "last_ddl_time) VALUES ('BENCH', ?1, 'TABLE', 1, ?2, '2026-01-01 00:00:00', '2026-01-01 00:00:00')");
-  SqliteStmt column(db, "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length) "
-                        "VALUES (?1, ?2, ?3, 'NUMBER', 22)");
-  SqliteStmt constraint(db, "INSERT INTO ldb_constraints(owner, constraint_name, constraint_type, table_object_id, "
-                            "r_owner, r_constraint_name, last_change) VALUES ('BENCH', ?1, ?2, ?3, ?4, ?5, "
-                            "'2026-01-01 00:00:00')");
-  SqliteStmt consColumn(db, "INSERT INTO ldb_cons_columns(owner, constraint_name, column_name, position) "
-                            "VALUES ('BENCH', ?1, ?2, 1)");
+  SqliteStmt object(
+      db,
+      "INSERT INTO ldb_objects(owner, object_name, object_type, namespace, storage_name, created, "
+      "last_ddl_time) VALUES ('BENCH', ?1, 'TABLE', 1, ?2, '2026-01-01 00:00:00', '2026-01-01 00:00:00')");
+  SqliteStmt column(db,
+                    "INSERT INTO ldb_columns(object_id, column_id, column_name, data_type, data_length) "
+                    "VALUES (?1, ?2, ?3, 'NUMBER', 22)");
+  SqliteStmt constraint(db,
+                        "INSERT INTO ldb_constraints(owner, constraint_name, constraint_type, table_object_id, "
+                        "r_owner, r_constraint_name, last_change) VALUES ('BENCH', ?1, ?2, ?3, ?4, ?5, "
+                        "'2026-01-01 00:00:00')");
+  SqliteStmt consColumn(db,
+                        "INSERT INTO ldb_cons_columns(owner, constraint_name, column_name, position) "
+                        "VALUES ('BENCH', ?1, ?2, 1)");
   for (int t = 0; t < kTables; ++t) {
     const std::string name = "T" + std::to_string(t);
     object.Bind(1, name).Bind(2, "BENCH." + name).Run();
@@ -57,7 +61,12 @@ void FillSchema(sqlite3* db) {
     consColumn.Bind(1, name + "_PK").Bind(2, "C1").Run();
     consColumn.Reset();
     if (t == 0) continue;
-    constraint.Bind(1, name + "_FK").Bind(2, "R").Bind(3, id).Bind(4, "BENCH").Bind(5, "T" + std::to_string(t - 1) + "_PK").Run();
+    constraint.Bind(1, name + "_FK")
+        .Bind(2, "R")
+        .Bind(3, id)
+        .Bind(4, "BENCH")
+        .Bind(5, "T" + std::to_string(t - 1) + "_PK")
+        .Run();
     constraint.Reset();
     consColumn.Bind(1, name + "_FK").Bind(2, "C2").Run();
     consColumn.Reset();
@@ -74,8 +83,8 @@ int64_t CountRows(sqlite3* db, const std::string& query) {
 }  // namespace
 
 int main() {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                       ("bm_dictionary_bench_" + std::to_string(getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("bm_dictionary_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::string sysPassword = "Bench-sys-" + std::to_string(getpid());
   const std::string systemPassword = "Bench-system-" + std::to_string(getpid());
@@ -101,10 +110,12 @@ int main() {
       Logon({"BENCH", folder / "BENCH.ldb"}, "BENCH", "Bench-user-1", ConnectMode::Normal, options);
   sqlite3* db = session->Connection();
   const std::pair<const char*, std::string> queries[] = {
-      {"table columns", "SELECT COLUMN_NAME, DATA_TYPE, NULLABLE, COLUMN_ID FROM \"SYS.ALL_TAB_COLUMNS\" "
-                        "WHERE OWNER = 'BENCH' AND TABLE_NAME = 'T150' ORDER BY COLUMN_ID"},
-      {"object by name", "SELECT OBJECT_TYPE FROM \"SYS.ALL_OBJECTS\" WHERE OWNER = 'BENCH' AND OBJECT_NAME = "
-                         "'T150'"},
+      {"table columns",
+       "SELECT COLUMN_NAME, DATA_TYPE, NULLABLE, COLUMN_ID FROM \"SYS.ALL_TAB_COLUMNS\" "
+       "WHERE OWNER = 'BENCH' AND TABLE_NAME = 'T150' ORDER BY COLUMN_ID"},
+      {"object by name",
+       "SELECT OBJECT_TYPE FROM \"SYS.ALL_OBJECTS\" WHERE OWNER = 'BENCH' AND OBJECT_NAME = "
+       "'T150'"},
       {"schema foreign keys",
        "SELECT FK.CONSTRAINT_NAME, PK.TABLE_NAME, CC.COLUMN_NAME FROM \"SYS.ALL_CONSTRAINTS\" FK, "
        "\"SYS.ALL_CONSTRAINTS\" PK, \"SYS.ALL_CONS_COLUMNS\" CC WHERE FK.OWNER = 'BENCH' AND FK.CONSTRAINT_TYPE = "

@@ -37,7 +37,8 @@ double TimeBlock(Session& session, int rows) {
   auto counted = session.Execute("SELECT COUNT(*), SUM(id) FROM bench_rows");
   if (!counted.cursor || !counted.cursor->Next(row)) return -1;
   const long long expected = static_cast<long long>(rows) * (rows + 1) / 2;
-  if (!row[0].IsInteger() || row[0].AsInteger() != rows || !row[1].IsNumber() || row[1].AsDouble() != expected) return -1;
+  if (!row[0].IsInteger() || row[0].AsInteger() != rows || !row[1].IsNumber() || row[1].AsDouble() != expected)
+    return -1;
   return seconds;
 }
 

@@ -28,8 +28,10 @@ double PlainSqlite(const std::filesystem::path& file, long long& total, double& 
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
   sqlite3_exec(db, "CREATE TABLE t (id INTEGER PRIMARY KEY, n INTEGER)", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 100000) "
-                   "INSERT INTO t SELECT i, i FROM s", nullptr, nullptr, nullptr);
+  sqlite3_exec(db,
+               "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 100000) "
+               "INSERT INTO t SELECT i, i FROM s",
+               nullptr, nullptr, nullptr);
   const auto start = Clock::now();
   const std::clock_t processorStart = std::clock();
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -74,15 +76,21 @@ bool RunCursorUpdateBench(const std::filesystem::path& folder, const std::string
   session->Commit();
   const auto start = Clock::now();
   const std::clock_t processorStart = std::clock();
-  session->Execute("BEGIN\n  FOR r IN (SELECT id, n FROM t) LOOP\n    UPDATE t SET n = r.n + 1 WHERE id = r.id;\n"
-                   "  END LOOP;\nEND;");
+  session->Execute(
+      "BEGIN\n  FOR r IN (SELECT id, n FROM t) LOOP\n    UPDATE t SET n = r.n + 1 WHERE id = r.id;\n"
+      "  END LOOP;\nEND;");
   session->Commit();
   const double plsql = Seconds(start);
   const double plsqlProcessor = ProcessorSeconds(processorStart);
   ExecuteResult sum = session->Execute("SELECT SUM(n) FROM t");
   std::vector<Value> row;
   if (!sum.cursor || !sum.cursor->Next(row) || !row[0].IsInteger() || row[0].AsInteger() != expected) {
-    std::fprintf(stderr, "plsql_cursor_update_vs_cpp: wrong sum %s (C++ %lld)\n", row.empty() ? "none" : row[0].IsReal() ? std::to_string(row[0].AsReal()).c_str() : row[0].IsInteger() ? std::to_string(row[0].AsInteger()).c_str() : "text", expected);
+    std::fprintf(stderr, "plsql_cursor_update_vs_cpp: wrong sum %s (C++ %lld)\n",
+                 row.empty()          ? "none"
+                 : row[0].IsReal()    ? std::to_string(row[0].AsReal()).c_str()
+                 : row[0].IsInteger() ? std::to_string(row[0].AsInteger()).c_str()
+                                      : "text",
+                 expected);
     return false;
   }
   std::printf("plsql_cursor_update_vs_cpp: %.2f x\n", plsql / cpp);

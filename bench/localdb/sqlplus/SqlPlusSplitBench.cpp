@@ -29,8 +29,8 @@ void Procedure(Script& script, int number, int bodyLines) {
   Add(script, "BEGIN");
   for (int i = 0; i < bodyLines; ++i) {
     if (i % 7 == 3) Add(script, "");
-    Add(script, "  v_total := v_total + p_id / " + std::to_string(i + 1) + "; UPDATE t SET a = 'x;' WHERE b = " +
-                    std::to_string(i) + ";");
+    Add(script, "  v_total := v_total + p_id / " + std::to_string(i + 1) +
+                    "; UPDATE t SET a = 'x;' WHERE b = " + std::to_string(i) + ";");
   }
   Add(script, "END;");
   Add(script, "/");
