@@ -2,9 +2,12 @@
 
 # Warnings every target compiles with; a warning fails the build (BM_WERROR, on unless turned off).
 # Aggregates are initialised with their leading members on purpose, the others keeping their
-# default member initialisers, so missing field initialisers are no warning here.
+# default member initialisers, so missing field initialisers are no warning here. In a unity batch
+# gcc takes every source for a header and warns of a test fixture in a source's unnamed namespace
+# (subobject linkage): no warning for a source compiled alone, so none here.
 option(BM_WERROR "Treat compiler warnings as errors" ON)
-set(BM_WARNINGS -Wall -Wextra -Winvalid-pch -Wno-missing-field-initializers)
+set(BM_WARNINGS -Wall -Wextra -Winvalid-pch -Wno-missing-field-initializers
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 if(BM_WERROR)
   list(APPEND BM_WARNINGS -Werror)
 endif()

@@ -48,7 +48,9 @@ protected:
     for (int i = 0; i < route.size(); ++i) {
       EXPECT_EQ(QPointF(path.elementAt(i)), route[i]);
       EXPECT_TRUE(line.boundingRect().contains(route[i]));
-      if (i > 0) EXPECT_TRUE(line.shape().contains((route[i - 1] + route[i]) / 2));
+      if (i > 0) {
+        EXPECT_TRUE(line.shape().contains((route[i - 1] + route[i]) / 2));
+      }
     }
   }
   TFlowChart chart;

@@ -146,7 +146,9 @@ TEST(ReportRendererTest, PageFooterNumbersEveryPage) {
     ASSERT_NE(it, pages[p].texts.end()) << expected.toStdString();
     EXPECT_DOUBLE_EQ(it->rect.top(), footerTop);
     for (const TPreparedText& text : pages[p].texts)
-      if (&text != &*it) EXPECT_LE(text.rect.bottom(), footerTop + 0.01) << "no row runs into the page footer";
+      if (&text != &*it) {
+        EXPECT_LE(text.rect.bottom(), footerTop + 0.01) << "no row runs into the page footer";
+      }
   }
 }
 

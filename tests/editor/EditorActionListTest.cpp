@@ -109,8 +109,9 @@ TEST_F(ActionListTest, EveryActionHasItsCaptionShortcutAndVisibility) {
     EXPECT_EQ(action->shortcutContext(), Qt::WidgetWithChildrenShortcut) << row.name;
     EXPECT_TRUE(frame->actions().contains(const_cast<QAction*>(action))) << row.name;
     // The memo's own key bindings would take the key first (Ctrl+D duplicates, Ctrl+L cuts a line).
-    if (!row.keys.isEmpty())
+    if (!row.keys.isEmpty()) {
       EXPECT_EQ(frame->SyntaxMemo->standardCommands()->boundTo(row.keys[0].toCombined()), nullptr) << row.name;
+    }
   }
 }
 

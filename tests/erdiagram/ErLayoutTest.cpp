@@ -54,7 +54,9 @@ TEST(ErAutoLayout, ParentsStandLeftOfChildrenWithoutOverlapsAndLoneTablesAtTheRi
       EXPECT_FALSE(t->Shape.Rect().intersects(d.Tables(j)->Shape.Rect()))
           << t->Name.toStdString() << " " << d.Tables(j)->Name.toStdString();
     }
-    if (t->Name != QStringLiteral("LONE")) EXPECT_LT(t->Shape.Rect().right(), left("LONE"));
+    if (t->Name != QStringLiteral("LONE")) {
+      EXPECT_LT(t->Shape.Rect().right(), left("LONE"));
+    }
   }
   // The drawing starts at the corner; every relation is drawn and routed.
   int minTop = 1 << 30, minLeft = 1 << 30;
@@ -66,7 +68,9 @@ TEST(ErAutoLayout, ParentsStandLeftOfChildrenWithoutOverlapsAndLoneTablesAtTheRi
   EXPECT_EQ(minLeft, 10);
   for (TErRelation* r : d.Relations()) {
     ASSERT_TRUE(r->Line) << r->FkName.toStdString();
-    if (r->Parent != r->Child) EXPECT_EQ(r->Line->Points.first().x(), r->Child->Shape.Left - 50);
+    if (r->Parent != r->Child) {
+      EXPECT_EQ(r->Line->Points.first().x(), r->Child->Shape.Left - 50);
+    }
   }
 }
 

@@ -318,7 +318,9 @@ TEST_F(MainTest, ClosingADiagramOfAFileAsksToSaveIt) {
     }
     EXPECT_EQ(form->close(), c.closed) << c.what;
     EXPECT_EQ(dialogs.Pending(), 0) << c.what;
-    if (c.answer) EXPECT_EQ(question, QStringLiteral("Save layout changes to file ") + path + QLatin1Char('?'));
+    if (c.answer) {
+      EXPECT_EQ(question, QStringLiteral("Save layout changes to file ") + path + QLatin1Char('?'));
+    }
     EXPECT_EQ(form->isVisible(), !c.closed) << c.what;
     EXPECT_EQ(QFile::exists(path), c.saved) << c.what;
   }

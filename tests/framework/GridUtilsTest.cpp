@@ -176,7 +176,9 @@ TEST(GridUtilsTest, ViewModesStartGroupingAfreshAndABandedViewKeepsItsFirstGroup
     else framework::ApplyTableViewMode(&grid, nullptr, true, true);
     EXPECT_EQ(grid.GroupColumns(), c.after) << c.banded;
     EXPECT_EQ(grid.BandStrip()->isHidden(), !c.banded);
-    if (c.banded) EXPECT_EQ(grid.BandStrip()->height(), 28);
+    if (c.banded) {
+      EXPECT_EQ(grid.BandStrip()->height(), 28);
+    }
   }
 }
 

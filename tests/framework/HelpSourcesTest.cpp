@@ -74,7 +74,9 @@ TEST(HelpSources, EveryPageAndContextTheCodeNamesIsInstalled) {
       ++requests;
       const QString page = book.PageOfContext(number);
       EXPECT_FALSE(page.isEmpty()) << "context " << number << " of " << file.path.toStdString();
-      if (!page.isEmpty()) EXPECT_NO_THROW(book.TopicUrl(page)) << page.toStdString();
+      if (!page.isEmpty()) {
+        EXPECT_NO_THROW(book.TopicUrl(page)) << page.toStdString();
+      }
     }
   }
   // The scan found the requests the programs are known to make.
@@ -107,7 +109,9 @@ TEST(HelpSources, EveryWindowAndDialogHasItsPage) {
       const QString page = book.PageOfWindow(qualified);
       EXPECT_FALSE(page.isEmpty()) << qualified.toStdString() << " (" << file.path.toStdString()
                                    << ") has no help page";
-      if (!page.isEmpty()) EXPECT_NO_THROW(book.TopicUrl(page)) << page.toStdString();
+      if (!page.isEmpty()) {
+        EXPECT_NO_THROW(book.TopicUrl(page)) << page.toStdString();
+      }
       EXPECT_TRUE(start.left(200).contains(QLatin1String("Q_OBJECT"))) << qualified.toStdString();
     }
   }

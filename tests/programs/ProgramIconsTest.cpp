@@ -105,7 +105,9 @@ TEST_F(ProgramIconsTest, EveryToolBarButtonAndEveryNamedActionShowsAnIcon) {
       }
     }
     // The editors have a tool bar; the diagrammer has its zoom buttons and menus.
-    if (windows.program != QStringLiteral("Relmap")) EXPECT_GT(toolBarButtons, 0) << windows.program.toStdString();
+    if (windows.program != QStringLiteral("Relmap")) {
+      EXPECT_GT(toolBarButtons, 0) << windows.program.toStdString();
+    }
     EXPECT_GT(named, 0) << windows.program.toStdString();
   }
 }

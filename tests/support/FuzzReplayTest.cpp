@@ -21,7 +21,9 @@ TEST(FuzzRegressions, EveryKeptInputRunsThrough) {
   ASSERT_NE(source, nullptr);
   const std::filesystem::path folder = std::filesystem::path(source) / "tests" / "fuzz" / FUZZ_TARGET;
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
-  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(nullptr, nullptr);
+  // Through a pointer: where the target defines it in the same batch, the address is known not to be null.
+  int (*volatile initialize)(int*, char***) = LLVMFuzzerInitialize;
+  if (initialize) initialize(nullptr, nullptr);
   int inputs = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     std::ifstream in(entry.path(), std::ios::binary);
