@@ -158,9 +158,9 @@ TEST_F(ConnectDialogTest, ConnectsAndRemembersTheConnectionWithoutItsPassword) {
 // prompt cancelled) is told as such, not as a missing store. The test entry
 // test_framework_connect_keyring_refuses runs this inside a keyring daemon that refuses every write.
 TEST_F(ConnectDialogTest, ASecretStoreThatRefusesThePasswordIsNotReportedMissing) {
-  if (qEnvironmentVariable("BM_SECRET_STORE") != QStringLiteral("refuses"))
-    GTEST_SKIP() << "needs a secret store that refuses writes (BM_SECRET_STORE=refuses): the test entry "
-                    "test_framework_connect_keyring_refuses runs it so (scripts/with-keyring.sh, BM_KEYRING=none)";
+  ASSERT_EQ(qEnvironmentVariable("BM_SECRET_STORE"), QStringLiteral("refuses"))
+      << "needs a secret store that refuses writes: the test entry test_framework_connect_keyring_refuses runs it "
+         "so (scripts/with-keyring.sh, BM_KEYRING=none)";
   DialogScript script;
   script.Expect(kTitle, [this](QDialog&) {
     Fill(QStringLiteral("system"), kSystemPassword, {});

@@ -69,7 +69,7 @@ QString EscapedBytes(const QByteArray& bytes) {
 }  // namespace
 
 TEST_F(SecretStoreTest, SavedPasswordComesBackFromTheStoreAndNeverEntersTheFile) {
-  if (!SecretStoreRuns()) GTEST_SKIP() << kNeedsKeyring;
+  ASSERT_TRUE(SecretStoreRuns()) << kNeedsKeyring;
   ASSERT_TRUE(global->Secrets().Available());
   ASSERT_TRUE(global->SaveConnection(session, QStringLiteral("Blue"), true, {}, {}));
   EXPECT_FALSE(FileText().contains(QStringLiteral("tiger")));
@@ -96,7 +96,7 @@ TEST_F(SecretStoreTest, SavedPasswordComesBackFromTheStoreAndNeverEntersTheFile)
 // Removing a listed connection takes its secret along, whatever the list shows for a connection
 // without a server or a user: the secret is found under the keys it was stored with.
 TEST_F(SecretStoreTest, RemovingAListedConnectionLeavesNoSecretBehind) {
-  if (!SecretStoreRuns()) GTEST_SKIP() << kNeedsKeyring;
+  ASSERT_TRUE(SecretStoreRuns()) << kNeedsKeyring;
   ASSERT_TRUE(global->Secrets().Available());
   const struct {
     const char* server;
@@ -119,7 +119,7 @@ TEST_F(SecretStoreTest, RemovingAListedConnectionLeavesNoSecretBehind) {
 }
 
 TEST_F(SecretStoreTest, ScrambledPasswordOfAnOlderFileMovesToTheStore) {
-  if (!SecretStoreRuns()) GTEST_SKIP() << kNeedsKeyring;
+  ASSERT_TRUE(SecretStoreRuns()) << kNeedsKeyring;
   const QByteArray scrambled = EncodeProfileString("old secret");
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);
@@ -137,7 +137,7 @@ TEST_F(SecretStoreTest, ScrambledPasswordOfAnOlderFileMovesToTheStore) {
 }
 
 TEST_F(SecretStoreTest, WithoutASecretStoreSavePasswordSaysSoAndSavesNothing) {
-  if (SecretStoreRuns()) GTEST_SKIP() << kNeedsNoStore;
+  ASSERT_FALSE(SecretStoreRuns()) << kNeedsNoStore;
   EXPECT_FALSE(global->Secrets().Available());
   EXPECT_FALSE(global->SaveConnection(session, QStringLiteral("Blue"), true, {}, {}));
   EXPECT_FALSE(FileText().contains(QStringLiteral("tiger")));
